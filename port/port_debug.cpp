@@ -28,6 +28,7 @@
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
+#include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
@@ -48,6 +49,7 @@ bool sOnlineOpen;
 std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
 std::string sHttpLine = "HTTP: not checked";
+std::string sPostLine = "Form post: not posted";
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -286,6 +288,10 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Fetch web page")) {
             PortDebug_SetHttpLine(PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello"));
         }
+        ImGui::SameLine();
+        if (ImGui::Button("Post form")) {
+            PortDebug_SetPostLine(PortPostCheck_Run(PORT_POST_CHECK_LOCAL));
+        }
     }
     ImGui::End();
 }
@@ -312,6 +318,11 @@ void PortDebug_SetHttpLine(const std::string &line)
     sHttpLine = line;
 }
 
+void PortDebug_SetPostLine(const std::string &line)
+{
+    sPostLine = line;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
     std::vector<std::string> lines;
@@ -333,6 +344,7 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     lines.push_back(sStackLine);
     lines.push_back(sSocketLine);
     lines.push_back(sHttpLine);
+    lines.push_back(sPostLine);
     return lines;
 }
 

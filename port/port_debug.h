@@ -41,11 +41,13 @@ u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
 // The "Online" window's lines: the last start-up's settings check, the
 // console's user ids, the save's own friend key, the last IP stack check
 // ("IP stack: not checked" before its button is pressed), the last socket
-// check ("Sockets: not checked") and the last web request check ("HTTP:
-// not checked").
+// check ("Sockets: not checked"), the last web request check ("HTTP: not
+// checked") and the last form post of the HTTP client library ("Form post:
+// not posted").
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save);
 void PortDebug_SetStackLine(const std::string &line);
 void PortDebug_SetSocketLine(const std::string &line);
 void PortDebug_SetHttpLine(const std::string &line);
+void PortDebug_SetPostLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

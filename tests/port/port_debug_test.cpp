@@ -170,7 +170,7 @@ TEST(PortOnlineWindow, TheLinesShowTheCheckTheIdentityAndTheOwnFriendKey)
     SaveData *save = test::StartSaveContainer();
     ASSERT_NE(save, nullptr);
     std::vector<std::string> lines = PortDebug_OnlineLines(save);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "Settings check: -10002");
     EXPECT_EQ(lines[1], "User id: none yet");
     EXPECT_EQ(lines[2], "Provisional user id: 00000000abc");
@@ -178,6 +178,7 @@ TEST(PortOnlineWindow, TheLinesShowTheCheckTheIdentityAndTheOwnFriendKey)
     EXPECT_EQ(lines[4], "IP stack: not checked");
     EXPECT_EQ(lines[5], "Sockets: not checked");
     EXPECT_EQ(lines[6], "HTTP: not checked");
+    EXPECT_EQ(lines[7], "Form post: not posted");
 
     test::SetOnlineProfile(save, 1);
     lines = PortDebug_OnlineLines(save);

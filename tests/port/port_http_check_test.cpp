@@ -50,7 +50,7 @@ TEST(PortHttpCheck, SaysWhatTheServiceAnswered)
 }
 
 constexpr int kShotWidth = 512;
-constexpr int kShotHeight = 180;
+constexpr int kShotHeight = 200;
 
 test::RgbImage Corner(const test::RgbImage &image)
 {
@@ -69,7 +69,7 @@ test::RgbImage Corner(const test::RgbImage &image)
 // line says the service's /hello path answered with its 22 bytes.
 TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpLine)
 {
-    const std::string golden = test::GoldenPath(__FILE__, "online_http_line_512x180.png");
+    const std::string golden = test::GoldenPath(__FILE__, "online_http_line_512x200.png");
     test::TempDir dir;
     test::OnlineService service({ "--http", "43554" });
     ASSERT_TRUE(service.Ready());

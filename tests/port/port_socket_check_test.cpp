@@ -80,7 +80,7 @@ TEST(PortSocketCheck, SaysWhichStepFailed)
 }
 
 constexpr int kShotWidth = 512;
-constexpr int kShotHeight = 180;
+constexpr int kShotHeight = 200;
 
 test::RgbImage Corner(const test::RgbImage &image)
 {
@@ -100,7 +100,7 @@ test::RgbImage Corner(const test::RgbImage &image)
 // picture shows it fixed at 0.4 ms; the rest of the line is the check's.
 TEST(PortSocketCheck, TheOnlineWindowShowsTheSocketLine)
 {
-    const std::string golden = test::GoldenPath(__FILE__, "online_socket_line_512x180.png");
+    const std::string golden = test::GoldenPath(__FILE__, "online_socket_line_512x200.png");
     test::TempDir dir;
     test::OnlineService service({ "--tcp", "43411", "--step", "echo" });
     ASSERT_TRUE(service.Ready());

@@ -67,7 +67,7 @@ TEST(PortStackCheck, SaysWhichStepFailed)
 }
 
 constexpr int kShotWidth = 512;
-constexpr int kShotHeight = 180;
+constexpr int kShotHeight = 200;
 
 test::RgbImage Corner(const test::RgbImage &image)
 {
@@ -86,7 +86,7 @@ test::RgbImage Corner(const test::RgbImage &image)
 // resolved through the service's DNS responder and the round trip came back.
 TEST(PortStackCheck, TheOnlineWindowShowsTheStackLine)
 {
-    const std::string golden = test::GoldenPath(__FILE__, "online_stack_line_512x180.png");
+    const std::string golden = test::GoldenPath(__FILE__, "online_stack_line_512x200.png");
     test::TempDir dir;
     test::OnlineService service({ "--tcp", "43414", "--step", "recv:4", "--step", "send:pong", "--dns-on",
         "127.0.0.8,127.0.0.9", "--dns", "service.test=127.0.0.1" });

@@ -14,8 +14,12 @@
 //       "no such name". --dns-silent ADDRESS leaves one of them unanswering;
 //       --dns-on FIRST,SECOND puts them on two other loopback addresses,
 //       --dns-port N on another port.
+// The HTTP client library's echo peer (--http-echo, --http-reply and
+// --http-keep): online_http.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
+#include "online_http.h"
+
 #include <arpa/inet.h>
 #include <algorithm>
 #include <atomic>
@@ -444,7 +448,7 @@ int main(int argc, char **argv)
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
-        } else {
+        } else if (!HttpOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -471,6 +475,7 @@ int main(int argc, char **argv)
             servers.emplace_back(ServeDns, fd, table, quiet);
         }
     }
+    StartHttp(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

@@ -332,13 +332,18 @@ SoclCommandPacket *SOCLi_AllocCommandPacket(SoclHandler handler, SoclSocket *soc
 s32 SOCLi_ExecuteCommand(SoclCommandPipe *pipe, SoclCommandPacket *packet)
 {
     if (packet->mode == SOCL_MODE_SYNC) {
-        OsMessageQueue reply {};
-        OsMessage slot = nullptr;
-        OS_InitMessageQueue(&reply, &slot, 1);
-        packet->reply = &reply;
+        // The handler thread still wakes the queue after its message is
+        // taken: the queue outlives the call, one per calling thread.
+        struct Reply {
+            OsMessageQueue queue {};
+            OsMessage slot = nullptr;
+            Reply() { OS_InitMessageQueue(&queue, &slot, 1); }
+        };
+        thread_local Reply reply;
+        packet->reply = &reply.queue;
         OS_SendMessage(&pipe->queue, packet, OS_MESSAGE_BLOCKING);
         OsMessage result = nullptr;
-        OS_ReceiveMessage(&reply, &result, OS_MESSAGE_BLOCKING);
+        OS_ReceiveMessage(&reply.queue, &result, OS_MESSAGE_BLOCKING);
         return static_cast<s32>(reinterpret_cast<intptr_t>(result));
     }
     s32 flags = packet->mode == SOCL_MODE_ASYNC_WAIT ? OS_MESSAGE_BLOCKING : OS_MESSAGE_NONBLOCKING;

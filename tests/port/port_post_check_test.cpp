@@ -1,0 +1,115 @@
+// The debug panel's form post through the HTTP client against the local
+// online service (ports 43573-43574 and name servers on 127.0.0.10-13), and
+// the Online window showing its line.
+#include "port/port_post_check.h"
+
+#include "port/port_debug.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
+#include "sim/sim_host.h"
+#include "sim/sim_options.h"
+#include "support/fork_run.h"
+#include "support/golden_screenshot.h"
+#include "support/online_service.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The secure form post of the panel waits for the SSL client; the plain
+// one shows the same reading of the reply.
+constexpr PortPostCheck kPlain = { "http://service.test:43573/echo", "X-Connection", "127.0.0.10", "127.0.0.11" };
+constexpr PortPostCheck kSecure = { "https://service.test:43573/echo", "X-Connection", "127.0.0.10", "127.0.0.11" };
+constexpr PortPostCheck kShown = { "http://service.test:43574/echo", "X-Connection", "127.0.0.12", "127.0.0.13" };
+
+std::string RunInChild(const PortPostCheck &check)
+{
+    test::ChildResult r = test::ForkRun([check] {
+        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
+        std::printf("LINE[%s]\n", PortPostCheck_Run(check).c_str());
+        return 0;
+    }, 60);
+    size_t at = r.output.find("LINE[");
+    size_t end = r.output.find("]\n", at);
+    return at == std::string::npos || end == std::string::npos ? r.output : r.output.substr(at + 5, end - at - 5);
+}
+
+TEST(PortPostCheck, PostsTheFormAndReadsTheReply)
+{
+    test::OnlineService service({ "--http-echo", "43573", "--dns-on", "127.0.0.10,127.0.0.11", "--dns",
+        "service.test=127.0.0.1" });
+    ASSERT_TRUE(service.Ready());
+    // The echoed request: its line, Host, type, length and the 11-byte body.
+    const size_t request = std::strlen("POST /echo HTTP/1.1\r\nHost: service.test\r\n"
+                                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n\r\n"
+                                       "action=list");
+    EXPECT_EQ(RunInChild(kPlain), "Form post: status 200, X-Connection 1, body of " + std::to_string(request) + " bytes");
+    EXPECT_EQ(RunInChild(kSecure), "Form post: ended with code 5");
+}
+
+constexpr int kShotWidth = 512;
+constexpr int kShotHeight = 200;
+
+test::RgbImage Corner(const test::RgbImage &image)
+{
+    test::RgbImage out;
+    out.width = std::min(kShotWidth, image.width);
+    out.height = std::min(kShotHeight, image.height);
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; y++) {
+        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.width * 3],
+            &image.rgb[static_cast<size_t>(y) * image.width * 3], static_cast<size_t>(out.width) * 3);
+    }
+    return out;
+}
+
+// The Online window after a form post: status, the header value and the
+// body length of the service's reply.
+TEST(PortPostCheck, TheOnlineWindowShowsTheFormPost)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_post_line_512x200.png");
+    test::TempDir dir;
+    test::OnlineService service({ "--http-echo", "43574", "--dns-on", "127.0.0.12,127.0.0.13", "--dns",
+        "service.test=127.0.0.1" });
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult child = test::ForkRun([&] {
+        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
+                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\nDnsPort="
+                + std::to_string(test::DnsTestPort()) + "\n");
+        SIM_BootFiles("zul");
+        SIM_InitHost();
+        if (SIM_GetWindow() == nullptr) {
+            return 2;
+        }
+        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        PortDebug_SetPostLine(PortPostCheck_Run(kShown));
+        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
+        SIM_DebugUi_Show();
+        *SIM_DebugUi_WindowFlag("Application") = true;
+        *PortDebug_OnlineWindowFlag() = true;
+        SIM_RunHostFrame();
+        ImGui::SetWindowPos("Online", ImVec2(0, 0));
+        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
+        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
+        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
+        for (int i = 0; i < 3; i++) {
+            SIM_RunHostFrame();
+        }
+        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
+        pictures.shader = Corner(pictures.shader);
+        pictures.cpu = Corner(pictures.cpu);
+        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
