@@ -7,45 +7,13 @@
 namespace {
 
 using namespace ssltest;
-using soctest::Use;
-
-const Pki &TestPki()
-{
-    static Pki pki;
-    return pki;
-}
 
 void ExpectClean(const test::ChildResult &r)
 {
     EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
-
-ServerScript Plain(u16 suite = 0x0005)
-{
-    ServerScript s;
-    s.chain = { TestPki().Leaf("ssl.test") };
-    s.key = &TestPki().leafKey;
-    s.suite = suite;
-    return s;
-}
-
-// Echoes application records until the client closes; reports the sizes seen.
-std::string EchoRecords(Server &server)
-{
-    std::string sizes;
-    u8 type;
-    Bytes body;
-    while (server.ReadRecord(&type, &body)) {
-        if (type == 21) {
-            sizes += "alert" + std::to_string(body.size() == 2 ? body[1] : 255) + ",";
-            break;
-        }
-        sizes += std::to_string(body.size()) + ",";
-        server.SendData(body);
-    }
-    return sizes;
-}
+using soctest::Use;
 
 std::string ReadPlain(size_t want)
 {

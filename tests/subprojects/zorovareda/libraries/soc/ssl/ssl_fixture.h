@@ -144,6 +144,44 @@ private:
     int report_ = -1;
 };
 
+// Made once in the test process, before any child forks.
+inline const Pki &TestPki()
+{
+    static Pki pki;
+    return pki;
+}
+
+inline SslRootCa **TestAnchors()
+{
+    return const_cast<Pki &>(TestPki()).anchors;
+}
+
+inline ServerScript Plain(u16 suite = 0x0005)
+{
+    ServerScript s;
+    s.chain = { TestPki().Leaf("ssl.test") };
+    s.key = &TestPki().leafKey;
+    s.suite = suite;
+    return s;
+}
+
+// Echoes application records until the client closes; reports the sizes seen.
+inline std::string EchoRecords(Server &server)
+{
+    std::string sizes;
+    u8 type;
+    Bytes body;
+    while (server.ReadRecord(&type, &body)) {
+        if (type == 21) {
+            sizes += "alert" + std::to_string(body.size() == 2 ? body[1] : 255) + ",";
+            break;
+        }
+        sizes += std::to_string(body.size()) + ",";
+        server.SendData(body);
+    }
+    return sizes;
+}
+
 inline void *Allocate(u32 size)
 {
     return std::malloc(size);
