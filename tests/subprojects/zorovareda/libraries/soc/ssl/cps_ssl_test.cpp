@@ -255,6 +255,69 @@ TEST(CpsSsl, AServerThatClosesAtAnyByteOfItsHandshakeFailsTheConnect)
     }, 60));
 }
 
+TEST(CpsSsl, A2048BitLeafKeyCarriesTheKeyExchange)
+{
+    static const RsaKey wide = MakeKey(2048, 7);
+    ExpectClean(test::ForkRun([] {
+        u16 port = PortBase() + 8;
+        CertSpec spec;
+        spec.subject = { "Test Service", "wide.test" };
+        spec.issuer = TestPki().root;
+        spec.key = &wide;
+        spec.issuerKey = &TestPki().rootKey;
+        ServerScript script = Plain(0x0004);
+        script.chain = { BuildCert(spec) };
+        script.key = &wide;
+        ServerProcess server(port, { { script, EchoRecords } });
+        StartSecureStack();
+        SecureSocket s(port, TestAnchors(), 1, "wide.test");
+        CHECK(CPS_SocConnect() == 0);
+        CHECK(s.ssl.leafModulusLength == 256);
+        CHECK(CPS_SocSend("ping", 4) == 4);
+        CHECK(ReadPlain(4) == "ping");
+        CPS_SocShutdown();
+        CPS_SocUnbindHost();
+        std::vector<Seen> seen = server.Finish();
+        CHECK(seen.size() == 1 && seen[0].extra == "4,alert0,");
+        return 0;
+    }));
+}
+
+// On an OS thread of priority 10; the result is the first failed line, or 0.
+void PriorityChecks(void *argument)
+{
+    int &failed = *static_cast<int *>(argument);
+    OsThread *self = OS_GetCurrentThread();
+    auto check = [&](bool ok, int line) {
+        if (!ok && failed == 0) {
+            failed = line;
+        }
+    };
+    check(CPS_GetSslPriority() == 20, __LINE__);
+    s32 previous = CPSi_SslEnterPriority();
+    check(previous == 10 && OS_GetThreadPriority(self) == 20, __LINE__);
+    CPSi_SslLeavePriority(previous);
+    check(OS_GetThreadPriority(self) == 10, __LINE__);
+    CPS_SetSslPriority(32);
+    check(CPSi_SslEnterPriority() == -1 && OS_GetThreadPriority(self) == 10, __LINE__);
+}
+
+TEST(CpsSsl, RsaRunsUnderTheSslPriorityAndRestoresTheThreads)
+{
+    ExpectClean(test::ForkRun([] {
+        OS_InitThread();
+        static OsThread thread;
+        static u8 stack[4096];
+        int failed = 0;
+        OS_CreateThread(&thread, PriorityChecks, &failed, stack + sizeof stack, sizeof stack, 10);
+        OS_JoinThread(&thread);
+        if (failed != 0) {
+            std::printf("failed at line %d\n", failed);
+        }
+        return failed;
+    }));
+}
+
 TEST(CpsSsl, AttachedRecordsSendNothingBeforeTheHandshake)
 {
     ExpectClean(test::ForkRun([] {
