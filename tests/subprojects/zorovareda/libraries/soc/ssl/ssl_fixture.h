@@ -3,7 +3,7 @@
 // server process forked from the test's child that serves one script per
 // connection and reports what it saw, and a secure client socket.
 #include "../soc_fixture.h"
-#include "../ssl_server.h"
+#include "support/ssl_server.h"
 #include "soc/cps_ssl.h"
 
 #include <cstdlib>
@@ -70,7 +70,8 @@ struct Step {
 // A forked process that accepts one connection per step, in order.
 class ServerProcess {
 public:
-    ServerProcess(u16 port, std::vector<Step> steps)
+    // forever: the steps start again after the last (a benchmark's server).
+    ServerProcess(u16 port, std::vector<Step> steps, bool forever = false)
     {
         int listener = socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
@@ -87,7 +88,8 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(p[0]);
             std::map<Bytes, Bytes> sessions;
-            for (Step &step : steps) {
+            for (size_t i = 0; i < steps.size(); i = forever && i + 1 == steps.size() ? 0 : i + 1) {
+                Step &step = steps[i];
                 int fd = accept(listener, nullptr, nullptr);
                 Server server(fd, step.script, &sessions);
                 bool ok = server.Handshake();
@@ -96,7 +98,7 @@ public:
                 std::snprintf(line, sizeof line, "%d %d %d %d %d %s\n", ok ? 1 : 0, server.resumed ? 1 : 0,
                     server.sawClientKeyExchange ? 1 : 0, server.sawNoCertificate ? 1 : 0,
                     int(server.offeredId.size()), extra.c_str());
-                if (write(p[1], line, std::strlen(line)) < 0) {
+                if (!forever && write(p[1], line, std::strlen(line)) < 0) {
                     _exit(1);
                 }
                 // Wait for the client's close so nothing is cut short.
@@ -112,6 +114,14 @@ public:
         report_ = p[0];
     }
 
+    ~ServerProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
     // Every step's report; waits for the process to end.
     std::vector<Seen> Finish()
     {
@@ -123,6 +133,7 @@ public:
         }
         close(report_);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
         std::vector<Seen> seen;
         size_t at = 0;
         while (at < text.size()) {

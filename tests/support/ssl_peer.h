@@ -1,9 +1,8 @@
 #pragma once
-// Test-time SSL 3.0 material for the secure-socket tests: RSA keys made from
-// a seed, X.509 certificates built element by element (chosen names, dates,
-// digests, and deliberate faults), and a server side written on the
-// platform's hashes, RC4 and big numbers (not on the client's code) that
-// runs a scripted handshake over a connected descriptor.
+// Test-time SSL 3.0 material for the secure-socket tests and benchmarks:
+// RSA keys made from a seed (never used outside tests), and X.509
+// certificates built element by element with chosen names, dates, digests
+// and deliberate faults. Header only; links the crypto and math libraries.
 #include "crypto/bignum.h"
 #include "crypto/crypto_alloc.h"
 #include "crypto/rc4.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The server side of SSL 3.0 for the secure-socket tests, on the platform's
-// hashes, RC4 and big numbers. A Server runs one scripted handshake on a
-// connected descriptor; the script's switches make it misbehave.
-#include "ssl_peer.h"
+// The server side of SSL 3.0 for the secure-socket tests, written on the
+// platform's hashes, RC4 and big numbers apart from the client's code. A
+// Server runs one scripted handshake on a connected descriptor; the
+// script's switches make it misbehave. Header only.
+#include "support/ssl_peer.h"
 
 #include <map>
 #include <unistd.h>
