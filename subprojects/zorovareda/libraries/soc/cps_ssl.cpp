@@ -49,6 +49,8 @@ void FreeRecord(SslConnection *ssl)
 }
 
 // SSL 3.0's MAC: hash(secret, pad2, hash(secret, pad1, sequence, type, length, data)).
+// Local contexts: the socket layer seals on its send thread while its
+// receive thread opens records.
 void ComputeMac(SslConnection *ssl, const u8 *secret, const u8 sequence[8], u8 type, const u8 *data,
     u32 length, u8 *out)
 {
@@ -61,7 +63,8 @@ void ComputeMac(SslConnection *ssl, const u8 *secret, const u8 sequence[8], u8 t
     head[10] = u8(length);
     u8 inner[20];
     if (ssl->cipherSuite == SSL_RC4_MD5) {
-        CpsMd5Context *c = &ssl->scratchMd5;
+        CpsMd5Context local;
+        CpsMd5Context *c = &local;
         CPSi_Md5Init(c);
         CPSi_Md5Update(c, secret, 16);
         CPSi_Md5Update(c, pad1, 48);
@@ -74,7 +77,8 @@ void ComputeMac(SslConnection *ssl, const u8 *secret, const u8 sequence[8], u8 t
         CPSi_Md5Update(c, inner, 16);
         CPSi_Md5Final(c, out);
     } else {
-        CpsSha1Context *c = &ssl->scratchSha1;
+        CpsSha1Context local;
+        CpsSha1Context *c = &local;
         CPSi_Sha1Init(c);
         CPSi_Sha1Update(c, secret, 20);
         CPSi_Sha1Update(c, pad1, 40);

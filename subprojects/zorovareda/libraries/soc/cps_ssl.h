@@ -12,7 +12,8 @@
 // Sources: cps_ssl.cpp (record layer, connect, send, receive, close),
 // cps_ssl_handshake.cpp (client handshake, session cache, random pool,
 // priority), cps_ssl_cert.cpp (certificate chain check),
-// cps_ssl_crypto.cpp (hashes, RC4 and RSA over the platform libraries).
+// cps_ssl_crypto.cpp (hashes, RC4 and RSA over the platform libraries),
+// cps_ssl_anchors.cpp (trust anchors from PEM text).
 #include "soc/cps.h"
 
 #include "crypto/rc4.h"
@@ -139,6 +140,23 @@ struct SslConnection {
     u32 recordPosition;
 };
 
+// Trust anchors read from PEM text: each CERTIFICATE block gives an anchor
+// named by its subject text with its RSA key. The store owns the bytes.
+inline constexpr u32 SSL_ANCHOR_LIMIT = 16;
+
+struct SslAnchorStore {
+    SslRootCa anchors[SSL_ANCHOR_LIMIT];
+    SslRootCa *list[SSL_ANCHOR_LIMIT];
+    char names[SSL_ANCHOR_LIMIT][SSL_NAME_SIZE];
+    u8 moduli[SSL_ANCHOR_LIMIT][256];
+    u8 exponents[SSL_ANCHOR_LIMIT][8];
+    s32 count;
+};
+
+// The anchors read (blocks that do not decode or hold no RSA key are
+// skipped); at most SSL_ANCHOR_LIMIT.
+s32 CPS_SslReadAnchorsPem(const char *text, u32 length, SslAnchorStore *store);
+
 // Settings of the calling thread's socket.
 void CPS_SocSetRootCaList(SslRootCa **list, s32 count);
 void CPS_SocSetServerKey(void *companion, const SslServerKey *key);
@@ -176,6 +194,9 @@ int CPSi_SslCacheLookup(SslConnection *ssl, u32 address, u16 port);
 void CPSi_CertCheckChain(SslConnection *ssl, const u8 *body, u32 length);
 s32 CPSi_CertMatchHostName(const char *host, const char *pattern);
 u32 CPSi_CertParseDate(const u8 *text, u32 length, u8 tag);
+// Walks one certificate into scratch's subject text and leaf key; 0 when it
+// holds an RSA key and a subject.
+int CPSi_CertReadAnchor(const u8 *der, u32 length, SslConnection *scratch);
 
 // Primitives (bit-exact with RFC 1321, FIPS 180-1, ARCFOUR, PKCS #1 v1.5).
 void CPSi_Md5Init(CpsMd5Context *context);

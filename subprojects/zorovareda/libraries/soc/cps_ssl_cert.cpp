@@ -369,6 +369,17 @@ s32 CPSi_CertMatchHostName(const char *host, const char *pattern)
     return 0;
 }
 
+int CPSi_CertReadAnchor(const u8 *der, u32 length, SslConnection *scratch)
+{
+    *scratch = {};
+    scratch->leafKeyAlgorithm = -1;
+    const u8 *cursor = der;
+    return Walk(scratch, &cursor, der + length, 0, 0, MODE_LEAF) == 0 && scratch->leafKeyAlgorithm != -1 &&
+            scratch->leafModulusLength != 0 && scratch->leafExponentLength != 0 && scratch->subjectText[0] != 0
+        ? 0
+        : 1;
+}
+
 void CPSi_CertCheckChain(SslConnection *ssl, const u8 *body, u32 length)
 {
     ssl->leafKeyAlgorithm = -1;
