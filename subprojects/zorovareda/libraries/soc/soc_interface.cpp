@@ -97,7 +97,7 @@ s32 SOCL_ReadFrom(s32 descriptor, void *buffer, s32 length, u16 *port, u32 *addr
     if ((f & SOCL_FLAG_CREATED) == 0) {
         return SOC_ENETRESET;
     }
-    bool stream = s->kind == SOCL_KIND_STREAM;
+    bool stream = s->kind != SOCL_KIND_DATAGRAM;
     if (stream && ((f & SOCL_FLAG_CONNECTED) == 0 || (f & SOCL_FLAG_SHUT) != 0)) {
         return SOC_ENOTCONN;
     }
@@ -149,7 +149,7 @@ s32 SOCL_WriteTo(s32 descriptor, const void *data, s32 length, u16 port, u32 add
     if ((f & SOCL_FLAG_CREATED) == 0) {
         return SOC_ENETRESET;
     }
-    bool stream = s->kind == SOCL_KIND_STREAM;
+    bool stream = s->kind != SOCL_KIND_DATAGRAM;
     if (stream && ((f & SOCL_FLAG_CONNECTED) == 0 || (f & SOCL_FLAG_SHUT) != 0)) {
         return SOC_ENOTCONN;
     }
@@ -175,7 +175,7 @@ u16 SOCL_GetStatus(s32 descriptor)
     if ((f & SOCL_FLAG_CONNECT_FAILED) != 0) {
         status |= SOC_POLLERR;
     }
-    bool stream = s->kind == SOCL_KIND_STREAM;
+    bool stream = s->kind != SOCL_KIND_DATAGRAM;
     bool readable = false;
     if (!stream || (f & SOCL_FLAG_CONNECTED) != 0) {
         {

@@ -26,6 +26,7 @@ enum SoclFlag : u16 {
 enum SoclKind : u8 {
     SOCL_KIND_STREAM = 0,
     SOCL_KIND_DATAGRAM = 1,
+    SOCL_KIND_SECURE_STREAM = 4,
 };
 
 enum SoclMode : u8 {
@@ -63,6 +64,7 @@ struct SoclCommandPacket {
     u32 secondLength;
     u32 newWrite;
     bool hasAddress;
+    SslConnection *ssl; // attach: the record, or null to go back to plain
 };
 
 struct SoclCommandPipe {
@@ -134,6 +136,11 @@ std::recursive_mutex &SOCLi_ListLock();
 s32 SOCL_Bind(s32 s, u16 port);
 s32 SOCL_Connect(s32 s, u16 port, u32 address);
 s32 SOCL_Listen(s32 s);
+// Makes a created, not yet connecting stream socket secure with the caller's
+// record (null: plain again). 0, or -28 for a bad socket, a datagram socket
+// or a connect already begun, -39 before creation ended, -33 without a
+// command packet.
+s32 SOCL_AttachSsl(s32 s, SslConnection *ssl);
 s32 SOCL_Shutdown(s32 s);
 s32 SOCL_Close(s32 s);
 s32 SOCL_ReadFrom(s32 s, void *buffer, s32 length, u16 *port, u32 *address, s32 flags);

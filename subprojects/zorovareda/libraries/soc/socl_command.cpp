@@ -199,7 +199,7 @@ s32 ConnectCommand(SoclCommandPacket *packet)
             std::lock_guard data(s->dataLock);
             s->consumed = 0;
         }
-        if (s->kind == SOCL_KIND_STREAM) {
+        if (s->kind != SOCL_KIND_DATAGRAM) {
             failed = CPS_SocConnect();
         }
     }
@@ -214,9 +214,26 @@ s32 ConnectCommand(SoclCommandPacket *packet)
     return 0;
 }
 
+// On the socket's command thread, whose stack socket this is.
+s32 SslAttachCommand(SoclCommandPacket *packet)
+{
+    SoclSocket *s = packet->socket;
+    std::lock_guard lock(s->receivePipe->lock);
+    if (packet->ssl != nullptr) {
+        s->context.ssl = packet->ssl;
+        CPS_SocSetSslFlag(1);
+        s->kind = SOCL_KIND_SECURE_STREAM;
+    } else {
+        s->kind = SOCL_KIND_STREAM;
+        CPS_SocSetSslFlag(0);
+        s->context.ssl = nullptr;
+    }
+    return 0;
+}
+
 s32 ShutdownCommand(SoclCommandPacket *packet)
 {
-    if (packet->socket->kind == SOCL_KIND_STREAM) {
+    if (packet->socket->kind != SOCL_KIND_DATAGRAM) {
         CPS_SocShutdown();
     }
     return 0;
@@ -225,7 +242,7 @@ s32 ShutdownCommand(SoclCommandPacket *packet)
 s32 CloseCommand(SoclCommandPacket *packet)
 {
     SoclSocket *s = packet->socket;
-    if (s->kind == SOCL_KIND_STREAM) {
+    if (s->kind != SOCL_KIND_DATAGRAM) {
         OS_JoinThread(&s->sendPipe->thread);
         CPS_SocClose();
         CPS_SocReset();
@@ -501,6 +518,27 @@ s32 SOCL_Connect(s32 descriptor, u16 port, u32 address)
     return blocking ? result : SOC_EINPROGRESS;
 }
 
+s32 SOCL_AttachSsl(s32 descriptor, SslConnection *ssl)
+{
+    SoclSocket *s = SOCLi_SocketFromId(descriptor);
+    if (s == nullptr || (s->kind != SOCL_KIND_STREAM && s->kind != SOCL_KIND_SECURE_STREAM)) {
+        return SOC_EINVAL;
+    }
+    u16 flags = s->flags.load();
+    if ((flags & SOCL_FLAG_CREATED) == 0) {
+        return SOC_ENETRESET;
+    }
+    if ((flags & SOCL_FLAG_CONNECT_STARTED) != 0) {
+        return SOC_EINVAL;
+    }
+    SoclCommandPacket *packet = SOCLi_AllocCommandPacket(SslAttachCommand, s, SOCL_MODE_SYNC);
+    if (packet == nullptr) {
+        return SOC_EMFILE;
+    }
+    packet->ssl = ssl;
+    return SOCLi_ExecuteCommand(s->receivePipe, packet);
+}
+
 s32 SOCL_Listen(s32 descriptor)
 {
     SoclSocket *s = SOCLi_SocketFromId(descriptor);
@@ -553,7 +591,7 @@ s32 SOCL_Close(s32 descriptor)
         return SOC_EINPROGRESS;
     }
     s->flags.fetch_or(SOCL_FLAG_CLOSING | SOCL_FLAG_SHUT);
-    if (s->kind == SOCL_KIND_STREAM) {
+    if (s->kind != SOCL_KIND_DATAGRAM) {
         OS_SendMessage(&s->sendPipe->queue, nullptr, OS_MESSAGE_BLOCKING);
     }
     SoclCommandPacket *packet = SOCLi_AllocCommandPacket(CloseCommand, s, SOCL_MODE_ASYNC_WAIT);

@@ -2,6 +2,8 @@
 // datagram queue, and the send ring with its send commands (socl.h).
 #include "socl.h"
 
+#include "soc/cps_ssl.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
@@ -31,6 +33,32 @@ u32 FreeRingSpace(SoclSocket *s)
     return (read + s->ringSize - write - 1) % s->ringSize;
 }
 
+// A secure stream's plaintext is the SSL client's buffered record, not the
+// raw receive buffer; -1 once the connection has ended or failed.
+s32 SecureAvailable(SoclSocket *s)
+{
+    return CPSi_SslAvailable(&s->context);
+}
+
+s32 SecureRead(SoclSocket *s, void *buffer, u32 length)
+{
+    s32 available = SecureAvailable(s);
+    if (available < 0) {
+        ClearConnection(s);
+        return 0;
+    }
+    if (available == 0) {
+        return SOC_EWOULDBLOCK;
+    }
+    SslConnection *ssl = s->context.ssl;
+    u32 n = std::min(u32(available), length);
+    std::memcpy(buffer, ssl->record + ssl->recordPosition, n);
+    if (s->peek.load() == 0) {
+        CPSi_SslConsume(n, &s->context);
+    }
+    return s32(n);
+}
+
 } // namespace
 
 bool SOCLi_Established(SoclSocket *s)
@@ -41,7 +69,13 @@ bool SOCLi_Established(SoclSocket *s)
 s32 SOCLi_StreamRead(SoclSocket *s, void *buffer, u32 length, u16 *port, u32 *address)
 {
     s32 result;
-    {
+    if (s->kind == SOCL_KIND_SECURE_STREAM) {
+        std::lock_guard data(s->dataLock);
+        result = SecureRead(s, buffer, length);
+        if (result == SOC_EWOULDBLOCK) {
+            return result;
+        }
+    } else {
         std::lock_guard data(s->dataLock);
         u32 received = ReceivedCount(s);
         if (s->consumed > received) {
@@ -114,7 +148,12 @@ s32 SOCLi_ReadCallback(SoclCommandPacket *packet)
         }
         // A close ends the wait too: its command queues behind this one, and a
         // silent peer would otherwise hold the close and the cleanup for ever.
-        if (received > consumed || !SOCLi_Established(s)
+        bool ready = received > consumed;
+        if (s->kind == SOCL_KIND_SECURE_STREAM) {
+            std::lock_guard data(s->dataLock);
+            ready = SecureAvailable(s) != 0;
+        }
+        if (ready || !SOCLi_Established(s)
             || (s->flags.load() & (SOCL_FLAG_RESET | SOCL_FLAG_CLOSING)) != 0) {
             break;
         }
@@ -230,7 +269,7 @@ void SOCLi_FreeDatagrams(SoclSocket *s)
 s32 SOCLi_WriteCallback(SoclCommandPacket *packet)
 {
     SoclSocket *s = packet->socket;
-    bool stream = s->kind == SOCL_KIND_STREAM;
+    bool stream = s->kind != SOCL_KIND_DATAGRAM;
     s32 result = 0;
     if (stream && (s->flags.load() & SOCL_FLAG_CONNECTED) == 0) {
         result = SOC_ETIMEDOUT;
@@ -289,7 +328,7 @@ s32 SOCLi_WriteCallback(SoclCommandPacket *packet)
 
 s32 SOCLi_Write(SoclSocket *s, const u8 *data, u32 length, u16 port, u32 address, bool hasAddress, bool wait)
 {
-    bool stream = s->kind == SOCL_KIND_STREAM;
+    bool stream = s->kind != SOCL_KIND_DATAGRAM;
     u32 limit = s->context.sendCapacity - (stream ? kStreamOffset : kDatagramOffset);
     if (!stream && length > limit) {
         return SOC_EMSGSIZE;
