@@ -2,7 +2,7 @@
 
 #include "nhttp/nhttp.h"
 #include "soc/soc.h"
-#include "soc/ssl_connection.h"
+#include "soc/cps_ssl.h"
 #include "soc/wcm.h"
 
 #include <arpa/inet.h>
@@ -37,7 +37,8 @@ void Ended()
 }
 
 // The configured anchors are not loaded yet: the list names the one root.
-SslRootCa sRoots[1] = { { "CN=local service root", nullptr, 0, nullptr, 0 } };
+SslRootCa sRoot = { "CN=local service root", 0, nullptr, 0, nullptr };
+SslRootCa *sRoots[1] = { &sRoot };
 
 alignas(32) u8 sManagerWork[WCM_WORK_SIZE];
 

@@ -20,10 +20,10 @@
 
 namespace {
 
-// The secure form post of the panel waits for the SSL client; the plain
-// one shows the same reading of the reply.
+// The secure form post meets a peer that closes at once: no handshake, so
+// the connect fails. The plain one shows the reading of the reply.
 constexpr PortPostCheck kPlain = { "http://service.test:43573/echo", "X-Connection", "127.0.0.10", "127.0.0.11" };
-constexpr PortPostCheck kSecure = { "https://service.test:43573/echo", "X-Connection", "127.0.0.10", "127.0.0.11" };
+constexpr PortPostCheck kSecure = { "https://service.test:43575/echo", "X-Connection", "127.0.0.10", "127.0.0.11" };
 constexpr PortPostCheck kShown = { "http://service.test:43574/echo", "X-Connection", "127.0.0.12", "127.0.0.13" };
 
 std::string RunInChild(const PortPostCheck &check)
@@ -41,8 +41,8 @@ std::string RunInChild(const PortPostCheck &check)
 
 TEST(PortPostCheck, PostsTheFormAndReadsTheReply)
 {
-    test::OnlineService service({ "--http-echo", "43573", "--dns-on", "127.0.0.10,127.0.0.11", "--dns",
-        "service.test=127.0.0.1" });
+    test::OnlineService service({ "--http-echo", "43573", "--tcp", "43575", "--step", "close", "--dns-on",
+        "127.0.0.10,127.0.0.11", "--dns", "service.test=127.0.0.1" });
     ASSERT_TRUE(service.Ready());
     // The echoed request: its line, Host, type, length and the 11-byte body.
     const size_t request = std::strlen("POST /echo HTTP/1.1\r\nHost: service.test\r\n"

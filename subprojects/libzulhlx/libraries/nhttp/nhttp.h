@@ -59,7 +59,7 @@ void NHTTP_FreeRequest(NHTTPRequest *request);
 s32 NHTTP_PutHeader(NHTTPRequest *request, const char *name, const char *value);
 s32 NHTTP_PutFormText(NHTTPRequest *request, const char *label, const char *text);
 s32 NHTTP_PutFormBytes(NHTTPRequest *request, const char *label, const void *data, u64 length);
-s32 NHTTP_UseRootCerts(NHTTPRequest *request, SslRootCa *list, s32 count);
+s32 NHTTP_UseRootCerts(NHTTPRequest *request, SslRootCa **list, s32 count);
 
 // The request's id (0 or more), or -1 with last error 11 or 1.
 s32 NHTTP_Submit(NHTTPRequest *request);

@@ -2,7 +2,8 @@
 // The socket command layer under soc.h: socket records, their command pipes
 // (a message queue served by a handler thread each), the packet pool, the
 // live and closing lists, and the data paths. Ports and addresses are in
-// host byte order here. Only soc_interface.cpp and the tests use it.
+// host byte order here. soc_interface.cpp and the tests use it, and the HTTP
+// client library for SOCL_AttachSsl.
 #include "soc/cps.h"
 #include "soc/soc.h"
 

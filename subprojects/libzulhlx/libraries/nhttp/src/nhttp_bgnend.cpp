@@ -47,7 +47,7 @@ void Unlink(NHTTPQueueEntry *entry)
 void FreeSsl(SslConnection *ssl)
 {
     if (ssl != nullptr) {
-        NHTTPi_Free(ssl->serverName);
+        NHTTPi_Free(const_cast<char *>(ssl->hostName));
         NHTTPi_Free(ssl);
     }
 }

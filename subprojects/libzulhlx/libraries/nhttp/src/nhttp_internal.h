@@ -6,7 +6,7 @@
 // nhttp_response.cpp, nhttp_os_zulan.cpp.
 #include "nhttp/nhttp.h"
 
-#include "soc/ssl_connection.h"
+#include "soc/cps_ssl.h"
 
 #include <atomic>
 
@@ -58,7 +58,7 @@ struct NHTTPRequest {
     s32 pathStart;
     s32 contentLength; // written by the worker, read by progress queries
     s32 rootCount;
-    SslRootCa *roots;
+    SslRootCa **roots;
     SslConnection *ssl;
     char *url;
     u16 port;

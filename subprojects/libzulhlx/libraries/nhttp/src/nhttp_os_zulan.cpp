@@ -6,6 +6,7 @@
 #include "os/os_mutex.h"
 #include "os/os_thread.h"
 #include "soc/soc.h"
+#include "soc/socl.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -152,9 +153,9 @@ s32 NHTTPi_SocOpen(NHTTPRequest *request)
         return socket;
     }
     NHTTPi_Trace("NHTTPi_SocOpen: going SSL...\n");
-    request->ssl->rootCa = request->roots;
+    request->ssl->rootCaList = request->roots;
     request->ssl->rootCaCount = request->rootCount;
-    request->ssl->verify = NHTTPi_SslVerifyHook;
+    request->ssl->verifyCallback = NHTTPi_SslVerifyHook;
     if (SOCL_AttachSsl(socket, request->ssl) < 0) {
         NHTTPi_Trace("NHTTPi_SocOpen: cannot enable SSL\n");
         sClose(socket);

@@ -422,7 +422,7 @@ SslConnection *NHTTPi_NewSsl(const NHTTPRequest *request)
     std::memset(ssl, 0, sizeof *ssl);
     std::memcpy(name, request->url + 8, nameLength);
     name[nameLength] = '\0';
-    ssl->serverName = name;
+    ssl->hostName = name;
     return ssl;
 }
 
@@ -440,7 +440,7 @@ void NHTTPi_DestroyRequest(NHTTPRequest *request)
     FreeFields(request->headers);
     FreeFields(request->forms);
     if (request->ssl != nullptr) {
-        NHTTPi_Free(request->ssl->serverName);
+        NHTTPi_Free(const_cast<char *>(request->ssl->hostName));
         NHTTPi_Free(request->ssl);
     }
     NHTTPi_Free(request->url);
@@ -484,7 +484,7 @@ s32 NHTTP_PutFormBytes(NHTTPRequest *request, const char *label, const void *dat
     return 1;
 }
 
-s32 NHTTP_UseRootCerts(NHTTPRequest *request, SslRootCa *list, s32 count)
+s32 NHTTP_UseRootCerts(NHTTPRequest *request, SslRootCa **list, s32 count)
 {
     if (request == nullptr || request->sent || count <= 0) {
         return 0;

@@ -146,10 +146,11 @@ TEST(NhttpReply, EndlessAndHugeRepliesStayWithinTheirBounds)
         CHECK(chunked.code == 0 && chunked.bodyLength == (1 << 20));
         CHECK(chunked.body == std::string(1 << 20, 'c'));
         // A form post over HTTPS with the list of one root, as the content
-        // download makes it: the socket switches to SSL, whose handshake
-        // cannot be made here, so connecting fails.
-        static SslRootCa roots[1] = { { "CN=root", nullptr, 0, nullptr, 0 } };
-        Reply secure = Fetch("https://127.0.0.1:" + std::to_string(kHttp) + "/echo", NHTTP_METHOD_POST, 4096,
+        // download makes it: the socket switches to SSL, and a peer that
+        // closes at once makes no handshake, so connecting fails.
+        static SslRootCa root = { "CN=root", 0, nullptr, 0, nullptr };
+        static SslRootCa *roots[1] = { &root };
+        Reply secure = Fetch("https://127.0.0.1:" + std::to_string(kTcp) + "/echo", NHTTP_METHOD_POST, 4096,
             [](NHTTPRequest *r) {
                 NHTTP_UseRootCerts(r, roots, 1);
                 NHTTP_PutFormText(r, "action", "list");

@@ -77,7 +77,7 @@ TEST(NhttpRequest, UrlsAreReadOnce)
                 return 1;
             }
             if (r->secure) {
-                CHECK(std::strcmp(r->ssl->serverName, "example.test") == 0);
+                CHECK(std::strcmp(r->ssl->hostName, "example.test") == 0);
             }
             NHTTP_FreeRequest(r);
         }

@@ -177,7 +177,8 @@ TEST(NhttpAdapter, SocketResultsFoldAndSecureSocketsAttach)
         NHTTP_FreeRequest(plain);
         // The switch to SSL hands the request's roots, its server name and
         // the verify hook to the socket layer.
-        static SslRootCa roots[1] = { { "CN=root", nullptr, 0, nullptr, 0 } };
+        static SslRootCa root = { "CN=root", 0, nullptr, 0, nullptr };
+        static SslRootCa *roots[1] = { &root };
         NHTTPRequest *secure = NHTTP_NewRequest("https://127.0.0.1/x", NHTTP_METHOD_GET, body, 16, Ignore, nullptr);
         CHECK(NHTTP_UseRootCerts(secure, roots, 1) == 1);
         s = NHTTPi_SocOpen(secure);
@@ -187,9 +188,9 @@ TEST(NhttpAdapter, SocketResultsFoldAndSecureSocketsAttach)
             SoclSocket *socket = SOCLi_SocketFromId(s);
             CHECK(socket != nullptr && socket->context.secure == 1 && socket->context.ssl == secure->ssl);
         }
-        CHECK(std::strcmp(secure->ssl->serverName, "127.0.0.1") == 0);
-        CHECK(secure->ssl->rootCa == roots && secure->ssl->rootCaCount == 1);
-        CHECK(secure->ssl->verify == NHTTPi_SslVerifyHook);
+        CHECK(std::strcmp(secure->ssl->hostName, "127.0.0.1") == 0);
+        CHECK(secure->ssl->rootCaList == roots && secure->ssl->rootCaCount == 1);
+        CHECK(secure->ssl->verifyCallback == NHTTPi_SslVerifyHook);
         CHECK(NHTTPi_SocClose(secure, s) == 0);
         NHTTP_FreeRequest(secure);
         // A close that stays in progress for 1.2 s is asked again every
