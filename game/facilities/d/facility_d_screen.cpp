@@ -1,7 +1,9 @@
-// Facility D's two screens until they have their own: each answers at
-// once with its exit entry (3, or 4 when linked) and leaves the arrays
-// and points as they were. Command 164's template has no steps at all.
+// Opening facility D's screens and taking their results. The opponent
+// screen until it has its own answers at once with its exit entry (3, or
+// 4 when linked) and leaves the arrays and points as they were. Command
+// 164's template has no steps at all.
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_party_screen.h"
 
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
@@ -30,7 +32,6 @@ s32 ScreenDone(Process *, u32 *)
 
 } // namespace
 
-const ProcessTemplate FacilityDPartyScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
 const ProcessTemplate FacilityDOpponentScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
 const ProcessTemplate FacilityDEmptyScreen_ProcessTemplate = { nullptr, nullptr, nullptr, -1 };
 

@@ -14,6 +14,7 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_party_screen.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
@@ -103,6 +104,20 @@ protected:
         test::WriteMessageArchive(Archive_GetPath(26), built);
     }
 
+    // A through the room; on the party screen B to its exit button, then A.
+    static std::vector<SimButton> Keys(FacilitySystem *system, int frame)
+    {
+        const bool screen = system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main;
+        if (frame % 8 == 0) {
+            return { screen ? SIM_BUTTON_B : SIM_BUTTON_A };
+        }
+        if (screen && frame % 8 == 4) {
+            return { SIM_BUTTON_A };
+        }
+        return {};
+    }
+
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
     {
         return b.Number(160).U8(op).U8(a).U8(0).Var(var);
@@ -143,7 +158,7 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     bool panelDrawn = false;
     int frames = 0;
     u16 shared[8] {};
-    frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
+    frames = RunPressing(kFrameCap, Keys, [&](FacilitySystem *system, int) {
         if (system != nullptr && system->engine != nullptr) {
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
             windowShown = windowShown || system->engine->pointsWindows[0] != nullptr;
