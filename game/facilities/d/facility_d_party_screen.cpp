@@ -9,9 +9,12 @@
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/rules/facility_helpers.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_timing.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 
 #include <cstring>
@@ -271,6 +274,12 @@ bool StateChoose(FacilityDPartyScreen *s, u32 keys)
         s->position = move.position;
         s->previous = move.previous;
         PlaySound(s, FACILITY_D_SOUND_SELECT);
+        if (Linked(s)) {
+            // The partner's cursor is a courtesy: a move that finds the
+            // queue full is not sent again.
+            const u32 command = FacilityDPartyLink_PrepareCursor(&s->link, s->position);
+            Comm_SendCommand(command, s->link.send, sizeof s->link.send);
+        }
         return false;
     }
     if ((keys & INPUT_KEY_A) != 0) {
@@ -629,27 +638,211 @@ constexpr StateHandler kStates[] = {
     StateView,             // 21
 };
 
-// A linked purchase, decided on this side until the exchange is built:
-// applied as the own choice, then back to choosing.
-void ApplyLinkPurchase(FacilityDPartyScreen *s)
+constexpr u32 kSyncOpen = 215;
+constexpr u32 kSyncPurchase = 130;
+constexpr u32 kSyncLeave = 131;
+constexpr u8 kLinkWaitFrames = 30;
+
+bool Send(FacilityDPartyScreen *s, u32 command)
 {
-    s->flags &= static_cast<u8>(~(FACILITY_D_FLAG_LINK_PURCHASE | FACILITY_D_FLAG_REOPEN_RESTORE
-        | FACILITY_D_FLAG_REOPEN_RENTAL));
-    const FacilityDDecidedPurchase purchase { s->position, s->action, s->item };
-    FacilityDPurchaseOutcome outcome {};
-    if (FacilityDParty_ApplyDecided(s->save, s->mode, s->party, true, s->count, &purchase, s->partnerRanks,
-            &s->partnerPoints, kHeap, &outcome)) {
-        ShowMessage(s, outcome.message);
-        if (outcome.raised == 0) {
-            s->flags |= FACILITY_D_FLAG_REOPEN_RESTORE;
-        } else if (outcome.raised == 1) {
-            s->flags |= FACILITY_D_FLAG_REOPEN_RENTAL;
-        }
-    }
-    s->decided = FACILITY_D_NO_DECISION;
+    return Comm_SendCommand(command, s->link.send, sizeof s->link.send) != 0;
+}
+
+void Next(FacilityDPartyScreen *s, u8 phase)
+{
+    s->phase = phase;
+    s->subState = 0;
+}
+
+// Whatever is open goes, as when the partner decides or leaves.
+void CloseAll(FacilityDPartyScreen *s)
+{
     CloseList(s);
     CloseYesNo(s);
-    s->state = FACILITY_D_STATE_CHOOSE;
+    s->view = FACILITY_D_VIEW_NONE;
+    s->effectFrames = 0;
+    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_EFFECT);
+}
+
+bool PhaseOpen(FacilityDPartyScreen *s, u32)
+{
+    if (!Linked(s)) {
+        Next(s, PHASE_CHOOSE);
+        return false;
+    }
+    switch (s->subState) {
+    case 0:
+        CommTiming_ClearSharedData();
+        CommTiming_StartSync(kSyncOpen);
+        s->subState = 1;
+        break;
+    case 1:
+        if (CommTiming_IsSyncReached(kSyncOpen) != 0) {
+            CommTiming_ClearSharedData();
+            s->subState = 2;
+        }
+        break;
+    case 2: {
+        const u8 ranks[3] = { static_cast<u8>(Rank(s, 0)), static_cast<u8>(Rank(s, 1)), static_cast<u8>(Rank(s, 2)) };
+        TrainerInfo *info = s->save != nullptr ? SaveData_GetTrainerInfo(s->save) : nullptr;
+        const u8 gender = info != nullptr ? static_cast<u8>(TrainerInfo_GetGender(info)) : 0;
+        if (Send(s, FacilityDPartyLink_PrepareRanks(&s->link, gender, ranks))) {
+            s->subState = 3;
+        }
+        break;
+    }
+    default:
+        // Both players' rank messages counted.
+        if (s->link.receiveCount >= 2) {
+            s->link.receiveCount = 0;
+            std::memcpy(s->partnerRanks, s->link.partnerRanks, sizeof s->partnerRanks);
+            Next(s, PHASE_CHOOSE);
+        }
+        break;
+    }
+    return false;
+}
+
+bool PhaseChoose(FacilityDPartyScreen *s, u32 keys)
+{
+    if (FacilityDPartyScreen_Step(s, keys)) {
+        const bool waits = (s->flags & FACILITY_D_FLAG_LINK_PURCHASE) != 0;
+        Next(s, waits ? PHASE_LINK_PURCHASE : Linked(s) ? PHASE_LEAVE_LINKED : PHASE_CLOSE);
+    }
+    return false;
+}
+
+void ApplyDecision(FacilityDPartyScreen *s)
+{
+    const FacilityDDecidedPurchase purchase { s->link.decided, s->link.action, s->link.item };
+    FacilityDPurchaseOutcome outcome {};
+    CloseAll(s);
+    if (!FacilityDParty_ApplyDecided(s->save, s->mode, s->party, s->link.isParent != 0, s->count, &purchase,
+            s->partnerRanks, &s->partnerPoints, kHeap, &outcome)) {
+        Facility_Log("facility D's party screen: decided purchase %u/%u is not applied", purchase.decided,
+            purchase.action);
+        return;
+    }
+    ShowMessage(s, outcome.message);
+    if (outcome.raised != 0xFF && outcome.own) {
+        s->flags |= outcome.raised == 0 ? FACILITY_D_FLAG_REOPEN_RESTORE : FACILITY_D_FLAG_REOPEN_RENTAL;
+    }
+    if (purchase.action == FACILITY_D_ACTION_STATS || purchase.action == FACILITY_D_ACTION_MOVES) {
+        s->position = outcome.column;
+        s->view = purchase.action;
+    }
+    StartEffect(s);
+}
+
+bool PhaseLinkPurchase(FacilityDPartyScreen *s, u32)
+{
+    switch (s->subState) {
+    case 0:
+        s->flags &= static_cast<u8>(~(FACILITY_D_FLAG_REOPEN_RESTORE | FACILITY_D_FLAG_REOPEN_RENTAL));
+        if ((s->flags & FACILITY_D_FLAG_LINK_PURCHASE) != 0) {
+            if (!Send(s, FacilityDPartyLink_PreparePurchase(&s->link, s->position, s->item, s->action))) {
+                break;
+            }
+            s->flags &= static_cast<u8>(~FACILITY_D_FLAG_LINK_PURCHASE);
+        }
+        s->subState = 1;
+        break;
+    case 1:
+        if (s->link.decided == FACILITY_D_NO_DECISION) {
+            break;
+        }
+        s->link.receiveCount = 0;
+        ApplyDecision(s);
+        s->subState = 2;
+        break;
+    case 2:
+        if (EffectDone(s)) {
+            s->countdown = kLinkWaitFrames;
+            s->subState = 3;
+        }
+        break;
+    case 3:
+        if (s->countdown > 0) {
+            --s->countdown;
+            break;
+        }
+        CommTiming_ClearSharedData();
+        CommTiming_StartSync(kSyncPurchase);
+        s->subState = 4;
+        break;
+    default:
+        if (CommTiming_IsSyncReached(kSyncPurchase) == 0) {
+            break;
+        }
+        CommTiming_ClearSharedData();
+        FacilityDPartyLink_ClearDecision(&s->link);
+        s->decided = FACILITY_D_NO_DECISION;
+        if ((s->flags & (FACILITY_D_FLAG_REOPEN_RESTORE | FACILITY_D_FLAG_REOPEN_RENTAL)) == 0) {
+            s->message = FACILITY_D_MESSAGE_NONE;
+        }
+        s->state = s->view == FACILITY_D_VIEW_STATS ? 20 : s->view == FACILITY_D_VIEW_MOVES ? 21 : FACILITY_D_STATE_CHOOSE;
+        s->link.partnerLeft = 0;
+        Next(s, PHASE_CHOOSE);
+        break;
+    }
+    return false;
+}
+
+bool PhaseLeaveLinked(FacilityDPartyScreen *s, u32)
+{
+    switch (s->subState) {
+    case 0:
+        if (Send(s, FacilityDPartyLink_PrepareLeave(&s->link))) {
+            s->countdown = kLinkWaitFrames;
+            s->subState = 1;
+        }
+        break;
+    case 1:
+        if (s->countdown > 0) {
+            --s->countdown;
+            break;
+        }
+        CommTiming_ClearSharedData();
+        CommTiming_StartSync(kSyncLeave);
+        s->subState = 2;
+        break;
+    default:
+        if (CommTiming_IsSyncReached(kSyncLeave) != 0) {
+            CommTiming_ClearSharedData();
+            s->message = FACILITY_D_MESSAGE_NONE;
+            Next(s, PHASE_CLOSE);
+        }
+        break;
+    }
+    return false;
+}
+
+bool PhaseClose(FacilityDPartyScreen *, u32)
+{
+    return true;
+}
+
+using PhaseHandler = bool (*)(FacilityDPartyScreen *s, u32 keys);
+constexpr PhaseHandler kPhases[] = { PhaseOpen, PhaseChoose, PhaseLinkPurchase, PhaseLeaveLinked, PhaseClose };
+
+// What the partner did since the last frame, before this frame's phase.
+void TakePartnerNews(FacilityDPartyScreen *s)
+{
+    if (!Linked(s)) {
+        return;
+    }
+    if (s->link.partnerLeft != 0 && s->phase == PHASE_CHOOSE) {
+        s->link.partnerLeft = 0;
+        CloseAll(s);
+        ShowMessage(s, 8);
+        Next(s, PHASE_LEAVE_LINKED);
+        return;
+    }
+    if (s->link.decided != FACILITY_D_NO_DECISION && (s->phase == PHASE_CHOOSE || s->phase == PHASE_LEAVE_LINKED)) {
+        s->link.partnerLeft = 0;
+        CloseAll(s);
+        Next(s, PHASE_LINK_PURCHASE);
+    }
 }
 
 FacilityDPartyScreen *ScreenOf(Process *process)
@@ -672,6 +865,12 @@ s32 ScreenInit(Process *process, u32 *)
     std::memset(s, 0, sizeof *s);
     FacilityDPartyScreen_Setup(s, args->save, args->mode, args->party, args->partnerPoints);
     s->result = &args->result;
+    if (Linked(s)) {
+        FacilityDPartyLink_Init(&s->link, s->count, Comm_GetCurrentNetId() == 0);
+        FacilityDPartyLink_RegisterEntries();
+        FacilityDPartyLink_SetLive(&s->link);
+        FacilityLink_SetCommandTable(&s->link);
+    }
     return 1;
 }
 
@@ -681,28 +880,7 @@ s32 ScreenMain(Process *process, u32 *)
     if (s == nullptr) {
         return 1;
     }
-    switch (s->phase) {
-    case PHASE_OPEN:
-        s->phase = PHASE_CHOOSE;
-        break;
-    case PHASE_CHOOSE:
-        if (FacilityDPartyScreen_Step(s, Input_NewKeys())) {
-            const bool waits = (s->flags & FACILITY_D_FLAG_LINK_PURCHASE) != 0;
-            s->phase = waits ? PHASE_LINK_PURCHASE : Linked(s) ? PHASE_LEAVE_LINKED : PHASE_CLOSE;
-        }
-        break;
-    case PHASE_LINK_PURCHASE:
-        ApplyLinkPurchase(s);
-        s->phase = PHASE_CHOOSE;
-        break;
-    case PHASE_LEAVE_LINKED:
-        s->phase = PHASE_CLOSE;
-        break;
-    default:
-        return 1;
-    }
-    s->subState = 0;
-    return 0;
+    return FacilityDPartyScreen_Frame(s, Input_NewKeys()) ? 1 : 0;
 }
 
 s32 ScreenExit(Process *process, u32 *)
@@ -714,8 +892,9 @@ s32 ScreenExit(Process *process, u32 *)
     if (s->result != nullptr) {
         *s->result = s->position;
     }
-    if (FacilityLink_IsInstalledFor(s)) {
-        FacilityLink_ReleaseContext(s);
+    FacilityDPartyLink_SetLive(nullptr);
+    if (FacilityLink_IsInstalledFor(&s->link)) {
+        FacilityLink_ReleaseContext(&s->link);
         // The room's exchanges go on with the challenge's table.
         auto *args = static_cast<FacilityDScreenArgs *>(Process_GetArgs(process));
         if (args != nullptr && FacilityD_IsLive(args->challenge)) {
@@ -745,6 +924,17 @@ void FacilityDPartyScreen_Setup(FacilityDPartyScreen *s, SaveData *save, u8 mode
     s->partnerPoints = partnerPoints;
     std::memset(s->partnerRanks, 1, sizeof s->partnerRanks);
     s->state = FACILITY_D_STATE_CHOOSE;
+    s->phase = PHASE_OPEN;
+    FacilityDPartyLink_Init(&s->link, s->count, true);
+}
+
+bool FacilityDPartyScreen_Frame(FacilityDPartyScreen *s, u32 keys)
+{
+    TakePartnerNews(s);
+    if (s->phase >= std::size(kPhases)) {
+        Next(s, PHASE_CLOSE);
+    }
+    return kPhases[s->phase](s, keys);
 }
 
 bool FacilityDPartyScreen_Step(FacilityDPartyScreen *s, u32 keys)

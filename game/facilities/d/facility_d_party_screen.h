@@ -9,10 +9,13 @@
 // Menus are kept as a row over their value tables; the screen records the
 // last message entry of bank 199 and the last sound it asked for. The
 // result word is the position at the end (the exit index on the button).
-// Linked purchases are decided on this side for now (no exchange yet).
-// Main thread only.
+// Linked, the screen's link block meets the partner at sync 215 with the
+// ranks, sends each purchase for the parent to decide, applies the
+// decision on both sides and meets at sync 130, and leaves together at
+// sync 131 (at once when the partner left first). Main thread only.
 //
 // Sources: facility_d_party_screen.cpp.
+#include "game/facilities/d/facility_d_party_link.h"
 #include "game/facilities/d/facility_d_party_rules.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -80,6 +83,7 @@ struct FacilityDPartyScreen {
     u8 effectFrames;
     u8 partnerRanks[3];
     u16 partnerPoints;
+    FacilityDPartyLink link;
 };
 
 extern const ProcessTemplate FacilityDPartyScreen_ProcessTemplate;
@@ -90,6 +94,10 @@ void FacilityDPartyScreen_Setup(FacilityDPartyScreen *screen, SaveData *save, u8
 // One frame of the choosing machine; true when it is done (the player
 // left on the exit button, or a linked purchase waits).
 bool FacilityDPartyScreen_Step(FacilityDPartyScreen *screen, u32 newKeys);
+// One frame of the screen's phases (opening, choosing, a linked
+// purchase, leaving linked, closing) with the frame's new keys; true when
+// the screen ends.
+bool FacilityDPartyScreen_Frame(FacilityDPartyScreen *screen, u32 newKeys);
 // The open list's rows and the value of one (an item id in the item
 // lists); 0 rows and FACILITY_D_MENU_BACK with no list open.
 u32 FacilityDPartyScreen_GetListCount(const FacilityDPartyScreen *screen);

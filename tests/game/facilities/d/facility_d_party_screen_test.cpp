@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -302,6 +304,79 @@ TEST_F(FacilityDPartyScreenTest, AnUnknownStateFallsBackToTheCreaturePrompt)
     screen_.state = 200;
     EXPECT_FALSE(Press({ 0 }));
     EXPECT_EQ(screen_.state, FACILITY_D_STATE_CHOOSE);
+}
+
+} // namespace
+
+namespace {
+
+constexpr u8 kPhaseChoose = 1;
+constexpr u8 kPhaseLinkPurchase = 2;
+constexpr u8 kPhaseLeaveLinked = 3;
+
+TEST_F(FacilityDPartyScreenTest, AloneTheScreenOpensChoosesAndEndsOnTheExitButton)
+{
+    Open(0, 200);
+    EXPECT_FALSE(FacilityDPartyScreen_Frame(&screen_, 0));
+    EXPECT_EQ(screen_.phase, kPhaseChoose);
+    EXPECT_FALSE(FacilityDPartyScreen_Frame(&screen_, B));
+    EXPECT_FALSE(FacilityDPartyScreen_Frame(&screen_, A));
+    EXPECT_TRUE(FacilityDPartyScreen_Frame(&screen_, 0));
+    EXPECT_EQ(screen_.position, 3);
+}
+
+// The partner's words of a purchase message (link id 50).
+std::array<u8, 2 * FACILITY_D_PARTY_LINK_WORDS> PurchaseWords(u8 own, u8 decided, u16 item, u8 action)
+{
+    std::array<u8, 2 * FACILITY_D_PARTY_LINK_WORDS> words {};
+    const u16 values[] = { 11, own, decided, 0, item, action };
+    for (u32 i = 0; i < std::size(values); ++i) {
+        words[2 * i] = static_cast<u8>(values[i]);
+        words[2 * i + 1] = static_cast<u8>(values[i] >> 8);
+    }
+    return words;
+}
+
+TEST_F(FacilityDPartyScreenTest, APartnerDecisionClosesTheMenusAndIsPaidByWhoChoseIt)
+{
+    // The child, in its main menu, gets the parent's berry for column 2.
+    Open(2, 100);
+    screen_.partnerPoints = 40;
+    screen_.link.isParent = 0;
+    screen_.phase = kPhaseChoose;
+    Press({ A });
+    ASSERT_EQ(screen_.state, FACILITY_D_STATE_MAIN_MENU);
+    const auto words = PurchaseWords(2, 2, 150, FACILITY_D_ACTION_BERRY);
+    FacilityDPartyLink_StorePurchase(&screen_.link, words.data());
+    FacilityDPartyScreen_Frame(&screen_, 0);
+    EXPECT_EQ(screen_.phase, kPhaseLinkPurchase);
+    EXPECT_EQ(screen_.list, FACILITY_D_LIST_NONE) << "the menu closed";
+    FacilityDPartyScreen_Frame(&screen_, 0);
+    EXPECT_EQ(screen_.message, 59u);
+    EXPECT_EQ(Held(2), 150u);
+    EXPECT_EQ(screen_.partnerPoints, 38) << "the parent chose it: its copy pays";
+    EXPECT_EQ(FacilityD_GetPoints(save_, 2), 100);
+
+    // A decision outside the columns is dropped where it enters.
+    Open(2, 100);
+    screen_.link.isParent = 0;
+    screen_.phase = kPhaseChoose;
+    const auto bad = PurchaseWords(2, 9, 150, FACILITY_D_ACTION_BERRY);
+    FacilityDPartyLink_StorePurchase(&screen_.link, bad.data());
+    FacilityDPartyScreen_Frame(&screen_, 0);
+    EXPECT_EQ(screen_.phase, kPhaseChoose);
+}
+
+TEST_F(FacilityDPartyScreenTest, ThePartnerLeavingShowsMessage8AndLeavesToo)
+{
+    Open(2, 100);
+    screen_.phase = kPhaseChoose;
+    Press({ A, A });
+    screen_.link.partnerLeft = 1;
+    FacilityDPartyScreen_Frame(&screen_, 0);
+    EXPECT_EQ(screen_.phase, kPhaseLeaveLinked);
+    EXPECT_EQ(screen_.message, 8u);
+    EXPECT_EQ(screen_.list, FACILITY_D_LIST_NONE);
 }
 
 } // namespace
