@@ -24,6 +24,7 @@
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/facility_b_data.h"
+#include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/scripted_battle.h"
 
@@ -239,6 +240,60 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     EXPECT_EQ(shared[1], 1) << "the battle index";
     EXPECT_EQ(shared[2], 0) << "the saved mode, not the operand";
     EXPECT_EQ(shared[3], 38) << "the balance as saved";
+}
+
+// On the party screen of 154 the keys buy an HP restore for the damaged
+// first creature (10 of the 38 points), then leave by the exit button;
+// the saved file holds the restored creature and the new balance.
+TEST_F(FacilityDFlowTest, ThePartyScreenSpendsPointsOnARestoreThroughTheRoomScript)
+{
+    test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+    test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
+    std::vector<test::Bytes> items(468, test::ItemRecord({}));
+    items[24] = test::ItemRecord({ { 38, 1 }, { 54, 255 } });
+    test::WriteGameArchive(15, items);
+    ASSERT_TRUE(StartApp(kRoom));
+    const std::vector<SimButton> onScreen = { SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A,
+        SIM_BUTTON_B, SIM_BUTTON_A };
+    size_t next = 0;
+    u32 message = 0;
+    u16 exitWord = 0;
+    const auto keys = [&](FacilitySystem *system, int frame) -> std::vector<SimButton> {
+        const bool screen = system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main;
+        if (!screen) {
+            return frame % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {};
+        }
+        const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
+        // One key every fourth frame, none while an effect plays.
+        if (party == nullptr || frame % 4 != 0 || next >= onScreen.size() || party->state == FACILITY_D_STATE_EFFECT) {
+            return {};
+        }
+        return { onScreen[next++] };
+    };
+    const int frames = RunPressing(kFrameCap, keys, [&](FacilitySystem *system, int) {
+        if (system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main && system->child->data != nullptr) {
+            const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
+            message = party->message != 0 ? party->message : message;
+        }
+        if (system != nullptr && system->engine != nullptr) {
+            exitWord = system->engine->sharedVars[4];
+        }
+    });
+    ASSERT_LT(frames, kFrameCap);
+    EXPECT_EQ(next, onScreen.size()) << "every key reached the screen";
+    EXPECT_EQ(message, 34u) << "the restore's message";
+    EXPECT_EQ(exitWord, 3) << "left by the exit button";
+    EXPECT_EQ(FacilityD_GetPoints(save_, 0), 28) << "38 less the restore's 10";
+    SaveData *reloaded = ReloadSave();
+    ASSERT_NE(reloaded, nullptr);
+    FacilityDChallenge *d = FacilityDChallenge_New(reloaded, 1, 0, 0, 0, 0);
+    ASSERT_NE(d, nullptr);
+    FacilityDChallenge_PrepareResumed(d);
+    const CreatureRecord *first = Party_GetCreature(d->party, 0);
+    EXPECT_EQ(Creature_GetValue(first, CREATURE_VALUE_HP, nullptr), Creature_GetValue(first, CREATURE_VALUE_MAX_HP, nullptr));
+    FacilityDChallenge_Free(d);
 }
 
 } // namespace
