@@ -892,6 +892,10 @@ s32 ScreenExit(Process *process, u32 *)
     if (s->result != nullptr) {
         *s->result = s->position;
     }
+    // The partner's purchases were paid from this copy.
+    if (auto *args = static_cast<FacilityDScreenArgs *>(Process_GetArgs(process)); args != nullptr) {
+        args->partnerPoints = s->partnerPoints;
+    }
     FacilityDPartyLink_SetLive(nullptr);
     if (FacilityLink_IsInstalledFor(&s->link)) {
         FacilityLink_ReleaseContext(&s->link);
