@@ -9,6 +9,7 @@
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/rules/facility_helpers.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_timing.h"
 #include "game/sound/sound.h"
@@ -664,10 +665,31 @@ void CloseAll(FacilityDPartyScreen *s)
     s->flags &= static_cast<u8>(~FACILITY_D_FLAG_EFFECT);
 }
 
+// The wipe in once the partner is met: true when the screen shows.
+bool WipedIn(FacilityDPartyScreen *s)
+{
+    if (!s->wipes) {
+        return true;
+    }
+    if ((s->flags & FACILITY_D_FLAG_WIPE) == 0) {
+        s->flags |= FACILITY_D_FLAG_WIPE;
+        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
+            SCREEN_WIPE_BLACK, 6, 3, kHeap);
+        return false;
+    }
+    if (!ScreenWipe_IsDone()) {
+        return false;
+    }
+    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_WIPE);
+    return true;
+}
+
 bool PhaseOpen(FacilityDPartyScreen *s, u32)
 {
     if (!Linked(s)) {
-        Next(s, PHASE_CHOOSE);
+        if (WipedIn(s)) {
+            Next(s, PHASE_CHOOSE);
+        }
         return false;
     }
     switch (s->subState) {
@@ -691,11 +713,16 @@ bool PhaseOpen(FacilityDPartyScreen *s, u32)
         }
         break;
     }
-    default:
+    case 3:
         // Both players' rank messages counted.
         if (s->link.receiveCount >= 2) {
             s->link.receiveCount = 0;
             std::memcpy(s->partnerRanks, s->link.partnerRanks, sizeof s->partnerRanks);
+            s->subState = 4;
+        }
+        break;
+    default:
+        if (WipedIn(s)) {
             Next(s, PHASE_CHOOSE);
         }
         break;
@@ -817,9 +844,21 @@ bool PhaseLeaveLinked(FacilityDPartyScreen *s, u32)
     return false;
 }
 
-bool PhaseClose(FacilityDPartyScreen *, u32)
+bool PhaseClose(FacilityDPartyScreen *s, u32)
 {
-    return true;
+    if (!s->wipes) {
+        return true;
+    }
+    if (s->subState == 0) {
+        if (!ScreenWipe_IsDone()) {
+            ScreenWipe_Abort();
+        }
+        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
+            SCREEN_WIPE_BLACK, 6, 1, kHeap);
+        s->subState = 1;
+        return false;
+    }
+    return ScreenWipe_IsDone();
 }
 
 using PhaseHandler = bool (*)(FacilityDPartyScreen *s, u32 keys);
@@ -865,6 +904,7 @@ s32 ScreenInit(Process *process, u32 *)
     std::memset(s, 0, sizeof *s);
     FacilityDPartyScreen_Setup(s, args->save, args->mode, args->party, args->partnerPoints);
     s->result = &args->result;
+    s->wipes = true;
     if (Linked(s)) {
         FacilityDPartyLink_Init(&s->link, s->count, Comm_GetCurrentNetId() == 0);
         FacilityDPartyLink_RegisterEntries();
@@ -895,6 +935,9 @@ s32 ScreenExit(Process *process, u32 *)
     // The partner's purchases were paid from this copy.
     if (auto *args = static_cast<FacilityDScreenArgs *>(Process_GetArgs(process)); args != nullptr) {
         args->partnerPoints = s->partnerPoints;
+    }
+    if (s->wipes && !ScreenWipe_IsDone()) {
+        ScreenWipe_Abort(); // its blocks are on the heap that goes below
     }
     FacilityDPartyLink_SetLive(nullptr);
     if (FacilityLink_IsInstalledFor(&s->link)) {

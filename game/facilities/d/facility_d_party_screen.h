@@ -37,6 +37,7 @@ enum FacilityDPartyScreenFlag : u8 {
     FACILITY_D_FLAG_YES_NO = 0x10,
     FACILITY_D_FLAG_REOPEN_RESTORE = 0x20,
     FACILITY_D_FLAG_REOPEN_RENTAL = 0x40,
+    FACILITY_D_FLAG_WIPE = 0x80, // the opening wipe runs
 };
 
 // The lists the screen opens (FACILITY_D_LIST_NONE: none).
@@ -84,6 +85,7 @@ struct FacilityDPartyScreen {
     u8 partnerRanks[3];
     u16 partnerPoints;
     FacilityDPartyLink link;
+    bool wipes; // the process fades in and out; a bare Setup does not
 };
 
 extern const ProcessTemplate FacilityDPartyScreen_ProcessTemplate;

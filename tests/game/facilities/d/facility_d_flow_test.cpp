@@ -19,6 +19,7 @@
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
@@ -41,6 +42,9 @@ constexpr u32 kDamage = 7;
 
 class FacilityDFlowTest : public test::FacilityAppFixture {
 protected:
+    // The party screen fades in and out.
+    void AfterAppFrame() override { ScreenWipe_Update(); }
+
     void SetUp() override
     {
         FacilityAppFixture::SetUp();
@@ -109,14 +113,16 @@ protected:
     static std::vector<SimButton> Keys(FacilitySystem *system, int frame)
     {
         const bool screen = system != nullptr && system->child != nullptr
-            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main;
-        if (frame % 8 == 0) {
-            return { screen ? SIM_BUTTON_B : SIM_BUTTON_A };
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main
+            && system->child->data != nullptr;
+        if (frame % 8 != 0) {
+            return {};
         }
-        if (screen && frame % 8 == 4) {
+        if (!screen) {
             return { SIM_BUTTON_A };
         }
-        return {};
+        const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
+        return { party->position == party->exitIndex ? SIM_BUTTON_A : SIM_BUTTON_B };
     }
 
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
@@ -266,7 +272,8 @@ TEST_F(FacilityDFlowTest, ThePartyScreenSpendsPointsOnARestoreThroughTheRoomScri
         }
         const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
         // One key every fourth frame, none while an effect plays.
-        if (party == nullptr || frame % 4 != 0 || next >= onScreen.size() || party->state == FACILITY_D_STATE_EFFECT) {
+        if (party == nullptr || party->phase != 1 || frame % 4 != 0 || next >= onScreen.size()
+            || party->state == FACILITY_D_STATE_EFFECT) {
             return {};
         }
         return { onScreen[next++] };
