@@ -754,6 +754,11 @@ void ApplyDecision(FacilityDPartyScreen *s)
     if (outcome.raised != 0xFF && outcome.own) {
         s->flags |= outcome.raised == 0 ? FACILITY_D_FLAG_REOPEN_RESTORE : FACILITY_D_FLAG_REOPEN_RENTAL;
     }
+    if (purchase.action >= FACILITY_D_ACTION_RESTORE_HP && purchase.action <= FACILITY_D_ACTION_RESTORE_BOTH) {
+        PlaySound(s, FACILITY_D_SOUND_RESTORE);
+    } else if (purchase.action == FACILITY_D_ACTION_BERRY || purchase.action == FACILITY_D_ACTION_HELD_ITEM) {
+        PlaySound(s, FACILITY_D_SOUND_GIVE);
+    }
     if (purchase.action == FACILITY_D_ACTION_STATS || purchase.action == FACILITY_D_ACTION_MOVES) {
         s->position = outcome.column;
         s->view = purchase.action;

@@ -353,6 +353,7 @@ TEST_F(FacilityDPartyScreenTest, APartnerDecisionClosesTheMenusAndIsPaidByWhoCho
     EXPECT_EQ(screen_.list, FACILITY_D_LIST_NONE) << "the menu closed";
     FacilityDPartyScreen_Frame(&screen_, 0);
     EXPECT_EQ(screen_.message, 59u);
+    EXPECT_EQ(screen_.lastSound, FACILITY_D_SOUND_GIVE);
     EXPECT_EQ(Held(2), 150u);
     EXPECT_EQ(screen_.partnerPoints, 38) << "the parent chose it: its copy pays";
     EXPECT_EQ(FacilityD_GetPoints(save_, 2), 100);
