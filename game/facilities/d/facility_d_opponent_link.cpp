@@ -38,10 +38,10 @@ u8 ClampRank(u16 word)
 // A request's action and option as the receiver may trust them.
 bool IsSoundRequest(u16 option, u16 action)
 {
-    if (action >= FACILITY_D_ACTION_LIMIT) {
+    if (action >= FACILITY_D_OPPONENT_ACTION_LIMIT) {
         return false;
     }
-    return action != FACILITY_D_ACTION_LEVEL || option == 1 || option == 2;
+    return action != FACILITY_D_OPPONENT_ACTION_LEVEL || option == 1 || option == 2;
 }
 
 void StoreRanks(void *context, u32 netId, const void *data, u32 size)
@@ -108,14 +108,14 @@ void FacilityDOpponentScreen_TakeDecision(FacilityDOpponentScreen *s, bool paren
         Facility_Log("facility D partner request of action %u, option %u dropped", action, option);
         return;
     }
-    const u8 decidedOption = action == FACILITY_D_ACTION_LEVEL ? static_cast<u8>(option) : 0;
+    const u8 decidedOption = action == FACILITY_D_OPPONENT_ACTION_LEVEL ? static_cast<u8>(option) : 0;
     if (parent) {
         if (cursor >= s->count) {
             Facility_Log("facility D partner request at %u dropped", cursor);
             return;
         }
         s->partnerRequestCursor = static_cast<u8>(cursor);
-        if (s->decision != FACILITY_D_NO_DECISION) {
+        if (s->decision != FACILITY_D_OPPONENT_NO_DECISION) {
             s->partnerRequestCursor = 0; // the first decision the parent holds wins
             return;
         }
@@ -173,7 +173,7 @@ u32 FacilityDOpponentScreen_SendLinkMessage(FacilityDOpponentScreen *s, u8 kind,
         break;
     case 21:
         entry = kEntryDecision;
-        if (FacilityDOpponentScreen_IsParent() && s->decision == FACILITY_D_NO_DECISION) {
+        if (FacilityDOpponentScreen_IsParent() && s->decision == FACILITY_D_OPPONENT_NO_DECISION) {
             s->decision = value;
         }
         FacilityLink_SetWord(b, 0, 21);

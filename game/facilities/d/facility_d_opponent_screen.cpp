@@ -163,13 +163,13 @@ void PlayFlash(Screen *s)
 
 const ListItem *ItemsOf(u8 list)
 {
-    return list == FACILITY_D_LIST_INFO ? kInfoItems : kActionItems;
+    return list == FACILITY_D_OPPONENT_LIST_INFO ? kInfoItems : kActionItems;
 }
 
 void PrintListHelp(Screen *s)
 {
     const ListItem &item = ItemsOf(s->list)[s->listIndex];
-    if (s->list == FACILITY_D_LIST_ACTIONS) {
+    if (s->list == FACILITY_D_OPPONENT_LIST_ACTIONS) {
         Print(s, W_HELP, item.help);
         return;
     }
@@ -183,37 +183,37 @@ void PrintListHelp(Screen *s)
 void OpenList(Screen *s, u8 list)
 {
     s->list = list;
-    s->listIndex = list == FACILITY_D_LIST_ACTIONS ? static_cast<u8>(std::min<u16>(s->savedRow + s->savedScroll, 3)) : 0;
-    s->flags |= FACILITY_D_FLAG_LIST;
-    Frame(s, list == FACILITY_D_LIST_INFO ? W_INFO : W_ACTIONS);
+    s->listIndex = list == FACILITY_D_OPPONENT_LIST_ACTIONS ? static_cast<u8>(std::min<u16>(s->savedRow + s->savedScroll, 3)) : 0;
+    s->flags |= FACILITY_D_OPPONENT_FLAG_LIST;
+    Frame(s, list == FACILITY_D_OPPONENT_LIST_INFO ? W_INFO : W_ACTIONS);
     PrintListHelp(s);
 }
 
 void CloseList(Screen *s)
 {
-    if (s->list == FACILITY_D_LIST_ACTIONS) {
+    if (s->list == FACILITY_D_OPPONENT_LIST_ACTIONS) {
         s->savedScroll = 0;
         s->savedRow = s->listIndex;
         ClearWindow(s, W_ACTIONS);
         ClearWindow(s, W_HELP);
-    } else if (s->list == FACILITY_D_LIST_INFO) {
+    } else if (s->list == FACILITY_D_OPPONENT_LIST_INFO) {
         ClearWindow(s, W_INFO);
     }
-    s->list = FACILITY_D_LIST_NONE;
-    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_LIST);
+    s->list = FACILITY_D_OPPONENT_LIST_NONE;
+    s->flags &= static_cast<u8>(~FACILITY_D_OPPONENT_FLAG_LIST);
 }
 
 void ReopenActionList(Screen *s)
 {
     Frame(s, W_HELP);
-    OpenList(s, FACILITY_D_LIST_ACTIONS);
+    OpenList(s, FACILITY_D_OPPONENT_LIST_ACTIONS);
 }
 
 void OpenInfoList(Screen *s)
 {
     Frame(s, W_MESSAGE);
     Print(s, W_MESSAGE, E_INFO_HELP);
-    OpenList(s, FACILITY_D_LIST_INFO);
+    OpenList(s, FACILITY_D_OPPONENT_LIST_INFO);
 }
 
 // kNothing, an item's value, or kCancel.
@@ -244,7 +244,7 @@ void OpenChoice(Screen *s, u8 choice)
 {
     s->choice = choice;
     s->choiceIndex = 0;
-    s->flags |= FACILITY_D_FLAG_CHOICE;
+    s->flags |= FACILITY_D_OPPONENT_FLAG_CHOICE;
     Frame(s, choice == FACILITY_D_CHOICE_LEVEL ? W_LEVEL : W_YES_NO);
 }
 
@@ -255,7 +255,7 @@ void CloseChoice(Screen *s)
     }
     ClearWindow(s, s->choice == FACILITY_D_CHOICE_LEVEL ? W_LEVEL : W_YES_NO);
     s->choice = FACILITY_D_CHOICE_NONE;
-    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_CHOICE);
+    s->flags &= static_cast<u8>(~FACILITY_D_OPPONENT_FLAG_CHOICE);
 }
 
 // Wraps; A answers the item's value, B kCancel.
@@ -338,7 +338,7 @@ void HideDetails(Screen *s)
 void FreeEffect(Screen *s)
 {
     s->effect = {};
-    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_EFFECT);
+    s->flags &= static_cast<u8>(~FACILITY_D_OPPONENT_FLAG_EFFECT);
 }
 
 // Menus, details, the message and the effect go when the phase is cut short.
@@ -433,9 +433,9 @@ bool PlayerChose(const Screen *s, u8 code)
 // Stepped every frame; true when done.
 bool RunActionEffect(Screen *s, u8 position, u8 action)
 {
-    if (action == FACILITY_D_ACTION_LEVEL) {
-        if ((s->flags & FACILITY_D_FLAG_EFFECT) == 0) {
-            s->flags |= FACILITY_D_FLAG_EFFECT;
+    if (action == FACILITY_D_OPPONENT_ACTION_LEVEL) {
+        if ((s->flags & FACILITY_D_OPPONENT_FLAG_EFFECT) == 0) {
+            s->flags |= FACILITY_D_OPPONENT_FLAG_EFFECT;
             const s16 x = static_cast<s16>((Linked(s) ? 48 : 80) + 64 * position);
             s->effect = { x, 50, static_cast<u8>(s->decidedOption == 1 ? 9 : 10), 1, 1, kEffectFrames };
             return false;
@@ -446,28 +446,28 @@ bool RunActionEffect(Screen *s, u8 position, u8 action)
         FreeEffect(s);
         return true;
     }
-    if ((action == FACILITY_D_ACTION_STATS || action == FACILITY_D_ACTION_MOVES) && !Linked(s)) {
+    if ((action == FACILITY_D_OPPONENT_ACTION_STATS || action == FACILITY_D_OPPONENT_ACTION_MOVES) && !Linked(s)) {
         if (!AOrB()) {
             return false;
         }
         Sound_PlayEffect(kSoundCursor);
-        ShowDetails(s, position, action == FACILITY_D_ACTION_STATS ? FACILITY_D_DETAILS_STATS : FACILITY_D_DETAILS_MOVES);
+        ShowDetails(s, position, action == FACILITY_D_OPPONENT_ACTION_STATS ? FACILITY_D_DETAILS_STATS : FACILITY_D_DETAILS_MOVES);
     }
-    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_EFFECT);
+    s->flags &= static_cast<u8>(~FACILITY_D_OPPONENT_FLAG_EFFECT);
     return true;
 }
 
 bool FinishLinkedAction(Screen *s, u8 position, u8 action)
 {
-    if ((action == FACILITY_D_ACTION_STATS || action == FACILITY_D_ACTION_MOVES) && PlayerChose(s, s->decision)) {
-        if ((s->flags & FACILITY_D_FLAG_EFFECT) != 0) {
+    if ((action == FACILITY_D_OPPONENT_ACTION_STATS || action == FACILITY_D_OPPONENT_ACTION_MOVES) && PlayerChose(s, s->decision)) {
+        if ((s->flags & FACILITY_D_OPPONENT_FLAG_EFFECT) != 0) {
             return false;
         }
         SetResumeMode(s, FACILITY_D_RESUME_DETAILS);
         s->cursor = position;
-        ShowDetails(s, position, action == FACILITY_D_ACTION_STATS ? FACILITY_D_DETAILS_STATS : FACILITY_D_DETAILS_MOVES);
+        ShowDetails(s, position, action == FACILITY_D_OPPONENT_ACTION_STATS ? FACILITY_D_DETAILS_STATS : FACILITY_D_DETAILS_MOVES);
     }
-    s->flags &= static_cast<u8>(~FACILITY_D_FLAG_EFFECT);
+    s->flags &= static_cast<u8>(~FACILITY_D_OPPONENT_FLAG_EFFECT);
     return true;
 }
 
@@ -508,7 +508,7 @@ bool MenuKeys(Screen *s)
         }
         ClearWindow(s, W_PROMPT);
         Frame(s, W_HELP);
-        OpenList(s, FACILITY_D_LIST_ACTIONS);
+        OpenList(s, FACILITY_D_OPPONENT_LIST_ACTIONS);
         return Go(s, 2);
     }
     if ((keys & INPUT_KEY_B) != 0) {
@@ -532,15 +532,15 @@ bool MenuActionList(Screen *s)
     CloseList(s);
     switch (value) {
     case 0:
-        s->action = FACILITY_D_ACTION_REVEAL;
+        s->action = FACILITY_D_OPPONENT_ACTION_REVEAL;
         if (Array(s, 0, s->cursor) != 0) {
             Message(s, E_REVEALED);
             return Go(s, 15);
         }
-        PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_REVEAL, 0), E_REVEAL_ASK);
+        PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_REVEAL, 0), E_REVEAL_ASK);
         return Go(s, 3);
     case 1:
-        s->action = FACILITY_D_ACTION_LEVEL;
+        s->action = FACILITY_D_OPPONENT_ACTION_LEVEL;
         Message(s, E_LEVEL_ASK);
         OpenChoice(s, FACILITY_D_CHOICE_LEVEL);
         return Go(s, 4);
@@ -578,7 +578,7 @@ bool MenuRevealAsk(Screen *s)
     }
     CloseChoice(s);
     ClearWindow(s, W_MESSAGE);
-    const u16 price = FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_REVEAL, 0);
+    const u16 price = FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_REVEAL, 0);
     if (FacilityDOpponentScreen_GetBalance(s) < price) {
         return TooFew(s, E_TOO_FEW, 15);
     }
@@ -605,7 +605,7 @@ bool MenuLevelChoice(Screen *s)
         return TooFew(s, option == 1 ? E_ALREADY_RAISED : E_ALREADY_LOWERED, 15);
     }
     s->levelOption = option;
-    PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_LEVEL, option), E_LEVEL_PRICE, false);
+    PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_LEVEL, option), E_LEVEL_PRICE, false);
     return Go(s, 5);
 }
 
@@ -619,7 +619,7 @@ bool MenuLevelAsk(Screen *s)
         return BackToActions(s);
     }
     CloseChoice(s);
-    const u16 price = FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_LEVEL, s->levelOption);
+    const u16 price = FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_LEVEL, s->levelOption);
     if (FacilityDOpponentScreen_GetBalance(s) < price) {
         return TooFew(s, E_TOO_FEW, 15);
     }
@@ -640,36 +640,36 @@ bool MenuInfoList(Screen *s)
         return false;
     }
     const u8 rank = FacilityDOpponentScreen_GetOwnRank(s);
-    if (value == FACILITY_D_ACTION_RANK && rank >= 2) {
+    if (value == FACILITY_D_OPPONENT_ACTION_RANK && rank >= 2) {
         Sound_StopEffect(kSoundCursor, 0);
         Sound_PlayEffect(kSoundRefused);
         return false;
     }
     switch (value) {
-    case FACILITY_D_ACTION_STATS:
-        s->action = FACILITY_D_ACTION_STATS;
+    case FACILITY_D_OPPONENT_ACTION_STATS:
+        s->action = FACILITY_D_OPPONENT_ACTION_STATS;
         CloseList(s);
         if (Array(s, 2, s->cursor) != 0) {
             ShowDetails(s, s->cursor, FACILITY_D_DETAILS_STATS);
             return Go(s, 16);
         }
-        PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_STATS, 0), E_STATS_ASK);
+        PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_STATS, 0), E_STATS_ASK);
         return Go(s, 7);
-    case FACILITY_D_ACTION_MOVES:
-        s->action = FACILITY_D_ACTION_MOVES;
+    case FACILITY_D_OPPONENT_ACTION_MOVES:
+        s->action = FACILITY_D_OPPONENT_ACTION_MOVES;
         CloseList(s);
         if (rank == 1) {
             Print(s, W_MESSAGE, E_MOVES_REFUSED);
             return Go(s, 14);
         }
         if (Array(s, 3, s->cursor) == 0) {
-            PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_MOVES, 0), E_MOVES_ASK);
+            PriceQuestion(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_MOVES, 0), E_MOVES_ASK);
             return Go(s, 8);
         }
         ShowDetails(s, s->cursor, FACILITY_D_DETAILS_MOVES);
         return Go(s, 17);
-    case FACILITY_D_ACTION_RANK:
-        s->action = FACILITY_D_ACTION_RANK;
+    case FACILITY_D_OPPONENT_ACTION_RANK:
+        s->action = FACILITY_D_OPPONENT_ACTION_RANK;
         CloseList(s);
         PriceQuestion(s, kRankPrice, E_RANK_ASK, false);
         return Go(s, 9);
@@ -699,7 +699,7 @@ bool PayForDetails(Screen *s, u16 price, u16 entry)
     }
     ClearWindow(s, W_MESSAGE);
     Pay(s, price);
-    if (price == FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_STATS, 0)) {
+    if (price == FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_STATS, 0)) {
         FacilityDOpponentScreen_BuyStats(s, s->cursor);
     } else {
         FacilityDOpponentScreen_BuyMoves(s, s->cursor);
@@ -713,7 +713,7 @@ bool MenuStatsAsk(Screen *s)
     if (answer == kNothing) {
         return false;
     }
-    return answer == 0 ? PayForDetails(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_STATS, 0), E_STATS_TOO_FEW)
+    return answer == 0 ? PayForDetails(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_STATS, 0), E_STATS_TOO_FEW)
                        : BackToInfo(s);
 }
 
@@ -723,7 +723,7 @@ bool MenuMovesAsk(Screen *s)
     if (answer == kNothing) {
         return false;
     }
-    return answer == 0 ? PayForDetails(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_ACTION_MOVES, 0), E_MOVES_TOO_FEW)
+    return answer == 0 ? PayForDetails(s, FacilityDOpponentScreen_GetPrice(FACILITY_D_OPPONENT_ACTION_MOVES, 0), E_MOVES_TOO_FEW)
                        : BackToInfo(s);
 }
 
@@ -743,7 +743,7 @@ bool MenuRankAsk(Screen *s)
     if (Linked(s)) {
         return RequestExchange(s);
     }
-    FacilityDOpponentScreen_RaiseInfoRank(s, s->cursor, FACILITY_D_ACTION_RANK);
+    FacilityDOpponentScreen_RaiseInfoRank(s, s->cursor, FACILITY_D_OPPONENT_ACTION_RANK);
     return Go(s, 10);
 }
 
@@ -770,7 +770,7 @@ bool MenuEffectThenDetails(Screen *s)
 
 bool MenuToDetails(Screen *s)
 {
-    return Go(s, s->action == FACILITY_D_ACTION_STATS ? 16 : 17);
+    return Go(s, s->action == FACILITY_D_OPPONENT_ACTION_STATS ? 16 : 17);
 }
 
 bool MenuBackToInfo(Screen *s)
@@ -805,7 +805,7 @@ bool Browse(Screen *s, void (*browse)(Screen *, s32))
         Sound_PlayEffect(kSoundCursor);
         HideDetails(s);
         Frame(s, W_HELP);
-        OpenList(s, FACILITY_D_LIST_ACTIONS);
+        OpenList(s, FACILITY_D_OPPONENT_LIST_ACTIONS);
         return Go(s, 2);
     }
     return false;
@@ -909,12 +909,12 @@ bool RunLinkedAction(Screen *s)
         ++s->step;
         return false;
     case 1:
-        if (s->decision == FACILITY_D_NO_DECISION) {
+        if (s->decision == FACILITY_D_OPPONENT_NO_DECISION) {
             return false;
         }
         s->receiveCount = 0;
-        if (s->decidedAction == FACILITY_D_ACTION_RANK) {
-            FacilityDOpponentScreen_RaiseInfoRank(s, s->decision, FACILITY_D_ACTION_RANK);
+        if (s->decidedAction == FACILITY_D_OPPONENT_ACTION_RANK) {
+            FacilityDOpponentScreen_RaiseInfoRank(s, s->decision, FACILITY_D_OPPONENT_ACTION_RANK);
         } else {
             FacilityDOpponentScreen_ApplyLinkedAction(s, s->decision, s->decidedAction);
         }
@@ -946,7 +946,7 @@ bool RunLinkedAction(Screen *s)
             return false;
         }
         CommTiming_ClearSharedData();
-        s->decision = FACILITY_D_NO_DECISION;
+        s->decision = FACILITY_D_OPPONENT_NO_DECISION;
         s->partnerFinished = 0;
         return true;
     }
@@ -1081,7 +1081,7 @@ s32 ScreenInit(Process *process, u32 *phase)
     s->result = &args->result;
     s->opponents = args->opponents;
     s->partnerPoints = args->partnerPoints;
-    s->decision = FACILITY_D_NO_DECISION;
+    s->decision = FACILITY_D_OPPONENT_NO_DECISION;
     std::fill(std::begin(s->partnerRanks), std::end(s->partnerRanks), 1);
     s->count = Linked(s) ? 4 : 3;
     s->exitPosition = s->count;
@@ -1116,7 +1116,7 @@ s32 ScreenMain(Process *process, u32 *)
         s->payer = FACILITY_D_PAYER_PARTNER;
         s->phase = FACILITY_D_PHASE_LINKED_EXIT;
         s->step = 0;
-    } else if (s->decision != FACILITY_D_NO_DECISION
+    } else if (s->decision != FACILITY_D_OPPONENT_NO_DECISION
         && (s->phase == FACILITY_D_PHASE_MENU || s->phase == FACILITY_D_PHASE_LINKED_EXIT)) {
         s->partnerFinished = 0;
         CloseAll(s);
@@ -1171,13 +1171,13 @@ const ProcessTemplate FacilityDOpponentScreen_ProcessTemplate = { ScreenInit, Sc
 u16 FacilityDOpponentScreen_GetPrice(u8 action, u8 option)
 {
     switch (action) {
-    case FACILITY_D_ACTION_REVEAL:
+    case FACILITY_D_OPPONENT_ACTION_REVEAL:
         return 1;
-    case FACILITY_D_ACTION_LEVEL:
+    case FACILITY_D_OPPONENT_ACTION_LEVEL:
         return option == 1 ? 1 : option == 2 ? 15 : 0;
-    case FACILITY_D_ACTION_STATS:
+    case FACILITY_D_OPPONENT_ACTION_STATS:
         return 2;
-    case FACILITY_D_ACTION_MOVES:
+    case FACILITY_D_OPPONENT_ACTION_MOVES:
         return 5;
     default:
         return 0;
@@ -1359,16 +1359,16 @@ void FacilityDOpponentScreen_ApplyLinkedAction(FacilityDOpponentScreen *s, u8 co
     const u8 payer = s->payer;
     CloseChoice(s);
     switch (action) {
-    case FACILITY_D_ACTION_REVEAL:
+    case FACILITY_D_OPPONENT_ACTION_REVEAL:
         FacilityDOpponentScreen_Reveal(s, position);
         break;
-    case FACILITY_D_ACTION_LEVEL:
+    case FACILITY_D_OPPONENT_ACTION_LEVEL:
         FacilityDOpponentScreen_ChangeLevel(s, position, s->decidedOption);
         break;
-    case FACILITY_D_ACTION_STATS:
+    case FACILITY_D_OPPONENT_ACTION_STATS:
         FacilityDOpponentScreen_BuyStats(s, position);
         break;
-    case FACILITY_D_ACTION_MOVES:
+    case FACILITY_D_OPPONENT_ACTION_MOVES:
         FacilityDOpponentScreen_BuyMoves(s, position);
         break;
     default:

@@ -1,8 +1,7 @@
-// Facility D's screens as the room opens them. The party screen, until it
-// has its own, answers at once with its exit entry (3, or 4 when linked)
-// and leaves the arrays and points as they were. Command 164's template
-// has no steps at all.
+// Opening facility D's screens and taking their results. Command 164's
+// template has no steps at all.
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_party_screen.h"
 
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
@@ -13,25 +12,6 @@
 #include <cstring>
 #include <iterator>
 
-namespace {
-
-s32 ScreenInit(Process *process, u32 *)
-{
-    auto *args = static_cast<FacilityDScreenArgs *>(Process_GetArgs(process));
-    if (args != nullptr) {
-        args->result = FacilityD_GetScreenExit(args->mode);
-    }
-    return 1;
-}
-
-s32 ScreenDone(Process *, u32 *)
-{
-    return 1;
-}
-
-} // namespace
-
-const ProcessTemplate FacilityDPartyScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
 const ProcessTemplate FacilityDEmptyScreen_ProcessTemplate = { nullptr, nullptr, nullptr, -1 };
 
 u16 FacilityD_GetScreenExit(u8 mode)

@@ -106,6 +106,17 @@ protected:
         return frames;
     }
 
+    // As RunPressingA with the frame's buttons chosen by keys(system, frame).
+    template <typename Keys, typename Watch> int RunPressing(int limit, Keys &&keys, Watch &&watch)
+    {
+        int frames = 0;
+        for (; frames < limit && process_ != nullptr; ++frames) {
+            watch(System(), frames);
+            AppFrame(keys(System(), frames));
+        }
+        return frames;
+    }
+
     // The save as the next start reads it, adopted with fresh heaps; null if
     // it does not load.
     SaveData *ReloadSave()

@@ -15,6 +15,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/d/facility_d_opponent_screen.h"
+#include "game/facilities/d/facility_d_party_screen.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
@@ -41,6 +42,9 @@ constexpr u32 kDamage = 7;
 
 class FacilityDFlowTest : public test::FacilityAppFixture {
 protected:
+    // The party screen fades in and out.
+    void AfterAppFrame() override { ScreenWipe_Update(); }
+
     void SetUp() override
     {
         FacilityAppFixture::SetUp();
@@ -105,6 +109,22 @@ protected:
         test::WriteMessageArchive(Archive_GetPath(26), built);
     }
 
+    // A through the room; on the party screen B to its exit button, then A.
+    static std::vector<SimButton> Keys(FacilitySystem *system, int frame)
+    {
+        const bool screen = system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main
+            && system->child->data != nullptr;
+        if (frame % 8 != 0) {
+            return {};
+        }
+        if (!screen) {
+            return { SIM_BUTTON_A };
+        }
+        const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
+        return { party->position == party->exitIndex ? SIM_BUTTON_A : SIM_BUTTON_B };
+    }
+
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
     {
         return b.Number(160).U8(op).U8(a).U8(0).Var(var);
@@ -145,7 +165,7 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     bool panelDrawn = false;
     int frames = 0;
     u16 shared[8] {};
-    frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
+    frames = RunPressing(kFrameCap, Keys, [&](FacilitySystem *system, int) {
         if (system != nullptr && system->engine != nullptr) {
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
             windowShown = windowShown || system->engine->pointsWindows[0] != nullptr;
@@ -302,6 +322,61 @@ TEST_F(FacilityDOpponentFlowTest, TheOpponentScreenRaisesTheOpponentTheBattleFig
     EXPECT_EQ(battleLevel, 55u) << "156 fought the raised opponent";
     EXPECT_EQ(shared[1], 1);
     EXPECT_EQ(shared[2], 28 + 7) << "the raised opponent's 7 in the score";
+}
+
+// On the party screen of 154 the keys buy an HP restore for the damaged
+// first creature (10 of the 38 points), then leave by the exit button;
+// the saved file holds the restored creature and the new balance.
+TEST_F(FacilityDFlowTest, ThePartyScreenSpendsPointsOnARestoreThroughTheRoomScript)
+{
+    test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+    test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
+    std::vector<test::Bytes> items(468, test::ItemRecord({}));
+    items[24] = test::ItemRecord({ { 38, 1 }, { 54, 255 } });
+    test::WriteGameArchive(15, items);
+    ASSERT_TRUE(StartApp(kRoom));
+    const std::vector<SimButton> onScreen = { SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A,
+        SIM_BUTTON_B, SIM_BUTTON_A };
+    size_t next = 0;
+    u32 message = 0;
+    u16 exitWord = 0;
+    const auto keys = [&](FacilitySystem *system, int frame) -> std::vector<SimButton> {
+        const bool screen = system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main;
+        if (!screen) {
+            return frame % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {};
+        }
+        const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
+        // One key every fourth frame, none while an effect plays.
+        if (party == nullptr || party->phase != 1 || frame % 4 != 0 || next >= onScreen.size()
+            || party->state == FACILITY_D_STATE_EFFECT) {
+            return {};
+        }
+        return { onScreen[next++] };
+    };
+    const int frames = RunPressing(kFrameCap, keys, [&](FacilitySystem *system, int) {
+        if (system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDPartyScreen_ProcessTemplate.main && system->child->data != nullptr) {
+            const auto *party = static_cast<const FacilityDPartyScreen *>(system->child->data);
+            message = party->message != 0 ? party->message : message;
+        }
+        if (system != nullptr && system->engine != nullptr) {
+            exitWord = system->engine->sharedVars[4];
+        }
+    });
+    ASSERT_LT(frames, kFrameCap);
+    EXPECT_EQ(next, onScreen.size()) << "every key reached the screen";
+    EXPECT_EQ(message, 34u) << "the restore's message";
+    EXPECT_EQ(exitWord, 3) << "left by the exit button";
+    EXPECT_EQ(FacilityD_GetPoints(save_, 0), 28) << "38 less the restore's 10";
+    SaveData *reloaded = ReloadSave();
+    ASSERT_NE(reloaded, nullptr);
+    FacilityDChallenge *d = FacilityDChallenge_New(reloaded, 1, 0, 0, 0, 0);
+    ASSERT_NE(d, nullptr);
+    FacilityDChallenge_PrepareResumed(d);
+    const CreatureRecord *first = Party_GetCreature(d->party, 0);
+    EXPECT_EQ(Creature_GetValue(first, CREATURE_VALUE_HP, nullptr), Creature_GetValue(first, CREATURE_VALUE_MAX_HP, nullptr));
+    FacilityDChallenge_Free(d);
 }
 
 } // namespace

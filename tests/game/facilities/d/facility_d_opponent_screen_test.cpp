@@ -351,7 +351,7 @@ TEST_F(FacilityDOpponentScreenTest, TheInformationRankGatesMovesAndItsOwnRise)
     Sound_ResetEffectLog();
     Press(SIM_BUTTON_A);
     EXPECT_EQ(s->step, 6);
-    EXPECT_EQ(s->list, FACILITY_D_LIST_INFO);
+    EXPECT_EQ(s->list, FACILITY_D_OPPONENT_LIST_INFO);
     EXPECT_EQ(Sound_CountLoggedEffect(1523), 1u);
     // Moves offered now.
     Keys({ SIM_BUTTON_UP, SIM_BUTTON_A });
@@ -464,7 +464,7 @@ protected:
         s_.mode = 2;
         s_.count = 4;
         s_.exitPosition = 4;
-        s_.decision = FACILITY_D_NO_DECISION;
+        s_.decision = FACILITY_D_OPPONENT_NO_DECISION;
         s_.arrays = arrays_;
         s_.opponents = d_->opponents;
         s_.partnerRanks[0] = s_.partnerRanks[1] = s_.partnerRanks[2] = 1;
@@ -515,7 +515,7 @@ TEST_F(FacilityDOpponentLinkTest, TheParentsFirstDecisionWinsAndLaterRequestsAre
     // The parent's own: its balance.
     s_.decidedOption = 2;
     s_.partnerPoints = 20;
-    FacilityDOpponentScreen_ApplyLinkedAction(&s_, 1, FACILITY_D_ACTION_LEVEL);
+    FacilityDOpponentScreen_ApplyLinkedAction(&s_, 1, FACILITY_D_OPPONENT_ACTION_LEVEL);
     EXPECT_EQ(s_.payer, FACILITY_D_PAYER_SELF);
     EXPECT_EQ(Balance(2), 0u) << "15 from 10, not below 0";
     EXPECT_EQ(s_.partnerPoints, 20);
@@ -540,9 +540,9 @@ TEST_F(FacilityDOpponentLinkTest, HostileWordsAreDroppedOrClamped)
         { Block({ 21, 0, 0, 0, 0, 0 }, 11), 11, false }, // short
     };
     for (const Case &c : cases) {
-        s_.decision = FACILITY_D_NO_DECISION;
+        s_.decision = FACILITY_D_OPPONENT_NO_DECISION;
         FacilityDOpponentScreen_OnDecisionMessage(&s_, 1, c.block.data(), c.size);
-        EXPECT_EQ(s_.decision != FACILITY_D_NO_DECISION, c.taken) << FacilityLink_GetWord(c.block.data(), 1);
+        EXPECT_EQ(s_.decision != FACILITY_D_OPPONENT_NO_DECISION, c.taken) << FacilityLink_GetWord(c.block.data(), 1);
         if (c.taken) {
             EXPECT_LT(s_.decision, 2 * s_.count);
         }
@@ -590,15 +590,15 @@ TEST_F(FacilityDOpponentLinkTest, APartnersRankRiseLowersTheCopyAndRaisesItsRank
 {
     s_.partnerPoints = 30;
     SetBalance(60, 2);
-    FacilityDOpponentScreen_RaiseInfoRank(&s_, 4 + 1, FACILITY_D_ACTION_RANK); // the child's choice
+    FacilityDOpponentScreen_RaiseInfoRank(&s_, 4 + 1, FACILITY_D_OPPONENT_ACTION_RANK); // the child's choice
     EXPECT_EQ(s_.partnerPoints, 0) << "not below 0";
     EXPECT_EQ(s_.partnerRanks[2], 2);
     EXPECT_EQ(s_.windows[7].entry, 80);
     EXPECT_EQ(Balance(2), 60u);
-    FacilityDOpponentScreen_RaiseInfoRank(&s_, 5, FACILITY_D_ACTION_RANK);
+    FacilityDOpponentScreen_RaiseInfoRank(&s_, 5, FACILITY_D_OPPONENT_ACTION_RANK);
     EXPECT_EQ(s_.partnerRanks[2], 2) << "at most 2";
     s_.decision = 1;
-    FacilityDOpponentScreen_RaiseInfoRank(&s_, 1, FACILITY_D_ACTION_RANK);
+    FacilityDOpponentScreen_RaiseInfoRank(&s_, 1, FACILITY_D_OPPONENT_ACTION_RANK);
     EXPECT_EQ(Balance(2), 10u);
     EXPECT_EQ(FacilityDOpponentScreen_GetOwnRank(&s_), 2);
     EXPECT_EQ(s_.flags & FACILITY_D_RESUME_MASK, FACILITY_D_RESUME_INFO);
@@ -608,14 +608,14 @@ TEST_F(FacilityDOpponentLinkTest, TheParentsOwnRequestBuiltFirstWinsOverTheChild
 {
     SetBalance(10, 2);
     s_.partnerPoints = 10;
-    s_.action = FACILITY_D_ACTION_REVEAL;
-    s_.decidedAction = FACILITY_D_ACTION_REVEAL;
+    s_.action = FACILITY_D_OPPONENT_ACTION_REVEAL;
+    s_.decidedAction = FACILITY_D_OPPONENT_ACTION_REVEAL;
     FacilityDOpponentScreen_SendLinkMessage(&s_, 21, 2); // not queued without a link; decided all the same
     EXPECT_EQ(s_.decision, 2) << "the parent's own cursor";
     auto child = Block({ 21, 1, 255, 0, 1, 1 });
     FacilityDOpponentScreen_OnDecisionMessage(&s_, 1, child.data(), 40);
     EXPECT_EQ(s_.decision, 2);
-    EXPECT_EQ(s_.decidedAction, FACILITY_D_ACTION_REVEAL) << "the child's raise dropped";
+    EXPECT_EQ(s_.decidedAction, FACILITY_D_OPPONENT_ACTION_REVEAL) << "the child's raise dropped";
     FacilityDOpponentScreen_ApplyLinkedAction(&s_, s_.decision, s_.decidedAction);
     EXPECT_EQ(arrays_[0][2], 1);
     EXPECT_EQ(arrays_[1][1], 0);
@@ -670,11 +670,11 @@ TEST_F(FacilityDOpponentLinkTest, TheChildTakesTheParentsDecisionWithinTwiceTheC
         { 0xFFFF, 0, 3, false }, { 2, 0, 1, false }, { 2, 2, 9, false },
     };
     for (const Case &c : cases) {
-        s_.decision = FACILITY_D_NO_DECISION;
+        s_.decision = FACILITY_D_OPPONENT_NO_DECISION;
         auto b = Block({ 21, 0, c.code, 0, c.option, c.action });
         FacilityDOpponentScreen_TakeDecision(&s_, false, b.data(), 40);
-        EXPECT_EQ(s_.decision != FACILITY_D_NO_DECISION, c.taken) << c.code << "/" << c.action;
-        EXPECT_TRUE(s_.decision == FACILITY_D_NO_DECISION || s_.decision < 8);
+        EXPECT_EQ(s_.decision != FACILITY_D_OPPONENT_NO_DECISION, c.taken) << c.code << "/" << c.action;
+        EXPECT_TRUE(s_.decision == FACILITY_D_OPPONENT_NO_DECISION || s_.decision < 8);
         if (c.taken) {
             EXPECT_EQ(s_.decidedAction, c.action);
         }

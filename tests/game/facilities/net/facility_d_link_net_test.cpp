@@ -95,6 +95,9 @@ bool sBattle = false;
 // 157), then the end.
 bool sScreen = false;
 const char *sWatchName = "";
+// Set before the fork: after the decision both open the party screen
+// (154); the parent's keys rent a berry there and leave.
+bool sPartyScreen = false;
 
 // 0x8008: 1 once the side of four is built, 3 once the decision is
 // charged, 2 once the link is gone.
@@ -136,6 +139,10 @@ std::vector<u8> RoomScript(const Side &me, bool host)
     Op(b, 33);
     Op(b, 30, kDecision);
     b.Op(FacilityOp::SetVar).Var(kStep).U16(3).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    if (sPartyScreen) {
+        b.Op(FacilityOp::SetVar).Var(kStep).U16(4).Number(154);
+        b.Op(FacilityOp::SetVar).Var(kStep).U16(5).Op(FacilityOp::WaitFrames).U16(60).Var(0x8000);
+    }
     b.Number(153).Op(FacilityOp::LinkSync).Value(7);
     test::EndFacilityNetRoom(b);
     return b.Build();
@@ -246,6 +253,37 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s decision %u, own points %u, partner copy %u\n", me.name, Shared(kDecision),
         FacilityD_GetPoints(console.save, kMode), Challenge() != nullptr ? Challenge()->partnerPoints : 0);
     std::fflush(stdout);
+    if (sPartyScreen) {
+        CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 4; }));
+        // The opening sync and the ranks, then the parent's keys: the first
+        // berry for the second column, yes; later the exit button.
+        const auto press = [&](SimButton key) {
+            int frames = 0;
+            console.held = { key };
+            console.Until([&] { return ++frames > 1; });
+            console.held = {};
+            console.Until([&] { return ++frames > 4; });
+        };
+        int wait = 0;
+        console.Until([&] { return ++wait > 90; });
+        if (host) {
+            for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A,
+                     SIM_BUTTON_A, SIM_BUTTON_A }) {
+                press(key);
+            }
+            wait = 0;
+            console.Until([&] { return ++wait > 120; });
+            press(SIM_BUTTON_B);
+            press(SIM_BUTTON_A);
+        }
+        CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 5; }));
+        FacilityDChallenge *d = Challenge();
+        CONSOLE_CHECK(d != nullptr);
+        std::printf("%s screen points %u, partner copy %u, held %u, exit %u\n", me.name,
+            FacilityD_GetPoints(console.save, kMode), d->partnerPoints,
+            Creature_GetValue(Party_GetCreature(d->party, 1), CREATURE_VALUE_HELD_ITEM, nullptr), d->screenResults[0]);
+        std::fflush(stdout);
+    }
     return side.Finish(console, { .linkEnded = true, .back = false });
 }
 
@@ -429,6 +467,25 @@ TEST(FacilityDLinkNet, BothOpponentScreensApplyEachPlayersActionOnce)
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "arrays"), " A 1000 B 0100") << *output;
         EXPECT_EQ(LineOf(*output, name, "own points"), " 9, partner copy 9, level 55, challenge B1 1") << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+}
+
+// The party screen linked: the parent's berry for the second column is
+// decided by the parent, given on both screens and paid from the parent's
+// balance on its side and from the copy of it on the child's; the parent
+// leaving ends the child's screen too.
+TEST(FacilityDLinkNet, APurchaseOnThePartyScreenIsAppliedOnBothAndPaidByWhoChoseIt)
+{
+    sPartyScreen = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sPartyScreen = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 48, partner copy 10, held 149, exit 4") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 10, partner copy 48, held 149, exit 0") << guest;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
     }
 }
