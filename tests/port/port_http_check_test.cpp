@@ -9,6 +9,7 @@
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
+#include "online_window_shot.h"
 #include "support/online_service.h"
 
 #include <gtest/gtest.h>
@@ -49,22 +50,6 @@ TEST(PortHttpCheck, SaysWhatTheServiceAnswered)
     }
 }
 
-constexpr int kShotWidth = 512;
-constexpr int kShotHeight = 200;
-
-test::RgbImage Corner(const test::RgbImage &image)
-{
-    test::RgbImage out;
-    out.width = std::min(kShotWidth, image.width);
-    out.height = std::min(kShotHeight, image.height);
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; y++) {
-        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.width * 3],
-            &image.rgb[static_cast<size_t>(y) * image.width * 3], static_cast<size_t>(out.width) * 3);
-    }
-    return out;
-}
-
 // The Online window after its web check: the HTTP line under the stack
 // line says the service's /hello path answered with its 22 bytes.
 TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpLine)
@@ -73,34 +58,10 @@ TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpLine)
     test::TempDir dir;
     test::OnlineService service({ "--http", "43554" });
     ASSERT_TRUE(service.Ready());
-    test::ChildResult child = test::ForkRun([&] {
-        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
-                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\n"
-                                          "WebAddress=http://127.0.0.1:43554\n");
-        SIM_BootFiles("zul");
-        SIM_InitHost();
-        if (SIM_GetWindow() == nullptr) {
-            return 2;
-        }
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, "LocalAddress=127.0.0.1\nWebAddress=http://127.0.0.1:43554\n", [&] {
         PortDebug_SetHttpLine(PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello"));
-        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
-        SIM_DebugUi_Show();
-        *SIM_DebugUi_WindowFlag("Application") = true;
-        *PortDebug_OnlineWindowFlag() = true;
-        SIM_RunHostFrame();
-        ImGui::SetWindowPos("Online", ImVec2(0, 0));
-        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
-        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
-        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
-        for (int i = 0; i < 3; i++) {
-            SIM_RunHostFrame();
-        }
-        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
-        pictures.shader = Corner(pictures.shader);
-        pictures.cpu = Corner(pictures.cpu);
-        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
-    }, 90);
+        return true;
+    });
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";

@@ -10,6 +10,7 @@
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
+#include "online_window_shot.h"
 #include "support/online_service.h"
 
 #include <gtest/gtest.h>
@@ -52,22 +53,6 @@ TEST(PortPostCheck, PostsTheFormAndReadsTheReply)
     EXPECT_EQ(RunInChild(kSecure), "Form post: ended with code 5");
 }
 
-constexpr int kShotWidth = 512;
-constexpr int kShotHeight = 200;
-
-test::RgbImage Corner(const test::RgbImage &image)
-{
-    test::RgbImage out;
-    out.width = std::min(kShotWidth, image.width);
-    out.height = std::min(kShotHeight, image.height);
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; y++) {
-        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.width * 3],
-            &image.rgb[static_cast<size_t>(y) * image.width * 3], static_cast<size_t>(out.width) * 3);
-    }
-    return out;
-}
-
 // The Online window after a form post: status, the header value and the
 // body length of the service's reply.
 TEST(PortPostCheck, TheOnlineWindowShowsTheFormPost)
@@ -77,34 +62,10 @@ TEST(PortPostCheck, TheOnlineWindowShowsTheFormPost)
     test::OnlineService service({ "--http-echo", "43574", "--dns-on", "127.0.0.12,127.0.0.13", "--dns",
         "service.test=127.0.0.1" });
     ASSERT_TRUE(service.Ready());
-    test::ChildResult child = test::ForkRun([&] {
-        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
-                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\nDnsPort="
-                + std::to_string(test::DnsTestPort()) + "\n");
-        SIM_BootFiles("zul");
-        SIM_InitHost();
-        if (SIM_GetWindow() == nullptr) {
-            return 2;
-        }
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, "LocalAddress=127.0.0.1\nDnsPort=" + std::to_string(test::DnsTestPort()) + "\n", [&] {
         PortDebug_SetPostLine(PortPostCheck_Run(kShown));
-        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
-        SIM_DebugUi_Show();
-        *SIM_DebugUi_WindowFlag("Application") = true;
-        *PortDebug_OnlineWindowFlag() = true;
-        SIM_RunHostFrame();
-        ImGui::SetWindowPos("Online", ImVec2(0, 0));
-        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
-        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
-        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
-        for (int i = 0; i < 3; i++) {
-            SIM_RunHostFrame();
-        }
-        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
-        pictures.shader = Corner(pictures.shader);
-        pictures.cpu = Corner(pictures.cpu);
-        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
-    }, 90);
+        return true;
+    });
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";

@@ -10,6 +10,7 @@
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
+#include "online_window_shot.h"
 #include "support/online_service.h"
 #include "support/temp_dir.h"
 
@@ -79,22 +80,6 @@ TEST(PortSocketCheck, SaysWhichStepFailed)
     }
 }
 
-constexpr int kShotWidth = 512;
-constexpr int kShotHeight = 200;
-
-test::RgbImage Corner(const test::RgbImage &image)
-{
-    test::RgbImage out;
-    out.width = std::min(kShotWidth, image.width);
-    out.height = std::min(kShotHeight, image.height);
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; y++) {
-        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.width * 3],
-            &image.rgb[static_cast<size_t>(y) * image.width * 3], static_cast<size_t>(out.width) * 3);
-    }
-    return out;
-}
-
 // The Online window after a real check: the socket line gives the echoed
 // bytes and the round trip. The trip's time differs run to run, so the
 // picture shows it fixed at 0.4 ms; the rest of the line is the check's.
@@ -104,40 +89,17 @@ TEST(PortSocketCheck, TheOnlineWindowShowsTheSocketLine)
     test::TempDir dir;
     test::OnlineService service({ "--tcp", "43411", "--step", "echo" });
     ASSERT_TRUE(service.Ready());
-    test::ChildResult child = test::ForkRun([&] {
-        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
-                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\n");
-        SIM_BootFiles("zul");
-        SIM_InitHost();
-        if (SIM_GetWindow() == nullptr) {
-            return 2;
-        }
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, "LocalAddress=127.0.0.1\n", [&] {
         constexpr PortSocketCheck kShown = { "127.0.0.1", 43411 };
         PortSocketResult result = PortSocketCheck_Run(kShown);
         if (result.failure != 0 || result.echoed != PORT_SOCKET_CHECK_BLOCK) {
             std::printf("check: %s\n", PortSocketCheck_Line(kShown, result).c_str());
-            return 3;
+            return false;
         }
         result.roundTripUs = 400;
         PortDebug_SetSocketLine(PortSocketCheck_Line(kShown, result));
-        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
-        SIM_DebugUi_Show();
-        *SIM_DebugUi_WindowFlag("Application") = true;
-        *PortDebug_OnlineWindowFlag() = true;
-        SIM_RunHostFrame();
-        ImGui::SetWindowPos("Online", ImVec2(0, 0));
-        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
-        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
-        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
-        for (int i = 0; i < 3; i++) {
-            SIM_RunHostFrame();
-        }
-        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
-        pictures.shader = Corner(pictures.shader);
-        pictures.cpu = Corner(pictures.cpu);
-        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
-    }, 90);
+        return true;
+    });
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";
