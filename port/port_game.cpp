@@ -464,7 +464,8 @@ void FacilityFreeBattleSetup(BattleSetup *setup)
 }
 
 const FacilityFieldCalls kFacilityFieldCalls = { FacilitySavedVar, FacilityFillArgs, FieldSystem_StartChildProcess,
-    FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner, FacilityNewBattleSetup, FacilityFreeBattleSetup };
+    FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner, FacilityNewBattleSetup, FacilityFreeBattleSetup,
+    SummaryScreen_AreContestPagesUnlocked };
 
 // The facilities' battles are built from the save with no field.
 void FacilityBattleInitFromSave(BattleSetup *setup, SaveData *save, u32 mapId, JournalPage *journalPage,

@@ -60,6 +60,8 @@ struct FacilityFieldCalls {
     BattleSetup *(*newBattleSetup)(SaveData *save, u32 heapId, u32 battleType);
     // Frees a set-up of newBattleSetup with its bag cursor.
     void (*freeBattleSetup)(BattleSetup *setup);
+    // 1 when the summary screen shows its contest pages to this save.
+    u32 (*contestPagesUnlocked)(SaveData *save);
 };
 // Null: none.
 void FacilityApp_RegisterFieldCalls(const FacilityFieldCalls *calls);

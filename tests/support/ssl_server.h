@@ -6,6 +6,7 @@
 #include "support/ssl_peer.h"
 
 #include <map>
+#include <string>
 #include <unistd.h>
 
 namespace ssltest {
@@ -28,7 +29,7 @@ struct ServerScript {
 struct Server {
     int fd;
     ServerScript script;
-    std::map<Bytes, Bytes> *sessions; // id -> master
+    std::map<std::string, Bytes> *sessions; // id -> master
     Sha1Context sha;
     DigestMd5Context md5;
     Bytes clientRandom, serverRandom, master, id;
@@ -44,7 +45,7 @@ struct Server {
     long sentBytes = 0;
     bool closed = false;
 
-    Server(int f, ServerScript s, std::map<Bytes, Bytes> *sess) : fd(f), script(std::move(s)), sessions(sess)
+    Server(int f, ServerScript s, std::map<std::string, Bytes> *sess) : fd(f), script(std::move(s)), sessions(sess)
     {
         Sha1_Init(&sha);
         Digest_Md5Begin(&md5);
@@ -248,7 +249,7 @@ struct Server {
         for (size_t i = 0; i < 32; i++) {
             serverRandom[i] = u8(i * 7 + 1 + sentBytes);
         }
-        auto known = sessions->find(offeredId);
+        auto known = sessions->find(std::string(offeredId.begin(), offeredId.end()));
         resumed = script.allowResume && !offeredId.empty() && known != sessions->end();
         if (resumed) {
             id = offeredId;
@@ -311,7 +312,7 @@ struct Server {
         Bytes pre(block.end() - 48, block.end());
         master = Derive(pre, clientRandom, serverRandom, 3);
         if (!id.empty()) {
-            (*sessions)[id] = master;
+            (*sessions)[std::string(id.begin(), id.end())] = master;
         }
         MakeKeys();
         return ReadChangeAndFinished() && SendChangeAndFinished();

@@ -10,9 +10,9 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_c_draws.h"
 #include "game/facilities/records/facility_link.h"
-#include "game/field/menu/move_screen_launch.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -621,7 +621,9 @@ bool OpenSummary(FacilityCTypeScreen *s)
     args->index = 0;
     if (s->save != nullptr) {
         args->nationalIndex = SaveData_IsNationalIndexOn(s->save);
-        args->contestPages = SummaryScreen_AreContestPagesUnlocked(s->save);
+        const FacilityFieldCalls *calls = FacilityApp_GetFieldCalls();
+        args->contestPages
+            = calls != nullptr && calls->contestPagesUnlocked != nullptr ? calls->contestPagesUnlocked(s->save) : 0;
         SummaryScreen_SetPlayerInfo(args, SaveData_GetTrainerInfo(s->save));
     }
     SummaryScreen_SetPages(args, kPages, sizeof kPages);

@@ -87,7 +87,7 @@ public:
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(p[0]);
-            std::map<Bytes, Bytes> sessions;
+            std::map<std::string, Bytes> sessions;
             for (size_t i = 0; i < steps.size(); i = forever && i + 1 == steps.size() ? 0 : i + 1) {
                 Step &step = steps[i];
                 int fd = accept(listener, nullptr, nullptr);
