@@ -61,10 +61,11 @@ s32 SIM_Socket_Listen(s32 descriptor, u16 port)
     socklen_t size = sizeof local;
     bool there = getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &size) == 0 && port != 0
         && ntohs(local.sin_port) == port;
+    // Accepted connections take the reuse mark from their listener, so that
+    // once they end in their closing wait the next listener binds the port.
+    int on = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (!there) {
-        // An earlier connection on the port may linger in its closing wait.
-        int on = 1;
-        setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (s32 error = SIM_Socket_Bind(descriptor, port)) {
             return error;
         }
