@@ -639,6 +639,8 @@ s32 SOCL_Shutdown(s32 descriptor)
 
 s32 SOCL_Close(s32 descriptor)
 {
+    // Held throughout: a cleanup on another thread frees closed records.
+    std::lock_guard lock(sListLock);
     SoclSocket *s = SOCLi_SocketFromId(descriptor);
     if (s == nullptr) {
         return SOC_EINVAL;
