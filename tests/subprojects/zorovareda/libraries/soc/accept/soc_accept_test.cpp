@@ -385,6 +385,8 @@ TEST(SocAccept, AWaitingAcceptEndsWhenEitherSocketCloses)
 
 TEST(SocShared, MadeAtStartAndFreedLastAtCleanup)
 {
+    test::OnlineService service({ "--udp", std::to_string(kEcho) });
+    ASSERT_TRUE(service.Ready());
     ExpectClean(test::ForkRun([] {
         for (bool userCloses : { false, true }) {
             if (int failed = Start()) {
@@ -406,6 +408,11 @@ TEST(SocShared, MadeAtStartAndFreedLastAtCleanup)
             u16 port = 0;
             u32 address = 0;
             CHECK(SOCL_GetPeerName(shared, &port, &address) == 0 && port == 0 && address == 0);
+            // It sends as a datagram socket; what comes back finds no
+            // receive buffer and is dropped.
+            SocAddress echo = At(kEcho);
+            CHECK(SOC_SendTo(shared, "ping", 4, 0, &echo) == 4);
+            CHECK(test::WaitUntil([&] { return SOC_Poll(&entry, 1, 0) == 1 && entry.reported == SOC_POLLWRNORM; }));
             s32 sockets[3] = { SOC_Socket(SOC_AF_INET, SOC_SOCK_STREAM, 0),
                 SOC_Socket(SOC_AF_INET, SOC_SOCK_DGRAM, 0), SOC_Socket(SOC_AF_INET, SOC_SOCK_STREAM, 0) };
             for (s32 s : sockets) {
