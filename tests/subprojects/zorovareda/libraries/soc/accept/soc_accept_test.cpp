@@ -46,6 +46,7 @@ constexpr u16 kAcceptPort = 43621;
 constexpr u16 kEcho = 43622;
 constexpr u16 kHostilePorts[] = { 43623, 43624, 43625 };
 constexpr u16 kUnused = 43626;
+constexpr u16 kHeld = 43627;
 constexpr u32 kLoopback = 0x7F000001;
 
 alignas(32) u8 gManagerWork[WCM_WORK_SIZE];
@@ -266,6 +267,13 @@ TEST(SocAccept, RefusalsLeaveNoSocketBehind)
         s32 unbound = SOC_Socket(SOC_AF_INET, SOC_SOCK_STREAM, 0);
         s32 closing = Listening(kUnused);
         CHECK(SOC_Close(closing) == 0);
+        // Another program listens on this port already.
+        int other = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(kHeld);
+        CHECK(bind(other, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 && listen(other, 1) == 0);
+        s32 held = Listening(kHeld);
         CHECK(test::WaitUntil([&] { return SOCLi_SocketFromId(closing) == nullptr; }, 5000));
         struct Case {
             const char *what;
@@ -281,6 +289,7 @@ TEST(SocAccept, RefusalsLeaveNoSocketBehind)
             { "connected", connected, SOC_EINVAL, SOC_EINVAL },
             { "closed", closing, SOC_EINVAL, SOC_EINVAL },
             { "no local port", unbound, 0, SOC_EINVAL },
+            { "port held elsewhere", held, 0, SOC_ETIMEDOUT },
             { "shared socket", SOCLi_SharedSocket(), SOC_EINVAL, SOC_EINVAL },
         };
         u32 live = SOCLi_CountLive();
@@ -297,6 +306,7 @@ TEST(SocAccept, RefusalsLeaveNoSocketBehind)
             CHECK(peer.port == 0x1111 && peer.address == 0x22222222);
             CHECK(test::WaitUntil([&] { return SOCLi_CountLive() == live; }, 5000));
         }
+        close(other);
         CHECK(SOC_Cleanup() == 0);
         return 0;
     }));
