@@ -4,6 +4,11 @@
 //       peer closes), "recv:N" (read N bytes), "send:TEXT", "close", "reset"
 //       (close with a reset); after the last step it closes.
 //   --udp PORT                  a UDP peer on 127.0.0.1:PORT echoing datagrams.
+//   --connect PORT              a TCP client of 127.0.0.1:PORT: tries every
+//       10 ms until a connection stands, then runs the steps over it; each
+//       --connect is one connection, made after the one before has ended.
+//       Step "sendport" sends the connection's own port as decimal text and
+//       a line feed.
 //   --http PORT                 a web service on 127.0.0.1:PORT answering by
 //       path (ServeHttpRequest lists them): fixed bodies, form posts echoed
 //       back, slow, chunked and length-less replies, replies of a given
@@ -101,6 +106,12 @@ void RunSteps(int fd, const std::vector<std::string> &steps)
             }
         } else if (step.rfind("send:", 0) == 0) {
             SendAll(fd, step.c_str() + 5, step.size() - 5);
+        } else if (step == "sendport") {
+            sockaddr_in own {};
+            socklen_t size = sizeof own;
+            getsockname(fd, reinterpret_cast<sockaddr *>(&own), &size);
+            std::string text = std::to_string(ntohs(own.sin_port)) + "\n";
+            SendAll(fd, text.data(), text.size());
         } else if (step == "reset") {
             linger abort { 1, 0 };
             setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -120,6 +131,25 @@ void ServeTcp(int listener, std::vector<std::string> steps)
             if (fd >= 0) {
                 std::thread(RunSteps, fd, steps).detach();
             }
+        }
+    }
+}
+
+void ConnectTcp(std::vector<unsigned> ports, std::vector<std::string> steps)
+{
+    for (unsigned port : ports) {
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = inet_addr("127.0.0.1");
+        while (!sStop) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+                RunSteps(fd, steps);
+                break;
+            }
+            close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 }
@@ -408,6 +438,7 @@ int main(int argc, char **argv)
     int httpPort = -1;
     long lifetime = 300;
     std::vector<std::string> steps;
+    std::vector<unsigned> connects;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -418,6 +449,8 @@ int main(int argc, char **argv)
         i++;
         if (arg == "--tcp") {
             tcpPort = std::atoi(value);
+        } else if (arg == "--connect") {
+            connects.push_back(static_cast<unsigned>(std::atoi(value)));
         } else if (arg == "--step") {
             steps.emplace_back(value);
         } else if (arg == "--http") {
@@ -474,6 +507,9 @@ int main(int argc, char **argv)
             }
             servers.emplace_back(ServeDns, fd, table, quiet);
         }
+    }
+    if (!connects.empty()) {
+        servers.emplace_back(ConnectTcp, connects, steps);
     }
     StartHttp(servers, sStop);
     std::printf("ready\n");

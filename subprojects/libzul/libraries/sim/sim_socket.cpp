@@ -55,6 +55,49 @@ s32 SIM_Socket_Connect(s32 descriptor, u32 address, u16 port)
     return connect(descriptor, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0 ? 0 : errno;
 }
 
+s32 SIM_Socket_Listen(s32 descriptor, u16 port)
+{
+    sockaddr_in local {};
+    socklen_t size = sizeof local;
+    bool there = getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &size) == 0 && port != 0
+        && ntohs(local.sin_port) == port;
+    // Accepted connections take the reuse mark from their listener, so that
+    // once they end in their closing wait the next listener binds the port.
+    int on = 1;
+    setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (!there) {
+        if (s32 error = SIM_Socket_Bind(descriptor, port)) {
+            return error;
+        }
+    }
+    return listen(descriptor, 1) == 0 ? 0 : errno;
+}
+
+s32 SIM_Socket_Accept(s32 descriptor, u32 milliseconds, u32 *address, u16 *port)
+{
+    if (descriptor < 0 || descriptor >= SIM_SOCKET_WATCH_LIMIT) {
+        return -EBADF;
+    }
+    fd_set read;
+    FD_ZERO(&read);
+    FD_SET(descriptor, &read);
+    timeval wait { static_cast<time_t>(milliseconds / 1000), static_cast<suseconds_t>(milliseconds % 1000 * 1000) };
+    int n = select(descriptor + 1, &read, nullptr, nullptr, &wait);
+    if (n <= 0) {
+        return n < 0 ? -errno : -EAGAIN;
+    }
+    sockaddr_in peer {};
+    socklen_t size = sizeof peer;
+    int fd = accept4(descriptor, reinterpret_cast<sockaddr *>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+        // A connection reset before it was taken is none at all.
+        return errno == ECONNABORTED ? -EAGAIN : -errno;
+    }
+    *address = peer.sin_addr.s_addr;
+    *port = ntohs(peer.sin_port);
+    return fd;
+}
+
 s32 SIM_Socket_ErrorInProgress()
 {
     return EINPROGRESS;

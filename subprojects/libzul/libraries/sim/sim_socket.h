@@ -24,6 +24,15 @@ s32 SIM_Socket_Bind(s32 descriptor, u16 port);
 s32 SIM_Socket_Connect(s32 descriptor, u32 address, u16 port);
 s32 SIM_Socket_ErrorInProgress();
 s32 SIM_Socket_ErrorRefused();
+// Makes a stream socket listen on the local port (binding it there first,
+// reusing the address, when it is not bound there yet): 0, or the host
+// error number.
+s32 SIM_Socket_Listen(s32 descriptor, u16 port);
+// Waits at most the time for an incoming connection of a listening socket
+// and takes it: its new non-blocking descriptor with the peer's address and
+// port, or the negative host error number (SIM_Socket_WouldBlock tells
+// "none yet").
+s32 SIM_Socket_Accept(s32 descriptor, u32 milliseconds, u32 *address, u16 *port);
 // 1 when the descriptor became writable or failed within the time, 0 when
 // the time ran out, negative on a failed wait.
 s32 SIM_Socket_WaitWritable(s32 descriptor, u32 milliseconds);

@@ -33,6 +33,7 @@ enum CpsSocketState : u8 {
 
 inline constexpr s32 CPS_NO_DESCRIPTOR = -1;
 inline constexpr u32 CPS_POLL_SLOTS = 128;
+inline constexpr u32 CPS_WAIT_FOREVER = 0xFFFFFFFF;
 
 struct CpsSocket {
     OsThread *owner;
@@ -94,7 +95,16 @@ u32 CPS_SocGetPeer(u16 *port);
 
 // 0 connected, 1 failed (refused at once; otherwise after about 10 s).
 int CPS_SocConnect();
+// A plain stream in state 0 that is bound: listens on its local port and
+// takes one incoming connection, which becomes its host socket (state 4,
+// the peer's port and address as remote ones); the listening host socket is
+// closed then, so each accept takes one peer. A secure socket then starts
+// its server side. CPS_SocAccept waits without limit; CPS_SocAcceptWithin
+// at most the time: 0 a peer is connected (also when one already was), 1 none
+// came in time, 2 the socket cannot listen (no socket, not bound, or the
+// host refused).
 void CPS_SocAccept();
+int CPS_SocAcceptWithin(u32 milliseconds);
 void CPS_SocShutdown();
 void CPS_SocClose();
 u32 CPS_SocSend(const void *data, u32 length);
@@ -108,6 +118,7 @@ u32 CPS_ResolveHost(const char *text);
 u8 *CPSi_TcpReceiveRaw(CpsSocket *socket, u32 *count);
 void CPSi_TcpDiscardRaw(u32 count, CpsSocket *socket);
 int CPSi_TcpConnectRaw(CpsSocket *socket);
+int CPSi_TcpAcceptRaw(CpsSocket *socket, u32 milliseconds);
 u32 CPSi_TcpWrite2Raw(const void *first, u32 firstLength, const void *second, u32 secondLength, CpsSocket *socket);
 u32 CPSi_SocSendParts(const void *first, u32 firstLength, const void *second, u32 secondLength);
 u32 CPSi_Rand(u32 bound);

@@ -141,12 +141,25 @@ int CPS_SocConnect()
     return s->secure ? CPSi_SslConnect(s) : CPSi_TcpConnectRaw(s);
 }
 
-void CPS_SocAccept()
+int CPS_SocAcceptWithin(u32 milliseconds)
 {
     CpsSocket *s = CPSi_CurrentSocket();
-    if (s != nullptr && s->secure) {
+    if (s == nullptr) {
+        return 2;
+    }
+    if (CPSi_LoadState(s) == CPS_STATE_CONNECTED) {
+        return 0;
+    }
+    int result = CPSi_TcpAcceptRaw(s, milliseconds);
+    if (result == 0 && s->secure) {
         CPSi_SslAccept(s);
     }
+    return result;
+}
+
+void CPS_SocAccept()
+{
+    CPS_SocAcceptWithin(CPS_WAIT_FOREVER);
 }
 
 void CPS_SocShutdown()

@@ -429,6 +429,56 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     SIM_UnlockMutex(sStack.threadLock);
 }
 
+int CPSi_TcpAcceptRaw(CpsSocket *s, u32 milliseconds)
+{
+    s32 listener = s->hostDescriptor;
+    if (listener == CPS_NO_DESCRIPTOR || CPSi_LoadState(s) != CPS_STATE_CLOSED || sStack.threadLock == nullptr) {
+        return 2;
+    }
+    if (s32 error = SIM_Socket_Listen(listener, s->localPort)) {
+        std::printf("network Socket Error during listen() %d. LocalPort %d\n", error, s->localPort);
+        return 2;
+    }
+    u32 address = 0;
+    u16 port = 0;
+    s32 fd;
+    // Without a limit the wait goes in steps, each a fresh host wait.
+    for (;;) {
+        u32 step = milliseconds == CPS_WAIT_FOREVER ? 1000 : milliseconds;
+        fd = SIM_Socket_Accept(listener, step, &address, &port);
+        if (fd >= 0 || !SIM_Socket_WouldBlock(fd) || milliseconds != CPS_WAIT_FOREVER) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        if (!SIM_Socket_WouldBlock(fd)) {
+            std::printf("network Socket Error during accept() %d\n", -fd);
+            return 2;
+        }
+        return 1;
+    }
+    if (fd >= SIM_SOCKET_WATCH_LIMIT) {
+        std::printf("network Socket Error: no room to watch socket %d\n", fd);
+        SIM_Socket_Close(fd);
+        return 2;
+    }
+    // The descriptor changes only while no receive thread reads the table.
+    SIM_LockMutex(sStack.threadLock);
+    StopReceiveThread();
+    SIM_Socket_Close(listener);
+    s->hostDescriptor = fd;
+    s->remotePort = port;
+    s->boundRemotePort = port;
+    s->remoteAddress = address;
+    s->boundRemoteAddress = address;
+    CPSi_StoreLength(s, 0);
+    CPSi_StoreState(s, CPS_STATE_CONNECTED);
+    StartReceiveThread("CPS_SocThreadFunc");
+    SIM_UnlockMutex(sStack.threadLock);
+    std::printf("SOC: Socket %d accepted. RemotePort %d\n", fd, port);
+    return 0;
+}
+
 void CPS_SocUnbindHost()
 {
     CpsSocket *s = CPSi_CurrentSocket();

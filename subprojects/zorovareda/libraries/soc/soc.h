@@ -88,6 +88,9 @@ s32 SOC_Socket(s32 domain, s32 type, s32 protocol);
 s32 SOC_Bind(s32 s, const SocAddress *address);
 s32 SOC_Connect(s32 s, const SocAddress *address);
 s32 SOC_Listen(s32 s, s32 backlog);
+// Waits for one peer on s's local port; a new connected stream socket, the
+// peer's port and address written to peer (when given).
+s32 SOC_Accept(s32 s, SocAddress *peer);
 s32 SOC_Shutdown(s32 s, s32 how);
 s32 SOC_Close(s32 s);
 s32 SOC_Fcntl(s32 s, s32 command, s32 argument);

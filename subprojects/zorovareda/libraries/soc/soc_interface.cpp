@@ -2,6 +2,8 @@
 // addresses, resolution and address text (soc.h).
 #include "socl.h"
 
+#include "wcm.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -89,7 +91,8 @@ s32 Receive(s32 descriptor, void *buffer, s32 length, s32 flags, SocAddress *fro
 s32 SOCL_ReadFrom(s32 descriptor, void *buffer, s32 length, u16 *port, u32 *address, s32 flags)
 {
     SoclSocket *s = SOCLi_SocketFromId(descriptor);
-    if (s == nullptr || length < 0 || (buffer == nullptr && length > 0)) {
+    // The shared socket has nothing to receive with.
+    if (s == nullptr || s->receivePipe == nullptr || length < 0 || (buffer == nullptr && length > 0)) {
         return SOC_EINVAL;
     }
     bool wait = (flags & SOC_MSG_DONTWAIT) == 0 && s->blocking.load() != 0;
@@ -97,7 +100,7 @@ s32 SOCL_ReadFrom(s32 descriptor, void *buffer, s32 length, u16 *port, u32 *addr
     if ((f & SOCL_FLAG_CREATED) == 0) {
         return SOC_ENETRESET;
     }
-    bool stream = s->kind != SOCL_KIND_DATAGRAM;
+    bool stream = SOCLi_StreamLike(s);
     if (stream && ((f & SOCL_FLAG_CONNECTED) == 0 || (f & SOCL_FLAG_SHUT) != 0)) {
         return SOC_ENOTCONN;
     }
@@ -149,7 +152,7 @@ s32 SOCL_WriteTo(s32 descriptor, const void *data, s32 length, u16 port, u32 add
     if ((f & SOCL_FLAG_CREATED) == 0) {
         return SOC_ENETRESET;
     }
-    bool stream = s->kind != SOCL_KIND_DATAGRAM;
+    bool stream = SOCLi_StreamLike(s);
     if (stream && ((f & SOCL_FLAG_CONNECTED) == 0 || (f & SOCL_FLAG_SHUT) != 0)) {
         return SOC_ENOTCONN;
     }
@@ -175,7 +178,7 @@ u16 SOCL_GetStatus(s32 descriptor)
     if ((f & SOCL_FLAG_CONNECT_FAILED) != 0) {
         status |= SOC_POLLERR;
     }
-    bool stream = s->kind != SOCL_KIND_DATAGRAM;
+    bool stream = SOCLi_StreamLike(s);
     bool readable = false;
     if (!stream || (f & SOCL_FLAG_CONNECTED) != 0) {
         {
@@ -201,6 +204,14 @@ u16 SOCL_GetStatus(s32 descriptor)
         }
     }
     return status;
+}
+
+s32 SOCL_GetLinkStatus()
+{
+    if (WCM_GetPhase() != WCM_PHASE_CONNECTED) {
+        return -112;
+    }
+    return (sAddresses.modeBits & 2) != 0 ? -100 : 0;
 }
 
 s32 SOC_Startup(const SocStartConfig *config)
@@ -278,6 +289,18 @@ s32 SOC_Connect(s32 s, const SocAddress *address)
 s32 SOC_Listen(s32 s, s32)
 {
     return SOCL_Listen(s);
+}
+
+s32 SOC_Accept(s32 s, SocAddress *peer)
+{
+    u16 port = 0;
+    u32 address = 0;
+    s32 result = SOCL_Accept(s, &port, &address);
+    if (result > 0 && peer != nullptr) {
+        peer->port = htons(port);
+        peer->address = htonl(address);
+    }
+    return result;
 }
 
 s32 SOC_Shutdown(s32 s, s32)

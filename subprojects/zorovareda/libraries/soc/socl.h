@@ -27,6 +27,7 @@ enum SoclFlag : u16 {
 enum SoclKind : u8 {
     SOCL_KIND_STREAM = 0,
     SOCL_KIND_DATAGRAM = 1,
+    SOCL_KIND_SHARED = 2, // made at start: a send pipe only, sends datagram-like
     SOCL_KIND_SECURE_STREAM = 4,
 };
 
@@ -66,6 +67,7 @@ struct SoclCommandPacket {
     u32 newWrite;
     bool hasAddress;
     SslConnection *ssl; // attach: the record, or null to go back to plain
+    s32 listener;       // accept: the listening socket, whose close ends the wait
 };
 
 struct SoclCommandPipe {
@@ -137,6 +139,23 @@ std::recursive_mutex &SOCLi_ListLock();
 s32 SOCL_Bind(s32 s, u16 port);
 s32 SOCL_Connect(s32 s, u16 port, u32 address);
 s32 SOCL_Listen(s32 s);
+// Waits for one peer on the listening socket's local port: a new connected
+// stream socket's descriptor with the peer's port and address, or the
+// checks' code of SOCL_Listen, -28 for a socket without a local port, -76
+// when the stack cannot listen there, -11 when the listening socket or the
+// new one is closed meanwhile (the new socket is then closed).
+s32 SOCL_Accept(s32 s, u16 *port, u32 *address);
+// The peer's port and address: -28 no socket, -39 not created, -56 a
+// stream not connected or shut; else 0.
+s32 SOCL_GetPeerName(s32 s, u16 *port, u32 *address);
+// Overwrites the held configuration's own address, netmask and gateway;
+// the configuration, or null while stopped.
+const SoclConfig *SOCL_SetStaticAddresses(u32 own, u32 netmask, u32 gateway);
+// Writes 1 while the connection manager is connected, else 0 after 1 ms.
+void SOCLi_WaitLinkCallback(void *ignored, int *linked);
+// -112 the manager is not connected; -100 connected with the interface
+// configured; else 0.
+s32 SOCL_GetLinkStatus();
 // Makes a created, not yet connecting stream socket secure with the caller's
 // record (null: plain again). 0, or -28 for a bad socket, a datagram socket
 // or a connect already begun, -39 before creation ended, -33 without a
@@ -169,6 +188,14 @@ void *SOCLi_Allocate(u32 size);
 void SOCLi_Release(void *block);
 u32 SOCLi_Mtu();
 
-// Counts of live records and records on the closing list (for tests).
+// Kinds 0 and 4: the connected ones, with a receive pipe and TCP below.
+inline bool SOCLi_StreamLike(const SoclSocket *s)
+{
+    return s->kind == SOCL_KIND_STREAM || s->kind == SOCL_KIND_SECURE_STREAM;
+}
+
+// Counts of live records other than the shared socket, and of records on
+// the closing list (for tests); the shared socket's descriptor, 0 for none.
 u32 SOCLi_CountLive();
 u32 SOCLi_CountClosing();
+s32 SOCLi_SharedSocket();

@@ -18,6 +18,8 @@ constexpr u32 kDatagramSendBuffer = 1514;
 constexpr u32 kDatagramRing = 1771;
 constexpr u32 kReceivePriority = 12;
 constexpr u32 kSendPriority = 13;
+// An accept looks for its peer in steps this long, so that a close ends it.
+constexpr u32 kAcceptStepMs = 10;
 
 struct Library {
     bool running = false;
@@ -28,6 +30,7 @@ struct Library {
     SoclSocket *live = nullptr;
     SoclSocket *closing = nullptr;
     s32 nextDescriptor = 0;
+    s32 shared = 0; // the shared socket's descriptor, 0 for none
 };
 
 Library sLibrary;
@@ -179,6 +182,12 @@ s32 CreateCommand(SoclCommandPacket *packet)
     SoclSocket *s = packet->socket;
     CPS_SocAttach(&s->context);
     CPS_SocReset();
+    if (s->kind == SOCL_KIND_SHARED) {
+        // Its only pipe runs this: nothing to share, nothing to receive.
+        CPS_SocSetDatagramMode();
+        s->flags.fetch_or(SOCL_FLAG_CREATED);
+        return 0;
+    }
     CPS_SocShareWithThread(&s->sendPipe->thread);
     if (s->kind == SOCL_KIND_DATAGRAM) {
         CPS_SocSetDatagramMode();
@@ -214,6 +223,48 @@ s32 ConnectCommand(SoclCommandPacket *packet)
     return 0;
 }
 
+// Whether the socket an accept waits for has been closed, or the socket it
+// listens on: either ends the wait.
+bool AcceptCancelled(SoclSocket *s, s32 listener)
+{
+    if ((s->flags.load() & SOCL_FLAG_CLOSING) != 0) {
+        return true;
+    }
+    std::lock_guard lock(sListLock);
+    SoclSocket *l = SOCLi_SocketFromId(listener);
+    return l == nullptr || (l->flags.load() & SOCL_FLAG_CLOSING) != 0;
+}
+
+s32 AcceptCommand(SoclCommandPacket *packet)
+{
+    SoclSocket *s = packet->socket;
+    int outcome = 2;
+    {
+        std::lock_guard lock(s->receivePipe->lock);
+        CPS_SocBindHost(packet->localPort, 0, 0);
+        while ((outcome = CPS_SocAcceptWithin(kAcceptStepMs)) == 1) {
+            if (AcceptCancelled(s, packet->listener)) {
+                break;
+            }
+        }
+        std::lock_guard data(s->dataLock);
+        s->consumed = 0;
+    }
+    if (outcome == 1) {
+        return SOC_ECANCELED;
+    }
+    if (outcome != 0) {
+        s->flags.fetch_or(SOCL_FLAG_CONNECT_FAILED);
+        return SOC_ETIMEDOUT;
+    }
+    u16 port = 0;
+    u32 address = CPS_SocGetPeer(&port);
+    s->remotePort = port;
+    s->remoteAddress = ntohl(address);
+    s->flags.fetch_or(SOCL_FLAG_CONNECTED);
+    return 0;
+}
+
 // On the socket's command thread, whose stack socket this is.
 s32 SslAttachCommand(SoclCommandPacket *packet)
 {
@@ -233,7 +284,7 @@ s32 SslAttachCommand(SoclCommandPacket *packet)
 
 s32 ShutdownCommand(SoclCommandPacket *packet)
 {
-    if (packet->socket->kind != SOCL_KIND_DATAGRAM) {
+    if (SOCLi_StreamLike(packet->socket)) {
         CPS_SocShutdown();
     }
     return 0;
@@ -242,7 +293,7 @@ s32 ShutdownCommand(SoclCommandPacket *packet)
 s32 CloseCommand(SoclCommandPacket *packet)
 {
     SoclSocket *s = packet->socket;
-    if (s->kind != SOCL_KIND_DATAGRAM) {
+    if (SOCLi_StreamLike(s)) {
         OS_JoinThread(&s->sendPipe->thread);
         CPS_SocClose();
         CPS_SocReset();
@@ -251,7 +302,7 @@ s32 CloseCommand(SoclCommandPacket *packet)
     s->flags.fetch_and(static_cast<u16>(~(SOCL_FLAG_CONNECT_STARTED | SOCL_FLAG_CONNECTED)));
     // Ends the thread after this command, ahead of anything queued behind it,
     // which the freeing answers with -11.
-    s->receivePipe->stopping.store(true);
+    (s->receivePipe != nullptr ? s->receivePipe : s->sendPipe)->stopping.store(true);
     {
         std::lock_guard lock(sListLock);
         Unlink(&sLibrary.live, s);
@@ -327,6 +378,8 @@ s32 SOCL_Startup(const SoclConfig *config)
     for (u32 i = 0; i < SOCL_PACKET_COUNT; i++) {
         ReturnPacket(&sLibrary.packets[i]);
     }
+    s32 shared = SOCL_CreateSocket(SOCL_KIND_SHARED);
+    sLibrary.shared = shared > 0 ? shared : 0;
     return 0;
 }
 
@@ -385,18 +438,19 @@ s32 SOCL_CreateSocket(u8 kind)
     }
     auto *s = new (block) SoclSocket();
     s->kind = kind;
-    s->blocking.store(1);
+    bool shared = kind == SOCL_KIND_SHARED;
+    s->blocking.store(shared ? 0 : 1);
     bool stream = kind == SOCL_KIND_STREAM;
-    u32 receiveSize = stream ? sLibrary.config.receiveWindow : SOCL_DATAGRAM_PAYLOAD;
+    u32 receiveSize = shared ? 0 : stream ? sLibrary.config.receiveWindow : SOCL_DATAGRAM_PAYLOAD;
     s->threshold = sLibrary.config.receiveWindow / 2;
     s->queueLimit = SOCL_DATAGRAM_LIMIT;
     s->context.receiveCapacity = receiveSize;
-    s->context.receiveBuffer = static_cast<u8 *>(SOCLi_Allocate(receiveSize));
+    s->context.receiveBuffer = shared ? nullptr : static_cast<u8 *>(SOCLi_Allocate(receiveSize));
     s->context.sendCapacity = stream ? kStreamSendBuffer : kDatagramSendBuffer;
     s->context.sendBuffer = static_cast<u8 *>(SOCLi_Allocate(s->context.sendCapacity));
     s->ringSize = stream ? kStreamRing : kDatagramRing;
     s->ring = static_cast<u8 *>(SOCLi_Allocate(s->ringSize));
-    if (s->context.receiveBuffer == nullptr || s->context.sendBuffer == nullptr || s->ring == nullptr) {
+    if ((!shared && s->context.receiveBuffer == nullptr) || s->context.sendBuffer == nullptr || s->ring == nullptr) {
         SOCLi_Release(s->context.receiveBuffer);
         SOCLi_Release(s->context.sendBuffer);
         SOCLi_Release(s->ring);
@@ -404,9 +458,9 @@ s32 SOCL_CreateSocket(u8 kind)
         SOCLi_Release(s);
         return SOC_ENOMEM;
     }
-    s->receivePipe = StartPipe(kReceivePriority);
+    s->receivePipe = shared ? nullptr : StartPipe(kReceivePriority);
     s->sendPipe = StartPipe(kSendPriority);
-    if (s->receivePipe == nullptr || s->sendPipe == nullptr) {
+    if ((!shared && s->receivePipe == nullptr) || s->sendPipe == nullptr) {
         for (SoclCommandPipe *pipe : { s->receivePipe, s->sendPipe }) {
             if (pipe != nullptr) {
                 OS_SendMessage(&pipe->queue, nullptr, OS_MESSAGE_BLOCKING);
@@ -430,7 +484,7 @@ s32 SOCL_CreateSocket(u8 kind)
         sLibrary.live = s;
     }
     if (SoclCommandPacket *packet = SOCLi_AllocCommandPacket(CreateCommand, s, SOCL_MODE_SYNC)) {
-        SOCLi_ExecuteCommand(s->receivePipe, packet);
+        SOCLi_ExecuteCommand(shared ? s->sendPipe : s->receivePipe, packet);
     }
     return s->descriptor;
 }
@@ -462,6 +516,9 @@ s32 SOCL_Bind(s32 descriptor, u16 port)
     if ((flags & (SOCL_FLAG_CONNECT_STARTED | SOCL_FLAG_CONNECTED)) != 0) {
         return SOC_EALREADY;
     }
+    if (s->kind == SOCL_KIND_SHARED) {
+        return SOC_EINVAL;
+    }
     s->localPort = port;
     if (s->kind != SOCL_KIND_DATAGRAM) {
         return 0;
@@ -489,6 +546,9 @@ s32 SOCL_Connect(s32 descriptor, u16 port, u32 address)
     }
     if ((flags & SOCL_FLAG_CREATED) == 0) {
         return SOC_ENETRESET;
+    }
+    if (s->kind == SOCL_KIND_SHARED) {
+        return SOC_EINVAL;
     }
     if (s->kind == SOCL_KIND_DATAGRAM) {
         s->remotePort = port;
@@ -579,6 +639,8 @@ s32 SOCL_Shutdown(s32 descriptor)
 
 s32 SOCL_Close(s32 descriptor)
 {
+    // Held throughout: a cleanup on another thread frees closed records.
+    std::lock_guard lock(sListLock);
     SoclSocket *s = SOCLi_SocketFromId(descriptor);
     if (s == nullptr) {
         return SOC_EINVAL;
@@ -591,14 +653,108 @@ s32 SOCL_Close(s32 descriptor)
         return SOC_EINPROGRESS;
     }
     s->flags.fetch_or(SOCL_FLAG_CLOSING | SOCL_FLAG_SHUT);
-    if (s->kind != SOCL_KIND_DATAGRAM) {
+    if (SOCLi_StreamLike(s)) {
         OS_SendMessage(&s->sendPipe->queue, nullptr, OS_MESSAGE_BLOCKING);
     }
     SoclCommandPacket *packet = SOCLi_AllocCommandPacket(CloseCommand, s, SOCL_MODE_ASYNC_WAIT);
     if (packet != nullptr) {
-        SOCLi_ExecuteCommand(s->receivePipe, packet);
+        SOCLi_ExecuteCommand(s->receivePipe != nullptr ? s->receivePipe : s->sendPipe, packet);
     }
     return 0;
+}
+
+s32 SOCL_Accept(s32 descriptor, u16 *port, u32 *address)
+{
+    if (s32 refused = SOCL_Listen(descriptor)) {
+        return refused;
+    }
+    u16 localPort;
+    {
+        std::lock_guard lock(sListLock);
+        SoclSocket *listening = SOCLi_SocketFromId(descriptor);
+        if (listening == nullptr) {
+            return SOC_EINVAL;
+        }
+        localPort = listening->localPort;
+    }
+    s32 fresh = SOCL_CreateSocket(SOCL_KIND_STREAM);
+    if (fresh < 0) {
+        return fresh;
+    }
+    // Every way out without a peer closes the new socket again.
+    s32 result = SOCL_Bind(fresh, localPort);
+    SoclSocket *s = SOCLi_SocketFromId(fresh);
+    if (result == 0 && (s == nullptr || s->localPort == 0)) {
+        result = SOC_EINVAL;
+    }
+    if (result == 0) {
+        s->flags.fetch_or(SOCL_FLAG_CONNECT_STARTED);
+        SoclCommandPacket *packet = SOCLi_AllocCommandPacket(AcceptCommand, s, SOCL_MODE_SYNC);
+        if (packet == nullptr) {
+            result = SOC_EMFILE;
+        } else {
+            packet->localPort = s->localPort;
+            packet->listener = descriptor;
+            result = SOCLi_ExecuteCommand(s->receivePipe, packet);
+        }
+    }
+    if (result != 0) {
+        SOCL_Close(fresh);
+        return result;
+    }
+    std::lock_guard lock(sListLock);
+    s = SOCLi_SocketFromId(fresh);
+    if (port != nullptr) {
+        *port = s != nullptr ? s->remotePort : 0;
+    }
+    if (address != nullptr) {
+        *address = s != nullptr ? s->remoteAddress : 0;
+    }
+    return fresh;
+}
+
+s32 SOCL_GetPeerName(s32 descriptor, u16 *port, u32 *address)
+{
+    std::lock_guard lock(sListLock);
+    SoclSocket *s = SOCLi_SocketFromId(descriptor);
+    if (s == nullptr) {
+        return SOC_EINVAL;
+    }
+    u16 flags = s->flags.load();
+    if ((flags & SOCL_FLAG_CREATED) == 0) {
+        return SOC_ENETRESET;
+    }
+    if (SOCLi_StreamLike(s) && ((flags & SOCL_FLAG_CONNECTED) == 0 || (flags & SOCL_FLAG_SHUT) != 0)) {
+        return SOC_ENOTCONN;
+    }
+    if (port != nullptr) {
+        *port = s->context.remotePort;
+    }
+    if (address != nullptr) {
+        *address = ntohl(s->context.remoteAddress);
+    }
+    return 0;
+}
+
+const SoclConfig *SOCL_SetStaticAddresses(u32 own, u32 netmask, u32 gateway)
+{
+    if (!sLibrary.running) {
+        return nullptr;
+    }
+    sLibrary.config.ownAddress = own;
+    sLibrary.config.netmask = netmask;
+    sLibrary.config.gateway = gateway;
+    return &sLibrary.config;
+}
+
+void SOCLi_WaitLinkCallback(void *, int *linked)
+{
+    if (WCM_GetPhase() == WCM_PHASE_CONNECTED) {
+        *linked = 1;
+        return;
+    }
+    *linked = 0;
+    OS_Sleep(1);
 }
 
 s32 SOCL_FreeClosedSockets()
@@ -608,21 +764,50 @@ s32 SOCL_FreeClosedSockets()
 
 s32 SOCL_CloseAllStep()
 {
+    // Without a shared socket (gone, or never made) the step ends only once
+    // nothing is left either: cleanup must not free what a socket still uses.
+    {
+        std::lock_guard lock(sListLock);
+        if (sLibrary.shared == 0 && sLibrary.live == nullptr && sLibrary.closing == nullptr) {
+            CPS_RequestStop();
+            WCM_SetDataFrameHook(nullptr);
+            return 0;
+        }
+    }
     OS_Sleep(5);
     std::lock_guard lock(sListLock);
     for (SoclSocket *s = sLibrary.live; s != nullptr;) {
         SoclSocket *next = s->next;
-        if ((s->flags.load() & SOCL_FLAG_CLOSING) == 0) {
+        if (s->descriptor != sLibrary.shared && (s->flags.load() & SOCL_FLAG_CLOSING) == 0) {
             SOCL_Close(s->descriptor);
         }
         s = next;
     }
-    if (sLibrary.live == nullptr) {
+    SoclSocket *live = sLibrary.live;
+    s32 result = SOC_EINPROGRESS;
+    if (live == nullptr || (live->descriptor == sLibrary.shared && live->next == nullptr)) {
         FreeClosed(false);
-        return sLibrary.closing == nullptr ? 0 : SOC_EINPROGRESS;
+        result = sLibrary.closing == nullptr ? 0 : SOC_EINPROGRESS;
+    }
+    if (result == 0) {
+        // The others are gone: the shared socket goes last.
+        if (sLibrary.shared != 0) {
+            SOCL_Close(sLibrary.shared);
+        }
+        FreeClosed(false);
+        bool listed = false;
+        for (SoclSocket *list : { sLibrary.live, sLibrary.closing }) {
+            for (SoclSocket *s = list; s != nullptr; s = s->next) {
+                listed = listed || s->descriptor == sLibrary.shared;
+            }
+        }
+        if (!listed) {
+            sLibrary.shared = 0;
+        }
+        result = SOC_EINPROGRESS;
     }
     FreeClosed(true);
-    return SOC_EINPROGRESS;
+    return result;
 }
 
 s32 SOCL_Cleanup()
@@ -640,6 +825,7 @@ s32 SOCL_Cleanup()
     sLibrary.packets = nullptr;
     sLibrary.running = false;
     sLibrary.config = {};
+    sLibrary.shared = 0;
     return 0;
 }
 
@@ -648,9 +834,15 @@ u32 SOCLi_CountLive()
     std::lock_guard lock(sListLock);
     u32 n = 0;
     for (SoclSocket *s = sLibrary.live; s != nullptr; s = s->next) {
-        n++;
+        n += s->descriptor != sLibrary.shared ? 1 : 0;
     }
     return n;
+}
+
+s32 SOCLi_SharedSocket()
+{
+    std::lock_guard lock(sListLock);
+    return sLibrary.shared;
 }
 
 u32 SOCLi_CountClosing()

@@ -269,7 +269,7 @@ void SOCLi_FreeDatagrams(SoclSocket *s)
 s32 SOCLi_WriteCallback(SoclCommandPacket *packet)
 {
     SoclSocket *s = packet->socket;
-    bool stream = s->kind != SOCL_KIND_DATAGRAM;
+    bool stream = SOCLi_StreamLike(s);
     s32 result = 0;
     if (stream && (s->flags.load() & SOCL_FLAG_CONNECTED) == 0) {
         result = SOC_ETIMEDOUT;
@@ -328,7 +328,7 @@ s32 SOCLi_WriteCallback(SoclCommandPacket *packet)
 
 s32 SOCLi_Write(SoclSocket *s, const u8 *data, u32 length, u16 port, u32 address, bool hasAddress, bool wait)
 {
-    bool stream = s->kind != SOCL_KIND_DATAGRAM;
+    bool stream = SOCLi_StreamLike(s);
     u32 limit = s->context.sendCapacity - (stream ? kStreamOffset : kDatagramOffset);
     if (!stream && length > limit) {
         return SOC_EMSGSIZE;

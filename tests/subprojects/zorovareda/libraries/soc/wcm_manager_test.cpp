@@ -2,6 +2,8 @@
 // recorded and answered by the test, which then feeds the completion record
 // to the manager's handler as the wireless library would. Each case runs in
 // a forked child (the manager is one per process).
+#include "soc/soc.h"
+#include "soc/socl.h"
 #include "soc/wcm.h"
 
 #include "support/fork_run.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -521,6 +524,43 @@ TEST(WcmManager, ConnectExchangeAndDisconnectChains)
         CHECK(WCM_GetPhase() == WCM_PHASE_IDLE);
         CHECK(gNotices.size() == 1 && gNotices[0].kind == WCM_NOTICE_DISCONNECT && gNotices[0].result == 0);
         CHECK(WCM_GetApNetworkName(&length) == nullptr && length == 0);
+        return 0;
+    }));
+}
+
+TEST(WcmManager, TheSocketLayerSeesTheConnectedPhase)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = StartToIdle()) {
+            return failed;
+        }
+        SocStartConfig config {};
+        config.allocate = [](u32 size) { return std::malloc(size); };
+        config.release = [](void *block) { std::free(block); };
+        config.addressMode = 1;
+        // Link status: not connected, connected while stopped (nothing
+        // configured), connected with the library running.
+        int linked = 7;
+        SOCLi_WaitLinkCallback(nullptr, &linked);
+        CHECK(linked == 0 && SOCL_GetLinkStatus() == -112);
+        CHECK(SOC_Startup(&config) == 0);
+        CHECK(SOCL_GetLinkStatus() == -112);
+        CHECK(SOC_Cleanup() == 0);
+        u8 bss[WCM_BSS_SIZE];
+        if (int failed = ConnectFromIdle(bss)) {
+            return failed;
+        }
+        Connected(0, 7, 5);
+        SOCLi_WaitLinkCallback(nullptr, &linked);
+        CHECK(linked == 0);
+        Complete(WCMi_DataCallback, WM_API_START_INFRASTRUCTURE, 0, 14);
+        CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTED);
+        SOCLi_WaitLinkCallback(nullptr, &linked);
+        CHECK(linked == 1 && SOCL_GetLinkStatus() == 0);
+        CHECK(SOC_Startup(&config) == 0);
+        CHECK(SOCL_GetLinkStatus() == -100);
+        CHECK(SOC_Cleanup() == 0);
+        CHECK(SOCL_GetLinkStatus() == 0);
         return 0;
     }));
 }
