@@ -102,7 +102,8 @@ struct FacilityEBoardDisplay {
     Sprite *icons[2][FACILITY_E_SIDE];
     Sprite *markers[2][FACILITY_E_SIDE];
     Sprite *button;
-    u16 bg3Tilemap;
+    u16 bg3Tilemap; // the model's, last seen
+    u16 shownTilemap; // 0: none
     bool wireless;
     bool loggedAnimation;
 };
@@ -129,16 +130,19 @@ int Compression(ArchiveHandle *archive, u32 member)
     return first == 0x10 ? 1 : 0;
 }
 
-void LoadTilemap(FacilityEBoardDisplay *d, u32 layer, u32 member)
+// False when the member is missing or short: the layer is left clear.
+bool LoadTilemap(FacilityEBoardDisplay *d, u32 layer, u32 member)
 {
     Bg_ClearTilemap(d->bg, layer);
-    if (HasMember(d->archive, member)) {
+    const bool loaded = HasMember(d->archive, member);
+    if (loaded) {
         Graphics_LoadBgTilemapFromOpenArchive(d->archive, member, d->bg, layer, 0, 0, Compression(d->archive, member),
             kHeap);
     } else {
         Log("tilemap", kBgArchive, member);
     }
     Bg_ScheduleTilemapCopy(d->bg, layer);
+    return loaded;
 }
 
 void LoadTiles(FacilityEBoardDisplay *d, u32 layer, u32 member)
@@ -181,7 +185,7 @@ void LoadLayers(FacilityEBoardDisplay *d, const FacilityEBoard *b)
         Log("archive", kBgArchive, 0);
     } else {
         LoadTiles(d, kBoardLayer, kBoardTiles);
-        LoadTilemap(d, kBoardLayer, b->bg3Tilemap);
+        d->shownTilemap = LoadTilemap(d, kBoardLayer, b->bg3Tilemap) ? b->bg3Tilemap : 0;
         LoadPalette(d, kBoardPalette, GRAPHICS_PALETTE_MAIN_BG, kBoardPaletteBytes);
         LoadTiles(d, kSubLayer, kSubTiles);
         LoadPalette(d, kSubPalette, GRAPHICS_PALETTE_SUB_BG, kSubPaletteBytes);
@@ -432,7 +436,7 @@ void FacilityEBoardDisplay_Frame(FacilityEBoard *b)
     }
     if (b->bg3Tilemap != d->bg3Tilemap) {
         if (d->archive != nullptr) {
-            LoadTilemap(d, kBoardLayer, b->bg3Tilemap);
+            d->shownTilemap = LoadTilemap(d, kBoardLayer, b->bg3Tilemap) ? b->bg3Tilemap : 0;
         }
         d->bg3Tilemap = b->bg3Tilemap;
     }
@@ -513,7 +517,7 @@ void FacilityEBoardDisplay_Free(FacilityEBoard *b)
 
 u16 FacilityEBoardDisplay_GetShownTilemap(const FacilityEBoard *b)
 {
-    return b->display != nullptr && b->display->archive != nullptr ? b->display->bg3Tilemap : 0;
+    return b->display != nullptr ? b->display->shownTilemap : 0;
 }
 
 u32 FacilityEBoardDisplay_CountDrawnSprites(const FacilityEBoard *b)
