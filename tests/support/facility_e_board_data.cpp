@@ -19,6 +19,7 @@ namespace test {
 namespace {
 
 constexpr u32 kEvents = 32;
+constexpr u32 kCursorAnim = 35;
 constexpr u32 kPanelAnims = 36;
 
 u16 Entry(u16 tile, u16 palette)
@@ -140,11 +141,17 @@ u8 PanelPixel(u32 a, u32 x, u32 y)
         return x < 8 || x > 23 ? 0 : x == 8 || x == 23 || y <= 1 || y >= 30 ? 1 : 2;
     case 34: // on edge
         return x >= 14 && x <= 17 ? 1 : 0;
-    default: { // the cursor
-        const bool frame = x <= 2 || y <= 2 || x >= 29 || y >= 29;
-        return frame ? 15 : 0;
+    default:
+        return 0;
     }
-    }
+}
+
+// The cursor: a ring 4 pixels wide round the panel, in a 64 x 64 object.
+u8 CursorPixel(u32 x, u32 y)
+{
+    const bool outer = x >= 12 && x <= 51 && y >= 12 && y <= 51;
+    const bool inner = x >= 16 && x <= 47 && y >= 16 && y <= 47;
+    return outer && !inner ? 15 : 0;
 }
 
 u8 ButtonPixel(u32 look, u32 x, u32 y)
@@ -194,12 +201,26 @@ void WriteBoardSprites()
 {
     std::map<u32, std::vector<u8>> obj;
     std::vector<u8> panels;
-    for (u32 a = 0; a < kPanelAnims; ++a) {
+    for (u32 a = 0; a < kCursorAnim; ++a) {
         const std::vector<u8> one = CharTiles4(32, 32, [a](u32 x, u32 y) { return PanelPixel(a, x, y); });
         panels.insert(panels.end(), one.begin(), one.end());
     }
-    obj[18] = EncodeLz77(ObjCharacterFile(4, static_cast<u16>(4 * kPanelAnims), panels), false);
-    obj[20] = EncodeLz77(Cells(kPanelAnims, 2, 16, 6), false);
+    const std::vector<u8> cursor = CharTiles4(64, 64, CursorPixel);
+    panels.insert(panels.end(), cursor.begin(), cursor.end());
+    obj[18] = EncodeLz77(ObjCharacterFile(4, static_cast<u16>(panels.size() / 128), panels), false);
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_32K;
+    for (u32 c = 0; c < kCursorAnim; ++c) {
+        CellDesc cell;
+        cell.attributes = 6;
+        cell.oams = { SquareOam(-16, -16, 2, static_cast<u16>(c * 16)) };
+        bank.cells.push_back(cell);
+    }
+    CellDesc ring;
+    ring.attributes = 10;
+    ring.oams = { SquareOam(-32, -32, 3, static_cast<u16>(kCursorAnim * 16)) };
+    bank.cells.push_back(ring);
+    obj[20] = EncodeLz77(G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)), false);
     obj[19] = EncodeLz77(Anims(kPanelAnims), false);
     std::vector<u16> colours = { 0, Rgb15(31, 31, 31), Rgb15(6, 8, 20), Rgb15(30, 6, 6), Rgb15(30, 18, 4),
         Rgb15(28, 28, 4), Rgb15(6, 24, 6), Rgb15(4, 24, 24), Rgb15(6, 10, 30), Rgb15(20, 6, 28), Rgb15(28, 10, 20) };

@@ -7,7 +7,7 @@
 // a band) and palette 168. Archive 151: the main sprites 18-20 and 40 (36
 // animations of 32 x 32: event e a panel of colour 3 + e % 8 with
 // e / 8 + 1 white bars, 32-34 the flip's back, half and edge, 35 the
-// cursor's yellow frame) and the lower screen's button 21-23 and 41
+// cursor, a yellow ring round the panel in a 64 x 64 object) and the lower screen's button 21-23 and 41
 // (animations 0 red, 1 pressed dark red, 2 grey; a 64 x 64 disc). Archive
 // 20's held-item marker (18-21, an 8 x 8 yellow square) and archive 19's
 // icons of species 0-493 (a 32 x 32 round face of colour 2 + species % 5,
