@@ -258,7 +258,7 @@ TEST(FacilityEScreenshot, TheBoardShowsItsEventsAndTheTouchedStop)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("parties 3 3 markers 1 0 1 1 1 0\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("flips 10 34 58 reveal 82 steps "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("flips 10 34 58 reveal 82 steps 3 7 11 -1 "), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("stopped at 1 button 1 sound 1508 1 1507 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("event read 1 applied 1 done 1 failures 0\n"), std::string::npos) << child.output;
 }
