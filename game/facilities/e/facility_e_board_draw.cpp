@@ -104,6 +104,7 @@ struct FacilityEBoardDisplay {
     Sprite *button;
     u16 bg3Tilemap; // the model's, last seen
     u16 shownTilemap; // 0: none
+    bool transfers; // the VRAM, character, palette and OAM managers made
     bool wireless;
     bool loggedAnimation;
 };
@@ -332,6 +333,7 @@ void LoadSprites(FacilityEBoardDisplay *d, const FacilityEBoard *b)
     PlttTransfer_ResetAll();
     OamManager_ResetAll();
     GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, kHeap);
+    d->transfers = true;
     d->list = SpriteRenderer_NewSpriteList(kSprites, &d->renderer, kHeap);
     for (u32 k = 0; k < std::size(d->collections); ++k) {
         d->collections[k] = SpriteResource_NewCollection(kResourceIds, k, kHeap);
@@ -409,6 +411,7 @@ void FacilityEBoardDisplay_Load(FacilityEBoard *b)
     std::memset(d, 0, sizeof *d);
     b->display = d;
     VBlank_SetCallback(nullptr, nullptr);
+    HBlank_ClearCallback();
     Display_ResetMainLayers();
     Display_ResetSubLayers();
     d->bg = Bg_NewConfig(kHeap);
@@ -463,7 +466,9 @@ void FacilityEBoardDisplay_Free(FacilityEBoard *b)
         return;
     }
     VBlank_SetCallback(nullptr, nullptr);
-    VramTransfer_Free();
+    if (d->transfers) {
+        VramTransfer_Free();
+    }
     RemoveSprite(d->cursor);
     RemoveSprite(d->button);
     for (Sprite *&s : d->panels) {
@@ -497,9 +502,11 @@ void FacilityEBoardDisplay_Free(FacilityEBoard *b)
     if (d->list != nullptr) {
         SpriteList_Delete(d->list);
     }
-    GlobalOam_Free();
-    CharTransfer_Free();
-    PlttTransfer_Free();
+    if (d->transfers) {
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
+    }
     Display_ResetMainLayers();
     Display_ResetSubLayers();
     if (d->bg != nullptr) {
