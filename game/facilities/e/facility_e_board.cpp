@@ -389,6 +389,7 @@ s32 BoardInit(Process *process, u32 *)
     *b->boardRandom = Random_Next();
     b->startPosition = Random_Next() & 15;
     BuildSprites(b);
+    FacilityEBoardDisplay_Load(b);
     if (Linked(b)) {
         FacilityEBoard_RegisterLinkEntries();
         FacilityEBoard_SetLive(b);
@@ -418,6 +419,7 @@ s32 BoardMain(Process *process, u32 *)
         b->phase = NextPhase(b);
         b->step = 0;
     }
+    FacilityEBoardDisplay_Frame(b);
     return 0;
 }
 
@@ -428,6 +430,7 @@ s32 BoardExit(Process *process, u32 *)
         return 1;
     }
     *b->argsStopPosition = b->cursor;
+    FacilityEBoardDisplay_Free(b);
     FacilityEBoard_SetLive(nullptr);
     if (FacilityLink_IsInstalledFor(b)) {
         FacilityLink_ReleaseContext(b);

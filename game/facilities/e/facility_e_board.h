@@ -17,9 +17,13 @@
 // link layer's lost-partner screen.
 //
 // The panels, cursor, icons, markers and button are kept as places,
-// animations and visibility, as the room keeps its icons.
+// animations and visibility; each frame the display follows them (the
+// layers of archive 150, the sprites of archives 151, 20 and 19). A
+// missing or short member leaves its part undrawn, logged, and the board
+// runs.
 //
-// Sources: facility_e_board.cpp, facility_e_board_link.cpp.
+// Sources: facility_e_board.cpp, facility_e_board_link.cpp,
+// facility_e_board_draw.cpp.
 #include "game/facilities/e/facility_e.h"
 #include "zul/types.h"
 
@@ -69,6 +73,8 @@ struct FacilityEBoardSprite {
     u8 exists;
 };
 
+struct FacilityEBoardDisplay;
+
 struct FacilityEBoard {
     u8 phase;
     u8 step;
@@ -108,6 +114,7 @@ struct FacilityEBoard {
     u8 sendBlock[2 * FACILITY_E_BOARD_SEND_WORDS];
     u8 partnerCursor;
     u8 uncounted;
+    FacilityEBoardDisplay *display;
 };
 
 extern const ProcessTemplate FacilityEBoard_ProcessTemplate;
@@ -147,3 +154,12 @@ u32 FacilityEBoard_SendMessage(FacilityEBoard *board, u16 kind, u16 argument);
 void FacilityEBoard_OnBoardMessage(void *context, u32 netId, const void *data, u32 size);
 void FacilityEBoard_OnStopMessage(void *context, u32 netId, const void *data, u32 size);
 void FacilityEBoard_OnCursorMessage(void *context, u32 netId, const void *data, u32 size);
+
+// The board on the displays: loaded once its sprites are placed, brought in
+// line with them each frame, freed at the exit.
+void FacilityEBoardDisplay_Load(FacilityEBoard *board);
+void FacilityEBoardDisplay_Frame(FacilityEBoard *board);
+void FacilityEBoardDisplay_Free(FacilityEBoard *board);
+// The tilemap BG3 shows (0: none loaded) and how many sprites are drawn.
+u16 FacilityEBoardDisplay_GetShownTilemap(const FacilityEBoard *board);
+u32 FacilityEBoardDisplay_CountDrawnSprites(const FacilityEBoard *board);

@@ -22,6 +22,7 @@
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"
 #include "support/facility_b_data.h"
+#include "support/facility_e_board_data.h"
 #include "support/facility_e_board_touch.h"
 #include "support/fork_run.h"
 #include "support/temp_dir.h"
@@ -88,6 +89,8 @@ struct RoomConsole : test::LinkSceneWindow {
             return false;
         }
         test::WriteFacilityBData();
+        // The linked board draws with its wireless icon beside the sprites.
+        test::WriteFacilityEBoardGraphics();
         for (u32 species : me.species) {
             CreatureRecord c;
             Creature_Init(&c, species, 50, 31, 1, 0x100 + species, CREATURE_OWNER_ID_GIVEN, me.id);
@@ -117,6 +120,7 @@ struct Seen {
     int decision = -1;
     int stop = -1;
     u16 random = 0;
+    u32 drawn = 0; // sprites on the displays while the cursor runs
 };
 
 void Watch(Seen &seen, int wanted, bool hostile = false)
@@ -140,6 +144,9 @@ void Watch(Seen &seen, int wanted, bool hostile = false)
         if (b->phase == FACILITY_E_BOARD_RUN && b->step == 1) {
             seen.panels = Panels(b->panels);
             seen.start = b->startPosition;
+        }
+        if (test::FacilityEBoardIsRunning(b)) {
+            seen.drawn = FacilityEBoardDisplay_CountDrawnSprites(b);
         }
         if (b->phase == FACILITY_E_BOARD_AGREE && b->decision != FACILITY_E_BOARD_NO_DECISION) {
             seen.decision = b->decision;
@@ -204,6 +211,7 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s stopped at %d\n", me.name, seen.stop);
     std::printf("%s event %u, result %u\n", me.name, Shared(kEvent), Shared(kResult));
     std::printf("%s random %u\n", me.name, e != nullptr ? e->boardRandom : 0u);
+    std::printf("%s drawn %u\n", me.name, seen.drawn);
     std::fflush(stdout);
     return side.Finish(console);
 }
@@ -251,6 +259,10 @@ void ExpectOneBoard(const Outputs &o, int panel)
     EXPECT_EQ(LineOf(host, "HOST", "event").rfind(shown, 0), 0u) << host;
     EXPECT_EQ(LineOf(guest, "ANN", "event").rfind(shown, 0), 0u) << guest;
     EXPECT_EQ(LineOf(guest, "ANN", "random"), LineOf(host, "HOST", "random")) << "the parent's random value";
+    // Sixteen panels, the cursor, the button and the icons of the own two
+    // (this room draws no opponents and exchanges no creatures).
+    EXPECT_EQ(LineOf(host, "HOST", "drawn"), " 20") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "drawn"), " 20") << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
         EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;

@@ -1,0 +1,264 @@
+// Facility E's board from the overworld: person 1's script runs 708 with
+// room 15. The room makes a fresh challenge (mode 0) of the party's three,
+// draws both sides, waits two frames (the test gives the items an earlier
+// event would have given) and opens the board with 195. After 10 frames and three
+// flips of 24 (1545 each) the events appear (1572; golden: sixteen panels,
+// both sides' icons and markers, the stop button below); the cursor steps
+// every 4 frames at speed 3 (1509); a touch inside the button through the
+// touch registers stops it (1508, the button pressed), and every panel shows
+// the chosen event (golden). Back in the room 16 reads that event and 197
+// applies it.
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
+#include "game/facilities/e/facility_e.h"
+#include "game/facilities/facility_app.h"
+#include "game/facilities/e/facility_e_board.h"
+#include "game/facilities/engine/facility_script.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/system/numbers/random.h"
+#include "game/system/records/game_options.h"
+#include "support/creature_builder.h"
+#include "support/facility_b_data.h"
+#include "support/facility_e_board_data.h"
+#include "support/facility_e_board_touch.h"
+#include "support/facility_room_archive.h"
+#include "support/facility_script_builder.h"
+#include "support/fork_run.h"
+#include "support/naming_screen_data.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u8 kRoom = 15;
+constexpr u16 kDone = 0x4021;
+constexpr u16 kApplied = 0x197;
+
+std::vector<u8> PersonScripts()
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(kRoom).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::SetVar).Var(kDone).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u16 a, u16 var)
+{
+    return b.Number(191).U8(op).Value(a).Value(0).Var(var);
+}
+
+std::vector<u8> RoomScript()
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(184).Value(0).Value(0).Value(0).Value(1).Value(2).Var(0x8007).Number(185).Value(0);
+    Access(b, 40, 0, 0x8007);
+    Access(b, 50, 0, 0x8007);
+    for (u8 op : { 29, 33 }) {
+        Access(b, op, 0, 0x8007);
+    }
+    for (u16 side : { 0, 1 }) {
+        Access(b, 31, side, 0x8007);
+        Access(b, 35, side, 0x8007);
+    }
+    // Two frames in which the test hands out the items of an earlier event.
+    b.Op(FacilityOp::WaitFrames).U16(2).Var(0x800A);
+    b.Number(195);
+    Access(b, 16, 0, 0x8008);
+    b.Number(197);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kApplied);
+    b.Number(186).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+struct HallScene : test::SceneWindow {
+    bool Open()
+    {
+        std::map<u32, std::vector<u8>> banks = test::NamingScreenMessageBanks();
+        banks[FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK)]
+            = test::BuildMessageBank({ test::GameText("THE HALL") }, 0x4444);
+        std::vector<test::Codes> intros(933, test::GameText("LET US BATTLE!"));
+        banks[FACILITY_TRAINER_BANK] = test::BuildMessageBank(intros, 0x4545);
+        banks[21] = test::BuildMessageBank(std::vector<test::Codes>(311, test::GameText("RIVAL")), 0x4646);
+        test::WriteSceneData(PersonScripts(), { "HELLO" }, {}, banks);
+        test::WriteNamingScreenGraphics();
+        test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
+        test::WriteFacilityRoomArchives();
+        test::WriteFacilityBData();
+        test::WriteFacilityEBoardGraphics();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, PersonScripts());
+        return OpenWindowOn(tree);
+    }
+
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
+};
+
+FacilityEBoard *RunningBoard()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    return FacilityEBoard_Of(system != nullptr ? system->child : nullptr);
+}
+
+Process *BoardProcess()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    return system != nullptr && FacilityEBoard_Of(system->child) != nullptr ? system->child : nullptr;
+}
+
+void GiveItems(Party *party, std::initializer_list<u32> slots)
+{
+    for (u32 slot : slots) {
+        const u32 item = 50 + slot;
+        if (party != nullptr && slot < Party_GetCount(party)) {
+            Creature_SetValue(Party_GetCreature(party, slot), CREATURE_VALUE_HELD_ITEM, &item);
+        }
+    }
+}
+
+int RunBoard()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    HallScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    Options_SetTextSpeed(SaveData_GetOptions(scene.save), 1);
+    Party *party = SaveData_GetParty(scene.save);
+    while (Party_GetCount(party) < 3) {
+        const CreatureRecord c = test::MakeCreature({ .species = 10 + Party_GetCount(party) });
+        Party_AddCreature(party, &c);
+    }
+    scene.RunUntilOpen(60);
+    Input_Init();
+    Random_SetSeed(7);
+    Sound_ResetEffectLog();
+    scene.TalkToPersonOne();
+    int frames = 0;
+    bool given = false;
+    for (; frames < 900 && RunningBoard() == nullptr; ++frames) {
+        scene.Frame();
+        FacilitySystem *system = FacilityApp_GetRunning();
+        void *state = system != nullptr && system->args != nullptr ? system->args->facilityState : nullptr;
+        if (!given && FacilityE_IsLive(state)) {
+            auto *e = static_cast<FacilityEChallenge *>(state);
+            GiveItems(e->party, { 0, 2 });
+            GiveItems(e->opponentParty, { 0, 1 });
+            given = true;
+        }
+    }
+    if (RunningBoard() == nullptr) {
+        return 91;
+    }
+    const FacilityEBoard *opened = RunningBoard();
+    std::printf("parties %u %u markers", opened->party != nullptr ? Party_GetCount(opened->party) : 0,
+        opened->opponentParty != nullptr ? Party_GetCount(opened->opponentParty) : 0);
+    for (u32 side = 0; side < 2; ++side) {
+        for (u32 i = 0; i < 3; ++i) {
+            std::printf(" %u", opened->markers[side][i].shown);
+        }
+    }
+    std::printf("\n");
+    // The running phase's frames of each flip and of the reveal.
+    std::vector<int> flips;
+    int reveal = -1;
+    int run = 0;
+    while (!test::FacilityEBoardIsRunning(RunningBoard()) && run < 400) {
+        const u32 before = Sound_CountLoggedEffect(1545);
+        scene.Frame();
+        const FacilityEBoard *b = RunningBoard();
+        if (b == nullptr) {
+            return 92;
+        }
+        // Counted from the frame of the running phase's first step.
+        run = b->phase == FACILITY_E_BOARD_RUN && b->step >= 1 ? run + 1 : 0;
+        if (Sound_CountLoggedEffect(1545) != before) {
+            flips.push_back(run - 1);
+        }
+        if (reveal < 0 && Sound_CountLoggedEffect(1572) != 0) {
+            reveal = run - 1;
+        }
+    }
+    // Steps of the cursor, shot right after one so none comes in the shot.
+    std::vector<int> steps;
+    for (int i = 0; i < 13; ++i) {
+        const u32 before = Sound_CountLoggedEffect(1509);
+        scene.Frame();
+        if (Sound_CountLoggedEffect(1509) != before) {
+            steps.push_back(i);
+        }
+    }
+    int failures = scene.Compare("facility_e_board_events.png") != 0;
+    // The pen down in the button as soon as the cursor runs on.
+    int stop = -1;
+    u8 panels[FACILITY_E_PANELS] {};
+    for (int i = 0; i < 60 && stop < 0; ++i) {
+        test::FacilityEBoardTouch(BoardProcess());
+        scene.Frame();
+        const FacilityEBoard *b = RunningBoard();
+        if (b != nullptr && b->phase == FACILITY_E_BOARD_RUN && b->step > 5) {
+            stop = b->stopPosition;
+            std::memcpy(panels, b->panels, sizeof panels);
+        }
+    }
+    test::SetTouch(0, 0, 0);
+    if (stop < 0) {
+        return 93;
+    }
+    scene.Frame();
+    const FacilityEBoard *b = RunningBoard();
+    const int button = b != nullptr ? b->button.animation : -1;
+    failures += scene.Compare("facility_e_board_chosen.png") != 0;
+    u16 event = 0xFFFF;
+    u16 applied = 0;
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    for (int i = 0; i < 900 && *VarsFlags_GetVarAddress(vars, kDone) == 0; ++i) {
+        scene.Frame();
+        FacilitySystem *system = FacilityApp_GetRunning();
+        if (system != nullptr && system->engine != nullptr && system->engine->sharedVars[1] == kApplied) {
+            event = system->engine->sharedVars[0];
+            applied = 1;
+        }
+    }
+    std::printf("flips %d %d %d reveal %d steps %d %d %d %d stopped at %d button %d sound 1508 %u 1507 %u\n",
+        flips.size() > 0 ? flips[0] : -1, flips.size() > 1 ? flips[1] : -1, flips.size() > 2 ? flips[2] : -1, reveal,
+        steps.size() > 0 ? steps[0] : -1, steps.size() > 1 ? steps[1] : -1, steps.size() > 2 ? steps[2] : -1,
+        steps.size() > 3 ? steps[3] : -1, stop >= 0 ? 1 : 0, button, Sound_CountLoggedEffect(1508),
+        Sound_CountLoggedEffect(1507));
+    std::printf("event read %d applied %u done %u failures %d\n", event == panels[stop] ? 1 : 0, applied,
+        *VarsFlags_GetVarAddress(vars, kDone), failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+} // namespace
+
+TEST(FacilityEScreenshot, TheBoardShowsItsEventsAndTheTouchedStop)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunBoard, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("parties 3 3 markers 1 0 1 1 1 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("flips 10 34 58 reveal 82 steps 3 7 11 -1 "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("stopped at 1 button 1 sound 1508 1 1507 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("event read 1 applied 1 done 1 failures 0\n"), std::string::npos) << child.output;
+}
