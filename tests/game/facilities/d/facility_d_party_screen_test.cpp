@@ -191,7 +191,10 @@ TEST_F(FacilityDPartyScreenTest, ABerryGoesToTheChosenCreatureAndAHeldItemIsRepl
     Press({ RIGHT, A, DOWN, A, A });
     EXPECT_EQ(screen_.position, 1);
     ASSERT_EQ(screen_.state, FACILITY_D_STATE_ITEM_LIST);
-    EXPECT_EQ(FacilityDPartyScreen_GetListCount(&screen_), 8u);
+    // Eight berries and the row that goes back.
+    EXPECT_EQ(FacilityDPartyScreen_GetListCount(&screen_), 9u);
+    EXPECT_EQ(FacilityDPartyScreen_GetListValue(&screen_, 7), 158);
+    EXPECT_EQ(FacilityDPartyScreen_GetListValue(&screen_, 8), FACILITY_D_MENU_BACK);
     Press({ A });
     EXPECT_EQ(screen_.state, FACILITY_D_STATE_ITEM_YES_NO);
     EXPECT_EQ(screen_.item, 149);
