@@ -1063,6 +1063,8 @@ void FacilityDPartyDisplay_Free(FacilityDPartyScreen *s)
     }
     VBlank_SetCallback(nullptr, nullptr);
     FreeSprites(d);
+    // The sprite context's queue.
+    VramTransfer_Free();
     if (d->numbers != nullptr) {
         NumberFont_Free(d->numbers);
     }
