@@ -4,12 +4,14 @@
 // item list's sand panel, 4 a view's panel), 35 and 36 (the
 // backdrop with three or four column panels and the exit button's), 37
 // (the item list's panels), 38 and 39 (the stats and moves views' panels,
-// teal and plum) and 137 (four palettes); archive 151's set-0 sprites
+// teal and plum) and 137 (four palettes), with the opponent screen's
+// 40-44 and 138 alike; archive 151's set-0 sprites
 // (members 15, 16, 17, 39: cursors, arrows, the list's bar, HP markers in
-// green, yellow and red, the cost flash and the effects, as animations
-// 0-17); the party list's marks and creature icons (archives 20, 19), item
+// red, yellow and green, the cost flash, the effects, hidden opponents
+// and bought marks, as animations 0-17); the party list's marks and
+// creature icons (archives 20, 19, with the icons' palettes), item
 // icons of the berries and held items the screen rents; the fonts with the
-// number font's slash and level mark; and the screen's banks 199, 202,
+// number font's slash and level mark; and the screen's banks 199, 201, 202,
 // 391-393, 412, 610 and 647, each entry a short text of its own. Header-only.
 #include "game/data/items/item_data.h"
 #include "game/facilities/d/facility_d_party_rules.h"
@@ -98,6 +100,13 @@ inline std::vector<std::vector<u8>> FacilityDScreenMembers150()
         colours[16 * p + 7] = rims[p];
     }
     members[137] = PaletteLinesFile(colours, 4);
+    // The opponent screen's: the same tiles and palettes, its own maps.
+    members[44] = members[34];
+    members[40] = members[35];
+    members[41] = members[36];
+    members[42] = members[38];
+    members[43] = members[39];
+    members[138] = members[137];
     return members;
 }
 
@@ -113,6 +122,8 @@ enum FacilityDShape : u32 {
     FACILITY_D_SHAPE_RED,
     FACILITY_D_SHAPE_FLASH,
     FACILITY_D_SHAPE_SPARKLE,
+    FACILITY_D_SHAPE_HIDDEN,
+    FACILITY_D_SHAPE_DOT,
     FACILITY_D_SHAPE_COUNT,
 };
 
@@ -142,6 +153,10 @@ inline u8 FacilityDShapePixel(u32 shape, u32 x, u32 y)
         return y >= 6 && y <= 9 && x >= 2 && x <= 13 ? static_cast<u8>(4 + shape - FACILITY_D_SHAPE_GREEN) : 0;
     case FACILITY_D_SHAPE_FLASH:
         return dx * dx + dy * dy <= 100 ? 3 : 0;
+    case FACILITY_D_SHAPE_HIDDEN:
+        return dx * dx + dy * dy <= 120 ? 7 : dx * dx + dy * dy <= 196 ? 1 : 0;
+    case FACILITY_D_SHAPE_DOT:
+        return x >= 5 && x <= 10 && y >= 5 && y <= 10 ? 3 : 0;
     default:
         return (x == 7 || y == 7 || x == y) && dx * dx + dy * dy <= 196 ? 1 : 0;
     }
@@ -177,17 +192,19 @@ inline void AddFacilityDSetZero(std::vector<std::vector<u8>> &members)
         bank.cells.push_back(cell);
     }
     members[17] = EncodeLz77(G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)), false);
-    // 13-15: the HP markers from the lowest band to full HP.
+    // 13-15: the HP markers from the lowest band to full HP (15 also the
+    // opponents' bases); 7 a hidden opponent; 9 and 10 a level raised or
+    // lowered; 12 a bought view's mark.
     constexpr u32 kShapeOf[18] = { FACILITY_D_SHAPE_BUTTON, FACILITY_D_SHAPE_CURSOR, FACILITY_D_SHAPE_PARTNER,
         FACILITY_D_SHAPE_BAR, FACILITY_D_SHAPE_UP, FACILITY_D_SHAPE_DOWN, FACILITY_D_SHAPE_SPARKLE,
-        FACILITY_D_SHAPE_SPARKLE, FACILITY_D_SHAPE_SPARKLE, FACILITY_D_SHAPE_SPARKLE, FACILITY_D_SHAPE_SPARKLE,
-        FACILITY_D_SHAPE_FLASH, FACILITY_D_SHAPE_SPARKLE, FACILITY_D_SHAPE_RED, FACILITY_D_SHAPE_YELLOW,
+        FACILITY_D_SHAPE_HIDDEN, FACILITY_D_SHAPE_SPARKLE, FACILITY_D_SHAPE_UP, FACILITY_D_SHAPE_DOWN,
+        FACILITY_D_SHAPE_FLASH, FACILITY_D_SHAPE_DOT, FACILITY_D_SHAPE_RED, FACILITY_D_SHAPE_YELLOW,
         FACILITY_D_SHAPE_GREEN, FACILITY_D_SHAPE_SPARKLE, FACILITY_D_SHAPE_BUTTON };
     AnimBankDesc anims;
     for (u32 n = 0; n < 18; ++n) {
         AnimSequenceDesc sequence;
         // The flash and the effects play once; the rest loop.
-        const bool once = n == 8 || n == 11 || n == 16;
+        const bool once = n == 8 || n == 9 || n == 10 || n == 11 || n == 16;
         sequence.playMode = once ? ANIM_PLAY_FORWARD : ANIM_PLAY_FORWARD_LOOP;
         AnimFrameDesc frame;
         frame.duration = once ? 12 : 8;
@@ -313,7 +330,73 @@ inline std::vector<Codes> FacilityDPartyTexts()
     return t;
 }
 
-// Every bank the party screen reads, built.
+// Bank 201's texts (the opponent screen's): entry n "O<n>" unless named.
+inline std::vector<Codes> FacilityDOpponentTexts()
+{
+    const auto join = [](std::vector<Codes> parts) {
+        Codes codes;
+        for (const Codes &part : parts) {
+            codes.insert(codes.end(), part.begin(), part.end());
+        }
+        return codes;
+    };
+    const auto slot = [&](u32 n, const std::string &after) { return join({ Placeholder(n), GameText(after) }); };
+    const auto price = [&](const std::string &before, const std::string &after) {
+        return join({ GameChars(before), Placeholder(0), GameText(after) });
+    };
+    std::vector<Codes> t;
+    for (u32 i = 0; i < 90; ++i) {
+        t.push_back(GameText("O" + std::to_string(i)));
+    }
+    t[1] = slot(0, "");
+    t[2] = slot(0, "BP");
+    t[4] = GameText("Choose an opponent.");
+    t[5] = GameText("EXIT");
+    t[7] = slot(0, " has finished.");
+    const char *actions[] = { "REVEAL", "LEVEL", "INFO", "BACK" };
+    const char *infos[] = { "STATS", "MOVES", "RANK UP", "BACK" };
+    for (u32 i = 0; i < 4; ++i) {
+        t[8 + i] = GameText(actions[i]);
+        t[33 + i] = GameText(infos[i]);
+    }
+    t[12] = GameText("See who it is.");
+    t[13] = GameText("Change its level.");
+    t[14] = GameText("Learn more about it.");
+    t[15] = GameText("Back to the choice.");
+    t[16] = price("Reveal it for ", " BP?");
+    t[20] = slot(0, " is revealed!");
+    t[21] = slot(0, ": raise or lower?");
+    t[22] = GameText("RAISE");
+    t[23] = GameText("LOWER");
+    t[24] = GameText("CANCEL");
+    t[25] = price("That costs ", " BP. OK?");
+    t[26] = GameText("YES");
+    t[27] = GameText("NO");
+    t[28] = GameText("Not enough points.");
+    t[31] = slot(0, "'s level rose!");
+    t[32] = slot(0, "'s level fell!");
+    t[37] = GameText("Its stats.");
+    t[43] = price("Its stats for ", " BP?");
+    t[47] = slot(0, "'s stats are yours!");
+    const char *labels[] = { "ITEM", "NATURE", "ABILITY", "ATTACK", "DEFENCE", "SP.ATK", "SP.DEF", "SPEED" };
+    for (u32 i = 0; i < 8; ++i) {
+        t[48 + 2 * i] = GameText(labels[i]);
+        t[49 + 2 * i] = slot(0, "");
+    }
+    t[64] = GameText("M");
+    t[65] = GameText("F");
+    t[66] = price("Its moves for ", " BP?");
+    t[70] = slot(0, "'s moves are yours!");
+    for (u32 k = 0; k < 4; ++k) {
+        t[71 + k] = slot(k, "");
+    }
+    t[75] = join({ Placeholder(4), GameChars("/"), Placeholder(5), GameText("") });
+    t[76] = price("Raise the rank for ", " BP?");
+    t[80] = GameText("The information rank rose!");
+    return t;
+}
+
+// Every bank the party and opponent screens read, built.
 inline std::map<u32, std::vector<u8>> FacilityDScreenBanks()
 {
     const auto numbered = [](const std::string &prefix, u32 count) {
@@ -325,6 +408,7 @@ inline std::map<u32, std::vector<u8>> FacilityDScreenBanks()
     };
     std::map<u32, std::vector<u8>> banks;
     banks[199] = BuildMessageBank(FacilityDPartyTexts(), 0x1990);
+    banks[201] = BuildMessageBank(FacilityDOpponentTexts(), 0x2010);
     banks[202] = BuildMessageBank(numbered("NATURE ", 25), 0x2020);
     banks[391] = BuildMessageBank(numbered("About item ", ITEM_COUNT), 0x3910);
     banks[392] = BuildMessageBank(numbered("ITEM", ITEM_COUNT), 0x3920);

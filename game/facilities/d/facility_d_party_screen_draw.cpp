@@ -198,43 +198,14 @@ u32 Rank(const FacilityDPartyScreen *s, u32 kind)
 
 bool HasMember(ArchiveHandle *archive, u32 member, u32 least = 8)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive)
-        && Archive_GetMemberSize(archive, member) >= least;
-}
-
-int Compression(ArchiveHandle *archive, u32 member)
-{
-    u8 first = 0;
-    Archive_ReadMemberPart(archive, member, 0, 1, &first);
-    return first == 0x10 ? 1 : 0;
+    return FacilityD_HasMember(archive, member, least);
 }
 
 // --- Layers
 
 void LoadTilemap(FacilityDPartyDisplay *d, u8 layer, u32 member)
 {
-    Bg_ClearTilemap(d->bg, layer);
-    if (!HasMember(d->archive, member)) {
-        Log("tilemap", member);
-        Bg_ScheduleTilemapCopy(d->bg, layer);
-        return;
-    }
-    ScreenBlock *block = nullptr;
-    void *file = Graphics_GetScreenDataFromOpenArchive(d->archive, member, Compression(d->archive, member), &block,
-        kHeap);
-    if (file != nullptr && block != nullptr) {
-        const u32 w = block->width / 8;
-        const u32 h = block->height / 8;
-        if (w != 0 && w <= 32 && h != 0 && h <= 32 && block->size >= w * h * 2) {
-            Bg_WriteTilemapRect(d->bg, layer, block->entries, 0, 0, static_cast<u8>(w), static_cast<u8>(h));
-        } else {
-            Log("tilemap of another size:", member);
-        }
-    }
-    if (file != nullptr) {
-        Heap_Free(file);
-    }
-    Bg_ScheduleTilemapCopy(d->bg, layer);
+    FacilityD_LoadTilemap(d->bg, d->archive, layer, member, "party screen");
 }
 
 void LoadLayers(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s)
@@ -259,13 +230,8 @@ void LoadLayers(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s)
         Log("archive", kArchive);
         return;
     }
-    if (HasMember(d->archive, kTiles)) {
-        for (u8 layer : { 3, 2 }) {
-            Graphics_LoadBgTilesFromOpenArchive(d->archive, kTiles, d->bg, layer, 0, 0,
-                Compression(d->archive, kTiles), kHeap);
-        }
-    } else {
-        Log("tiles", kTiles);
+    for (u8 layer : { 3, 2 }) {
+        FacilityD_LoadTiles(d->bg, d->archive, layer, kTiles, "party screen");
     }
     LoadTilemap(d, 3, Linked(s) ? kLinkedBackdrop : kBackdrop);
     if (HasMember(d->archive, kPalette, 128)) {
@@ -275,8 +241,7 @@ void LoadLayers(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s)
     }
     if (HasMember(d->archive, kSubTiles) && HasMember(d->archive, kSubTilemap)
         && HasMember(d->archive, kSubPalette, 32)) {
-        Graphics_LoadBgTilesFromOpenArchive(d->archive, kSubTiles, d->bg, 4, 0, 0,
-            Compression(d->archive, kSubTiles), kHeap);
+        FacilityD_LoadTiles(d->bg, d->archive, 4, kSubTiles, "party screen");
         LoadTilemap(d, 4, kSubTilemap);
         Graphics_LoadPaletteFromOpenArchive(d->archive, kSubPalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, kHeap);
     } else {
@@ -347,15 +312,7 @@ enum Align : u8 { ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT };
 
 void PrintText(FacilityDPartyDisplay *d, Window *w, u32 x, u32 y, Align align, u32 colours)
 {
-    const s32 width = Font_GetStringWidth(0, d->text, 0);
-    s32 left = static_cast<s32>(x);
-    if (align == ALIGN_CENTRE) {
-        left -= (width + 1) / 2;
-    } else if (align == ALIGN_RIGHT) {
-        left -= width;
-    }
-    TextPrinter_AddWithColors(w, 0, d->text, static_cast<u32>(std::max(left, 0)), y, TEXT_PRINTER_INSTANT_NO_COPY,
-        colours, nullptr);
+    FacilityD_PrintText(w, 0, d->text, static_cast<s32>(x), y, align, colours);
 }
 
 void Print(FacilityDPartyDisplay *d, Window *w, u32 entry, u32 x, u32 y, Align align = ALIGN_LEFT,
