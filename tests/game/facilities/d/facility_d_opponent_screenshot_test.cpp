@@ -11,6 +11,7 @@
 #include "game/facilities/engine/facility_script.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/numbers/random.h"
 #include "game/system/records/game_options.h"
 #include "support/creature_builder.h"
 #include "support/facility_b_data.h"
@@ -139,6 +140,8 @@ TEST(FacilityDOpponentScreenshot, RevealRaiseAndStatisticsOnTheDrawnScreen)
             Party_AddCreature(party, &c);
         }
         scene.RunUntilOpen(60);
+        // The opponents are drawn at random: the same ones every run.
+        Random_SetSeed(12);
         scene.TalkToPersonOne();
         for (int i = 0; i < 900 && !TakesKey(Screen()); ++i) {
             scene.Frame();
