@@ -443,8 +443,18 @@ inline void WriteFacilityDScreenGraphics()
         3);
     icons[1] = PartyMenuIconAnims();
     icons[2] = PartyMenuIconCells();
+    // A disc of its own colour, the same in both frames: a still picture
+    // however far its animation has run.
     for (u32 m = 7; m < icons.size(); ++m) {
-        icons[m] = PartyMenuIconFile(m - 7, m >= 501);
+        const u8 colour = static_cast<u8>(2 + (m - 7) % 5);
+        const std::vector<u8> frame = CharTiles4(32, 32, [colour](u32 x, u32 y) -> u8 {
+            const s32 dx = 2 * static_cast<s32>(x) - 31;
+            const s32 dy = 2 * static_cast<s32>(y) - 35;
+            return dx * dx + dy * dy <= 380 ? colour : dx * dx + dy * dy <= 520 ? 1 : 0;
+        });
+        std::vector<u8> pixels = frame;
+        pixels.insert(pixels.end(), frame.begin(), frame.end());
+        icons[m] = ObjCharacterFile(4, 8, pixels);
     }
     WriteGameArchive(kPartyMenuIconArchive, icons);
     WriteFacilityDItemIcons();

@@ -255,6 +255,16 @@ void Give(FacilityDPartyScreen *s)
     s->state = FACILITY_D_STATE_EFFECT;
 }
 
+// The partner's cursor is a courtesy: a move that finds the queue full
+// is not sent again.
+void SendCursor(FacilityDPartyScreen *s)
+{
+    if (Linked(s)) {
+        const u32 command = FacilityDPartyLink_PrepareCursor(&s->link, s->position);
+        Comm_SendCommand(command, s->link.send, sizeof s->link.send);
+    }
+}
+
 // The states' handlers: true when the machine is done.
 using StateHandler = bool (*)(FacilityDPartyScreen *s, u32 keys);
 
@@ -277,12 +287,7 @@ bool StateChoose(FacilityDPartyScreen *s, u32 keys)
         s->position = move.position;
         s->previous = move.previous;
         PlaySound(s, FACILITY_D_SOUND_SELECT);
-        if (Linked(s)) {
-            // The partner's cursor is a courtesy: a move that finds the
-            // queue full is not sent again.
-            const u32 command = FacilityDPartyLink_PrepareCursor(&s->link, s->position);
-            Comm_SendCommand(command, s->link.send, sizeof s->link.send);
-        }
+        SendCursor(s);
         return false;
     }
     if ((keys & INPUT_KEY_A) != 0) {
@@ -298,6 +303,8 @@ bool StateChoose(FacilityDPartyScreen *s, u32 keys)
         PlaySound(s, FACILITY_D_SOUND_SELECT);
         s->previous = s->position;
         s->position = s->exitIndex;
+        // The partner's screen shows this cursor on the button too.
+        SendCursor(s);
     }
     return false;
 }
@@ -753,6 +760,7 @@ void ApplyDecision(FacilityDPartyScreen *s)
         return;
     }
     ShowMessage(s, outcome.message);
+    s->partnerPaid = !outcome.own;
     if (outcome.raised != 0xFF && outcome.own) {
         s->flags |= outcome.raised == 0 ? FACILITY_D_FLAG_REOPEN_RESTORE : FACILITY_D_FLAG_REOPEN_RENTAL;
     }

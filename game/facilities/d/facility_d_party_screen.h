@@ -86,6 +86,7 @@ struct FacilityDPartyScreen {
     u8 effectFrames;
     u8 partnerRanks[3];
     u16 partnerPoints;
+    bool partnerPaid; // the last linked purchase was the partner's (slot 5 names it)
     FacilityDPartyLink link;
     bool wipes; // the process fades in and out; a bare Setup does not
     FacilityDPartyDisplay *display; // null when the screen runs undrawn

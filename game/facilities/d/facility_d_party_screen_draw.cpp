@@ -362,7 +362,10 @@ void PrintGender(FacilityDPartyDisplay *d, Window *w, u32 gender, u32 x, u32 y)
 void SetMessageSlots(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s, u32 message)
 {
     StringTemplate_SetNumber(d->strings, 0, s->slot0, message == 38 ? 4 : 3, 0, 1);
-    if (const TrainerInfo *own = Trainer(s, false); own != nullptr) {
+    // Slot 5 names who paid for a linked purchase.
+    if (Linked(s) && s->partnerPaid) {
+        FacilityD_SetPartnerName(d->strings, 5);
+    } else if (const TrainerInfo *own = Trainer(s, false); own != nullptr) {
         StringTemplate_SetPlayerName(d->strings, 5, own);
     }
     const CreatureRecord *c = CreatureAt(s, s->position);
@@ -432,7 +435,7 @@ Content ContentOf(const FacilityDPartyDisplay *d, const FacilityDPartyScreen *s,
     case W_MESSAGE:
         if (s->message != FACILITY_D_MESSAGE_NONE) {
             c = { { 1, s->message, s->slot0, s->position, Value(CreatureAt(s, s->position), CREATURE_VALUE_HELD_ITEM),
-                0 } };
+                s->partnerPaid ? 1u : 0u } };
         } else if (s->list == FACILITY_D_LIST_RESTORE || s->list == FACILITY_D_LIST_RENTAL) {
             c = { { 2, HelpEntry(s), 0, 0, 0, 0 } };
         }
