@@ -11,6 +11,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/link/comm.h"
+#include "game/link/comm_info.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
@@ -257,8 +258,9 @@ void DrawNames(Display *d, const Screen *s, Window *w)
         return;
     }
     ownName(parent ? 0 : 120);
+    const TrainerInfo *partner = Comm_IsLinkActive() ? CommInfo_GetPlayerProfile(Comm_GetCurrentNetId() ^ 1u) : nullptr;
     FacilityD_SetPartnerName(d->strings, 0);
-    Print(d, w, 1, parent ? 120 : 0, 0);
+    Print(d, w, 1, parent ? 120 : 0, 0, 0, partner != nullptr && TrainerInfo_GetGender(partner) != 0 ? kFemale : kMale);
     balance(s->drawnPoints[0], 104);
     balance(s->drawnPoints[1], 224);
 }

@@ -155,16 +155,16 @@ struct RoomConsole : test::LinkSceneWindow {
     bool Open(bool host)
     {
         const Side &me = host ? kHost : kGuest;
-        // The party screen draws: its graphics and banks.
+        // The screens draw: their graphics and banks.
         std::map<u32, std::vector<u8>> banks;
-        if (sPartyScreen) {
+        if (sPartyScreen || sScreen) {
             banks = test::FacilityDScreenBanks();
         }
         if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me, host), me.name, me.id, banks)) {
             return false;
         }
         test::WriteFacilityBData();
-        if (sPartyScreen) {
+        if (sPartyScreen || sScreen) {
             test::WriteFacilityDScreenGraphics();
         }
         Party *party = SaveData_GetParty(save);
@@ -386,7 +386,9 @@ int RunScreenConsole(bool host, const std::string &base)
         // Some frames after both, so the child is back in its menu: a finish
         // reaching it inside its linked action would not close its screen.
         { [both, settle = 0](S s) mutable { return s->step == 1 && both(s) && ++settle > 60; }, SIM_BUTTON_DOWN },
-        { [](S s) { return s->step == 1 && s->cursor == s->exitPosition; }, SIM_BUTTON_A },
+        // After both screens were compared.
+        { [&side](S s) { return s->step == 1 && s->cursor == s->exitPosition && test::PathExists(side.At("child_shot")); },
+            SIM_BUTTON_A },
     };
     const std::vector<GatedKey> guestWalk = {
         { [](S s) { return s->step == 1 && s->arrays[0][0] == 1; }, SIM_BUTTON_RIGHT },
@@ -422,6 +424,24 @@ int RunScreenConsole(bool host, const std::string &base)
         }
     };
     CONSOLE_CHECK(side.Link(console) == 0);
+    // Both actions applied on both, the effect gone, the parent's cursor on
+    // the exit button (no icon hops there) and known to the child: each
+    // screen is compared; the parent leaves after the child's picture.
+    int settle = 0;
+    CONSOLE_CHECK(console.Until([&] {
+        const FacilityDOpponentScreen *s = OpponentScreen();
+        const bool ready = s != nullptr && both(s) && s->phase == FACILITY_D_PHASE_MENU && s->step == 1
+            && s->effect.exists == 0 && next + (host ? 1 : 0) == walk.size()
+            && (host ? s->cursor == s->exitPosition : s->partnerCursor == s->exitPosition);
+        settle = ready ? settle + 1 : 0;
+        return settle > 20;
+    }, 120000));
+    std::printf("%s screen golden %d\n", me.name,
+        console.Compare(__FILE__, host ? "facility_d_opponents_linked_parent.png" : "facility_d_opponents_linked_child.png"));
+    std::fflush(stdout);
+    if (!host) {
+        test::Touch(side.At("child_shot"));
+    }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 5; }, 120000));
     console.watch = nullptr;
     console.held.clear();
@@ -509,6 +529,8 @@ TEST(FacilityDLinkNet, BothOpponentScreensApplyEachPlayersActionOnce)
     EXPECT_EQ(LineOf(guest, "ANN", "last payer"), " 1") << "the child itself";
     EXPECT_EQ(LineOf(host, "HOST", "screen result"), " 4") << "the parent left by the exit button";
     EXPECT_EQ(LineOf(guest, "ANN", "screen result"), " 1") << "the child's cursor when the parent's finish came";
+    EXPECT_EQ(LineOf(host, "HOST", "screen golden"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen golden"), " 0") << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "arrays"), " A 1000 B 0100") << *output;
         EXPECT_EQ(LineOf(*output, name, "own points"), " 9, partner copy 9, level 55, challenge B1 1") << *output;
