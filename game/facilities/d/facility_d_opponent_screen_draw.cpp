@@ -11,6 +11,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/link/comm.h"
+#include "game/link/wireless_icon.h"
 #include "game/link/comm_info.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -673,6 +674,9 @@ void FacilityDOpponentDisplay_Load(FacilityDOpponentScreen *s)
     Bg_SetPriority(0, 0);
     Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ);
+    if (Linked(s)) {
+        CommIcon_ShowIfConnected();
+    }
     VBlank_SetCallback(VBlank, d);
 }
 
@@ -693,6 +697,9 @@ void FacilityDOpponentDisplay_Free(FacilityDOpponentScreen *s)
         return;
     }
     VBlank_SetCallback(nullptr, nullptr);
+    if (WirelessIcon_IsShown()) {
+        WirelessIcon_Destroy();
+    }
     FreeSprites(d);
     VramTransfer_Free();
     if (d->numbers != nullptr) {

@@ -14,6 +14,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/link/comm.h"
+#include "game/link/wireless_icon.h"
 #include "game/link/comm_info.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -1002,6 +1003,9 @@ void FacilityDPartyDisplay_Load(FacilityDPartyScreen *s)
     Bg_SetPriority(0, 0);
     Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ);
+    if (Linked(s)) {
+        CommIcon_ShowIfConnected();
+    }
     VBlank_SetCallback(VBlank, d);
 }
 
@@ -1022,6 +1026,9 @@ void FacilityDPartyDisplay_Free(FacilityDPartyScreen *s)
         return;
     }
     VBlank_SetCallback(nullptr, nullptr);
+    if (WirelessIcon_IsShown()) {
+        WirelessIcon_Destroy();
+    }
     FreeSprites(d);
     // The sprite context's queue.
     VramTransfer_Free();
