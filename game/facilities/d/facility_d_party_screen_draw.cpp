@@ -517,14 +517,13 @@ void ClearWindow(FacilityDPartyDisplay *d, u32 i)
 
 // A menu's rows with the cursor's mark at the left of its row.
 void DrawMenu(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s, Window *w, const u16 *entries, u32 count,
-    u8 menu, const s32 *values)
+    u8 menu, const s32 *values, u16 cursor)
 {
     for (u32 row = 0; row < count; ++row) {
         const bool grey = values != nullptr && FacilityDParty_IsGrey(menu, values[row], Rank(s, 0), Rank(s, 1));
         Print(d, w, entries[row], 12, 16 * row, ALIGN_LEFT, grey ? kGreyText : kBoxText);
     }
-    const u16 row = s->list == FACILITY_D_LIST_NONE ? s->yesNoRow : s->listRow;
-    Window_FillRectWithColor(w, 1, 2, static_cast<u16>(16 * row + 4), 5, 7);
+    Window_FillRectWithColor(w, 1, 2, static_cast<u16>(16 * std::min<u32>(cursor, count - 1) + 4), 5, 7);
 }
 
 void DrawNames(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s, Window *w)
@@ -679,16 +678,16 @@ void DrawWindow(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s, u32 i)
         Print(d, w, 14u + std::min<u32>(s->listRow, 4), 1, 1, ALIGN_LEFT, kBoxText);
         break;
     case W_MAIN:
-        DrawMenu(d, s, w, kMainEntries, std::size(kMainEntries), FACILITY_D_MENU_MAIN, nullptr);
+        DrawMenu(d, s, w, kMainEntries, std::size(kMainEntries), FACILITY_D_MENU_MAIN, nullptr, s->listRow);
         break;
     case W_RESTORE: {
         constexpr s32 kValues[] = { 1, 2, 3, 4, FACILITY_D_MENU_BACK };
-        DrawMenu(d, s, w, kRestoreEntries, std::size(kRestoreEntries), FACILITY_D_MENU_RESTORE, kValues);
+        DrawMenu(d, s, w, kRestoreEntries, std::size(kRestoreEntries), FACILITY_D_MENU_RESTORE, kValues, s->listRow);
         break;
     }
     case W_RENTAL: {
         constexpr s32 kValues[] = { 6, 7, 8, FACILITY_D_MENU_BACK };
-        DrawMenu(d, s, w, kRentalEntries, std::size(kRentalEntries), FACILITY_D_MENU_RENTAL, kValues);
+        DrawMenu(d, s, w, kRentalEntries, std::size(kRentalEntries), FACILITY_D_MENU_RENTAL, kValues, s->listRow);
         break;
     }
     case W_DESCRIPTION: {
@@ -701,9 +700,7 @@ void DrawWindow(FacilityDPartyDisplay *d, const FacilityDPartyScreen *s, u32 i)
     }
     case W_YES_NO: {
         constexpr u16 kEntries[] = { 30, 31 };
-        FacilityDPartyScreen copy = *s;
-        copy.list = FACILITY_D_LIST_NONE;
-        DrawMenu(d, &copy, w, kEntries, 2, FACILITY_D_MENU_MAIN, nullptr);
+        DrawMenu(d, s, w, kEntries, 2, FACILITY_D_MENU_MAIN, nullptr, s->yesNoRow);
         break;
     }
     case W_POINTS_BOX:
