@@ -2,6 +2,7 @@
 // their effects, the linked action and exit, and the end. Phases and the
 // menu's steps are handler tables chosen by number.
 #include "game/facilities/d/facility_d_opponent_screen.h"
+#include "game/facilities/d/facility_d_opponent_display.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -1091,6 +1092,7 @@ s32 ScreenInit(Process *process, u32 *phase)
         Facility_Log("facility D's opponent screen has %u creatures for %u slots", have, s->count);
     }
     CreateSprites(s);
+    FacilityDOpponentDisplay_Load(s);
     if (Linked(s)) {
         FacilityDOpponentScreen_RegisterLinkEntries();
         FacilityDOpponentScreen_SetLive(s);
@@ -1134,6 +1136,7 @@ s32 ScreenMain(Process *process, u32 *)
     }
     UpdateIcons(s);
     TickSprites(s);
+    FacilityDOpponentDisplay_Frame(s);
     return 0;
 }
 
@@ -1159,6 +1162,7 @@ s32 ScreenExit(Process *process, u32 *)
     if (!ScreenWipe_IsDone()) {
         ScreenWipe_Abort();
     }
+    FacilityDOpponentDisplay_Free(s);
     Process_FreeData(process);
     Heap_Destroy(kHeap);
     return 1;

@@ -21,6 +21,8 @@
 #include "game/facilities/d/facility_d_screen_helpers.h"
 #include "zul/types.h"
 
+struct FacilityDOpponentDisplay;
+
 inline constexpr u32 FACILITY_D_OPPONENT_HEAP_SIZE = 131'072;
 inline constexpr u8 FACILITY_D_OPPONENT_NO_DECISION = 255;
 inline constexpr u32 FACILITY_D_OPPONENT_WORDS = 20;
@@ -135,6 +137,7 @@ struct FacilityDOpponentScreen {
     u8 partnerRanks[FACILITY_D_RANKS];
     u16 partnerPoints;
     u8 wiping;
+    FacilityDOpponentDisplay *display; // null when the screen runs undrawn
 };
 
 // Prices: reveal 1, raise 1, lower 15, statistics 2, moves 5, rank 50.

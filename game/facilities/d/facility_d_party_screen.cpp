@@ -5,6 +5,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_party_display.h"
 #include "game/facilities/d/facility_d_screen_helpers.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
@@ -125,6 +126,7 @@ void Flash(FacilityDPartyScreen *s, u16 x, u16 y)
 {
     s->flashX = x;
     s->flashY = y;
+    ++s->flashes;
 }
 
 void Prompt(FacilityDPartyScreen *s)
@@ -253,6 +255,16 @@ void Give(FacilityDPartyScreen *s)
     s->state = FACILITY_D_STATE_EFFECT;
 }
 
+// The partner's cursor is a courtesy: a move that finds the queue full
+// is not sent again.
+void SendCursor(FacilityDPartyScreen *s)
+{
+    if (Linked(s)) {
+        const u32 command = FacilityDPartyLink_PrepareCursor(&s->link, s->position);
+        Comm_SendCommand(command, s->link.send, sizeof s->link.send);
+    }
+}
+
 // The states' handlers: true when the machine is done.
 using StateHandler = bool (*)(FacilityDPartyScreen *s, u32 keys);
 
@@ -275,12 +287,7 @@ bool StateChoose(FacilityDPartyScreen *s, u32 keys)
         s->position = move.position;
         s->previous = move.previous;
         PlaySound(s, FACILITY_D_SOUND_SELECT);
-        if (Linked(s)) {
-            // The partner's cursor is a courtesy: a move that finds the
-            // queue full is not sent again.
-            const u32 command = FacilityDPartyLink_PrepareCursor(&s->link, s->position);
-            Comm_SendCommand(command, s->link.send, sizeof s->link.send);
-        }
+        SendCursor(s);
         return false;
     }
     if ((keys & INPUT_KEY_A) != 0) {
@@ -296,6 +303,8 @@ bool StateChoose(FacilityDPartyScreen *s, u32 keys)
         PlaySound(s, FACILITY_D_SOUND_SELECT);
         s->previous = s->position;
         s->position = s->exitIndex;
+        // The partner's screen shows this cursor on the button too.
+        SendCursor(s);
     }
     return false;
 }
@@ -751,6 +760,7 @@ void ApplyDecision(FacilityDPartyScreen *s)
         return;
     }
     ShowMessage(s, outcome.message);
+    s->partnerPaid = !outcome.own;
     if (outcome.raised != 0xFF && outcome.own) {
         s->flags |= outcome.raised == 0 ? FACILITY_D_FLAG_REOPEN_RESTORE : FACILITY_D_FLAG_REOPEN_RENTAL;
     }
@@ -910,6 +920,7 @@ s32 ScreenInit(Process *process, u32 *)
     FacilityDPartyScreen_Setup(s, args->save, args->mode, args->party, args->partnerPoints);
     s->result = &args->result;
     s->wipes = true;
+    FacilityDPartyDisplay_Load(s);
     if (Linked(s)) {
         FacilityDPartyLink_Init(&s->link, s->count, Comm_GetCurrentNetId() == 0);
         FacilityDPartyLink_RegisterEntries();
@@ -925,7 +936,9 @@ s32 ScreenMain(Process *process, u32 *)
     if (s == nullptr) {
         return 1;
     }
-    return FacilityDPartyScreen_Frame(s, Input_NewKeys()) ? 1 : 0;
+    const bool done = FacilityDPartyScreen_Frame(s, Input_NewKeys());
+    FacilityDPartyDisplay_Frame(s);
+    return done ? 1 : 0;
 }
 
 s32 ScreenExit(Process *process, u32 *)
@@ -944,6 +957,7 @@ s32 ScreenExit(Process *process, u32 *)
     if (s->wipes && !ScreenWipe_IsDone()) {
         ScreenWipe_Abort(); // its blocks are on the heap that goes below
     }
+    FacilityDPartyDisplay_Free(s);
     FacilityDPartyLink_SetLive(nullptr);
     if (FacilityLink_IsInstalledFor(&s->link)) {
         FacilityLink_ReleaseContext(&s->link);
@@ -1010,7 +1024,9 @@ u32 FacilityDPartyScreen_GetListCount(const FacilityDPartyScreen *s)
     case FACILITY_D_LIST_ITEMS: {
         const u32 rank = FacilityDParty_ClampRank(
             s->save != nullptr ? FacilityD_GetRank(s->save, s->mode, 1) : 1);
-        return FacilityDParty_GetRentalCount(s->action, rank);
+        // The rank's items and a last row that goes back.
+        const u32 items = FacilityDParty_GetRentalCount(s->action, rank);
+        return items != 0 ? items + 1 : 0;
     }
     default:
         return 0;
@@ -1030,6 +1046,7 @@ s32 FacilityDPartyScreen_GetListValue(const FacilityDPartyScreen *s, u32 row)
     case FACILITY_D_LIST_RENTAL:
         return kRentalValues[row];
     default:
-        return FacilityDParty_GetRentalItem(s->action, row);
+        return row + 1 < FacilityDPartyScreen_GetListCount(s) ? FacilityDParty_GetRentalItem(s->action, row)
+                                                             : FACILITY_D_MENU_BACK;
     }
 }

@@ -20,6 +20,7 @@
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct FacilityDPartyDisplay;
 struct Party;
 struct SaveData;
 
@@ -81,11 +82,14 @@ struct FacilityDPartyScreen {
     u16 lastSound;
     u16 flashX;    // the last cost flash, 0 for none
     u16 flashY;
+    u8 flashes;    // counts the cost flashes asked for
     u8 effectFrames;
     u8 partnerRanks[3];
     u16 partnerPoints;
+    bool partnerPaid; // the last linked purchase was the partner's (slot 5 names it)
     FacilityDPartyLink link;
     bool wipes; // the process fades in and out; a bare Setup does not
+    FacilityDPartyDisplay *display; // null when the screen runs undrawn
 };
 
 extern const ProcessTemplate FacilityDPartyScreen_ProcessTemplate;
@@ -101,6 +105,7 @@ bool FacilityDPartyScreen_Step(FacilityDPartyScreen *screen, u32 newKeys);
 // the screen ends.
 bool FacilityDPartyScreen_Frame(FacilityDPartyScreen *screen, u32 newKeys);
 // The open list's rows and the value of one (an item id in the item
-// lists); 0 rows and FACILITY_D_MENU_BACK with no list open.
+// lists, whose last row goes back); 0 rows and FACILITY_D_MENU_BACK with
+// no list open.
 u32 FacilityDPartyScreen_GetListCount(const FacilityDPartyScreen *screen);
 s32 FacilityDPartyScreen_GetListValue(const FacilityDPartyScreen *screen, u32 row);

@@ -8,6 +8,7 @@
 #include "game/facilities/engine/facility_script.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/link/comm_command.h"
@@ -19,7 +20,9 @@
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "game/system/menu/string_list.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "oam_manager/oam_manager.h"
 
@@ -460,6 +463,72 @@ void FacilityD_DrawMessageBoxFrame(Window *window, u32 style)
     Window_FillColor(window, 15);
     WindowFrame_DrawMessageBox(window, 0, kTile, kPalette);
     Window_ScheduleCopyToVram(window);
+}
+
+bool FacilityD_HasMember(ArchiveHandle *archive, u32 member, u32 least)
+{
+    return archive != nullptr && member < Archive_GetMemberCount(archive)
+        && Archive_GetMemberSize(archive, member) >= least;
+}
+
+namespace {
+
+int Compression(ArchiveHandle *archive, u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPart(archive, member, 0, 1, &first);
+    return first == 0x10 ? 1 : 0;
+}
+
+} // namespace
+
+bool FacilityD_LoadTiles(BgConfig *config, ArchiveHandle *archive, u32 layer, u32 member, const char *screen)
+{
+    if (!FacilityD_HasMember(archive, member, 8)) {
+        Facility_Log("facility D's %s: tiles %u missing or short, not drawn", screen, member);
+        return false;
+    }
+    Graphics_LoadBgTilesFromOpenArchive(archive, member, config, layer, 0, 0, Compression(archive, member), kHeap);
+    return true;
+}
+
+bool FacilityD_LoadTilemap(BgConfig *config, ArchiveHandle *archive, u32 layer, u32 member, const char *screen)
+{
+    Bg_ClearTilemap(config, layer);
+    bool drawn = false;
+    if (!FacilityD_HasMember(archive, member, 8)) {
+        Facility_Log("facility D's %s: tilemap %u missing or short, not drawn", screen, member);
+    } else {
+        ScreenBlock *block = nullptr;
+        void *file = Graphics_GetScreenDataFromOpenArchive(archive, member, Compression(archive, member), &block, kHeap);
+        if (file != nullptr && block != nullptr) {
+            const u32 w = block->width / 8;
+            const u32 h = block->height / 8;
+            drawn = w != 0 && w <= 32 && h != 0 && h <= 32 && block->size >= w * h * 2;
+            if (drawn) {
+                Bg_WriteTilemapRect(config, layer, block->entries, 0, 0, static_cast<u8>(w), static_cast<u8>(h));
+            } else {
+                Facility_Log("facility D's %s: tilemap %u of another size, not drawn", screen, member);
+            }
+        }
+        if (file != nullptr) {
+            Heap_Free(file);
+        }
+    }
+    Bg_ScheduleTilemapCopy(config, layer);
+    return drawn;
+}
+
+void FacilityD_PrintText(Window *window, u32 font, const String *text, s32 x, u32 y, u32 align, u32 colours)
+{
+    const s32 width = Font_GetStringWidth(0, text, 0);
+    if (align == 1) {
+        x -= (width + 1) / 2;
+    } else if (align == 2) {
+        x -= width;
+    }
+    TextPrinter_AddWithColors(window, font, text, static_cast<u32>(x > 0 ? x : 0), y, TEXT_PRINTER_INSTANT_NO_COPY,
+        colours, nullptr);
 }
 
 u16 FacilityD_GetRank(SaveData *save, u32 mode, u32 kind)

@@ -94,6 +94,18 @@ void FacilityD_RemoveWindows(Window *windows, u32 n);
 void FacilityD_DrawStandardFrame(BgConfig *config, Window *window);
 void FacilityD_DrawMessageBoxFrame(Window *window, u32 style);
 
+// Archive 150's pictures for the screens' layers: false (logged with the
+// screen's name) when the member is missing, short or of another size.
+struct ArchiveHandle;
+struct String;
+bool FacilityD_HasMember(ArchiveHandle *archive, u32 member, u32 least);
+bool FacilityD_LoadTiles(BgConfig *config, ArchiveHandle *archive, u32 layer, u32 member, const char *screen);
+// The layer's tilemap is cleared first, and its copy scheduled.
+bool FacilityD_LoadTilemap(BgConfig *config, ArchiveHandle *archive, u32 layer, u32 member, const char *screen);
+// Text at once: x the left edge (0), the centre (1) or the right edge (2),
+// measured in font 0; colours letter << 16 | shadow << 8 | background.
+void FacilityD_PrintText(Window *window, u32 font, const String *text, s32 x, u32 y, u32 align, u32 colours);
+
 // Kinds 0 restore, 1 rental, 2 information; 0 without the record ids or
 // with a mode past 3 or a kind past 2.
 u16 FacilityD_GetRank(SaveData *save, u32 mode, u32 kind);

@@ -191,7 +191,10 @@ TEST_F(FacilityDPartyScreenTest, ABerryGoesToTheChosenCreatureAndAHeldItemIsRepl
     Press({ RIGHT, A, DOWN, A, A });
     EXPECT_EQ(screen_.position, 1);
     ASSERT_EQ(screen_.state, FACILITY_D_STATE_ITEM_LIST);
-    EXPECT_EQ(FacilityDPartyScreen_GetListCount(&screen_), 8u);
+    // Eight berries and the row that goes back.
+    EXPECT_EQ(FacilityDPartyScreen_GetListCount(&screen_), 9u);
+    EXPECT_EQ(FacilityDPartyScreen_GetListValue(&screen_, 7), 158);
+    EXPECT_EQ(FacilityDPartyScreen_GetListValue(&screen_, 8), FACILITY_D_MENU_BACK);
     Press({ A });
     EXPECT_EQ(screen_.state, FACILITY_D_STATE_ITEM_YES_NO);
     EXPECT_EQ(screen_.item, 149);
@@ -356,6 +359,7 @@ TEST_F(FacilityDPartyScreenTest, APartnerDecisionClosesTheMenusAndIsPaidByWhoCho
     EXPECT_EQ(screen_.lastSound, FACILITY_D_SOUND_GIVE);
     EXPECT_EQ(Held(2), 150u);
     EXPECT_EQ(screen_.partnerPoints, 38) << "the parent chose it: its copy pays";
+    EXPECT_TRUE(screen_.partnerPaid) << "slot 5 names the parent";
     EXPECT_EQ(FacilityD_GetPoints(save_, 2), 100);
 
     // A decision outside the columns is dropped where it enters.
@@ -366,6 +370,20 @@ TEST_F(FacilityDPartyScreenTest, APartnerDecisionClosesTheMenusAndIsPaidByWhoCho
     FacilityDPartyLink_StorePurchase(&screen_.link, bad.data());
     FacilityDPartyScreen_Frame(&screen_, 0);
     EXPECT_EQ(screen_.phase, kPhaseChoose);
+}
+
+// Linked, every way to the exit button tells the partner's screen, B too.
+TEST_F(FacilityDPartyScreenTest, TheCursorReachesThePartnerByDownAndByB)
+{
+    for (u32 key : { DOWN, B }) {
+        Open(2, 100);
+        screen_.phase = kPhaseChoose;
+        Press({ RIGHT });
+        Press({ key });
+        EXPECT_EQ(screen_.position, 4) << key;
+        EXPECT_EQ(screen_.link.send[0] | screen_.link.send[1] << 8, 12) << key;
+        EXPECT_EQ(screen_.link.send[2] | screen_.link.send[3] << 8, 4) << "the exit button's position";
+    }
 }
 
 TEST_F(FacilityDPartyScreenTest, ThePartnerLeavingShowsMessage8AndLeavesToo)

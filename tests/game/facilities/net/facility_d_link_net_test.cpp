@@ -13,11 +13,13 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_stats.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/d/facility_d_opponent_screen.h"
+#include "game/facilities/d/facility_d_party_screen.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/facilities/engine/facility_script.h"
@@ -32,6 +34,7 @@
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"
 #include "support/facility_b_data.h"
+#include "support/facility_d_screen_data.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/field_overlay.h"
@@ -152,14 +155,25 @@ struct RoomConsole : test::LinkSceneWindow {
     bool Open(bool host)
     {
         const Side &me = host ? kHost : kGuest;
-        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me, host), me.name, me.id)) {
+        // The screens draw: their graphics and banks.
+        std::map<u32, std::vector<u8>> banks;
+        if (sPartyScreen || sScreen) {
+            banks = test::FacilityDScreenBanks();
+        }
+        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me, host), me.name, me.id, banks)) {
             return false;
         }
         test::WriteFacilityBData();
+        if (sPartyScreen || sScreen) {
+            test::WriteFacilityDScreenGraphics();
+        }
         Party *party = SaveData_GetParty(save);
         Party_Init(party);
         for (u32 species : me.species) {
-            const CreatureRecord c = test::MakeCreature({ .species = species });
+            CreatureRecord c = test::MakeCreature({ .species = species });
+            if (sPartyScreen) {
+                Creature_CalcStats(&c);
+            }
             Party_AddCreature(party, &c);
         }
         return true;
@@ -221,6 +235,17 @@ void PrintBattle(const BattleSetup *setup)
     std::fflush(stdout);
 }
 
+// The party screen while it runs as the room's child, else null.
+FacilityDPartyScreen *PartyScreen()
+{
+    FacilitySystem *system = test::FacilityNetRoom();
+    if (system == nullptr || system->child == nullptr
+        || system->child->steps.main != FacilityDPartyScreen_ProcessTemplate.main) {
+        return nullptr;
+    }
+    return static_cast<FacilityDPartyScreen *>(Process_GetData(system->child));
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -271,9 +296,29 @@ int RunConsole(bool host, const std::string &base)
                      SIM_BUTTON_A, SIM_BUTTON_A }) {
                 press(key);
             }
-            wait = 0;
-            console.Until([&] { return ++wait > 120; });
-            press(SIM_BUTTON_B);
+        }
+        // Once the berry is given on both, both cursors go to the exit
+        // button (no icon hops) and each upper screen is compared; the
+        // parent leaves after the child's picture.
+        CONSOLE_CHECK(console.Until([] {
+            const FacilityDPartyScreen *s = PartyScreen();
+            return s != nullptr && s->phase == 1 && s->state == FACILITY_D_STATE_CHOOSE
+                && Creature_GetValue(Party_GetCreature(s->party, 1), CREATURE_VALUE_HELD_ITEM, nullptr) != 0;
+        }));
+        press(SIM_BUTTON_B);
+        CONSOLE_CHECK(console.Until([] {
+            const FacilityDPartyScreen *s = PartyScreen();
+            return s != nullptr && s->position == s->exitIndex && s->link.partnerPosition == s->exitIndex;
+        }));
+        wait = 0;
+        console.Until([&] { return ++wait > 10; });
+        std::printf("%s linked golden %d\n", me.name,
+            console.Compare(__FILE__, host ? "facility_d_party_linked_parent.png" : "facility_d_party_linked_child.png"));
+        std::fflush(stdout);
+        if (!host) {
+            test::Touch(side.At("child_shot"));
+        } else {
+            CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("child_shot")); }));
             press(SIM_BUTTON_A);
         }
         CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 5; }));
@@ -341,7 +386,9 @@ int RunScreenConsole(bool host, const std::string &base)
         // Some frames after both, so the child is back in its menu: a finish
         // reaching it inside its linked action would not close its screen.
         { [both, settle = 0](S s) mutable { return s->step == 1 && both(s) && ++settle > 60; }, SIM_BUTTON_DOWN },
-        { [](S s) { return s->step == 1 && s->cursor == s->exitPosition; }, SIM_BUTTON_A },
+        // After both screens were compared.
+        { [&side](S s) { return s->step == 1 && s->cursor == s->exitPosition && test::PathExists(side.At("child_shot")); },
+            SIM_BUTTON_A },
     };
     const std::vector<GatedKey> guestWalk = {
         { [](S s) { return s->step == 1 && s->arrays[0][0] == 1; }, SIM_BUTTON_RIGHT },
@@ -377,6 +424,24 @@ int RunScreenConsole(bool host, const std::string &base)
         }
     };
     CONSOLE_CHECK(side.Link(console) == 0);
+    // Both actions applied on both, the effect gone, the parent's cursor on
+    // the exit button (no icon hops there) and known to the child: each
+    // screen is compared; the parent leaves after the child's picture.
+    int settle = 0;
+    CONSOLE_CHECK(console.Until([&] {
+        const FacilityDOpponentScreen *s = OpponentScreen();
+        const bool ready = s != nullptr && both(s) && s->phase == FACILITY_D_PHASE_MENU && s->step == 1
+            && s->effect.exists == 0 && next + (host ? 1 : 0) == walk.size()
+            && (host ? s->cursor == s->exitPosition : s->partnerCursor == s->exitPosition);
+        settle = ready ? settle + 1 : 0;
+        return settle > 20;
+    }, 120000));
+    std::printf("%s screen golden %d\n", me.name,
+        console.Compare(__FILE__, host ? "facility_d_opponents_linked_parent.png" : "facility_d_opponents_linked_child.png"));
+    std::fflush(stdout);
+    if (!host) {
+        test::Touch(side.At("child_shot"));
+    }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 5; }, 120000));
     console.watch = nullptr;
     console.held.clear();
@@ -464,6 +529,8 @@ TEST(FacilityDLinkNet, BothOpponentScreensApplyEachPlayersActionOnce)
     EXPECT_EQ(LineOf(guest, "ANN", "last payer"), " 1") << "the child itself";
     EXPECT_EQ(LineOf(host, "HOST", "screen result"), " 4") << "the parent left by the exit button";
     EXPECT_EQ(LineOf(guest, "ANN", "screen result"), " 1") << "the child's cursor when the parent's finish came";
+    EXPECT_EQ(LineOf(host, "HOST", "screen golden"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen golden"), " 0") << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "arrays"), " A 1000 B 0100") << *output;
         EXPECT_EQ(LineOf(*output, name, "own points"), " 9, partner copy 9, level 55, challenge B1 1") << *output;
@@ -484,7 +551,9 @@ TEST(FacilityDLinkNet, APurchaseOnThePartyScreenIsAppliedOnBothAndPaidByWhoChose
     const std::string &host = results[0].output;
     const std::string &guest = results[1].output;
     EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 48, partner copy 10, held 149, exit 4") << host;
-    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 10, partner copy 48, held 149, exit 0") << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 10, partner copy 48, held 149, exit 4") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "linked golden"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "linked golden"), " 0") << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
     }
