@@ -12,6 +12,7 @@
 #include "support/golden_screenshot.h"
 #include "online_window_shot.h"
 #include "support/online_service.h"
+#include "support/ssl_service_files.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -66,6 +67,63 @@ TEST(PortPostCheck, TheOnlineWindowShowsTheFormPost)
         PortDebug_SetPostLine(PortPostCheck_Run(kShown));
         return true;
     });
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// The Online window after the form post over HTTPS, as the content
+// download makes it: the service's SSL front (43596) before its echo peer
+// (43597), the configured anchors as the list of one root, the name from
+// the service's name servers on 127.0.0.14-15.
+TEST(PortPostCheck, TheOnlineWindowShowsTheHttpsFormPost)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_https_post_line_512x200.png");
+    constexpr PortPostCheck kHttps = { "https://service.test:43596/echo", "X-Connection", "127.0.0.14",
+        "127.0.0.15" };
+    test::TempDir dir;
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("service.test");
+    test::OnlineService service({ "--http-echo", "43597", "--https", "43596=43597", "--https-chain", files.chain,
+        "--https-key", files.key, "--dns-on", "127.0.0.14,127.0.0.15", "--dns", "service.test=127.0.0.1" });
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult child = test::ForkRun([&] {
+        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
+                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\nDnsPort="
+                + std::to_string(test::DnsTestPort()) + "\nAnchors=" + files.anchors + "\n");
+        SIM_BootFiles("zul");
+        SIM_InitHost();
+        if (SIM_GetWindow() == nullptr) {
+            return 2;
+        }
+        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        const size_t request = std::strlen("POST /echo HTTP/1.1\r\nHost: service.test\r\n"
+                                           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n"
+                                           "\r\naction=list");
+        std::string line = PortPostCheck_Run(kHttps);
+        if (line != "Form post: status 200, X-Connection 1, body of " + std::to_string(request) + " bytes, over SSL 3.0") {
+            std::printf("line: %s\n", line.c_str());
+            return 1;
+        }
+        PortDebug_SetPostLine(line);
+        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
+        SIM_DebugUi_Show();
+        *SIM_DebugUi_WindowFlag("Application") = true;
+        *PortDebug_OnlineWindowFlag() = true;
+        SIM_RunHostFrame();
+        ImGui::SetWindowPos("Online", ImVec2(0, 0));
+        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
+        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
+        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
+        for (int i = 0; i < 3; i++) {
+            SIM_RunHostFrame();
+        }
+        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
+        pictures.shader = Corner(pictures.shader);
+        pictures.cpu = Corner(pictures.cpu);
+        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
+    }, 90);
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";

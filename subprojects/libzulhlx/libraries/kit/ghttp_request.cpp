@@ -186,9 +186,8 @@ void CloseSocket(Request *r)
 {
     if (r->socket > 0) {
         SOC_Close(r->socket);
-        if (r->url.secure) {
-            GHTTPi_SecureSocketClosed(r->socket);
-        }
+        // Unconditional: a redirect may have changed the scheme already.
+        GHTTPi_SecureSocketClosed(r->socket);
     }
     r->socket = 0;
 }

@@ -54,11 +54,11 @@ bool SocketGone(s32 socket)
 bool GHTTPi_SecureSocket(s32 socket, const char *host)
 {
     GHTTPi_SecureSweep(false);
-    s32 free = -1;
-    for (s32 i = 0; i < kSlots && free < 0; i++) {
-        free = sSlots[i] == nullptr ? i : -1;
+    s32 slot = -1;
+    for (s32 i = 0; i < kSlots && slot < 0; i++) {
+        slot = sSlots[i] == nullptr ? i : -1;
     }
-    if (free < 0 || std::strlen(host) >= sizeof Secure::host) {
+    if (slot < 0 || std::strlen(host) >= sizeof Secure::host) {
         return false;
     }
     auto *s = static_cast<Secure *>(GHTTPi_Alloc(sizeof(Secure)));
@@ -77,7 +77,7 @@ bool GHTTPi_SecureSocket(s32 socket, const char *host)
         GHTTPi_Free(s);
         return false;
     }
-    sSlots[free] = s;
+    sSlots[slot] = s;
     sSuite.store(0);
     sChainFlags.store(-1);
     sResumed.store(false);

@@ -77,7 +77,7 @@ void ExpectClean(const test::ChildResult &r)
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-TEST(HlxHttps, AnHttpsUrlIsFetchedOverTheCheckedSecureSocket)
+TEST(HlxHttps, HttpsUrlsAreFetchedOverCheckedSecureSocketsThatResume)
 {
     test::TempDir dir;
     mkdir("other", 0755);
@@ -144,18 +144,9 @@ TEST(HlxHttps, AnHttpsUrlIsFetchedOverTheCheckedSecureSocket)
             return 0;
         }, 60));
     }
-}
-
-// Two requests in turn on one kit: the second gets a fresh connection
-// (the kit closes after each reply) that resumes the first's session.
-TEST(HlxHttps, ASecondRequestResumesTheSession)
-{
-    test::TempDir dir;
-    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
-    test::OnlineService service({ "--http", std::to_string(kPlain), "--https",
-        std::to_string(kSecure) + "=" + std::to_string(kPlain), "--https-chain", files.chain, "--https-key",
-        files.key, "--https-suite", "4" });
-    ASSERT_TRUE(service.Ready());
+    // Two requests in turn: the second gets a fresh connection (the kit
+    // closes after each reply) that resumes the first's session and so
+    // checks no certificate.
     ExpectClean(test::ForkRun([&files] {
         CHECK(test::StartOnlineStack());
         std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
@@ -171,9 +162,8 @@ TEST(HlxHttps, ASecondRequestResumesTheSession)
             }));
             GHTTPSecureSummary summary = ghttpLastSecureSummary();
             CHECK(o.result == 0);
-            CHECK(summary.suite == SSL_RC4_MD5);
+            CHECK(summary.suite == SSL_RC4_SHA);
             CHECK(summary.resumed == (i == 1));
-            // A resumed handshake checks no certificate.
             CHECK(summary.chainFlags == (i == 0 ? 0 : -1));
         }
         CHECK(HLX_ProcessHttp() == 1);
