@@ -47,6 +47,9 @@ TEST(NhttpHttps, FormPostsGoOverTheCheckedConnectionAndAnotherHostsLeafFails)
         const std::string request = "POST /echo HTTP/1.1\r\nHost: service.test\r\n"
                                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n\r\n"
                                     "action=list";
+        // Without the list of one root the chain has no anchor.
+        Reply rootless = Fetch(Secure("service.test", "/echo"), NHTTP_METHOD_GET, 4096);
+        CHECK(rootless.code == 5);
         Reply first = Fetch(Secure("service.test", "/echo"), NHTTP_METHOD_POST, 4096, FormPost,
             { "HTTPSTATUSCODE", "X-Connection", "Content-Length" });
         CHECK(first.code == 0);
@@ -61,9 +64,6 @@ TEST(NhttpHttps, FormPostsGoOverTheCheckedConnectionAndAnotherHostsLeafFails)
         Reply other = Fetch(Secure("127.0.0.1", "/echo"), NHTTP_METHOD_POST, 4096, FormPost);
         std::printf("another host's leaf: code %d\n", other.code);
         CHECK(other.code == 5);
-        // Without the list of one root the chain has no anchor either.
-        Reply rootless = Fetch(Secure("service.test", "/echo10"), NHTTP_METHOD_GET, 4096);
-        CHECK(rootless.code == 5);
         // A chunked MiB over the secure connection, whole.
         Reply chunked = Fetch(Secure("service.test", "/chunked-mib"), NHTTP_METHOD_GET, 1 << 20, Roots);
         CHECK(chunked.code == 0 && chunked.body == std::string(1 << 20, 'c'));
