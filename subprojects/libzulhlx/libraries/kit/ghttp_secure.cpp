@@ -15,7 +15,7 @@ namespace {
 // request ended, so a closed one waits in the table until the socket is
 // gone from the live list.
 struct Secure {
-    SslConnection ssl; // first: the verify hook gets its address
+    SslConnection ssl;
     s32 socket;
     bool closed;
     char host[128];
@@ -105,14 +105,14 @@ void GHTTPi_SecureSocketClosed(s32 socket)
 
 void GHTTPi_SecureSweep(bool last)
 {
+    // The last clean-up gives pending closes two seconds in all; one still
+    // running keeps its record (a small leak beats a write to freed memory).
+    s32 waitLeft = last ? 2000 : 0;
     for (Secure *&s : sSlots) {
         if (s == nullptr || !s->closed) {
             continue;
         }
-        // The last clean-up gives a pending close a moment; one still
-        // running keeps its record (a small leak beats a write to freed
-        // memory).
-        for (s32 wait = 0; last && wait < 2000 && !SocketGone(s->socket); wait++) {
+        for (; waitLeft > 0 && !SocketGone(s->socket); waitLeft--) {
             OS_Sleep(1);
         }
         if (SocketGone(s->socket)) {

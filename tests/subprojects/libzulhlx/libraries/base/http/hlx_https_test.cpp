@@ -144,16 +144,17 @@ TEST(HlxHttps, HttpsUrlsAreFetchedOverCheckedSecureSocketsThatResume)
             return 0;
         }, 60));
     }
-    // Two requests in turn: the second gets a fresh connection (the kit
+    // Requests in turn: each later one gets a fresh connection (the kit
     // closes after each reply) that resumes the first's session and so
-    // checks no certificate.
+    // checks no certificate. More requests than the kit has records for
+    // secure sockets: a closed socket's record comes back.
     ExpectClean(test::ForkRun([&files] {
         CHECK(test::StartOnlineStack());
         std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
         HLX_SetAllocator(Allocate, Release);
         CHECK(HLX_InitHttp("test") == 1);
         const std::string url = "https://127.0.0.1:" + std::to_string(kSecure) + "/form";
-        for (int i = 0; i < 2; i++) {
+        for (int i = 0; i < 40; i++) {
             Outcome o;
             CHECK(HLX_GetHttp(url.c_str(), Completed, &o) >= 0);
             CHECK(test::WaitUntil([&] {
@@ -163,7 +164,7 @@ TEST(HlxHttps, HttpsUrlsAreFetchedOverCheckedSecureSocketsThatResume)
             GHTTPSecureSummary summary = ghttpLastSecureSummary();
             CHECK(o.result == 0);
             CHECK(summary.suite == SSL_RC4_SHA);
-            CHECK(summary.resumed == (i == 1));
+            CHECK(summary.resumed == (i > 0));
             CHECK(summary.chainFlags == (i == 0 ? 0 : -1));
         }
         CHECK(HLX_ProcessHttp() == 1);
