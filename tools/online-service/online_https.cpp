@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
 #include <sstream>
@@ -194,6 +195,10 @@ void Listen(int listener, const std::atomic<bool> *stop)
         if (poll(&p, 1, 20) > 0) {
             int fd = accept(listener, nullptr, nullptr);
             if (fd >= 0) {
+                // Records go out whole; waiting to fill segments would hold
+                // each one back for the peer's delayed acknowledgement.
+                int on = 1;
+                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
                 std::lock_guard hold(sOpenLock);
                 sOpen.insert(fd);
                 serving.emplace_back(Serve, fd);
