@@ -16,10 +16,12 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,6 +67,13 @@ struct Library {
         config.addressMode = 1;
         SOC_Startup(&config);
         NHTTP_Begin([](u32 size, s32) { return std::malloc(size); }, [](void *block) { std::free(block); }, 16);
+    }
+    ~Library()
+    {
+        for (const std::string &path : { files.chain, files.key, files.anchors }) {
+            std::remove(path.c_str());
+        }
+        rmdir(files.chain.substr(0, files.chain.rfind('/')).c_str());
     }
 };
 
