@@ -38,13 +38,18 @@ constexpr u16 kPlain = 43590;
 constexpr u16 kSecure = 43591;
 constexpr u16 kOtherHost = 43592;
 
+// Blocks the library and the kit hold.
+s32 sLive = 0;
+
 void *Allocate(u32, u32 size, u32)
 {
+    sLive++;
     return std::malloc(size);
 }
 
 void Release(u32, void *block, u32)
 {
+    sLive--;
     std::free(block);
 }
 
@@ -140,6 +145,8 @@ TEST(HlxHttps, HttpsUrlsAreFetchedOverCheckedSecureSocketsThatResume)
             CHECK(summary.chainFlags == c.chain);
             CHECK(!summary.resumed);
             CHECK(HLX_ProcessHttp() == 1);
+            // The last end gave back every secure socket's record too.
+            CHECK(sLive == 0);
             SOC_Cleanup();
             return 0;
         }, 60));
@@ -168,6 +175,7 @@ TEST(HlxHttps, HttpsUrlsAreFetchedOverCheckedSecureSocketsThatResume)
             CHECK(summary.chainFlags == (i == 0 ? 0 : -1));
         }
         CHECK(HLX_ProcessHttp() == 1);
+        CHECK(sLive == 0);
         SOC_Cleanup();
         return 0;
     }, 60));
