@@ -170,7 +170,7 @@ s32 SOCLi_ReadCallback(SoclCommandPacket *packet)
             break;
         }
         // A record arrives a receive buffer at a time: while one is coming
-        // in, take the next piece at once rather than after the idle wait.
+        // in, take the next bytes at once rather than after the idle wait.
         if (!moved) {
             OS_Sleep(partial ? 1 : 10);
         }
