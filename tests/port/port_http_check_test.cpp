@@ -70,21 +70,6 @@ TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpLine)
     EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
-constexpr int kSecureShotWidth = 640;
-
-test::RgbImage Crop(const test::RgbImage &image, int width, int height)
-{
-    test::RgbImage out;
-    out.width = std::min(width, image.width);
-    out.height = std::min(height, image.height);
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; y++) {
-        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.width * 3],
-            &image.rgb[static_cast<size_t>(y) * image.width * 3], static_cast<size_t>(out.width) * 3);
-    }
-    return out;
-}
-
 // The Online window after fetching an https path of the service's SSL front
 // (43594, its web paths on 43595) with the configured anchors: the line
 // gives the length, the suite and the certificate check's result. The same
@@ -106,40 +91,16 @@ TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpsFetch)
     EXPECT_NE(untrusted.output.find("LINE[HTTP: " + url + ": failed with 17 (error -98910), suite 0x0000, chain 0x0001]"),
         std::string::npos)
         << untrusted.output;
-    test::ChildResult child = test::ForkRun([&] {
-        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=640\nWindowHeight=768\nCapFrameRate=false\n"
-                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\n"
-                                          "WebAddress=https://127.0.0.1:43594\nAnchors="
-                + files.anchors + "\n");
-        SIM_BootFiles("zul");
-        SIM_InitHost();
-        if (SIM_GetWindow() == nullptr) {
-            return 2;
-        }
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    const std::string online = "LocalAddress=127.0.0.1\nWebAddress=https://127.0.0.1:43594\nAnchors=" + files.anchors + "\n";
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [&] {
         std::string line = PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello");
         if (line != "HTTP: " + url + ": OK, 22 bytes, suite 0x0005, chain 0x0000") {
             std::printf("line: %s\n", line.c_str());
-            return 1;
+            return false;
         }
         PortDebug_SetHttpLine(line);
-        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
-        SIM_DebugUi_Show();
-        *SIM_DebugUi_WindowFlag("Application") = true;
-        *PortDebug_OnlineWindowFlag() = true;
-        SIM_RunHostFrame();
-        ImGui::SetWindowPos("Online", ImVec2(0, 0));
-        ImGui::SetWindowSize("Online", ImVec2(kSecureShotWidth, kShotHeight));
-        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
-        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
-        for (int i = 0; i < 3; i++) {
-            SIM_RunHostFrame();
-        }
-        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
-        pictures.shader = Crop(pictures.shader, kSecureShotWidth, kShotHeight);
-        pictures.cpu = Crop(pictures.cpu, kSecureShotWidth, kShotHeight);
-        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
-    }, 90);
+        return true;
+    }, 640);
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";

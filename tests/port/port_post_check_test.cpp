@@ -88,42 +88,20 @@ TEST(PortPostCheck, TheOnlineWindowShowsTheHttpsFormPost)
     test::OnlineService service({ "--http-echo", "43597", "--https", "43596=43597", "--https-chain", files.chain,
         "--https-key", files.key, "--dns-on", "127.0.0.14,127.0.0.15", "--dns", "service.test=127.0.0.1" });
     ASSERT_TRUE(service.Ready());
-    test::ChildResult child = test::ForkRun([&] {
-        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
-                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\nDnsPort="
-                + std::to_string(test::DnsTestPort()) + "\nAnchors=" + files.anchors + "\n");
-        SIM_BootFiles("zul");
-        SIM_InitHost();
-        if (SIM_GetWindow() == nullptr) {
-            return 2;
-        }
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    const std::string online = "LocalAddress=127.0.0.1\nDnsPort=" + std::to_string(test::DnsTestPort()) + "\nAnchors="
+        + files.anchors + "\n";
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [&] {
         const size_t request = std::strlen("POST /echo HTTP/1.1\r\nHost: service.test\r\n"
                                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n"
                                            "\r\naction=list");
         std::string line = PortPostCheck_Run(kHttps);
         if (line != "Form post: status 200, X-Connection 1, body of " + std::to_string(request) + " bytes, over SSL 3.0") {
             std::printf("line: %s\n", line.c_str());
-            return 1;
+            return false;
         }
         PortDebug_SetPostLine(line);
-        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
-        SIM_DebugUi_Show();
-        *SIM_DebugUi_WindowFlag("Application") = true;
-        *PortDebug_OnlineWindowFlag() = true;
-        SIM_RunHostFrame();
-        ImGui::SetWindowPos("Online", ImVec2(0, 0));
-        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
-        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
-        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
-        for (int i = 0; i < 3; i++) {
-            SIM_RunHostFrame();
-        }
-        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
-        pictures.shader = Corner(pictures.shader);
-        pictures.cpu = Corner(pictures.cpu);
-        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
-    }, 90);
+        return true;
+    });
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";

@@ -28,7 +28,7 @@ u16 sSuite = 0x0005;
 std::vector<Bytes> sChain;
 ssltest::RsaKey sKey;
 std::mutex sSessionLock;
-std::map<Bytes, Bytes> sSessions;
+std::map<std::string, Bytes> sSessions;
 std::mutex sOpenLock;
 std::set<int> sOpen;
 
@@ -140,7 +140,7 @@ void Serve(int fd)
     script.chain = sChain;
     script.key = &sKey;
     script.suite = sSuite;
-    std::map<Bytes, Bytes> sessions;
+    std::map<std::string, Bytes> sessions;
     {
         std::lock_guard hold(sSessionLock);
         sessions = sSessions;
