@@ -2,9 +2,9 @@
 // The debug panel's form post through the HTTP client library, as the
 // content download makes its requests: a POST with one form field and the
 // list of one root (the configured anchors), whose status, one header value
-// and body length make the Online window's line; an https one says so. Starts the socket layer and the library when they
-// are not running, blocks until the reply (or the failure) is in, and ends
-// the library again.
+// and body length make the Online window's line; an https one says so.
+// Starts the socket layer and the library when they are not running, blocks
+// until the reply (or the failure) is in, and ends the library again.
 #include "zul/types.h"
 
 #include <string>
