@@ -3,6 +3,7 @@
 #include "base/hlx_error.h"
 #include "base/hlx_http.h"
 #include "base/hlx_memory.h"
+#include "kit/ghttp.h"
 #include "os/os_thread.h"
 #include "os/os_tick.h"
 #include "soc/soc.h"
@@ -82,6 +83,15 @@ std::string PortHttpCheck_Run(const std::string &url)
         std::snprintf(text, sizeof text, "failed with %d (error %d)", reply.result, code);
         HLX_ClearError();
     }
+    std::string secure;
+    if (reply.done && url.rfind("https:", 0) == 0) {
+        // What the secure socket's handshake and certificate check gave.
+        GHTTPSecureSummary summary = ghttpLastSecureSummary();
+        char more[64];
+        std::snprintf(more, sizeof more, ", suite 0x%04X, chain %s0x%04X", summary.suite,
+            summary.chainFlags < 0 ? "not checked " : "", summary.chainFlags < 0 ? 0u : u32(summary.chainFlags));
+        secure = more;
+    }
     if (ownAllocator) {
         HLX_SetAllocator(nullptr, nullptr);
     }
@@ -89,5 +99,5 @@ std::string PortHttpCheck_Run(const std::string &url)
         SOC_Cleanup();
         WCM_Finish();
     }
-    return "HTTP: " + url + ": " + text;
+    return "HTTP: " + url + ": " + text + secure;
 }

@@ -9,5 +9,7 @@
 // Sources: port_http_check.cpp.
 #include <string>
 
-// One line for the Online window, "HTTP: ..." with the outcome.
+// One line for the Online window, "HTTP: ..." with the outcome; an https
+// URL adds the handshake's suite and the certificate check's flags (the
+// anchors of [Online] Anchors).
 std::string PortHttpCheck_Run(const std::string &url);

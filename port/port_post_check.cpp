@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -36,10 +37,6 @@ void Ended()
     sEnded.store(true);
 }
 
-// The configured anchors are not loaded yet: the list names the one root.
-SslRootCa sRoot = { "CN=local service root", 0, nullptr, 0, nullptr };
-SslRootCa *sRoots[1] = { &sRoot };
-
 alignas(32) u8 sManagerWork[WCM_WORK_SIZE];
 
 bool StartSockets(const PortPostCheck &check)
@@ -65,6 +62,9 @@ std::string Describe(const PortPostCheck &check, const Outcome &o)
     line += NHTTP_HeaderValueOf(o.response, check.header, &text) >= 0 ? text : "absent";
     s32 length = NHTTP_BodyOf(o.response, &text);
     line += ", body of " + std::to_string(length > 0 ? length : 0) + " bytes";
+    if (std::strncmp(check.url, "https:", 6) == 0) {
+        line += ", over SSL 3.0";
+    }
     return line;
 }
 
@@ -85,7 +85,10 @@ std::string PortPostCheck_Run(const PortPostCheck &check)
     if (request == nullptr) {
         line = "Form post: the URL was refused";
     } else {
-        NHTTP_UseRootCerts(request, sRoots, 1);
+        // The download's list of one root: the configured anchors.
+        s32 count = 0;
+        SslRootCa **roots = CPS_SslConfiguredAnchors(&count);
+        NHTTP_UseRootCerts(request, roots, count);
         NHTTP_PutFormText(request, "action", "list");
         if (NHTTP_Submit(request) < 0) {
             NHTTP_FreeRequest(request);

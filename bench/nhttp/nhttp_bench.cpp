@@ -1,5 +1,6 @@
-// The HTTP client against tools/online-service on 127.0.0.1 (port 43575):
-// a 1 MiB chunked body, keep-alive GETs on one connection, and a reply
+// The HTTP client against tools/online-service on 127.0.0.1 (port 43575,
+// and its SSL front on 43590 before an echo peer on 43591): a 1 MiB chunked
+// body plain and over HTTPS, keep-alive GETs on one connection, and a reply
 // whose 1 KiB header is read one byte per receive. The stack prints a line
 // per read: run with --benchmark_out=FILE and stdout sent to /dev/null.
 #include <benchmark/benchmark.h>
@@ -7,21 +8,27 @@
 #include "nhttp/nhttp.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
+#include "soc/cps_ssl.h"
 #include "soc/soc.h"
 #include "soc/wcm.h"
 #include "support/online_service.h"
+#include "support/ssl_service_files.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr u16 kHttp = 43575;
+constexpr u16 kHttps = 43590;
+constexpr u16 kEcho = 43591;
 
 alignas(32) u8 gManagerWork[WCM_WORK_SIZE];
 
@@ -32,11 +39,26 @@ std::string KibHeader()
     return head + std::string(1024 - head.size() - tail.size(), 'p') + tail + "ok";
 }
 
+// The SSL front's chain, key and anchors, in a directory of their own.
+ssltest::ServiceFiles SecureFiles()
+{
+    char directory[] = "/tmp/nhttp-bench-XXXXXX";
+    if (mkdtemp(directory) == nullptr) {
+        std::abort();
+    }
+    return ssltest::WriteServiceFiles("127.0.0.1", directory);
+}
+
 struct Library {
     test::OnlineService service { { "--http", std::to_string(kHttp), "--http-keep", "/kib=" + KibHeader(),
         "--http-keep", "/small=HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok" } };
+    ssltest::ServiceFiles files = SecureFiles();
+    test::OnlineService secure { { "--http-echo", std::to_string(kEcho), "--https",
+        std::to_string(kHttps) + "=" + std::to_string(kEcho), "--https-chain", files.chain, "--https-key",
+        files.key } };
     Library()
     {
+        std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
         std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
         WCM_Init(gManagerWork, sizeof gManagerWork);
         SocStartConfig config {};
@@ -45,6 +67,13 @@ struct Library {
         config.addressMode = 1;
         SOC_Startup(&config);
         NHTTP_Begin([](u32 size, s32) { return std::malloc(size); }, [](void *block) { std::free(block); }, 16);
+    }
+    ~Library()
+    {
+        for (const std::string &path : { files.chain, files.key, files.anchors }) {
+            std::remove(path.c_str());
+        }
+        rmdir(files.chain.substr(0, files.chain.rfind('/')).c_str());
     }
 };
 
@@ -64,12 +93,21 @@ s32 Done(s32 code, NHTTPResponse *response, void *)
 }
 
 // One GET, waited for; its completion code.
-s32 Get(const char *path, std::vector<char> &buffer)
+s32 Get(const char *path, std::vector<char> &buffer, bool secure = false)
 {
-    std::string url = "http://127.0.0.1:" + std::to_string(kHttp) + path;
+    std::string url = secure ? "https://127.0.0.1:" + std::to_string(kHttps) + path
+                             : "http://127.0.0.1:" + std::to_string(kHttp) + path;
     gCode.store(-1);
     NHTTPRequest *r = NHTTP_NewRequest(url.c_str(), NHTTP_METHOD_GET, buffer.data(), buffer.size(), Done, nullptr);
-    if (r == nullptr || NHTTP_Submit(r) < 0) {
+    if (r == nullptr) {
+        return -2;
+    }
+    if (secure) {
+        s32 count = 0;
+        SslRootCa **roots = CPS_SslConfiguredAnchors(&count);
+        NHTTP_UseRootCerts(r, roots, count);
+    }
+    if (NHTTP_Submit(r) < 0) {
         return -2;
     }
     while (gCode.load() < 0) {
@@ -78,12 +116,12 @@ s32 Get(const char *path, std::vector<char> &buffer)
     return gCode.load();
 }
 
-void Run(benchmark::State &state, const char *path, size_t capacity)
+void Run(benchmark::State &state, const char *path, size_t capacity, bool secure = false)
 {
     Shared();
     std::vector<char> buffer(capacity);
     for (auto _ : state) {
-        if (Get(path, buffer) != 0) {
+        if (Get(path, buffer, secure) != 0) {
             state.SkipWithError("request failed");
             break;
         }
@@ -96,6 +134,14 @@ void ChunkedMib(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
 BENCHMARK(ChunkedMib)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same over HTTPS; the connection stays open between requests.
+void ChunkedMibOverHttps(benchmark::State &state)
+{
+    Run(state, "/chunked-mib", 1 << 20, true);
+    state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(ChunkedMibOverHttps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ThousandKeptGets(benchmark::State &state)
 {

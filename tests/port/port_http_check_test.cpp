@@ -11,6 +11,7 @@
 #include "support/golden_screenshot.h"
 #include "online_window_shot.h"
 #include "support/online_service.h"
+#include "support/ssl_service_files.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -62,6 +63,44 @@ TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpLine)
         PortDebug_SetHttpLine(PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello"));
         return true;
     });
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// The Online window after fetching an https path of the service's SSL front
+// (43594, its web paths on 43595) with the configured anchors: the line
+// gives the length, the suite and the certificate check's result. The same
+// fetch without anchors says the chain had no root.
+TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpsFetch)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_https_line_640x200.png");
+    test::TempDir dir;
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
+    test::OnlineService service({ "--http", "43595", "--https", "43594=43595", "--https-chain", files.chain,
+        "--https-key", files.key });
+    ASSERT_TRUE(service.Ready());
+    const std::string url = "https://127.0.0.1:43594/hello";
+    test::ChildResult untrusted = test::ForkRun([&] {
+        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        std::printf("LINE[%s]\n", PortHttpCheck_Run(url).c_str());
+        return 0;
+    }, 60);
+    EXPECT_NE(untrusted.output.find("LINE[HTTP: " + url + ": failed with 17 (error -98910), suite 0x0000, chain 0x0001]"),
+        std::string::npos)
+        << untrusted.output;
+    const std::string online = "LocalAddress=127.0.0.1\nWebAddress=https://127.0.0.1:43594\nAnchors=" + files.anchors + "\n";
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [&] {
+        std::string line = PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello");
+        if (line != "HTTP: " + url + ": OK, 22 bytes, suite 0x0005, chain 0x0000") {
+            std::printf("line: %s\n", line.c_str());
+            return false;
+        }
+        PortDebug_SetHttpLine(line);
+        return true;
+    }, 640);
     ASSERT_TRUE(child.exited) << child.output;
     if (child.exitCode == 2) {
         GTEST_SKIP() << "no display";

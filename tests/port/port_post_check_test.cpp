@@ -12,6 +12,7 @@
 #include "support/golden_screenshot.h"
 #include "online_window_shot.h"
 #include "support/online_service.h"
+#include "support/ssl_service_files.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -64,6 +65,41 @@ TEST(PortPostCheck, TheOnlineWindowShowsTheFormPost)
     ASSERT_TRUE(service.Ready());
     test::ChildResult child = porttest::ShootOnlineWindow(golden, "LocalAddress=127.0.0.1\nDnsPort=" + std::to_string(test::DnsTestPort()) + "\n", [&] {
         PortDebug_SetPostLine(PortPostCheck_Run(kShown));
+        return true;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// The Online window after the form post over HTTPS, as the content
+// download makes it: the service's SSL front (43596) before its echo peer
+// (43597), the configured anchors as the list of one root, the name from
+// the service's name servers on 127.0.0.14-15.
+TEST(PortPostCheck, TheOnlineWindowShowsTheHttpsFormPost)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_https_post_line_512x200.png");
+    constexpr PortPostCheck kHttps = { "https://service.test:43596/echo", "X-Connection", "127.0.0.14",
+        "127.0.0.15" };
+    test::TempDir dir;
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("service.test");
+    test::OnlineService service({ "--http-echo", "43597", "--https", "43596=43597", "--https-chain", files.chain,
+        "--https-key", files.key, "--dns-on", "127.0.0.14,127.0.0.15", "--dns", "service.test=127.0.0.1" });
+    ASSERT_TRUE(service.Ready());
+    const std::string online = "LocalAddress=127.0.0.1\nDnsPort=" + std::to_string(test::DnsTestPort()) + "\nAnchors="
+        + files.anchors + "\n";
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [&] {
+        const size_t request = std::strlen("POST /echo HTTP/1.1\r\nHost: service.test\r\n"
+                                           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 11\r\n"
+                                           "\r\naction=list");
+        std::string line = PortPostCheck_Run(kHttps);
+        if (line != "Form post: status 200, X-Connection 1, body of " + std::to_string(request) + " bytes, over SSL 3.0") {
+            std::printf("line: %s\n", line.c_str());
+            return false;
+        }
+        PortDebug_SetPostLine(line);
         return true;
     });
     ASSERT_TRUE(child.exited) << child.output;

@@ -9,6 +9,7 @@
 #include "math/math_digest.h"
 #include "math/math_sha1.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -185,16 +186,22 @@ inline Bytes PrivateOp(const RsaKey &key, const Bytes &value)
 // DER
 inline Bytes Der(u8 tag, const Bytes &content)
 {
-    Bytes out { tag };
     size_t n = content.size();
+    size_t head = n < 0x80 ? 2 : n < 0x100 ? 3 : 4;
+    // Sized once: an optimiser misreads insertions behind a short list.
+    Bytes out(head + n);
+    out[0] = tag;
     if (n < 0x80) {
-        out.push_back(u8(n));
+        out[1] = u8(n);
     } else if (n < 0x100) {
-        out.insert(out.end(), { 0x81, u8(n) });
+        out[1] = 0x81;
+        out[2] = u8(n);
     } else {
-        out.insert(out.end(), { 0x82, u8(n >> 8), u8(n) });
+        out[1] = 0x82;
+        out[2] = u8(n >> 8);
+        out[3] = u8(n);
     }
-    out.insert(out.end(), content.begin(), content.end());
+    std::copy(content.begin(), content.end(), out.begin() + long(head));
     return out;
 }
 

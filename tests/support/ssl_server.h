@@ -144,15 +144,25 @@ struct Server {
             body.insert(body.end(), mac.begin(), mac.end());
             Rc4_Process(&writeCipher, body.data(), u32(body.size()), body.data());
         }
-        Bytes out { type, 3, 0, u8(body.size() >> 8), u8(body.size()) };
-        out.insert(out.end(), body.begin(), body.end());
+        // Sized once: an optimiser misreads insertions behind a short list.
+        Bytes out(5 + body.size());
+        out[0] = type;
+        out[1] = 3;
+        out[2] = 0;
+        out[3] = u8(body.size() >> 8);
+        out[4] = u8(body.size());
+        std::copy(body.begin(), body.end(), out.begin() + 5);
         return out;
     }
 
     Bytes Message(u8 type, const Bytes &body)
     {
-        Bytes m { type, u8(body.size() >> 16), u8(body.size() >> 8), u8(body.size()) };
-        m.insert(m.end(), body.begin(), body.end());
+        Bytes m(4 + body.size());
+        m[0] = type;
+        m[1] = u8(body.size() >> 16);
+        m[2] = u8(body.size() >> 8);
+        m[3] = u8(body.size());
+        std::copy(body.begin(), body.end(), m.begin() + 4);
         Sha1_Update(&sha, m.data(), u32(m.size()));
         Digest_Md5Feed(&md5, m.data(), u32(m.size()));
         return m;

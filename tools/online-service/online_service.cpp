@@ -20,10 +20,11 @@
 //       --dns-on FIRST,SECOND puts them on two other loopback addresses,
 //       --dns-port N on another port.
 // The HTTP client library's echo peer (--http-echo, --http-reply and
-// --http-keep): online_http.h.
+// --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_http.h"
+#include "online_https.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -481,7 +482,7 @@ int main(int argc, char **argv)
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
-        } else if (!HttpOption(arg, value)) {
+        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -512,6 +513,7 @@ int main(int argc, char **argv)
         servers.emplace_back(ConnectTcp, connects, steps);
     }
     StartHttp(servers, sStop);
+    StartHttps(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

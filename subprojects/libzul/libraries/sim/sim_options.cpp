@@ -491,6 +491,9 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineWebAddress, 0, sizeof o->onlineWebAddress);
         std::memcpy(o->onlineWebAddress, value,
             static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "Anchors") == 0) {
+        std::memset(o->onlineAnchors, 0, sizeof o->onlineAnchors);
+        std::memcpy(o->onlineAnchors, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -559,6 +562,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "LocalAddress=%s\n", o->onlineLocalAddress);
     std::fprintf(f, "DnsPort=%u\n", static_cast<unsigned>(o->onlineDnsPort));
     std::fprintf(f, "WebAddress=%s\n", o->onlineWebAddress);
+    std::fprintf(f, "Anchors=%s\n", o->onlineAnchors);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

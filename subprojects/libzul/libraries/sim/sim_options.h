@@ -96,6 +96,9 @@ struct SimOptions {
     // [Online] WebAddress: where the web service answers, "http://host:port"
     // (tools/online-service started with "--http 43558" by default).
     char onlineWebAddress[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] Anchors: a PEM file of the certificates secure connections
+    // trust; empty trusts none, so every secure connect fails.
+    char onlineAnchors[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

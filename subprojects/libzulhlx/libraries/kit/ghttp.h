@@ -5,9 +5,10 @@
 // callbacks. Start-up and clean-up are counted; the last clean-up cancels
 // every request. Redirects (301, 302, 303, 307, 308) are followed up to
 // four times; a reply goes to the caller's buffer or to a kit buffer that
-// grows up to GHTTP_REPLY_LIMIT bytes. https requests need the socket's
-// secure kind (ghttp_secure.cpp); until it exists they fail as a refused
-// connection.
+// grows up to GHTTP_REPLY_LIMIT bytes. https requests go over the socket
+// layer's SSL 3.0 client (ghttp_secure.cpp), checked against the anchors
+// of [Online] Anchors and the URL's host; a handshake or certificate that
+// fails ends the request with GHTTP_SECURE_FAILED.
 //
 // Results: 0 success, 1-19 a request's outcome (GHTTPResult), -1..-7 a
 // refusal to start one (GHTTPRequestError). The numbers stay as they are:
@@ -103,6 +104,16 @@ void ghttpCancelRequest(GHTTPRequest request);
 GHTTPState ghttpGetState(GHTTPRequest request);
 void ghttpFreeBuffer(char *buffer);
 
+// What the newest secure connection's handshake gave: its suite (0 unless
+// established) and the certificate check's flags as the chain check ended
+// (-1 before any certificate; 0 accepted, else SslCertFlag bits).
+struct GHTTPSecureSummary {
+    u16 suite;
+    s32 chainFlags;
+    bool resumed; // from the session cache, with no certificate sent
+};
+GHTTPSecureSummary ghttpLastSecureSummary();
+
 // A request that starts takes its post object and frees it when it ends;
 // a post never sent (or refused at start) is freed with ghttpFreePost.
 // Names and values are copied.
@@ -120,5 +131,14 @@ void GHTTPi_Free(void *block);
 bool GHTTPi_BuildPostBody(GHTTPPost post, char **body, u32 *length, char **contentType);
 bool GHTTPi_PostInUse(GHTTPPost post);
 void GHTTPi_MarkPostInUse(GHTTPPost post);
-// Switches a stream socket to the secure kind before it connects.
+// Switches a stream socket to the secure kind before it connects, checked
+// against the configured anchors and the host name; false when it cannot.
 bool GHTTPi_SecureSocket(s32 socket, const char *host);
+// After a secure socket's connect ended: GHTTP_SUCCESS when its handshake
+// holds, GHTTP_SECURE_FAILED when it failed, else GHTTP_CONNECT_FAILED (no
+// handshake began).
+GHTTPResult GHTTPi_SecureOutcome(s32 socket);
+// After SOC_Close of a secure socket: its record goes once the close ran.
+void GHTTPi_SecureSocketClosed(s32 socket);
+// Frees the records of sockets whose close ran; last: the final clean-up.
+void GHTTPi_SecureSweep(bool last);

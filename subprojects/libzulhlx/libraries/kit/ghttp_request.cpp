@@ -186,6 +186,8 @@ void CloseSocket(Request *r)
 {
     if (r->socket > 0) {
         SOC_Close(r->socket);
+        // Unconditional: a redirect may have changed the scheme already.
+        GHTTPi_SecureSocketClosed(r->socket);
     }
     r->socket = 0;
 }
@@ -551,8 +553,12 @@ s32 Connect(Request *r)
     if (result == SOC_EINPROGRESS || result == SOC_EALREADY) {
         return TimedOut(r) ? GHTTP_TIMED_OUT : kPending;
     }
+    s32 secure = r->url.secure ? GHTTPi_SecureOutcome(r->socket) : GHTTP_SUCCESS;
     if (result != 0 && result != SOC_EISCONN) {
-        return GHTTP_CONNECT_FAILED;
+        return secure == GHTTP_SECURE_FAILED ? GHTTP_SECURE_FAILED : GHTTP_CONNECT_FAILED;
+    }
+    if (secure != GHTTP_SUCCESS) {
+        return GHTTP_SECURE_FAILED;
     }
     r->state = GHTTP_STATE_SENDING;
     r->lastProgressMs = NowMs();
@@ -834,6 +840,7 @@ void ghttpCleanup()
     }
     if (--sStarts == 0) {
         CancelAll();
+        GHTTPi_SecureSweep(true);
     }
 }
 
@@ -844,6 +851,7 @@ void ghttpSetTimeout(u32 milliseconds)
 
 void ghttpThink()
 {
+    GHTTPi_SecureSweep(false);
     for (s32 i = 0; i < GHTTP_MAX_REQUESTS; i++) {
         Request *r = sRequests[i];
         if (r == nullptr) {

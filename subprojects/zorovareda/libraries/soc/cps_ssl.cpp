@@ -2,6 +2,9 @@
 
 #include "soc/cps_internal.h"
 
+#include "os/os_thread.h"
+#include "os/os_tick.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -15,6 +18,8 @@ enum ContentType : u8 {
 };
 
 constexpr u32 kHeader = 5;
+
+std::atomic<u32> sHandshakeSilenceMs { SSL_HANDSHAKE_SILENCE_MS };
 
 u8 StateOf(CpsSocket *socket)
 {
@@ -261,10 +266,40 @@ void ProcessRecord(SslConnection *ssl, u8 *record, u32 total)
     FreeRecord(ssl);
 }
 
+// A peer that never answers must not hold a handshake for ever: false when
+// fewer than need bytes are held and none came within the silence limit.
+// Established connections wait as long as their user does.
+bool AwaitHandshakeBytes(CpsSocket *socket, u32 need)
+{
+    if (socket->ssl->state == SSL_STATE_ESTABLISHED) {
+        return true;
+    }
+    u64 quietSince = OS_TicksToMilliseconds(OS_GetTick());
+    u32 limit = sHandshakeSilenceMs.load();
+    u32 seen = CPSi_LoadLength(socket);
+    while (seen < need && StateOf(socket) == CPS_STATE_CONNECTED) {
+        u64 now = OS_TicksToMilliseconds(OS_GetTick());
+        u32 held = CPSi_LoadLength(socket);
+        if (held != seen) {
+            seen = held;
+            quietSince = now;
+            continue;
+        }
+        if (now - quietSince >= limit) {
+            return false;
+        }
+        OS_SleepThread(nullptr);
+    }
+    return true;
+}
+
 // 0 when count bytes were read into out, -1 when the connection ended.
 int ReadExact(CpsSocket *socket, u8 *out, u32 count)
 {
     while (count > 0) {
+        if (!AwaitHandshakeBytes(socket, 1)) {
+            return -1;
+        }
         u32 held = 0;
         u8 *data = CPSi_TcpReceiveRaw(socket, &held);
         if (data == nullptr || held == 0) {
@@ -365,6 +400,9 @@ u8 CPSi_SslReadRecord(CpsSocket *socket)
     u32 held = 0;
     u8 *data = nullptr;
     for (;;) {
+        if (!AwaitHandshakeBytes(socket, kHeader)) {
+            return Fail(ssl);
+        }
         data = CPSi_TcpReceiveRaw(socket, &held);
         if (data == nullptr || held == 0) {
             return Fail(ssl);
@@ -527,6 +565,11 @@ void CPSi_SslClose(CpsSocket *socket)
         CPSi_TcpWrite2Raw(alert, sealed, nullptr, 0, socket);
     }
     ssl->state = SSL_STATE_RESET;
+}
+
+void CPS_SetSslHandshakeSilence(u32 milliseconds)
+{
+    sHandshakeSilenceMs.store(milliseconds != 0 ? milliseconds : SSL_HANDSHAKE_SILENCE_MS);
 }
 
 void CPS_SocSetRootCaList(SslRootCa **list, s32 count)

@@ -6,7 +6,8 @@
 // checked against the user's root list and host name, and application data
 // travels in protected records of at most 2,895 plaintext bytes out and
 // 18,437 record bytes in. Any protocol, MAC, certificate, allocation or read
-// failure leaves state 9: connect gives 1, receive null, pending -1, send 0.
+// failure leaves state 9: connect gives 1, receive null, pending -1, send 0,
+// and so does a handshake whose peer stays silent past its limit.
 // Record buffers come from the stack's configured allocator.
 //
 // Sources: cps_ssl.cpp (record layer, connect, send, receive, close),
@@ -78,6 +79,8 @@ inline constexpr u32 SSL_RECORD_LIMIT = 18437;
 inline constexpr u32 SSL_SEND_CHUNK = 2895;
 inline constexpr u32 SSL_NAME_SIZE = 256;
 inline constexpr u32 SSL_COMMON_NAME_SIZE = 80;
+// A handshake fails (state 9) once its peer sent nothing for this long.
+inline constexpr u32 SSL_HANDSHAKE_SILENCE_MS = 30'000;
 
 struct SslConnection {
     u8 secret[48]; // pre-master secret, then the master secret
@@ -156,9 +159,15 @@ struct SslAnchorStore {
 // The anchors read (blocks that do not decode or hold no RSA key are
 // skipped); at most SSL_ANCHOR_LIMIT.
 s32 CPS_SslReadAnchorsPem(const char *text, u32 length, SslAnchorStore *store);
+// The anchors of the PEM file named by [Online] Anchors, read when first
+// asked and again when the name changes; null with a count of 0 when the
+// file is missing or holds none. The list stays valid to the process end.
+SslRootCa **CPS_SslConfiguredAnchors(s32 *count);
 
 // Settings of the calling thread's socket.
 void CPS_SocSetRootCaList(SslRootCa **list, s32 count);
+// Process-wide; 0 restores SSL_HANDSHAKE_SILENCE_MS.
+void CPS_SetSslHandshakeSilence(u32 milliseconds);
 void CPS_SocSetServerKey(void *companion, const SslServerKey *key);
 void CPS_SetSslPriority(u32 priority);
 u32 CPS_GetSslPriority();

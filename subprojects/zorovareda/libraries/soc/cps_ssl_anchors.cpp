@@ -1,6 +1,12 @@
 #include "soc/cps_ssl.h"
 
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -81,4 +87,51 @@ s32 CPS_SslReadAnchorsPem(const char *text, u32 length, SslAnchorStore *store)
         store->list[i] = &store->anchors[i];
     }
     return store->count;
+}
+
+namespace {
+
+struct Configured {
+    std::mutex lock;
+    std::string path;
+    // Stores once handed out stay until the process ends: connections that
+    // began under an earlier file may still point into them.
+    std::vector<std::unique_ptr<SslAnchorStore>> stores;
+};
+
+Configured &TheConfigured()
+{
+    static Configured configured;
+    return configured;
+}
+
+} // namespace
+
+SslRootCa **CPS_SslConfiguredAnchors(s32 *count)
+{
+    Configured &c = TheConfigured();
+    std::lock_guard hold(c.lock);
+    const char *path = SIM_GetOptions()->onlineAnchors;
+    if (c.stores.empty() || c.path != path) {
+        auto store = std::make_unique<SslAnchorStore>();
+        std::memset(store.get(), 0, sizeof *store);
+        std::string text;
+        if (path[0] != '\0') {
+            if (std::FILE *f = std::fopen(path, "rb")) {
+                char block[4096];
+                size_t n;
+                // A trust file is a handful of certificates; more is not one.
+                while ((n = std::fread(block, 1, sizeof block, f)) > 0 && text.size() < (1u << 20)) {
+                    text.append(block, n);
+                }
+                std::fclose(f);
+            }
+        }
+        CPS_SslReadAnchorsPem(text.data(), u32(text.size()), store.get());
+        c.path = path;
+        c.stores.push_back(std::move(store));
+    }
+    SslAnchorStore *current = c.stores.back().get();
+    *count = current->count;
+    return current->count > 0 ? current->list : nullptr;
 }

@@ -16,7 +16,16 @@ struct CacheEntry {
     u64 stamp;
     u32 address;
     u16 port;
+    // The name the session's certificate was checked against: a session
+    // resumes only for that name, as a resumed handshake checks none.
+    char host[128];
 };
+
+bool SameHost(const CacheEntry &e, const SslConnection *ssl)
+{
+    const char *host = ssl->hostName != nullptr ? ssl->hostName : "";
+    return std::strncmp(e.host, host, sizeof e.host) == 0;
+}
 
 struct Shared {
     std::mutex lock;
@@ -295,7 +304,7 @@ s32 CPSi_SslCacheStore(SslConnection *ssl, u32 address, u16 port)
     CacheEntry *cache = sShared.cache;
     s32 slot = -1;
     for (s32 i = 0; i < 4 && slot < 0 && (address != 0 || port != 0); i++) {
-        if (cache[i].valid && cache[i].address == address && cache[i].port == port) {
+        if (cache[i].valid && cache[i].address == address && cache[i].port == port && SameHost(cache[i], ssl)) {
             slot = i;
         }
     }
@@ -318,7 +327,11 @@ s32 CPSi_SslCacheStore(SslConnection *ssl, u32 address, u16 port)
     e.stamp = ++sShared.clock;
     e.address = address;
     e.port = port;
-    e.valid = 1;
+    const char *host = ssl->hostName != nullptr ? ssl->hostName : "";
+    // A name too long to keep whole is never resumed.
+    e.valid = std::strlen(host) < sizeof e.host ? 1 : 0;
+    std::strncpy(e.host, host, sizeof e.host - 1);
+    e.host[sizeof e.host - 1] = 0;
     return slot;
 }
 
@@ -338,7 +351,7 @@ int CPSi_SslCacheLookup(SslConnection *ssl, u32 address, u16 port)
     std::lock_guard<std::mutex> guard(sShared.lock);
     ssl->sessionHeld = 0;
     for (const CacheEntry &e : sShared.cache) {
-        if (e.valid && (address != 0 || port != 0) && e.address == address && e.port == port) {
+        if (e.valid && (address != 0 || port != 0) && e.address == address && e.port == port && SameHost(e, ssl)) {
             std::memcpy(ssl->keyArea, e.id, 32);
             std::memcpy(ssl->secret, e.master, 48);
             ssl->sessionHeld = 1;

@@ -40,6 +40,13 @@ s32 SecureAvailable(SoclSocket *s)
     return CPSi_SslAvailable(&s->context);
 }
 
+// How far the record being received has come.
+u32 SecureProgress(SoclSocket *s)
+{
+    const SslConnection *ssl = s->context.ssl;
+    return ssl != nullptr && ssl->record != nullptr ? ssl->recordPosition + 1 : 0;
+}
+
 s32 SecureRead(SoclSocket *s, void *buffer, u32 length)
 {
     s32 available = SecureAvailable(s);
@@ -149,15 +156,24 @@ s32 SOCLi_ReadCallback(SoclCommandPacket *packet)
         // A close ends the wait too: its command queues behind this one, and a
         // silent peer would otherwise hold the close and the cleanup for ever.
         bool ready = received > consumed;
+        bool moved = false;
+        bool partial = false;
         if (s->kind == SOCL_KIND_SECURE_STREAM) {
             std::lock_guard data(s->dataLock);
+            u32 before = SecureProgress(s);
             ready = SecureAvailable(s) != 0;
+            moved = SecureProgress(s) != before;
+            partial = s->context.ssl != nullptr && s->context.ssl->record != nullptr;
         }
         if (ready || !SOCLi_Established(s)
             || (s->flags.load() & (SOCL_FLAG_RESET | SOCL_FLAG_CLOSING)) != 0) {
             break;
         }
-        OS_Sleep(10);
+        // A record arrives a receive buffer at a time: while one is coming
+        // in, take the next bytes at once rather than after the idle wait.
+        if (!moved) {
+            OS_Sleep(partial ? 1 : 10);
+        }
     }
     u16 flags = s->flags.load();
     if ((flags & SOCL_FLAG_RESET) != 0) {

@@ -97,6 +97,7 @@ const char *const kDefaultFile =
     "LocalAddress=\n"
     "DnsPort=53\n"
     "WebAddress=http://127.0.0.1:43558\n"
+    "Anchors=\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -436,6 +437,19 @@ TEST(SimOptions, OnlineWebAddressDefaultsToTheLocalServiceAndReadsBack)
     SimOptions_SetDefaults(&again);
     ASSERT_EQ(SimOptions_Load(&again), 1);
     EXPECT_STREQ(again.onlineWebAddress, cut.onlineWebAddress);
+}
+
+TEST(SimOptions, OnlineAnchorsNameNoFileUnlessGivenAndReadBack)
+{
+    test::TempDir dir;
+    EXPECT_STREQ(LoadFrom("").onlineAnchors, "");
+    SimOptions given = LoadFrom("[Online]\nAnchors=trust/roots.pem\n");
+    EXPECT_STREQ(given.onlineAnchors, "trust/roots.pem");
+    ASSERT_EQ(SimOptions_Write(&given), 1);
+    SimOptions again;
+    SimOptions_SetDefaults(&again);
+    ASSERT_EQ(SimOptions_Load(&again), 1);
+    EXPECT_STREQ(again.onlineAnchors, "trust/roots.pem");
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)

@@ -2,6 +2,7 @@
 // web service on 127.0.0.1:43550. Each case runs in a forked child: the
 // socket library and the stack are one per process.
 #include "kit/ghttp.h"
+#include "soc/cps_ssl.h"
 
 #include "support/fork_run.h"
 #include "support/online_service.h"
@@ -194,13 +195,22 @@ TEST(GhttpClient, ConnectionsThatCannotBeMadeFail)
         if (int failed = StartKit()) {
             return failed;
         }
-        // https waits for the secure socket: until then it is refused.
-        const std::string urls[] = { Url("/hello", kNobody), "https://127.0.0.1:" + std::to_string(kWeb) + "/hello" };
-        for (const std::string &url : urls) {
+        // https to a plain web service: it waits for a request's end and
+        // never answers the hello, so the handshake's silence limit fails it.
+        CPS_SetSslHandshakeSilence(300);
+        const struct {
+            std::string url;
+            GHTTPResult result;
+        } cases[] = {
+            { Url("/hello", kNobody), GHTTP_CONNECT_FAILED },
+            { "https://127.0.0.1:" + std::to_string(kWeb) + "/hello", GHTTP_SECURE_FAILED },
+            { "https://127.0.0.1:" + std::to_string(kNobody) + "/hello", GHTTP_CONNECT_FAILED },
+        };
+        for (const auto &c : cases) {
             Outcome o;
-            CHECK(ghttpGetA(url.c_str(), 0, Completed, &o) >= 0);
+            CHECK(ghttpGetA(c.url.c_str(), 0, Completed, &o) >= 0);
             CHECK(Drive(o));
-            CHECK(o.result == GHTTP_CONNECT_FAILED);
+            CHECK(o.result == c.result);
             CHECK(o.buffer == nullptr);
         }
         // A peer that never answers runs into the kit's timeout.

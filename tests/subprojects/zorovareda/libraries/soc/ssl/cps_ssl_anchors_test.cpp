@@ -1,5 +1,6 @@
 // Trust anchors read from PEM text, and a chain checked against them.
 #include "ssl_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,42 @@ TEST(CpsSslAnchors, APemFileGivesNamedAnchorsThatVerifyAChain)
     ssl->state = SSL_STATE_SERVER_HELLO;
     CPSi_CertCheckChain(ssl.get(), message.data(), u32(message.size()));
     EXPECT_EQ(ssl->state, SSL_STATE_FAILED);
+}
+
+// The configured anchors come from the file [Online] Anchors names: none
+// without a name or a file, the file's anchors once named, and those of
+// another file once the name changes (the first list stays valid).
+TEST(CpsSslAnchors, TheConfiguredAnchorsFollowTheNamedFile)
+{
+    TestPki();
+    EXPECT_EQ(test::ForkRun([] {
+        test::TempDir dir;
+        test::WriteFile("one.pem", Pem(RootCertificate()));
+        test::WriteFile("two.pem", Pem(RootCertificate()) + Pem(RootCertificate()));
+        const struct {
+            const char *path;
+            s32 count;
+        } cases[] = { { "", 0 }, { "missing.pem", 0 }, { "one.pem", 1 }, { "two.pem", 2 }, { "one.pem", 1 } };
+        SslRootCa **earlier = nullptr;
+        for (const auto &c : cases) {
+            std::strcpy(SIM_GetOptions()->onlineAnchors, c.path);
+            s32 count = -1;
+            SslRootCa **list = CPS_SslConfiguredAnchors(&count);
+            CHECK(count == c.count);
+            CHECK((list == nullptr) == (c.count == 0));
+            if (list != nullptr) {
+                CHECK(std::strcmp(list[0]->name, "Test Trust, Test Root CA") == 0);
+                // Asking again without a change reads nothing anew.
+                s32 again = -1;
+                CHECK(CPS_SslConfiguredAnchors(&again) == list && again == count);
+                if (earlier != nullptr) {
+                    CHECK(std::strcmp(earlier[0]->name, "Test Trust, Test Root CA") == 0);
+                }
+                earlier = list;
+            }
+        }
+        return 0;
+    }).exitCode, 0);
 }
 
 } // namespace

@@ -42,6 +42,43 @@ TEST(CpsSslCache, StoresReuseThePeersSlotThenAFreeOneThenTheOldest)
     }).exitCode, 0);
 }
 
+// A resumed handshake checks no certificate, so a session resumes only for
+// the host name its chain was checked against, though address and port
+// are the same.
+TEST(CpsSslCache, ASessionResumesOnlyForTheNameItWasCheckedFor)
+{
+    EXPECT_EQ(test::ForkRun([] {
+        CPS_SslClearSessionCache();
+        SslConnection first = Session(1), second = Session(2);
+        first.hostName = "service.test";
+        second.hostName = "other.test";
+        CHECK(CPSi_SslCacheStore(&first, 10, 1) == 0);
+        // Another name at the same peer takes a slot of its own.
+        CHECK(CPSi_SslCacheStore(&second, 10, 1) == 1);
+        const struct {
+            const char *host;
+            int hit;
+            u8 id;
+        } cases[] = { { "service.test", 1, 1 }, { "other.test", 1, 2 }, { "127.0.0.1", 0, 0 }, { nullptr, 0, 0 },
+            { "service.tes", 0, 0 } };
+        for (const auto &c : cases) {
+            SslConnection probe {};
+            probe.hostName = c.host;
+            CHECK(CPSi_SslCacheLookup(&probe, 10, 1) == c.hit);
+            CHECK(c.hit == 0 || probe.keyArea[0] == c.id);
+        }
+        // A name too long to keep is not resumed.
+        std::string longName(200, 'n');
+        SslConnection wide = Session(3);
+        wide.hostName = longName.c_str();
+        CPSi_SslCacheStore(&wide, 20, 2);
+        SslConnection probe {};
+        probe.hostName = longName.c_str();
+        CHECK(CPSi_SslCacheLookup(&probe, 20, 2) == 0);
+        return 0;
+    }).exitCode, 0);
+}
+
 TEST(CpsSslCache, RandomBytesAreNeverZeroAndDifferPerCall)
 {
     EXPECT_EQ(test::ForkRun([] {

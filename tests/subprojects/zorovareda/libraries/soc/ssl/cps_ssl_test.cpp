@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace ssltest;
@@ -333,6 +337,61 @@ TEST(CpsSsl, AttachedRecordsSendNothingBeforeTheHandshake)
         }
         return 0;
     }));
+}
+
+// A peer that takes the connection and never answers the hello (a plain
+// web server waits for a request's end), or stops inside a record header,
+// fails the handshake once the silence limit passed; the stack is free again.
+TEST(CpsSsl, APeerSilentThroughTheHandshakeFailsItAfterTheLimit)
+{
+    const struct {
+        const char *name;
+        Bytes sent; // before the silence
+    } cases[] = {
+        { "nothing", {} },
+        { "three bytes of a header", { 22, 3, 0 } },
+    };
+    for (const auto &c : cases) {
+        ExpectClean(test::ForkRun([&c] {
+            std::printf("%s\n", c.name);
+            // An ephemeral port: nothing else listens there.
+            int listener = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a = soctest::Address("127.0.0.1", 0);
+            CHECK(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && listen(listener, 1) == 0);
+            socklen_t size = sizeof a;
+            getsockname(listener, reinterpret_cast<sockaddr *>(&a), &size);
+            u16 port = ntohs(a.sin_port);
+            std::atomic<int> taken { -1 };
+            std::thread peer([listener, &c, &taken] {
+                int fd = accept(listener, nullptr, nullptr);
+                if (!c.sent.empty()) {
+                    send(fd, c.sent.data(), c.sent.size(), MSG_NOSIGNAL);
+                }
+                taken.store(fd);
+                u8 sink[512];
+                while (recv(fd, sink, sizeof sink, 0) > 0) {
+                }
+            });
+            StartSecureStack();
+            CPS_SetSslHandshakeSilence(400);
+            SecureSocket s(port, nullptr, 0, "ssl.test");
+            auto start = std::chrono::steady_clock::now();
+            int result = CPS_SocConnect();
+            auto waited = std::chrono::steady_clock::now() - start;
+            CHECK(result == 1);
+            CHECK(s.ssl.state == SSL_STATE_FAILED);
+            CHECK(waited >= std::chrono::milliseconds(400) && waited < std::chrono::seconds(10));
+            while (taken.load() < 0) {
+                std::this_thread::yield();
+            }
+            shutdown(taken.load(), SHUT_RDWR);
+            peer.join();
+            close(taken.load());
+            close(listener);
+            CPS_SetSslHandshakeSilence(0);
+            return 0;
+        }, 60));
+    }
 }
 
 } // namespace
