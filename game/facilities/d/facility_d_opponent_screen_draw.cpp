@@ -639,12 +639,7 @@ void SyncSprites(Display *d, const Screen *s)
 
 void VBlank(void *data)
 {
-    auto *d = static_cast<Display *>(data);
-    if (d->bg != nullptr) {
-        Bg_RunScheduledUpdates(d->bg);
-    }
-    VramTransfer_RunAll();
-    GlobalOam_ApplyAll();
+    FacilityD_RunDisplayVBlank(static_cast<Display *>(data)->bg);
 }
 
 } // namespace
@@ -671,12 +666,7 @@ void FacilityDOpponentDisplay_Load(FacilityDOpponentScreen *s)
     LoadLayers(d, s);
     LoadTexts(d, s);
     LoadSprites(d, s);
-    Bg_SetPriority(0, 0);
-    Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
-    Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ);
-    if (Linked(s)) {
-        CommIcon_ShowIfConnected();
-    }
+    FacilityD_ShowDisplayLayers(Linked(s));
     VBlank_SetCallback(VBlank, d);
 }
 
@@ -702,36 +692,10 @@ void FacilityDOpponentDisplay_Free(FacilityDOpponentScreen *s)
     }
     FreeSprites(d);
     VramTransfer_Free();
-    if (d->numbers != nullptr) {
-        NumberFont_Free(d->numbers);
-    }
     if (d->messages != nullptr) {
         MessageLoader_Free(d->messages);
     }
-    if (d->strings != nullptr) {
-        StringTemplate_Free(d->strings);
-    }
-    for (String *str : { d->raw, d->text }) {
-        if (str != nullptr) {
-            String_Free(str);
-        }
-    }
-    if (d->windows != nullptr) {
-        FacilityD_RemoveWindows(d->windows, 1);
-        Window_FreeArray(d->windows, kWindows);
-    }
-    if (d->bg != nullptr) {
-        for (u8 layer : { 3, 2, 0, 1, 4 }) {
-            Bg_ToggleLayer(layer, 0);
-            Bg_FreeTilemapBuffer(d->bg, layer);
-        }
-        Heap_Free(d->bg);
-    }
-    if (d->archive != nullptr) {
-        Archive_Close(d->archive);
-    }
-    Display_SetMainLayers(0);
-    Display_SetSubLayers(0);
+    FacilityD_FreeDisplayParts({ d->bg, d->archive, d->windows, kWindows, 1, d->strings, d->raw, d->text, d->numbers });
     Heap_Free(d);
     s->display = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
+#include "game/link/wireless_icon.h"
 #include "game/party_screens/party_menu/party_list_graphics.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -21,6 +22,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/menu/string_list.h"
 #include "game/system/text/font.h"
+#include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
@@ -562,4 +564,54 @@ u8 FacilityD_GetPartySlot(u8, u8 position)
 u8 FacilityD_PositionFromChoice(u8 count, u8 code)
 {
     return code < count ? code : static_cast<u8>(code - count);
+}
+
+void FacilityD_FreeDisplayParts(const FacilityDDisplayParts &parts)
+{
+    if (parts.numbers != nullptr) {
+        NumberFont_Free(parts.numbers);
+    }
+    if (parts.strings != nullptr) {
+        StringTemplate_Free(parts.strings);
+    }
+    for (String *str : { parts.raw, parts.text }) {
+        if (str != nullptr) {
+            String_Free(str);
+        }
+    }
+    if (parts.windows != nullptr) {
+        FacilityD_RemoveWindows(parts.windows, parts.windowSet);
+        Window_FreeArray(parts.windows, parts.windowCount);
+    }
+    if (parts.bg != nullptr) {
+        for (u8 layer : { 3, 2, 0, 1, 4 }) {
+            Bg_ToggleLayer(layer, 0);
+            Bg_FreeTilemapBuffer(parts.bg, layer);
+        }
+        Heap_Free(parts.bg);
+    }
+    if (parts.archive != nullptr) {
+        Archive_Close(parts.archive);
+    }
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
+}
+
+void FacilityD_ShowDisplayLayers(bool linked)
+{
+    Bg_SetPriority(0, 0);
+    Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+    Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ);
+    if (linked) {
+        CommIcon_ShowIfConnected();
+    }
+}
+
+void FacilityD_RunDisplayVBlank(BgConfig *bg)
+{
+    if (bg != nullptr) {
+        Bg_RunScheduledUpdates(bg);
+    }
+    VramTransfer_RunAll();
+    GlobalOam_ApplyAll();
 }

@@ -106,6 +106,30 @@ bool FacilityD_LoadTilemap(BgConfig *config, ArchiveHandle *archive, u32 layer, 
 // measured in font 0; colours letter << 16 | shadow << 8 | background.
 void FacilityD_PrintText(Window *window, u32 font, const String *text, s32 x, u32 y, u32 align, u32 colours);
 
+// What both screens' displays take down alike once their sprites, VRAM
+// transfers and message loaders are gone; any part may be null.
+// windowSet names the set the windows came from (0 party, 1 opponents).
+struct NumberFont;
+struct FacilityDDisplayParts {
+    BgConfig *bg;
+    ArchiveHandle *archive;
+    Window *windows;
+    u32 windowCount;
+    u32 windowSet;
+    StringTemplate *strings;
+    String *raw;
+    String *text;
+    NumberFont *numbers;
+};
+// Frees the parts and turns every layer off.
+void FacilityD_FreeDisplayParts(const FacilityDDisplayParts &parts);
+// A loaded display's layers on (main BG0, BG1, BG3 and sprites; sub BG0
+// and sprites), with the wireless icon when linked.
+void FacilityD_ShowDisplayLayers(bool linked);
+// One V-blank of a display: its layers' scheduled updates, the VRAM
+// transfers and the sprites.
+void FacilityD_RunDisplayVBlank(BgConfig *bg);
+
 // Kinds 0 restore, 1 rental, 2 information; 0 without the record ids or
 // with a mode past 3 or a kind past 2.
 u16 FacilityD_GetRank(SaveData *save, u32 mode, u32 kind);
