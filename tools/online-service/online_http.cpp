@@ -1,4 +1,5 @@
 #include "online_http.h"
+#include "online_listen.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -191,17 +192,6 @@ void StartHttp(std::vector<std::thread> &servers, const std::atomic<bool> &stop)
     if (sPort < 0) {
         return;
     }
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(sPort));
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        std::fprintf(stderr, "online-service: cannot bind 127.0.0.1:%d\n", sPort);
-        std::exit(2);
-    }
-    listen(fd, 16);
+    int fd = OnlineService_Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(sPort));
     servers.emplace_back(Listen, fd, &stop);
 }

@@ -1,4 +1,5 @@
 #include "online_https.h"
+#include "online_listen.h"
 
 #include "support/ssl_server.h"
 
@@ -257,16 +258,6 @@ void StartHttps(std::vector<std::thread> &servers, const std::atomic<bool> &stop
     if (sChain.empty() || sKey.n.empty() || sKey.e.empty() || sKey.d.empty()) {
         Refuse("--https needs a chain and a key (--https-chain, --https-key)");
     }
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(sPort));
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        Refuse("cannot bind the https port");
-    }
-    listen(fd, 16);
+    int fd = OnlineService_Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(sPort));
     servers.emplace_back(Listen, fd, &stop);
 }

@@ -24,12 +24,14 @@
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_http.h"
+#include "online_listen.h"
 #include "online_https.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,24 +51,6 @@ namespace {
 
 std::atomic<bool> sStop { false };
 
-int Open(int type, const char *address, unsigned port)
-{
-    int fd = socket(AF_INET, type, 0);
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = inet_addr(address);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        std::fprintf(stderr, "online-service: cannot bind %s:%u\n", address, port);
-        std::exit(2);
-    }
-    if (type == SOCK_STREAM) {
-        listen(fd, 16);
-    }
-    return fd;
-}
 
 bool Readable(int fd, int ms)
 {
@@ -427,6 +411,33 @@ void ServeDns(int fd, std::map<std::string, in_addr_t> table, bool silent)
 
 } // namespace
 
+int OnlineService_Open(int type, const char *address, unsigned port)
+{
+    int fd = socket(AF_INET, type, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = inet_addr(address);
+    // The tests' fixed ports lie in the range the kernel lends to outgoing
+    // connections: one may hold the port for a moment, so binding is tried
+    // again for a few seconds before giving up.
+    bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    for (int tries = 0; fd >= 0 && !bound && errno == EADDRINUSE && tries < 100; tries++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bound = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    }
+    if (!bound) {
+        std::fprintf(stderr, "online-service: cannot bind %s:%u\n", address, port);
+        std::exit(2);
+    }
+    if (type == SOCK_STREAM) {
+        listen(fd, 16);
+    }
+    return fd;
+}
+
 int main(int argc, char **argv)
 {
     std::vector<std::thread> servers;
@@ -491,17 +502,17 @@ int main(int argc, char **argv)
         steps.emplace_back("echo");
     }
     if (tcpPort >= 0) {
-        servers.emplace_back(ServeTcp, Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(tcpPort)), steps);
+        servers.emplace_back(ServeTcp, OnlineService_Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(tcpPort)), steps);
     }
     if (httpPort >= 0) {
-        servers.emplace_back(ServeHttp, Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(httpPort)));
+        servers.emplace_back(ServeHttp, OnlineService_Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(httpPort)));
     }
     if (udpPort >= 0) {
-        servers.emplace_back(ServeUdp, Open(SOCK_DGRAM, "127.0.0.1", static_cast<unsigned>(udpPort)));
+        servers.emplace_back(ServeUdp, OnlineService_Open(SOCK_DGRAM, "127.0.0.1", static_cast<unsigned>(udpPort)));
     }
     if (!table.empty()) {
         for (const std::string &address : dnsAddresses) {
-            int fd = Open(SOCK_DGRAM, address.c_str(), dnsPort);
+            int fd = OnlineService_Open(SOCK_DGRAM, address.c_str(), dnsPort);
             bool quiet = false;
             for (const std::string &s : silent) {
                 quiet = quiet || s == address;
