@@ -4,6 +4,7 @@
 
 #include "lib/gds/gds_frame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ std::vector<u8> List(unsigned count, size_t head, size_t entry)
     return body;
 }
 
-std::vector<u8> BodyOf(unsigned code, const u8 *request, size_t requestLength)
+std::vector<u8> BodyOf(unsigned code, unsigned count, const u8 *request, size_t requestLength)
 {
     std::vector<u8> body;
     const u8 *requestBody = request + GDS_REQUEST_HEADER_SIZE;
@@ -103,10 +104,10 @@ std::vector<u8> BodyOf(unsigned code, const u8 *request, size_t requestLength)
         body.assign(8, 0);
         break;
     case 20001:
-        body = List(sCount, 20, 240);
+        body = List(count, 20, 240);
         break;
     case 21001:
-        body = List(sCount, 28, 568);
+        body = List(count, 28, 568);
         break;
     case 22000:
         body = { 1, 2, 3, 4 };
@@ -119,7 +120,7 @@ std::vector<u8> BodyOf(unsigned code, const u8 *request, size_t requestLength)
         GDS_WriteU64(body.data(), 0x0000'0123'4567'89ABull);
         break;
     case 23001:
-        body = List(sCount, 4, 248);
+        body = List(count, 4, 248);
         break;
     case 23002:
         PutU32(body, 1);
@@ -180,7 +181,9 @@ void Answer(int fd, const std::atomic<bool> *stop)
     }
     std::string mode = sModes.count(code) != 0 ? sModes[code] : "ok";
     unsigned result = mode.rfind("result:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 7)) : 0;
-    std::vector<u8> frame = Frame(code, result, BodyOf(code, request.data(), length));
+    unsigned count = mode.rfind("count:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 6)) : sCount;
+    count = std::min(count, 1000u);
+    std::vector<u8> frame = Frame(code, result, BodyOf(code, count, request.data(), length));
     if (mode == "close") {
     } else if (mode == "silent") {
         u8 byte;

@@ -12,7 +12,7 @@
 //       connection held), "cut:N" (the first N bytes of the reply, then
 //       close), "length:N" (the reply with length word N), "garbage" (bytes
 //       that are no frame), "drip" (the reply a byte at a time),
-//       "result:N" (result type N).
+//       "result:N" (result type N), "count:N" (a list of N entries).
 #include <atomic>
 #include <string>
 #include <thread>

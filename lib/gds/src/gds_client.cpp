@@ -189,6 +189,9 @@ s32 StepAddress()
         return GDS_ERROR_NON_BLOCKING;
     }
     const char *text = sClient.host;
+    if (text[0] == '\0') {
+        return GDS_ERROR_HOST;
+    }
     if (!IsDottedText(text)) {
         SocHostEntry *entry = SOC_GetHostByName(text);
         if (entry == nullptr || entry->addresses == nullptr || entry->addresses[0] == nullptr) {
