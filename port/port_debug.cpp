@@ -28,6 +28,7 @@
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
+#include "port/port_data_server_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -50,6 +51,8 @@ std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
 std::string sHttpLine = "HTTP: not checked";
 std::string sPostLine = "Form post: not posted";
+// Empty until asked: the window's first lines keep their places.
+std::string sDataServerLine;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -292,6 +295,14 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Post form")) {
             PortDebug_SetPostLine(PortPostCheck_Run(PORT_POST_CHECK_LOCAL));
         }
+        // The button row is full: the data-server request sits in the
+        // window's right-click menu.
+        if (ImGui::BeginPopupContextWindow()) {
+            if (ImGui::MenuItem("Ask data server")) {
+                PortDebug_SetDataServerLine(PortDataServerCheck_Run(PORT_DATA_SERVER_CHECK_LOCAL));
+            }
+            ImGui::EndPopup();
+        }
     }
     ImGui::End();
 }
@@ -323,6 +334,11 @@ void PortDebug_SetPostLine(const std::string &line)
     sPostLine = line;
 }
 
+void PortDebug_SetDataServerLine(const std::string &line)
+{
+    sDataServerLine = line;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
     std::vector<std::string> lines;
@@ -345,6 +361,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     lines.push_back(sSocketLine);
     lines.push_back(sHttpLine);
     lines.push_back(sPostLine);
+    if (!sDataServerLine.empty()) {
+        lines.push_back(sDataServerLine);
+    }
     return lines;
 }
 

@@ -61,8 +61,8 @@ struct GdsLocator {
     s32 (*poll)(char *token);
 };
 
-// Null leaves none: a request then fails with error 14.
-void GDS_SetLocator(const GdsLocator *locator);
+// Null leaves none: a request then fails with error 14. The one before.
+const GdsLocator *GDS_SetLocator(const GdsLocator *locator);
 // The clock of the time-outs, in OS ticks; null restores OS_GetTick.
 void GDS_SetTickSource(u64 (*tick)());
 

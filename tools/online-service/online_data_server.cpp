@@ -179,7 +179,8 @@ void Answer(int fd, const std::atomic<bool> *stop)
         close(fd);
         return;
     }
-    std::string mode = sModes.count(code) != 0 ? sModes[code] : "ok";
+    auto found = sModes.find(code);
+    std::string mode = found != sModes.end() ? found->second : "ok";
     unsigned result = mode.rfind("result:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 7)) : 0;
     unsigned count = mode.rfind("count:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 6)) : sCount;
     count = std::min(count, 1000u);
@@ -210,21 +211,28 @@ void Answer(int fd, const std::atomic<bool> *stop)
     // Lets the client read everything before the close.
     shutdown(fd, SHUT_WR);
     u8 rest[256];
-    while (Readable(fd, 200) && recv(fd, rest, sizeof rest, 0) > 0) {
+    while (!*stop && Readable(fd, 200) && recv(fd, rest, sizeof rest, 0) > 0) {
     }
     close(fd);
 }
 
+// Every answer ends (they all watch stop) before the service does, so none
+// outlives the settings it reads.
 void Listen(int listener, const std::atomic<bool> *stop)
 {
+    std::vector<std::thread> answers;
     while (!*stop) {
         if (Readable(listener, 20)) {
             int fd = accept(listener, nullptr, nullptr);
             if (fd >= 0) {
-                std::thread(Answer, fd, stop).detach();
+                answers.emplace_back(Answer, fd, stop);
             }
         }
     }
+    for (std::thread &answer : answers) {
+        answer.join();
+    }
+    close(listener);
 }
 
 } // namespace

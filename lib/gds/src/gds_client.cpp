@@ -107,8 +107,6 @@ s32 Wait(u64 start, u32 timeout, s32 timeoutError)
     return 0;
 }
 
-// The worker's steps: each gives 0 to go on to the next state, else an
-// error.
 // The frame takes the block once the token is in it, so the first request
 // carries the token too; then it is scrambled.
 void SealRequest()
@@ -145,6 +143,8 @@ s32 ObtainToken()
     }
 }
 
+// The worker's steps: each gives 0 to go on to the next state, else an
+// error.
 s32 StepToken()
 {
     s32 error = ObtainToken();
@@ -328,8 +328,8 @@ void StopWorker()
 
 bool StartWorker()
 {
+    // The record is reused only once its thread was joined.
     sWorkerRunning.store(false);
-    std::memset(&sClient.worker, 0, sizeof sClient.worker);
     OS_CreateNamedThread(&sClient.worker, RunWorker, nullptr, sClient.stack + kWorkerStack, kWorkerStack,
         sClient.priority, "GDS_Worker", "lib/gds/src/gds_client", 0);
     sWorkerMade = true;
@@ -341,9 +341,11 @@ bool StartWorker()
 
 } // namespace
 
-void GDS_SetLocator(const GdsLocator *locator)
+const GdsLocator *GDS_SetLocator(const GdsLocator *locator)
 {
+    const GdsLocator *before = sLocator;
     sLocator = locator;
+    return before;
 }
 
 void GDS_SetTickSource(u64 (*tick)())
