@@ -62,6 +62,7 @@ struct GdsLocator {
 };
 
 // Null leaves none: a request then fails with error 14. The one before.
+// Set while no request runs.
 const GdsLocator *GDS_SetLocator(const GdsLocator *locator);
 // The clock of the time-outs, in OS ticks; null restores OS_GetTick.
 void GDS_SetTickSource(u64 (*tick)());

@@ -56,6 +56,25 @@ TEST(GdsClient, RequestBeforeStartFailsAsNotReady)
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// Without the socket layer no socket can be made: error 3, and the
+// request's block goes back.
+TEST(GdsClient, WithoutTheSocketLayerTheRequestFailsAtItsSocket)
+{
+    test::ChildResult r = test::ForkRun([] {
+        HLX_SetAllocator(Allocate, Release);
+        GDS_SetLocator(&kLocator);
+        std::vector<u8> block = IdentBlock();
+        CHECK(GDS_StartWithHost("127.0.0.1", kPeer, block.data()) == 1);
+        std::vector<u8> response(12);
+        CHECK(GDS_Request22000(response.data()) == 1);
+        CHECK(WaitEnd() == GDS_STATE_FAILED);
+        CHECK(GDS_GetError() == GDS_ERROR_SOCKET);
+        return Stop();
+    });
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(GdsClient, ResponseBufferSizesFitEveryReply)
 {
     struct Case {
