@@ -375,3 +375,64 @@ TEST(GdsClient, ReplyInPiecesIsJoinedAndNothingPastItsLengthIsRead)
 }
 
 } // namespace
+
+namespace {
+
+// Replies of every shape a broken or hostile server might send: random
+// bytes and random length words, short and long, some whole frames. Each
+// request ends in 8 or 9 and never writes past its buffer (which is exactly
+// the code's capacity).
+TEST(GdsClient, RandomRepliesEndCleanlyWithinTheirBuffers)
+{
+    test::ChildResult r = test::ForkRun([] {
+        static std::vector<std::vector<u8>> replies;
+        u32 seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245 + 12345;
+            return seed >> 8;
+        };
+        for (int i = 0; i < 40; i++) {
+            std::vector<u8> reply(next() % 40);
+            for (u8 &b : reply) {
+                b = static_cast<u8>(next());
+            }
+            if (reply.size() >= 4 && i % 3 == 0) {
+                // A length word near the capacity (16 for 20000).
+                u32 length = 8 + next() % 16;
+                for (int k = 0; k < 4; k++) {
+                    reply[k] = static_cast<u8>(length >> (8 * k));
+                }
+            }
+            replies.push_back(reply);
+        }
+        static std::atomic<size_t> served { 0 };
+        CapturePeer peer(kPeer, [](int fd, const std::vector<u8> &, const CapturePeer &) {
+            SendAll(fd, replies[served++ % replies.size()]);
+        });
+        CHECK(peer.Bound());
+        CHECK(Start("127.0.0.1", kPeer) == 0);
+        static std::vector<u8> record(224, 1);
+        int ready = 0;
+        for (size_t i = 0; i < replies.size(); i++) {
+            auto *response = new u8[16];
+            CHECK(GDS_Request20000(record.data(), response) == 1);
+            s32 state = WaitEnd();
+            CHECK(state == GDS_STATE_RESPONSE_READY || (state == GDS_STATE_FAILED && GDS_GetError() == GDS_ERROR_RECEIVE));
+            if (state == GDS_STATE_RESPONSE_READY) {
+                const std::vector<u8> &sent = replies[i];
+                u32 length = sent[0] | sent[1] << 8 | sent[2] << 16 | static_cast<u32>(sent[3]) << 24;
+                CHECK(GDS_GetResponseLength() == static_cast<s32>(length - 4));
+                ready++;
+            }
+            GDS_Reset();
+            delete[] response;
+        }
+        std::printf("%d whole frames\n", ready);
+        CHECK(ready > 0 && ready < static_cast<int>(replies.size()));
+        return Stop();
+    }, 60);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+} // namespace
