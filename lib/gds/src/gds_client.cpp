@@ -375,7 +375,6 @@ s32 GDS_StartWithHost(const char *host, u16 port, const u8 *identBlock)
         std::strncpy(sClient.host, host, sizeof sClient.host - 1);
     }
     sClient.port = port;
-    sClient.socket = -1;
     GDS_Reset();
     return 1;
 }

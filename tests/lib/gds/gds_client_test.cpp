@@ -294,6 +294,33 @@ TEST(GdsClient, RunningWorkerIsRefusedThenCancelledAndJoined)
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// A request's socket stays open until the next reset; a new start is one
+// too, so starting again and again holds no more sockets than once.
+TEST(GdsClient, EachStartClosesTheLastRequestsSocket)
+{
+    test::ChildResult r = test::ForkRun([] {
+        CapturePeer peer(kPeer, Answer22000);
+        CHECK(peer.Bound());
+        CHECK(Start("127.0.0.1", kPeer) == 0);
+        std::vector<u8> block = IdentBlock();
+        std::vector<u8> response(12);
+        s64 held = -1;
+        for (int round = 0; round < 6; round++) {
+            CHECK(GDS_StartWithHost("127.0.0.1", kPeer, block.data()) == 1);
+            CHECK(GDS_Request22000(response.data()) == 1 && WaitEnd() == GDS_STATE_RESPONSE_READY);
+            if (round == 0) {
+                held = gSocketBlocks.load();
+            }
+        }
+        std::printf("blocks %lld then %lld\n", static_cast<long long>(held),
+            static_cast<long long>(gSocketBlocks.load()));
+        CHECK(test::WaitUntil([held] { return gSocketBlocks.load() <= held; }, 5000));
+        return Stop();
+    });
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 // The token: obtained once per start, asked again after a new start, and
 // every way the locator can fail gives error 14 with nothing sent.
 TEST(GdsClient, TokenComesOnceAndItsFailuresEndTheRequest)

@@ -65,6 +65,7 @@ inline std::vector<u8> IdentBlock()
 }
 
 inline std::atomic<s64> gBlocks { 0 };
+inline std::atomic<s64> gSocketBlocks { 0 }; // the socket layer's, sockets among them
 inline std::atomic<bool> gFailAllocations { false };
 
 inline void *Allocate(u32, u32 size, u32)
@@ -145,8 +146,14 @@ inline int Start(const char *host = "127.0.0.1", u16 port = kService)
     SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
     CHECK(WCM_Init(gManagerWork, sizeof gManagerWork) == WCM_RESULT_DONE);
     SocStartConfig config {};
-    config.allocate = [](u32 size) { return std::malloc(size); };
-    config.release = [](void *block) { std::free(block); };
+    config.allocate = [](u32 size) {
+        gSocketBlocks++;
+        return std::malloc(size);
+    };
+    config.release = [](void *block) {
+        gSocketBlocks--;
+        std::free(block);
+    };
     config.resolver1 = htonl(0x7F000002);
     config.resolver2 = htonl(0x7F000003);
     CHECK(SOC_Startup(&config) == 0);
