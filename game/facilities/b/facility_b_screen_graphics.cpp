@@ -146,6 +146,7 @@ void FacilityBScreen_LoadResources(FacilityBScreen *screen)
 
 void FacilityBScreen_FreeResources(FacilityBScreen *screen)
 {
+    FacilityBDisplay_FreeMenu(screen);
     FacilityBScreen_FreeBalls(screen);
     screen->cursorLive = false;
     screen->menuCursorLive = false;

@@ -14,6 +14,10 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/link/wireless_icon.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/link/comm_command.h"
@@ -38,6 +42,7 @@
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
 #include "support/scripted_battle.h"
+#include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,13 @@ bool sSwap = false;
 test::FacilityBScreenPlan sHostPlan { { 0, 1 } };
 test::FacilityBScreenPlan sGuestPlan { { 0, 1 } };
 bool sPartnerSwapShown = false;
+// Set before the fork: the screens draw, and the host holds its keys on
+// its page with one pick made until its picture of the partner's picks is
+// taken.
+bool sGolden = false;
+bool sShotTaken = false;
+// What the link reserved on each side's screen, seen on its rental page.
+std::string sIconLine;
 
 FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000)
 {
@@ -142,6 +154,10 @@ struct RoomConsole : test::LinkSceneWindow {
             return false;
         }
         test::WriteFacilityBData();
+        if (sGolden) {
+            test::WriteFacilityBScreenGraphics();
+            test::WriteWirelessIconData();
+        }
         return true;
     }
 };
@@ -276,6 +292,49 @@ void SendHostile(bool host)
     }
 }
 
+FacilityBScreen *RunningScreen()
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    return test::FacilityBScreenOf(room != nullptr ? room->child : nullptr);
+}
+
+// The wireless icon, the last 512 bytes of the 64 KB of sprite characters
+// and OBJ palettes 14 and 15.
+void RecordIcon()
+{
+    const s32 unit = CharTransfer_GetUnitSize(SPRITE_SCREEN_MAIN);
+    const bool tail = unit > 0 && CharTransfer_IsUnitTaken(SPRITE_SCREEN_MAIN, 0xFE00 / unit);
+    sIconLine = "icon " + std::to_string(WirelessIcon_IsShown() ? 1 : 0) + ", tail kept " + std::to_string(tail ? 1 : 0)
+        + ", palettes 14 and 15 kept " + std::to_string((PlttTransfer_GetUsedMask(SPRITE_SCREEN_MAIN) & 0xC000) == 0xC000 ? 1 : 0);
+}
+
+bool HostHolds(const FacilityBScreen *s)
+{
+    return !sShotTaken && s->state == FACILITY_B_STATE_RENTAL && s->picks == 1 && s->cursor.position == 1;
+}
+
+// The host's page once the partner's two picks are in and drawn: windows
+// 1, 8 and 9 name the partner and its picks beside the host's own.
+int TakePartnerPicture(RoomConsole &console)
+{
+    CONSOLE_CHECK(console.Until([] {
+        const FacilityBScreen *s = RunningScreen();
+        return s != nullptr && HostHolds(s) && s->step == 1 && s->partnerPickCount == 2 && s->partnerRefresh == 0;
+    }));
+    for (int i = 0; i < 4; ++i) {
+        console.Frame();
+    }
+    const FacilityBScreen *s = RunningScreen();
+    const bool shown = s->windows[1].content == FACILITY_B_WINDOW_PLAYER && s->windows[1].entry == 1
+        && s->windows[8].content == FACILITY_B_WINDOW_NAME && s->windows[8].entry == s->partnerSpecies[0]
+        && s->windows[9].content == FACILITY_B_WINDOW_NAME && s->windows[9].entry == s->partnerSpecies[1];
+    std::printf("HOST partner picks %u, shown %d\n", s->partnerPickCount, shown ? 1 : 0);
+    std::printf("HOST partner golden %d\n", console.Compare(__FILE__, "facility_b_partner_picks.png"));
+    std::fflush(stdout);
+    sShotTaken = true;
+    return 0;
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -293,6 +352,9 @@ int RunConsole(bool host, const std::string &base)
         FacilitySystem *room = FacilityApp_GetRunning();
         if (FacilityBScreen *screen = test::FacilityBScreenOf(room != nullptr ? room->child : nullptr)) {
             sPartnerSwapShown |= screen->state == FACILITY_B_STATE_PARTNER_SWAP && screen->windows[5].entry == 16;
+            if (sIconLine.empty() && screen->state == FACILITY_B_STATE_RENTAL && screen->step == 1) {
+                RecordIcon();
+            }
             const SimButton key = test::FacilityBScreenKey(screen, plan, screenFrame++);
             test::HoldButtons(key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {});
         } else if (answer) {
@@ -319,8 +381,12 @@ int RunConsole(bool host, const std::string &base)
         }
     };
     CONSOLE_CHECK(side.Link(console) == 0);
+    if (sGolden && host) {
+        CONSOLE_CHECK(TakePartnerPicture(console) == 0);
+    }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
+    std::printf("%s %s\n", me.name, sIconLine.c_str());
     if (sSwap) {
         FacilityBChallenge *b = Challenge();
         std::printf("%s swap %u %u, partner's swap shown %d, swaps %u\n", me.name, b->screenResults[0],
@@ -347,6 +413,7 @@ std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode, bool battle = fals
     sMode = 2;
     sBattle = false;
     sSwap = false;
+    sGolden = false;
     if (results.size() != 2) {
         ADD_FAILURE() << "two consoles";
         return results;
@@ -459,6 +526,32 @@ TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
         EXPECT_EQ(LineOf(results[1].output, "ANN", "swap"), c.guestLine) << results[1].output;
     }
     sHostPlan = sGuestPlan = { { 0, 1 } };
+}
+
+} // namespace
+
+namespace {
+
+// The host keeps its keys up on its page with one pick made (rental 0
+// taken, the cursor on rental 1) while the guest picks both of its
+// rentals and confirms: the host's page then shows the partner's name in
+// window 1 and its picks in windows 8 and 9, with the wireless icon.
+TEST(FacilityBLinkNet, ThePartnersNameAndPicksShowLiveOnTheHostsPage)
+{
+    sGolden = true;
+    sHostPlan = { { 0, 1 } };
+    sHostPlan.hold = HostHolds;
+    sGuestPlan = { { 0, 1 } };
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
+    sHostPlan = sGuestPlan = { { 0, 1 } };
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "partner golden"), " 0") << host;
+    EXPECT_EQ(LineOf(host, "HOST", "partner picks"), " 2, shown 1") << host;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "icon"), " 1, tail kept 1, palettes 14 and 15 kept 1") << *output;
+    }
 }
 
 } // namespace
