@@ -22,6 +22,7 @@
 #include "game/facilities/scene/facility_scene.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/numbers/random.h"
 #include "game/system/records/game_options.h"
 #include "support/facility_b_data.h"
 #include "support/facility_b_screen_keys.h"
@@ -161,6 +162,8 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
 {
     test::TempDir dir;
     test::ChildResult child = test::ForkRun([] {
+        // The round's draws as in a process of its own, whatever ran before.
+        Random_SetSeed(0);
         test::FieldOverlayScope overlays;
         HallScene scene;
         if (!scene.Open()) {
