@@ -109,7 +109,7 @@ void OpenMenu(FacilityBScreen *s, const u8 *items, u8 count)
     std::memset(s->menuItems, 0, sizeof s->menuItems);
     std::copy(items, items + count, s->menuItems);
     s->menuOpen = true;
-    s->windows[7] = { FACILITY_B_WINDOW_MENU, 1, count, 0, 0 };
+    s->windows[7] = { FACILITY_B_WINDOW_MENU, 1, count, 0, 0, 0, 0 };
     FacilityBCursor_New(&s->menuCursor, count, 0, FACILITY_B_CURSOR_VERTICAL, 0,
         count == 3 ? FACILITY_B_TABLE_ACTION_MENU : FACILITY_B_TABLE_YES_NO);
     s->menuCursorLive = true;
@@ -353,7 +353,7 @@ bool ShowPage(FacilityBScreen *s)
             DrawOwnSide(s);
         }
         if (Linked(s)) {
-            s->windows[1] = { FACILITY_B_WINDOW_PLAYER, 0, 1, 0, 0 };
+            s->windows[1] = { FACILITY_B_WINDOW_PLAYER, 0, 1, 0, 0, 0, 0 };
         }
         if (Flag(s, FACILITY_B_FLAG_DRAWN)) {
             WipeIn();
@@ -1091,14 +1091,14 @@ bool ShowPartnerSwap(FacilityBScreen *s)
         if (s->menuOpen) {
             CloseMenu(s);
         }
-        s->windows[5].framed = 1;
-        // Slot 1 names the partner's creature in the shared party, slot 2 the one taken.
-        s->windows[5] = { FACILITY_B_WINDOW_MESSAGE, 1, PROMPT_PARTNER_SWAP, 0,
-            static_cast<u16>(s->pickList[0] + 2) };
+        const u8 speed = static_cast<u8>(s->options != nullptr ? Options_GetTextFrameDelay(s->options) : 1);
+        // The partner's creature is in the second half of the shared party.
+        s->windows[5] = { FACILITY_B_WINDOW_MESSAGE, 1, PROMPT_PARTNER_SWAP, 0, static_cast<u16>(s->pickList[0] + 2),
+            s->pickList[1], speed };
         s->step = 1;
         return false;
     }
-    return true;
+    return !FacilityBDisplay_IsPrinting(s);
 }
 
 using StateHandler = bool (*)(FacilityBScreen *);

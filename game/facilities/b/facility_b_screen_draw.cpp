@@ -87,6 +87,7 @@ constexpr u32 kPictureFace = 2;
 constexpr u32 kMaleSymbol = 25;
 constexpr u32 kFemaleSymbol = 26;
 constexpr u32 kNoGender = 2;
+constexpr u16 kPartnerSwapMessage = 16;
 
 constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
 {
@@ -145,6 +146,7 @@ struct FacilityBDisplay {
     StringTemplate *strings;
     String *raw;
     String *text;
+    String *slowText; // what a printer reads letter by letter, untouched meanwhile
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     s32 paletteBase;
@@ -164,6 +166,7 @@ struct FacilityBDisplay {
     bool cover;
     u8 coverPalette;
     bool wireless;
+    u8 printer; // of the message window while its letters come one by one; 0xFF none
 };
 
 namespace {
@@ -347,6 +350,7 @@ void LoadTexts(FacilityBDisplay *d, const Options *options)
     d->strings = StringTemplate_New(kHeap);
     d->raw = String_New(kStringLength, kHeap);
     d->text = String_New(kStringLength, kHeap);
+    d->slowText = String_New(kStringLength, kHeap);
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
         Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 13 * 32, kHeap);
         Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 12 * 32, kHeap);
@@ -551,10 +555,55 @@ const TrainerInfo *TrainerOf(const FacilityBScreen *s, bool partner)
     return s->save != nullptr ? SaveData_GetTrainerInfo(s->save) : nullptr;
 }
 
+void StopPrinter(FacilityBDisplay *d)
+{
+    if (d->printer != 0xFF && TextPrinter_IsActive(d->printer) != 0) {
+        TextPrinter_Remove(d->printer);
+    }
+    d->printer = 0xFF;
+}
+
+// Message 16 names the partner, its creature that went and the one taken.
+void SetPartnerSwapSlots(FacilityBDisplay *d, const FacilityBScreen *s, const FacilityBWindow &c)
+{
+    if (const TrainerInfo *partner = TrainerOf(s, true)) {
+        StringTemplate_SetPlayerName(d->strings, 0, partner);
+    }
+    const struct {
+        u32 slot;
+        const Party *party;
+        u32 index;
+    } names[] = { { 1, s->playerParty, c.slot0 }, { 2, s->opponentParty, c.slot1 } };
+    for (const auto &n : names) {
+        if (n.party != nullptr && n.index < Party_GetCount(n.party)) {
+            StringTemplate_SetSpeciesName(d->strings, n.slot, Creature_GetBoxForm(Party_GetCreature(n.party, n.index)));
+        }
+    }
+}
+
+void PrintMessage(FacilityBDisplay *d, const FacilityBScreen *s, Window *w, const FacilityBWindow &c)
+{
+    if (c.entry == kPartnerSwapMessage) {
+        SetPartnerSwapSlots(d, s, c);
+    } else {
+        StringTemplate_SetNumber(d->strings, 0, c.slot0, 1, 0, 1);
+    }
+    FormatEntry(d, c.entry);
+    if (c.speed == 0 || d->slowText == nullptr) {
+        TextPrinter_AddWithColors(w, 1, d->text, 1, 1, TEXT_PRINTER_INSTANT_NO_COPY, kPromptColours, nullptr);
+        return;
+    }
+    String_Copy(d->slowText, d->text);
+    d->printer = TextPrinter_AddWithColors(w, 1, d->slowText, 1, 1, c.speed, kPromptColours, nullptr);
+}
+
 void DrawWindow(FacilityBDisplay *d, const FacilityBScreen *s, u32 i)
 {
     Window *w = &d->windows[i];
     const FacilityBWindow &c = s->windows[i];
+    if (i == 5) {
+        StopPrinter(d);
+    }
     if (c.content == FACILITY_B_WINDOW_MENU) {
         // The choice menu printed its rows when it opened.
         if (d->framesLoaded) {
@@ -585,8 +634,7 @@ void DrawWindow(FacilityBDisplay *d, const FacilityBScreen *s, u32 i)
     } else if (c.content == FACILITY_B_WINDOW_PLAYER) {
         PrintTrainer(d, w, TrainerOf(s, c.entry != 0));
     } else if (i == 5) {
-        StringTemplate_SetNumber(d->strings, 0, c.slot0, 1, 0, 1);
-        PrintEntry(d, w, c.entry, 1, 1, 1, kPromptColours);
+        PrintMessage(d, s, w, c);
     } else {
         PrintEntry(d, w, c.entry, 0, 1, 1, kPromptColours);
         if (c.entry == 23) {
@@ -599,7 +647,7 @@ void DrawWindow(FacilityBDisplay *d, const FacilityBScreen *s, u32 i)
 bool SameWindow(const FacilityBWindow &a, const FacilityBWindow &b)
 {
     return a.content == b.content && a.framed == b.framed && a.entry == b.entry && a.gender == b.gender
-        && a.slot0 == b.slot0;
+        && a.slot0 == b.slot0 && a.slot1 == b.slot1 && a.speed == b.speed;
 }
 
 void SyncWindows(FacilityBDisplay *d, const FacilityBScreen *s)
@@ -759,6 +807,7 @@ void FacilityBDisplay_Load(FacilityBScreen *screen)
     }
     std::memset(d, 0, sizeof *d);
     d->screen = screen;
+    d->printer = 0xFF;
     screen->display = d;
     VBlank_SetCallback(nullptr, nullptr);
     Display_SetMainLayers(0);
@@ -796,6 +845,7 @@ void FacilityBDisplay_Free(FacilityBScreen *screen)
         return;
     }
     VBlank_SetCallback(nullptr, nullptr);
+    StopPrinter(d);
     FacilityBDisplay_FreeMenu(screen);
     if (d->wireless) {
         WirelessIcon_Destroy();
@@ -836,7 +886,7 @@ void FacilityBDisplay_Free(FacilityBScreen *screen)
     if (d->strings != nullptr) {
         StringTemplate_Free(d->strings);
     }
-    for (String *str : { d->raw, d->text }) {
+    for (String *str : { d->raw, d->text, d->slowText }) {
         if (str != nullptr) {
             String_Free(str);
         }
@@ -947,4 +997,15 @@ void FacilityBDisplay_FreeMenu(FacilityBScreen *screen)
         StringList_Free(screen->menuTexts);
         screen->menuTexts = nullptr;
     }
+}
+
+bool FacilityBDisplay_IsPrinting(const FacilityBScreen *screen)
+{
+    const FacilityBDisplay *d = screen->display;
+    return d != nullptr && d->printer != 0xFF && TextPrinter_IsActive(d->printer) != 0;
+}
+
+u8 FacilityBDisplay_GetPrinter(const FacilityBScreen *screen)
+{
+    return FacilityBDisplay_IsPrinting(screen) ? screen->display->printer : 0xFF;
 }

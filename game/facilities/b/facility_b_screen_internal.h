@@ -142,7 +142,9 @@ struct FacilityBWindow {
     u8 framed;
     u16 entry; // message entry, or the species of a name
     u8 gender; // 2: no symbol
-    u16 slot0;
+    u16 slot0; // a number; for the partner's swap the shared party's creature
+    u16 slot1; // for the partner's swap: the opponent creature taken
+    u8 speed; // frames between letters; 0 at once
 };
 
 struct FacilityBDisplay;
@@ -255,6 +257,10 @@ void FacilityBDisplay_Load(FacilityBScreen *screen);
 void FacilityBDisplay_Free(FacilityBScreen *screen);
 void FacilityBDisplay_Frame(FacilityBScreen *screen);
 bool FacilityBDisplay_IsPictureDrawn(const FacilityBScreen *screen, u32 n);
+// While the message window's letters still come one by one.
+bool FacilityBDisplay_IsPrinting(const FacilityBScreen *screen);
+// The text printer of the message window, 0xFF when none prints.
+u8 FacilityBDisplay_GetPrinter(const FacilityBScreen *screen);
 // The open menu (screen->menuItems, 2 or 3 rows) as a choice menu in window
 // 7 with its frame; null without a display.
 ChoiceMenu *FacilityBDisplay_NewMenu(FacilityBScreen *screen);

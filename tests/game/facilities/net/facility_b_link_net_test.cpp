@@ -18,6 +18,8 @@
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/link/wireless_icon.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/link/comm_command.h"
@@ -42,6 +44,7 @@
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
 #include "support/scripted_battle.h"
+#include "support/message_bank_builder.h"
 #include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +95,11 @@ bool sPartnerSwapShown = false;
 // taken.
 bool sGolden = false;
 bool sShotTaken = false;
+// Set before the fork: the screens have their pictures and texts.
+bool sDrawn = false;
+// The partner's swap as the message window prints it, with the species
+// of the two creatures it names.
+std::string sSwapText;
 // What the link reserved on each side's screen, seen on its rental page.
 std::string sIconLine;
 
@@ -154,7 +162,7 @@ struct RoomConsole : test::LinkSceneWindow {
             return false;
         }
         test::WriteFacilityBData();
-        if (sGolden) {
+        if (sGolden || sDrawn) {
             test::WriteFacilityBScreenGraphics();
             test::WriteWirelessIconData();
         }
@@ -308,6 +316,38 @@ void RecordIcon()
         + ", palettes 14 and 15 kept " + std::to_string((PlttTransfer_GetUsedMask(SPRITE_SCREEN_MAIN) & 0xC000) == 0xC000 ? 1 : 0);
 }
 
+// Printable letters back from the game's codes.
+std::string Letters(const String *text)
+{
+    std::string out;
+    for (u32 i = 0; text != nullptr && i < String_GetLength(text); ++i) {
+        const u16 code = String_GetChars(text)[i];
+        char letter = '?';
+        for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")) {
+            if (test::GameChars(std::string(1, c))[0] == code) {
+                letter = c;
+            }
+        }
+        out += letter;
+    }
+    return out;
+}
+
+u32 SpeciesOf(const Party *party, u32 index)
+{
+    return party != nullptr && index < Party_GetCount(party)
+        ? Creature_GetValue(Party_GetCreature(party, index), CREATURE_VALUE_SPECIES, nullptr)
+        : 0;
+}
+
+void RecordSwapText(const FacilityBScreen *s)
+{
+    const u8 printer = FacilityBDisplay_GetPrinter(s);
+    sSwapText = printer == 0xFF ? "<none>" : Letters(TextPrinter_GetText(printer));
+    sSwapText += ", species " + std::to_string(SpeciesOf(s->playerParty, s->pickList[0] + 2u)) + " "
+        + std::to_string(SpeciesOf(s->opponentParty, s->pickList[1]));
+}
+
 bool HostHolds(const FacilityBScreen *s)
 {
     return !sShotTaken && s->state == FACILITY_B_STATE_RENTAL && s->picks == 1 && s->cursor.position == 1;
@@ -355,6 +395,9 @@ int RunConsole(bool host, const std::string &base)
             if (sIconLine.empty() && screen->state == FACILITY_B_STATE_RENTAL && screen->step == 1) {
                 RecordIcon();
             }
+            if (sSwapText.empty() && screen->state == FACILITY_B_STATE_PARTNER_SWAP && screen->step == 1) {
+                RecordSwapText(screen);
+            }
             const SimButton key = test::FacilityBScreenKey(screen, plan, screenFrame++);
             test::HoldButtons(key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {});
         } else if (answer) {
@@ -387,6 +430,7 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
     std::printf("%s %s\n", me.name, sIconLine.c_str());
+    std::printf("%s partner swap text %s\n", me.name, sSwapText.c_str());
     if (sSwap) {
         FacilityBChallenge *b = Challenge();
         std::printf("%s swap %u %u, partner's swap shown %d, swaps %u\n", me.name, b->screenResults[0],
@@ -414,6 +458,7 @@ std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode, bool battle = fals
     sBattle = false;
     sSwap = false;
     sGolden = false;
+    sDrawn = false;
     if (results.size() != 2) {
         ADD_FAILURE() << "two consoles";
         return results;
@@ -518,12 +563,28 @@ TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
     };
     for (const auto &c : cases) {
         sSwap = true;
+        sDrawn = true;
         sHostPlan = c.host;
         sGuestPlan = c.guest;
         const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
         ASSERT_EQ(results.size(), 2u);
         EXPECT_EQ(LineOf(results[0].output, "HOST", "swap"), c.hostLine) << results[0].output;
         EXPECT_EQ(LineOf(results[1].output, "ANN", "swap"), c.guestLine) << results[1].output;
+        // Whoever is shown the partner's swap reads the partner's name and
+        // both creatures' names in message 16.
+        const bool hostShown = std::string(c.hostLine).find("shown 1") != std::string::npos;
+        const std::string &shown = hostShown ? results[0].output : results[1].output;
+        const std::string line = LineOf(shown, hostShown ? "HOST" : "ANN", "partner swap text");
+        const size_t at = line.find(", species ");
+        ASSERT_NE(at, std::string::npos) << shown;
+        std::istringstream species(line.substr(at + 10));
+        u32 gone = 0;
+        u32 taken = 0;
+        species >> gone >> taken;
+        EXPECT_NE(gone, 0u) << line;
+        EXPECT_EQ(line.substr(0, at), std::string(" TAKEN ") + (hostShown ? "ANN" : "HOST") + " S" + std::to_string(gone)
+                + " S" + std::to_string(taken))
+            << shown;
     }
     sHostPlan = sGuestPlan = { { 0, 1 } };
 }
