@@ -18,6 +18,7 @@
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/link/wireless_icon.h"
+#include "game/system/records/game_options.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "game/facilities/engine/facility_script.h"
@@ -44,6 +45,7 @@
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
 #include "support/scripted_battle.h"
+#include "support/golden_screenshot.h"
 #include "support/message_bank_builder.h"
 #include "support/wireless_icon_data.h"
 
@@ -100,6 +102,9 @@ bool sDrawn = false;
 // The partner's swap as the message window prints it, with the species
 // of the two creatures it names.
 std::string sSwapText;
+// Set before the fork: the guest, shown the partner's swap, takes a
+// picture of the frame that ends message 16 (at the fastest text speed).
+bool sSwapGolden = false;
 // What the link reserved on each side's screen, seen on its rental page.
 std::string sIconLine;
 
@@ -348,6 +353,27 @@ void RecordSwapText(const FacilityBScreen *s)
         + std::to_string(SpeciesOf(s->opponentParty, s->pickList[1]));
 }
 
+// Each frame of the typing is taken with both compositors, so that the one
+// that ends it can be compared: the next frame already shows prompt 15.
+int TakePartnerSwapPicture(RoomConsole &console)
+{
+    CONSOLE_CHECK(console.Until([] {
+        const FacilityBScreen *s = RunningScreen();
+        return s != nullptr && s->state == FACILITY_B_STATE_PARTNER_SWAP && s->step == 1;
+    }));
+    test::CompositorPictures last;
+    int frames = 0;
+    for (; frames < 200 && RunningScreen() != nullptr && FacilityBDisplay_IsPrinting(RunningScreen()); ++frames) {
+        last = test::CaptureFrameWithEachCompositor([&] { console.Frame(); });
+    }
+    const FacilityBScreen *s = RunningScreen();
+    std::printf("ANN typed in %d frames, state %u\n", frames, s != nullptr ? s->state : 255);
+    std::printf("ANN partner swap golden %d\n",
+        test::CompareEachWithGolden(last, test::GoldenPath(__FILE__, "facility_b_partner_swap.png")));
+    std::fflush(stdout);
+    return 0;
+}
+
 bool HostHolds(const FacilityBScreen *s)
 {
     return !sShotTaken && s->state == FACILITY_B_STATE_RENTAL && s->picks == 1 && s->cursor.position == 1;
@@ -427,6 +453,10 @@ int RunConsole(bool host, const std::string &base)
     if (sGolden && host) {
         CONSOLE_CHECK(TakePartnerPicture(console) == 0);
     }
+    if (sSwapGolden && !host) {
+        Options_SetTextSpeed(SaveData_GetOptions(console.save), 2);
+        CONSOLE_CHECK(TakePartnerSwapPicture(console) == 0);
+    }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
     std::printf("%s %s\n", me.name, sIconLine.c_str());
@@ -459,6 +489,7 @@ std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode, bool battle = fals
     sSwap = false;
     sGolden = false;
     sDrawn = false;
+    sSwapGolden = false;
     if (results.size() != 2) {
         ADD_FAILURE() << "two consoles";
         return results;
@@ -564,12 +595,18 @@ TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
     for (const auto &c : cases) {
         sSwap = true;
         sDrawn = true;
+        sSwapGolden = &c == &cases[0];
         sHostPlan = c.host;
         sGuestPlan = c.guest;
         const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
         ASSERT_EQ(results.size(), 2u);
         EXPECT_EQ(LineOf(results[0].output, "HOST", "swap"), c.hostLine) << results[0].output;
         EXPECT_EQ(LineOf(results[1].output, "ANN", "swap"), c.guestLine) << results[1].output;
+        if (&c == &cases[0]) {
+            EXPECT_EQ(LineOf(results[1].output, "ANN", "partner swap golden"), " 0") << results[1].output;
+            EXPECT_EQ(LineOf(results[1].output, "ANN", "typed in"), " 9 frames, state 14")
+                << "at the fastest speed; the message still up when it ends";
+        }
         // Whoever is shown the partner's swap reads the partner's name and
         // both creatures' names in message 16.
         const bool hostShown = std::string(c.hostLine).find("shown 1") != std::string::npos;
