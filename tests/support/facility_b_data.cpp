@@ -251,6 +251,16 @@ void WriteFacilityBScreenGraphics()
         texts.push_back(GameText("TEXT " + std::to_string(i)));
     }
     texts[0] = GameText("RENT A CREATURE");
+    // The partner's swap: its name, its creature that went, the one taken.
+    Codes partnerSwap = GameChars("TAKEN");
+    for (u16 slot = 0; slot < 3; ++slot) {
+        const Codes space = GameChars(" ");
+        const Codes name = Placeholder(slot);
+        partnerSwap.insert(partnerSwap.end(), space.begin(), space.end());
+        partnerSwap.insert(partnerSwap.end(), name.begin(), name.end());
+    }
+    partnerSwap.push_back(0xFFFF);
+    texts[16] = partnerSwap;
     texts[25] = GameText("M");
     texts[26] = GameText("F");
     std::vector<Codes> names;

@@ -31,7 +31,8 @@ void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types = {}, int 
 // of 16 x 16: a ball, a rented ball with a dot, the ball cursor's frame, a
 // frozen frame, the button arrow and the panel's bar, as animations 0-13;
 // palette 0 red for chosen balls, 1 white); bank 364 (each entry its own
-// short text, 25 and 26 the symbols "M" and "F"), bank 412 (species n
+// short text, 16 "TAKEN" and slots 0-2, 25 and 26 the symbols "M" and
+// "F"), bank 412 (species n
 // named "Sn", 0-493); archive 4's front
 // pictures of species 1-493 and the shadow strip of archive 117. Each
 // archive keeps the members already written.

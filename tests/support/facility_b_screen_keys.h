@@ -3,12 +3,15 @@
 // the way a player would press them: rent the planned balls one by one
 // (cursor right, A, down to "rent", A) and say yes; on the swap page give
 // the planned own creature and take the planned opponent one, or leave by
-// B and yes. Keys alternate with empty frames so each press is new.
+// B and yes. Keys alternate with empty frames so each press is new. A
+// hold keeps the keys up while it says so, so a test can look at a page
+// that two linked consoles reach on their own timing.
 #include "game/facilities/b/facility_b_screen_internal.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/process.h"
 #include "support/input_registers.h"
 
+#include <functional>
 #include <vector>
 
 namespace test {
@@ -18,6 +21,7 @@ struct FacilityBScreenPlan {
     s32 own = -1; // -1: leave without a swap
     s32 taken = 0;
     bool browse = false; // on the own side: move the cursor now and then, never decide
+    std::function<bool(const FacilityBScreen *)> hold; // true: press nothing this frame
 };
 
 inline FacilityBScreen *FacilityBScreenOf(Process *process)
@@ -31,7 +35,7 @@ inline FacilityBScreen *FacilityBScreenOf(Process *process)
 // The button to hold this frame; SIM_BUTTON_COUNT for none.
 inline SimButton FacilityBScreenKey(const FacilityBScreen *s, const FacilityBScreenPlan &plan, u32 frame)
 {
-    if (s == nullptr || frame % 2 != 0) {
+    if (s == nullptr || frame % 2 != 0 || (plan.hold && plan.hold(s))) {
         return SIM_BUTTON_COUNT;
     }
     const auto toward = [](u8 at, s32 want) { return at == want ? SIM_BUTTON_A : SIM_BUTTON_RIGHT; };

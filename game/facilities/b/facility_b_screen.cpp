@@ -15,6 +15,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
@@ -101,16 +102,18 @@ void FadePicturesFromWhite(FacilityBScreen *s)
     s->pictureFade = 0;
 }
 
-// Menus: the items' values in window 7, chosen with a vertical cursor.
+// Menus: a choice menu of the items' values in window 7, and the screen's
+// own vertical cursor following the same keys (the menu draws none).
 void OpenMenu(FacilityBScreen *s, const u8 *items, u8 count)
 {
     std::memset(s->menuItems, 0, sizeof s->menuItems);
     std::copy(items, items + count, s->menuItems);
     s->menuOpen = true;
-    s->windows[7] = { FACILITY_B_WINDOW_MESSAGE, 1, items[0], 0, 0 };
+    s->windows[7] = { FACILITY_B_WINDOW_MENU, 1, count, 0, 0, 0, 0 };
     FacilityBCursor_New(&s->menuCursor, count, 0, FACILITY_B_CURSOR_VERTICAL, 0,
         count == 3 ? FACILITY_B_TABLE_ACTION_MENU : FACILITY_B_TABLE_YES_NO);
     s->menuCursorLive = true;
+    s->menu = FacilityBDisplay_NewMenu(s);
 }
 
 void OpenActionMenu(FacilityBScreen *s)
@@ -135,6 +138,17 @@ s32 MenuInput(FacilityBScreen *s)
     if (!s->menuOpen || !s->menuCursorLive) {
         return kMenuCancel;
     }
+    if (s->menu != nullptr) {
+        const intptr_t v = ChoiceMenu_ProcessInput(s->menu);
+        if (ChoiceMenu_GetLastMove(s->menu) != CHOICE_MENU_MOVED_NONE) {
+            FacilityBCursor_SetPosition(&s->menuCursor, ChoiceMenu_GetCursorPos(s->menu));
+        }
+        if (v == MENU_NOTHING_CHOSEN) {
+            return kMenuNone;
+        }
+        return v == MENU_CANCELLED || v < 0 || v > MENU_TRADE ? kMenuCancel : static_cast<s32>(v);
+    }
+    // Nothing to draw the menu in: the screen's cursor answers as the menu would.
     const u32 keys = Input_NewKeys();
     if ((keys & INPUT_KEY_A) != 0) {
         Sound_PlayEffect(kSoundCursor);
@@ -153,6 +167,7 @@ s32 MenuInput(FacilityBScreen *s)
 
 void CloseMenu(FacilityBScreen *s)
 {
+    FacilityBDisplay_FreeMenu(s);
     s->menuOpen = false;
     s->menuCursorLive = false;
     FacilityBScreen_ClearWindow(s, 7);
@@ -338,7 +353,7 @@ bool ShowPage(FacilityBScreen *s)
             DrawOwnSide(s);
         }
         if (Linked(s)) {
-            s->windows[1] = { FACILITY_B_WINDOW_PLAYER, 0, 1, 0, 0 };
+            s->windows[1] = { FACILITY_B_WINDOW_PLAYER, 0, 1, 0, 0, 0, 0 };
         }
         if (Flag(s, FACILITY_B_FLAG_DRAWN)) {
             WipeIn();
@@ -1076,14 +1091,14 @@ bool ShowPartnerSwap(FacilityBScreen *s)
         if (s->menuOpen) {
             CloseMenu(s);
         }
-        s->windows[5].framed = 1;
-        // Slot 1 names the partner's creature in the shared party, slot 2 the one taken.
-        s->windows[5] = { FACILITY_B_WINDOW_MESSAGE, 1, PROMPT_PARTNER_SWAP, 0,
-            static_cast<u16>(s->pickList[0] + 2) };
+        const u8 speed = static_cast<u8>(s->options != nullptr ? Options_GetTextFrameDelay(s->options) : 1);
+        // The partner's creature is in the second half of the shared party.
+        s->windows[5] = { FACILITY_B_WINDOW_MESSAGE, 1, PROMPT_PARTNER_SWAP, 0, static_cast<u16>(s->pickList[0] + 2),
+            s->pickList[1], speed };
         s->step = 1;
         return false;
     }
-    return true;
+    return !FacilityBDisplay_IsPrinting(s);
 }
 
 using StateHandler = bool (*)(FacilityBScreen *);

@@ -3,7 +3,9 @@
 // and the creature pictures on the 3D layer. Each frame the display is
 // brought in line with the screen's model (balls, cursors, panel sprites,
 // pictures, windows, layer pictures); only what changed is redrawn. Any
-// missing member leaves its part undrawn, logged once, and the screen runs.
+// missing member leaves its part undrawn, logged once for the screen's
+// run (not again at each reload), and the screen runs. While linked the
+// wireless icon shows, its characters and palettes kept free.
 #include "game/facilities/b/facility_b_screen_internal.h"
 
 #include "fs/fs_file.h"
@@ -20,14 +22,20 @@
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm.h"
+#include "game/link/wireless_icon.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/menu/string_list.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
@@ -79,6 +87,7 @@ constexpr u32 kPictureFace = 2;
 constexpr u32 kMaleSymbol = 25;
 constexpr u32 kFemaleSymbol = 26;
 constexpr u32 kNoGender = 2;
+constexpr u16 kPartnerSwapMessage = 16;
 
 constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
 {
@@ -125,18 +134,19 @@ struct DrawnPicture {
 } // namespace
 
 struct FacilityBDisplay {
+    FacilityBScreen *screen; // keeps what was logged across reloads
     BgConfig *bg;
     ArchiveHandle *archive;
     Window *windows;
     bool windowsAdded;
     bool framesLoaded;
-    // What each window shows now (the model's content, or a menu's items).
+    // What each window shows now.
     FacilityBWindow drawn[FACILITY_B_WINDOWS];
-    u8 drawnMenu[4];
     MessageLoader *messages;
     StringTemplate *strings;
     String *raw;
     String *text;
+    String *slowText; // what a printer reads letter by letter, untouched meanwhile
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     s32 paletteBase;
@@ -155,12 +165,27 @@ struct FacilityBDisplay {
     u8 layer3Tilemap; // 0: none yet
     bool cover;
     u8 coverPalette;
+    bool wireless;
+    u8 printer; // of the message window while its letters come one by one; 0xFF none
 };
 
 namespace {
 
-void Log(const char *what, u32 member)
+void Log(FacilityBDisplay *d, const char *what, u32 member)
 {
+    FacilityBScreen *s = d->screen;
+    u32 key = 2166136261u ^ member;
+    for (const char *c = what; *c != 0; ++c) {
+        key = (key ^ static_cast<u8>(*c)) * 16777619u;
+    }
+    for (u32 i = 0; i < s->missingLoggedCount; ++i) {
+        if (s->missingLogged[i] == key) {
+            return;
+        }
+    }
+    if (s->missingLoggedCount < FACILITY_B_LOGGED_MISSING) {
+        s->missingLogged[s->missingLoggedCount++] = key;
+    }
     Facility_Log("facility B's screen: %s %u missing or short, not drawn", what, member);
 }
 
@@ -194,7 +219,7 @@ void Setup3d()
 void LoadTilemap(FacilityBDisplay *d, u8 layer, u32 member)
 {
     if (!HasMember(d->archive, member)) {
-        Log("tilemap", member);
+        Log(d, "tilemap", member);
         Bg_ClearTilemap(d->bg, layer);
         Bg_ScheduleTilemapCopy(d->bg, layer);
         return;
@@ -209,7 +234,7 @@ void LoadTilemap(FacilityBDisplay *d, u8 layer, u32 member)
         if (w != 0 && w <= 32 && h != 0 && h <= 32 && block->size >= w * h * 2) {
             Bg_WriteTilemapRect(d->bg, layer, block->entries, 0, 0, static_cast<u8>(w), static_cast<u8>(h));
         } else {
-            Log("tilemap of another size:", member);
+            Log(d, "tilemap of another size:", member);
         }
         Bg_ScheduleTilemapCopy(d->bg, layer);
     }
@@ -224,7 +249,7 @@ void LoadTiles(FacilityBDisplay *d, u8 layer)
         Graphics_LoadBgTilesFromOpenArchive(d->archive, kTilesMember, d->bg, layer, 0, 0,
             Compression(d->archive, kTilesMember), kHeap);
     } else {
-        Log("tiles", kTilesMember);
+        Log(d, "tiles", kTilesMember);
     }
 }
 
@@ -240,7 +265,6 @@ void AddWindows(FacilityBDisplay *d)
     }
     d->windowsAdded = true;
     std::memset(d->drawn, 0, sizeof d->drawn);
-    std::memset(d->drawnMenu, 0, sizeof d->drawnMenu);
 }
 
 void RemoveWindows(FacilityBDisplay *d)
@@ -293,7 +317,7 @@ void LoadLayers(FacilityBDisplay *d)
     Bg_ClearTilesRange(kTextLayer, 32, 0, kHeap);
     d->archive = Archive_Exists(kBgArchive) ? Archive_Open(kBgArchive, kHeap) : nullptr;
     if (d->archive == nullptr) {
-        Log("archive", kBgArchive);
+        Log(d, "archive", kBgArchive);
         return;
     }
     LoadTiles(d, kConveyorLayer);
@@ -304,7 +328,7 @@ void LoadLayers(FacilityBDisplay *d)
         Graphics_LoadPaletteFromOpenArchive(d->archive, kPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 0, kPaletteBytes,
             kHeap);
     } else {
-        Log("palette", kPaletteMember);
+        Log(d, "palette", kPaletteMember);
     }
     if (HasMember(d->archive, kSubTiles) && HasMember(d->archive, kSubTilemap) && HasMember(d->archive, kSubPalette)) {
         Graphics_LoadBgTilesFromOpenArchive(d->archive, kSubTiles, d->bg, kSubLayer, 0, 0,
@@ -312,7 +336,7 @@ void LoadLayers(FacilityBDisplay *d)
         LoadTilemap(d, kSubLayer, kSubTilemap);
         Graphics_LoadPaletteFromOpenArchive(d->archive, kSubPalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, kHeap);
     } else {
-        Log("lower screen", kSubTilemap);
+        Log(d, "lower screen", kSubTilemap);
     }
 }
 
@@ -321,11 +345,12 @@ void LoadTexts(FacilityBDisplay *d, const Options *options)
     if (Archive_Exists(ARCHIVE_ID_MESSAGES) && MessageLoader_GetCountById(ARCHIVE_ID_MESSAGES, kBank) != 0) {
         d->messages = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kBank, kHeap);
     } else {
-        Log("message bank", kBank);
+        Log(d, "message bank", kBank);
     }
     d->strings = StringTemplate_New(kHeap);
     d->raw = String_New(kStringLength, kHeap);
     d->text = String_New(kStringLength, kHeap);
+    d->slowText = String_New(kStringLength, kHeap);
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
         Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 13 * 32, kHeap);
         Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 12 * 32, kHeap);
@@ -341,14 +366,14 @@ void LoadTexts(FacilityBDisplay *d, const Options *options)
     AddWindows(d);
 }
 
-bool SpritesReadable()
+bool SpritesReadable(FacilityBDisplay *d)
 {
     if (!Archive_Exists(kObjArchive) || !FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
         return false;
     }
     for (u32 m : { kObjChars, kObjAnims, kObjCells, kObjPalette }) {
         if (m >= Archive_GetMemberCountById(kObjArchive) || Archive_GetMemberSizeById(kObjArchive, m) < 8) {
-            Log("sprite member", m);
+            Log(d, "sprite member", m);
             return false;
         }
     }
@@ -364,7 +389,7 @@ int ObjCompression(u32 member)
 
 void LoadSprites(FacilityBDisplay *d)
 {
-    if (!SpritesReadable()) {
+    if (!SpritesReadable(d)) {
         return;
     }
     d->spriteSystem = SpriteSystem_New(kHeap);
@@ -392,7 +417,7 @@ void LoadSprites(FacilityBDisplay *d)
         && SpriteSystem_LoadCellBank(sys, man, kObjArchive, kObjCells, ObjCompression(kObjCells), kObjId)
         && SpriteSystem_LoadCellAnimBank(sys, man, kObjArchive, kObjAnims, ObjCompression(kObjAnims), kObjId);
     if (!loaded) {
-        Log("sprites of archive", kObjArchive);
+        Log(d, "sprites of archive", kObjArchive);
         SpriteSystem_FreeManager(sys, man);
         SpriteSystem_Free(sys);
         VramTransfer_Free();
@@ -451,7 +476,7 @@ void Load3d(FacilityBDisplay *d)
     // The manager draws every picture with its shadow strip: without it none.
     d->pictureManager = Archive_Exists(CREATURE_SHADOW_ARCHIVE) ? CreatureSprite_NewManager(kHeap) : nullptr;
     if (d->pictureManager == nullptr) {
-        Log("picture shadows of archive", CREATURE_SHADOW_ARCHIVE);
+        Log(d, "picture shadows of archive", CREATURE_SHADOW_ARCHIVE);
         return;
     }
     if (d->textureKey != 0) {
@@ -530,25 +555,63 @@ const TrainerInfo *TrainerOf(const FacilityBScreen *s, bool partner)
     return s->save != nullptr ? SaveData_GetTrainerInfo(s->save) : nullptr;
 }
 
-// The menu's rows (values to entries) in window 7.
-void PrintMenu(FacilityBDisplay *d, Window *w, const FacilityBScreen *s)
+void StopPrinter(FacilityBDisplay *d)
 {
-    const u8 count = s->menuCursor.count;
-    for (u8 i = 0; i < count && i < 3; ++i) {
-        const u8 v = s->menuItems[i];
-        const u32 entry = count == 2 ? 3u + (v != 0 ? 1u : 0u) : v < std::size(kActionItemEntries)
-                ? kActionItemEntries[v]
-                : 7u;
-        PrintEntry(d, w, entry, 0, 12, 16u * i, kPromptColours);
+    if (d->printer != 0xFF && TextPrinter_IsActive(d->printer) != 0) {
+        TextPrinter_Remove(d->printer);
     }
+    d->printer = 0xFF;
+}
+
+// Message 16 names the partner, its creature that went and the one taken.
+void SetPartnerSwapSlots(FacilityBDisplay *d, const FacilityBScreen *s, const FacilityBWindow &c)
+{
+    if (const TrainerInfo *partner = TrainerOf(s, true)) {
+        StringTemplate_SetPlayerName(d->strings, 0, partner);
+    }
+    const struct {
+        u32 slot;
+        const Party *party;
+        u32 index;
+    } names[] = { { 1, s->playerParty, c.slot0 }, { 2, s->opponentParty, c.slot1 } };
+    for (const auto &n : names) {
+        if (n.party != nullptr && n.index < Party_GetCount(n.party)) {
+            StringTemplate_SetSpeciesName(d->strings, n.slot, Creature_GetBoxForm(Party_GetCreature(n.party, n.index)));
+        }
+    }
+}
+
+void PrintMessage(FacilityBDisplay *d, const FacilityBScreen *s, Window *w, const FacilityBWindow &c)
+{
+    if (c.entry == kPartnerSwapMessage) {
+        SetPartnerSwapSlots(d, s, c);
+    } else {
+        StringTemplate_SetNumber(d->strings, 0, c.slot0, 1, 0, 1);
+    }
+    FormatEntry(d, c.entry);
+    if (c.speed == 0 || d->slowText == nullptr) {
+        TextPrinter_AddWithColors(w, 1, d->text, 1, 1, TEXT_PRINTER_INSTANT_NO_COPY, kPromptColours, nullptr);
+        return;
+    }
+    String_Copy(d->slowText, d->text);
+    d->printer = TextPrinter_AddWithColors(w, 1, d->slowText, 1, 1, c.speed, kPromptColours, nullptr);
 }
 
 void DrawWindow(FacilityBDisplay *d, const FacilityBScreen *s, u32 i)
 {
     Window *w = &d->windows[i];
     const FacilityBWindow &c = s->windows[i];
-    const bool menu = i == 7 && s->menuOpen;
-    if (c.content == FACILITY_B_WINDOW_EMPTY && !menu) {
+    if (i == 5) {
+        StopPrinter(d);
+    }
+    if (c.content == FACILITY_B_WINDOW_MENU) {
+        // The choice menu printed its rows when it opened.
+        if (d->framesLoaded) {
+            WindowFrame_DrawStandard(w, 0, kMenuFrameTile, kMenuFramePalette);
+        }
+        return;
+    }
+    if (c.content == FACILITY_B_WINDOW_EMPTY) {
         if (d->framesLoaded && (i == 5 || i == 7)) {
             if (i == 5) {
                 WindowFrame_ClearMessageBox(w, 0);
@@ -566,15 +629,12 @@ void DrawWindow(FacilityBDisplay *d, const FacilityBScreen *s, u32 i)
         WindowFrame_DrawStandard(w, 0, kMenuFrameTile, kMenuFramePalette);
     }
     Window_FillColor(w, i == 5 || i == 7 ? 15 : 0);
-    if (menu) {
-        PrintMenu(d, w, s);
-    } else if (c.content == FACILITY_B_WINDOW_NAME) {
+    if (c.content == FACILITY_B_WINDOW_NAME) {
         PrintName(d, w, c);
     } else if (c.content == FACILITY_B_WINDOW_PLAYER) {
         PrintTrainer(d, w, TrainerOf(s, c.entry != 0));
     } else if (i == 5) {
-        StringTemplate_SetNumber(d->strings, 0, c.slot0, 1, 0, 1);
-        PrintEntry(d, w, c.entry, 1, 1, 1, kPromptColours);
+        PrintMessage(d, s, w, c);
     } else {
         PrintEntry(d, w, c.entry, 0, 1, 1, kPromptColours);
         if (c.entry == 23) {
@@ -587,7 +647,7 @@ void DrawWindow(FacilityBDisplay *d, const FacilityBScreen *s, u32 i)
 bool SameWindow(const FacilityBWindow &a, const FacilityBWindow &b)
 {
     return a.content == b.content && a.framed == b.framed && a.entry == b.entry && a.gender == b.gender
-        && a.slot0 == b.slot0;
+        && a.slot0 == b.slot0 && a.slot1 == b.slot1 && a.speed == b.speed;
 }
 
 void SyncWindows(FacilityBDisplay *d, const FacilityBScreen *s)
@@ -595,18 +655,15 @@ void SyncWindows(FacilityBDisplay *d, const FacilityBScreen *s)
     if (!d->windowsAdded) {
         return;
     }
-    const u8 menu[4] = { static_cast<u8>(s->menuOpen ? 1 : 0), s->menuItems[0], s->menuItems[1], s->menuItems[2] };
     for (u32 i = 0; i < FACILITY_B_WINDOWS; ++i) {
         if (i == 6) {
             continue;
         }
-        const bool menuChanged = i == 7 && std::memcmp(menu, d->drawnMenu, sizeof menu) != 0;
-        if (!SameWindow(s->windows[i], d->drawn[i]) || menuChanged) {
+        if (!SameWindow(s->windows[i], d->drawn[i])) {
             DrawWindow(d, s, i);
             d->drawn[i] = s->windows[i];
         }
     }
-    std::memcpy(d->drawnMenu, menu, sizeof menu);
 }
 
 // --- Sprites
@@ -749,6 +806,8 @@ void FacilityBDisplay_Load(FacilityBScreen *screen)
         return;
     }
     std::memset(d, 0, sizeof *d);
+    d->screen = screen;
+    d->printer = 0xFF;
     screen->display = d;
     VBlank_SetCallback(nullptr, nullptr);
     Display_SetMainLayers(0);
@@ -761,6 +820,18 @@ void FacilityBDisplay_Load(FacilityBScreen *screen)
     LoadTexts(d, screen->options);
     LoadSprites(d);
     Load3d(d);
+    if (Comm_IsLinkActive()) {
+        // The icon's characters go to the end of the 64 KB the sprites are
+        // mapped over, so that is the end kept free.
+        if (CharTransfer_Exists()) {
+            SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, G2D_MAPPING_1D_64K);
+        }
+        if (PlttTransfer_Exists()) {
+            SpriteRenderer_ReservePalettes14And15(SPRITE_SCREEN_MAIN);
+        }
+        WirelessIcon_Show();
+        d->wireless = WirelessIcon_IsShown();
+    }
     Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
         | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0);
@@ -774,6 +845,11 @@ void FacilityBDisplay_Free(FacilityBScreen *screen)
         return;
     }
     VBlank_SetCallback(nullptr, nullptr);
+    StopPrinter(d);
+    FacilityBDisplay_FreeMenu(screen);
+    if (d->wireless) {
+        WirelessIcon_Destroy();
+    }
     for (SpriteHandle *&h : d->balls) {
         DeleteSprite(h);
     }
@@ -810,7 +886,7 @@ void FacilityBDisplay_Free(FacilityBScreen *screen)
     if (d->strings != nullptr) {
         StringTemplate_Free(d->strings);
     }
-    for (String *str : { d->raw, d->text }) {
+    for (String *str : { d->raw, d->text, d->slowText }) {
         if (str != nullptr) {
             String_Free(str);
         }
@@ -858,4 +934,78 @@ void FacilityBDisplay_Frame(FacilityBScreen *screen)
 bool FacilityBDisplay_IsPictureDrawn(const FacilityBScreen *screen, u32 n)
 {
     return screen->display != nullptr && n < FACILITY_B_PICTURES && screen->display->pictures[n] != nullptr;
+}
+
+ChoiceMenu *FacilityBDisplay_NewMenu(FacilityBScreen *screen)
+{
+    FacilityBDisplay_FreeMenu(screen);
+    FacilityBDisplay *d = screen->display;
+    if (d == nullptr || d->windows == nullptr || !d->windowsAdded) {
+        return nullptr;
+    }
+    const u8 count = screen->windows[7].entry == 2 ? 2 : 3;
+    StringList *texts = StringList_New(count, kHeap);
+    if (texts == nullptr) {
+        return nullptr;
+    }
+    for (u8 i = 0; i < count; ++i) {
+        const u8 v = screen->menuItems[i];
+        const u32 entry = count == 2 ? 3u + (v != 0 ? 1u : 0u) : v < std::size(kActionItemEntries)
+                ? kActionItemEntries[v]
+                : 7u;
+        // Without its text an item keeps its value.
+        String *text = d->messages != nullptr && entry < MessageLoader_GetCount(d->messages)
+            ? MessageLoader_GetNewString(d->messages, entry)
+            : nullptr;
+        if (text == nullptr) {
+            text = String_New(4, kHeap);
+        }
+        if (text != nullptr) {
+            StringList_AddString(texts, text, v);
+            String_Free(text);
+        }
+    }
+    Window *w = &d->windows[7];
+    if (d->framesLoaded) {
+        WindowFrame_DrawStandard(w, 0, kMenuFrameTile, kMenuFramePalette);
+    }
+    ChoiceMenuTemplate t {};
+    t.items = texts;
+    t.window = w;
+    t.font = 0;
+    t.columnCount = 1;
+    t.rowCount = count;
+    t.cursorMode = CHOICE_MENU_CURSOR_HIDDEN; // the screen's own cursor sprite points
+    t.wrap = 1;
+    ChoiceMenu *menu = ChoiceMenu_NewAndCopy(&t, 0, 0, 0, static_cast<u8>(kHeap), INPUT_KEY_B);
+    if (menu == nullptr) {
+        StringList_Free(texts);
+        return nullptr;
+    }
+    screen->menuTexts = texts;
+    d->drawn[7] = screen->windows[7];
+    return menu;
+}
+
+void FacilityBDisplay_FreeMenu(FacilityBScreen *screen)
+{
+    if (screen->menu != nullptr) {
+        ChoiceMenu_Free(screen->menu, nullptr);
+        screen->menu = nullptr;
+    }
+    if (screen->menuTexts != nullptr) {
+        StringList_Free(screen->menuTexts);
+        screen->menuTexts = nullptr;
+    }
+}
+
+bool FacilityBDisplay_IsPrinting(const FacilityBScreen *screen)
+{
+    const FacilityBDisplay *d = screen->display;
+    return d != nullptr && d->printer != 0xFF && TextPrinter_IsActive(d->printer) != 0;
+}
+
+u8 FacilityBDisplay_GetPrinter(const FacilityBScreen *screen)
+{
+    return FacilityBDisplay_IsPrinting(screen) ? screen->display->printer : 0xFF;
 }

@@ -146,6 +146,7 @@ void FacilityBScreen_LoadResources(FacilityBScreen *screen)
 
 void FacilityBScreen_FreeResources(FacilityBScreen *screen)
 {
+    FacilityBDisplay_FreeMenu(screen);
     FacilityBScreen_FreeBalls(screen);
     screen->cursorLive = false;
     screen->menuCursorLive = false;
@@ -402,13 +403,13 @@ void FacilityBScreen_ClearWindow(FacilityBScreen *screen, u32 window)
 
 void FacilityBScreen_PrintPrompt(FacilityBScreen *screen, u16 entry, u16 slot0)
 {
-    SetWindow(screen, 5, { FACILITY_B_WINDOW_MESSAGE, 0, entry, 0, slot0 });
+    SetWindow(screen, 5, { FACILITY_B_WINDOW_MESSAGE, 0, entry, 0, slot0, 0, 0 });
     ++screen->printerId;
 }
 
 void FacilityBScreen_PrintLabel(FacilityBScreen *screen, u16 entry)
 {
-    SetWindow(screen, 7, { FACILITY_B_WINDOW_MESSAGE, 0, entry, 0, 0 });
+    SetWindow(screen, 7, { FACILITY_B_WINDOW_MESSAGE, 0, entry, 0, 0, 0, 0 });
     screen->windows[7].framed = 1;
 }
 
@@ -426,12 +427,12 @@ void FacilityBScreen_PrintCreatureName(FacilityBScreen *screen, u32 window, cons
 void FacilityBScreen_PrintSpeciesName(FacilityBScreen *screen, u32 window, u16 species, u8 gender)
 {
     SetWindow(screen, window, { FACILITY_B_WINDOW_NAME, 0, species, static_cast<u8>(gender > kNoGender ? kNoGender
-        : gender), 0 });
+        : gender), 0, 0, 0 });
 }
 
 void FacilityBScreen_PrintPlayerName(FacilityBScreen *screen, u32 window)
 {
-    SetWindow(screen, window, { FACILITY_B_WINDOW_PLAYER, 0, 0, 0, 0 });
+    SetWindow(screen, window, { FACILITY_B_WINDOW_PLAYER, 0, 0, 0, 0, 0, 0 });
 }
 
 void FacilityBScreen_RefreshPartner(FacilityBScreen *screen)
@@ -456,6 +457,6 @@ void FacilityBScreen_RefreshPartner(FacilityBScreen *screen)
             FacilityBScreen_ClearWindow(screen, 8 + i);
         }
     }
-    SetWindow(screen, 1, { FACILITY_B_WINDOW_PLAYER, 0, 1, 0, 0 });
+    SetWindow(screen, 1, { FACILITY_B_WINDOW_PLAYER, 0, 1, 0, 0, 0, 0 });
     screen->partnerRefresh = 0;
 }

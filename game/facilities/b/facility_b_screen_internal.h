@@ -15,8 +15,10 @@
 #include "game/party_screens/summary/summary_screen.h"
 #include "zul/types.h"
 
+struct ChoiceMenu;
 struct Options;
 struct Process;
+struct StringList;
 
 inline constexpr u32 FACILITY_B_SCREEN_HEAP = 93;
 inline constexpr u32 FACILITY_B_SCREEN_HEAP_SIZE = 0x20000;
@@ -28,6 +30,7 @@ inline constexpr u32 FACILITY_B_PARTNER_PICKS = 2;
 inline constexpr s32 FACILITY_B_SLIDE_STEP = 8;
 inline constexpr s32 FACILITY_B_SLIDE_START = 248;
 inline constexpr u32 FACILITY_B_PANEL_FRAMES = 8;
+inline constexpr u32 FACILITY_B_LOGGED_MISSING = 24;
 
 enum FacilityBScreenFlag : u8 {
     FACILITY_B_FLAG_LEAVE = 0x01,
@@ -132,13 +135,16 @@ enum FacilityBWindowContent : u8 {
     FACILITY_B_WINDOW_MESSAGE,
     FACILITY_B_WINDOW_NAME,
     FACILITY_B_WINDOW_PLAYER,
+    FACILITY_B_WINDOW_MENU, // the choice menu's rows, printed by the menu itself
 };
 struct FacilityBWindow {
     u8 content;
     u8 framed;
     u16 entry; // message entry, or the species of a name
     u8 gender; // 2: no symbol
-    u16 slot0;
+    u16 slot0; // a number; for the partner's swap the shared party's creature
+    u16 slot1; // for the partner's swap: the opponent creature taken
+    u8 speed; // frames between letters; 0 at once
 };
 
 struct FacilityBDisplay;
@@ -168,7 +174,9 @@ struct FacilityBScreen {
     u8 cover; // layer 1 shows the cover while balls slide
     bool loaded;
     bool menuOpen;
-    u8 menuItems[3];
+    u8 menuItems[3]; // the open menu's values, top row first
+    ChoiceMenu *menu; // null when the menu could not be drawn: the menu cursor answers alone
+    StringList *menuTexts;
     FacilityBWindow windows[FACILITY_B_WINDOWS];
     FacilityBPicture pictures[FACILITY_B_PICTURES];
     FacilityBBall balls[FACILITY_B_BALLS];
@@ -193,6 +201,10 @@ struct FacilityBScreen {
     u16 partnerGenders[FACILITY_B_PARTNER_PICKS];
     u8 decisionCount;
     u8 partnerRefresh;
+    // What the display found missing, so that each is logged once, not at
+    // each reload around the summary.
+    u32 missingLogged[FACILITY_B_LOGGED_MISSING];
+    u8 missingLoggedCount;
 };
 
 // 3, or 2 in the linked modes.
@@ -245,3 +257,11 @@ void FacilityBDisplay_Load(FacilityBScreen *screen);
 void FacilityBDisplay_Free(FacilityBScreen *screen);
 void FacilityBDisplay_Frame(FacilityBScreen *screen);
 bool FacilityBDisplay_IsPictureDrawn(const FacilityBScreen *screen, u32 n);
+// While the message window's letters still come one by one.
+bool FacilityBDisplay_IsPrinting(const FacilityBScreen *screen);
+// The text printer of the message window, 0xFF when none prints.
+u8 FacilityBDisplay_GetPrinter(const FacilityBScreen *screen);
+// The open menu (screen->menuItems, 2 or 3 rows) as a choice menu in window
+// 7 with its frame; null without a display.
+ChoiceMenu *FacilityBDisplay_NewMenu(FacilityBScreen *screen);
+void FacilityBDisplay_FreeMenu(FacilityBScreen *screen);

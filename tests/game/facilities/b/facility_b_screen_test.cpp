@@ -9,15 +9,21 @@
 #include "game/facilities/b/facility_b_screen_internal.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm_command.h"
+#include "game/link/wireless_icon.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/process.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
 #include "support/facility_b_screen_keys.h"
+#include "support/message_bank_builder.h"
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,6 +84,11 @@ protected:
     {
         if (system_.child == nullptr) {
             return;
+        }
+        // A screen left running gives its hardware back as at its end.
+        Process *p = system_.child;
+        if (p->data != nullptr && p->state == PROCESS_STATE_MAIN) {
+            p->steps.exit(p, &p->subState);
         }
         Process_Free(system_.child);
         system_.childDone(system_.childArgs);
@@ -526,6 +537,7 @@ TEST_F(FacilityBScreenTest, TheSummaryRunsInsideAndReturnsToTheActionMenu)
     FacilityBScreen *s = Screen();
     Press(SIM_BUTTON_RIGHT);
     Press(SIM_BUTTON_A);
+    const size_t missing = LogCount("missing or short");
     Press(SIM_BUTTON_A); // summary
     ASSERT_TRUE(RunUntil(FACILITY_B_STATE_SUMMARY, 0));
     bool inside = false;
@@ -534,6 +546,8 @@ TEST_F(FacilityBScreenTest, TheSummaryRunsInsideAndReturnsToTheActionMenu)
         Frame(i % 20 == 0 && s->summary != nullptr ? SIM_BUTTON_B : SIM_BUTTON_COUNT);
     }
     EXPECT_TRUE(inside) << int(s->state) << " " << int(s->step) << " " << int(s->flags);
+    EXPECT_GT(missing, 0u) << "this fixture has no screen graphics";
+    EXPECT_EQ(LogCount("missing or short"), missing) << "each missing part is logged once, not at the reload";
     ASSERT_EQ(s->state, FACILITY_B_STATE_RENTAL);
     EXPECT_TRUE(s->menuOpen) << "the action menu is open again";
     EXPECT_EQ(s->cursor.position, 1);
@@ -589,3 +603,112 @@ TEST_F(FacilityBScreenTest, GenderlessNamesHaveNoSymbolAndOneWayKindsAreNeverMir
         ASSERT_EQ(system_.child, nullptr);
     }
 }
+
+namespace {
+
+struct MenuRows {
+    std::vector<intptr_t> values;
+    std::vector<u32> entries; // of bank 364, whose entry n reads "TEXT n"
+};
+
+// Without the end mark that bank entries carry.
+test::Codes Text(const std::string &text)
+{
+    test::Codes codes = test::GameText(text);
+    codes.pop_back();
+    return codes;
+}
+
+void ExpectChoiceMenu(const FacilityBScreen *s, const MenuRows &rows)
+{
+    ASSERT_TRUE(s->menuOpen);
+    ASSERT_NE(s->menu, nullptr) << "the menu is the game's choice menu";
+    const ChoiceMenuTemplate &t = s->menu->menuTemplate;
+    EXPECT_EQ(t.columnCount, 1);
+    EXPECT_EQ(t.rowCount, rows.values.size());
+    EXPECT_EQ(t.cursorMode, CHOICE_MENU_CURSOR_HIDDEN) << "the screen's cursor sprite points, the menu draws none";
+    EXPECT_NE(t.wrap, 0);
+    EXPECT_EQ(s->menu->cancelKeys, static_cast<u32>(INPUT_KEY_B));
+    for (size_t i = 0; i < rows.values.size(); ++i) {
+        EXPECT_EQ(t.items[i].value, rows.values[i]) << i;
+        const String *text = t.items[i].text;
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(test::Codes(String_GetChars(text), String_GetChars(text) + String_GetLength(text)),
+            Text("TEXT " + std::to_string(rows.entries[i])))
+            << i;
+    }
+    EXPECT_EQ(s->menuCursor.count, rows.values.size());
+    EXPECT_EQ(s->menuCursor.position, ChoiceMenu_GetCursorPos(s->menu));
+}
+
+class FacilityBScreenMenuTest : public FacilityBScreenTest {
+protected:
+    void SetUp() override
+    {
+        FacilityBScreenTest::SetUp();
+        test::WriteFacilityBScreenGraphics();
+    }
+};
+
+// Each menu of the screen is a choice menu in window 7 with the rows its
+// page offers; the screen's menu cursor goes where the menu's does (up
+// from the top row wraps to the bottom) and the answer is the row's value.
+TEST_F(FacilityBScreenMenuTest, RentalMenusAreChoiceMenusWhoseRowsTheCursorFollows)
+{
+    Create(0);
+    Open(FACILITY_B_SCREEN_RENTAL);
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_RENTAL));
+    FacilityBScreen *s = Screen();
+    EXPECT_FALSE(WirelessIcon_IsShown()) << "no link, no icon";
+    EXPECT_EQ(PlttTransfer_GetUsedMask(SPRITE_SCREEN_MAIN) & 0xC000, 0) << "palettes 14 and 15 stay free unlinked";
+    Press(SIM_BUTTON_A);
+    ExpectChoiceMenu(s, { { 0, 1, 2 }, { 5, 6, 7 } });
+    Press(SIM_BUTTON_UP);
+    EXPECT_EQ(ChoiceMenu_GetCursorPos(s->menu), 2);
+    EXPECT_EQ(s->menuCursor.position, 2);
+    EXPECT_EQ(s->menuCursor.sprite.y >> 12, 176);
+    Press(SIM_BUTTON_A); // cancel
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_RENTAL));
+    EXPECT_FALSE(s->menuOpen);
+    EXPECT_EQ(s->menu, nullptr) << "closing frees the menu";
+    EXPECT_EQ(s->windows[7].content, FACILITY_B_WINDOW_EMPTY);
+    EXPECT_EQ(s->picks, 0);
+
+    Press(SIM_BUTTON_A);
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_EQ(s->menuCursor.sprite.y >> 12, 160);
+    Press(SIM_BUTTON_A); // rent
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_RENTAL));
+    ASSERT_EQ(s->picks, 1);
+    Press(SIM_BUTTON_A);
+    ExpectChoiceMenu(s, { { 0, 3, 2 }, { 5, 8, 7 } });
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(s->menu, nullptr);
+    EXPECT_EQ(s->picks, 1) << "B cancels the menu only";
+}
+
+TEST_F(FacilityBScreenMenuTest, TheSwapPageOffersTradeAndAsksBeforeLeaving)
+{
+    Create(0);
+    Open(FACILITY_B_SCREEN_SWAP);
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_OWN_SIDE));
+    FacilityBScreen *s = Screen();
+    Press(SIM_BUTTON_A);
+    ExpectChoiceMenu(s, { { 0, 4, 2 }, { 5, 21, 7 } });
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B); // leave: the question
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_QUIT_OWN));
+    ExpectChoiceMenu(s, { { 0, 1 }, { 3, 4 } });
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_EQ(s->menuCursor.sprite.y >> 12, 160);
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_EQ(ChoiceMenu_GetCursorPos(s->menu), 0) << "down from the last row wraps";
+    EXPECT_EQ(s->menuCursor.position, 0);
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A); // no: back to the own side
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_OWN_SIDE));
+    EXPECT_EQ(s->menu, nullptr);
+    EXPECT_EQ(s->windows[7].entry, 19) << "the own button's label again";
+}
+
+} // namespace

@@ -8,18 +8,21 @@
 // sets the outcome; A keeps the flow going); back in the room the streak
 // and index count, the next opponent is drawn and 98 opens the swap page:
 // own side (golden), own creature 1 given, opponent side (golden), its
-// first taken; 102 applies the swap, the round is saved after the battle
-// and the game is saved. On the map, save.bin holds streak 1, swap count 1
-// and the suspended round.
+// first taken; 102 applies the swap (game record 64, the swaps made,
+// rises by one), the round is saved after the battle and the game is
+// saved. On the map, save.bin holds streak 1, swap count 1, the record and
+// the suspended round.
 #include "game/battle/battle_app.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
+#include "game/data/records/game_records.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_trainer.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/numbers/random.h"
 #include "game/system/records/game_options.h"
 #include "support/facility_b_data.h"
 #include "support/facility_b_screen_keys.h"
@@ -159,6 +162,8 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
 {
     test::TempDir dir;
     test::ChildResult child = test::ForkRun([] {
+        // The round's draws as in a process of its own, whatever ran before.
+        Random_SetSeed(0);
         test::FieldOverlayScope overlays;
         HallScene scene;
         if (!scene.Open()) {
@@ -166,6 +171,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         }
         Options_SetTextSpeed(SaveData_GetOptions(scene.save), 1);
         scene.RunUntilOpen(60);
+        const u32 swapsBefore = GameRecords_Get(SaveData_GetGameRecords(scene.save), 64);
         scene.TalkToPersonOne();
         // The browsing page once the balls are in and the panel is open.
         const auto browsing = [] {
@@ -257,6 +263,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         FacilityData *data = SaveData_GetFacilityData(scene.save);
         std::printf("battled %d done %u records %u %u\n", battled ? 1 : 0, *VarsFlags_GetVarAddress(vars, kDone),
             FacilityData_GetRecord(data, 11, FACILITY_OWN_SLOT), FacilityData_GetRecord(data, 13, FACILITY_OWN_SLOT));
+        std::printf("swap record %u more\n", GameRecords_Get(SaveData_GetGameRecords(scene.save), 64) - swapsBefore);
         std::vector<u8> record(88);
         std::memcpy(record.data(), SaveData_GetFacilityBSaved(scene.save), record.size());
         std::printf("failures %d\n", failures);
@@ -267,6 +274,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
             return 92;
         }
         const FacilityBSavedChallenge *saved = SaveData_GetFacilityBSaved(reloaded);
+        std::printf("saved swap record %u more\n", GameRecords_Get(SaveData_GetGameRecords(reloaded), 64) - swapsBefore);
         std::printf("saved %u %u %u index %u same %d\n",
             FacilityData_GetRecord(SaveData_GetFacilityData(reloaded), 11, FACILITY_OWN_SLOT),
             FacilityData_GetRecord(SaveData_GetFacilityData(reloaded), 13, FACILITY_OWN_SLOT),
@@ -284,4 +292,6 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
     EXPECT_NE(child.output.find("actor graphics 5\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("battled 1 done 1 records 1 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("saved 1 1 1 index 1 same 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("\nswap record 1 more\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("saved swap record 1 more\n"), std::string::npos) << child.output;
 }

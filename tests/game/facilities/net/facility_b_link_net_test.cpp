@@ -14,6 +14,13 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/link/wireless_icon.h"
+#include "game/system/records/game_options.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/link/comm_command.h"
@@ -38,6 +45,9 @@
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
 #include "support/scripted_battle.h"
+#include "support/golden_screenshot.h"
+#include "support/message_bank_builder.h"
+#include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +92,21 @@ bool sSwap = false;
 test::FacilityBScreenPlan sHostPlan { { 0, 1 } };
 test::FacilityBScreenPlan sGuestPlan { { 0, 1 } };
 bool sPartnerSwapShown = false;
+// Set before the fork: the screens draw, and the host holds its keys on
+// its page with one pick made until its picture of the partner's picks is
+// taken.
+bool sGolden = false;
+bool sShotTaken = false;
+// Set before the fork: the screens have their pictures and texts.
+bool sDrawn = false;
+// The partner's swap as the message window prints it, with the species
+// of the two creatures it names.
+std::string sSwapText;
+// Set before the fork: the guest, shown the partner's swap, takes a
+// picture of the frame that ends message 16 (at the fastest text speed).
+bool sSwapGolden = false;
+// What the link reserved on each side's screen, seen on its rental page.
+std::string sIconLine;
 
 FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000)
 {
@@ -142,6 +167,10 @@ struct RoomConsole : test::LinkSceneWindow {
             return false;
         }
         test::WriteFacilityBData();
+        if (sGolden || sDrawn) {
+            test::WriteFacilityBScreenGraphics();
+            test::WriteWirelessIconData();
+        }
         return true;
     }
 };
@@ -276,6 +305,102 @@ void SendHostile(bool host)
     }
 }
 
+FacilityBScreen *RunningScreen()
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    return test::FacilityBScreenOf(room != nullptr ? room->child : nullptr);
+}
+
+// The wireless icon, the last 512 bytes of the 64 KB of sprite characters
+// and OBJ palettes 14 and 15.
+void RecordIcon()
+{
+    const s32 unit = CharTransfer_GetUnitSize(SPRITE_SCREEN_MAIN);
+    const bool tail = unit > 0 && CharTransfer_IsUnitTaken(SPRITE_SCREEN_MAIN, 0xFE00 / unit);
+    sIconLine = "icon " + std::to_string(WirelessIcon_IsShown() ? 1 : 0) + ", tail kept " + std::to_string(tail ? 1 : 0)
+        + ", palettes 14 and 15 kept " + std::to_string((PlttTransfer_GetUsedMask(SPRITE_SCREEN_MAIN) & 0xC000) == 0xC000 ? 1 : 0);
+}
+
+// Printable letters back from the game's codes.
+std::string Letters(const String *text)
+{
+    std::string out;
+    for (u32 i = 0; text != nullptr && i < String_GetLength(text); ++i) {
+        const u16 code = String_GetChars(text)[i];
+        char letter = '?';
+        for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")) {
+            if (test::GameChars(std::string(1, c))[0] == code) {
+                letter = c;
+            }
+        }
+        out += letter;
+    }
+    return out;
+}
+
+u32 SpeciesOf(const Party *party, u32 index)
+{
+    return party != nullptr && index < Party_GetCount(party)
+        ? Creature_GetValue(Party_GetCreature(party, index), CREATURE_VALUE_SPECIES, nullptr)
+        : 0;
+}
+
+void RecordSwapText(const FacilityBScreen *s)
+{
+    const u8 printer = FacilityBDisplay_GetPrinter(s);
+    sSwapText = printer == 0xFF ? "<none>" : Letters(TextPrinter_GetText(printer));
+    sSwapText += ", species " + std::to_string(SpeciesOf(s->playerParty, s->pickList[0] + 2u)) + " "
+        + std::to_string(SpeciesOf(s->opponentParty, s->pickList[1]));
+}
+
+// Each frame of the typing is taken with both compositors, so that the one
+// that ends it can be compared: the next frame already shows prompt 15.
+int TakePartnerSwapPicture(RoomConsole &console)
+{
+    CONSOLE_CHECK(console.Until([] {
+        const FacilityBScreen *s = RunningScreen();
+        return s != nullptr && s->state == FACILITY_B_STATE_PARTNER_SWAP && s->step == 1;
+    }));
+    test::CompositorPictures last;
+    int frames = 0;
+    for (; frames < 200 && RunningScreen() != nullptr && FacilityBDisplay_IsPrinting(RunningScreen()); ++frames) {
+        last = test::CaptureFrameWithEachCompositor([&] { console.Frame(); });
+    }
+    const FacilityBScreen *s = RunningScreen();
+    std::printf("ANN typed in %d frames, state %u\n", frames, s != nullptr ? s->state : 255);
+    std::printf("ANN partner swap golden %d\n",
+        test::CompareEachWithGolden(last, test::GoldenPath(__FILE__, "facility_b_partner_swap.png")));
+    std::fflush(stdout);
+    return 0;
+}
+
+bool HostHolds(const FacilityBScreen *s)
+{
+    return !sShotTaken && s->state == FACILITY_B_STATE_RENTAL && s->picks == 1 && s->cursor.position == 1;
+}
+
+// The host's page once the partner's two picks are in and drawn: windows
+// 1, 8 and 9 name the partner and its picks beside the host's own.
+int TakePartnerPicture(RoomConsole &console)
+{
+    CONSOLE_CHECK(console.Until([] {
+        const FacilityBScreen *s = RunningScreen();
+        return s != nullptr && HostHolds(s) && s->step == 1 && s->partnerPickCount == 2 && s->partnerRefresh == 0;
+    }));
+    for (int i = 0; i < 4; ++i) {
+        console.Frame();
+    }
+    const FacilityBScreen *s = RunningScreen();
+    const bool shown = s->windows[1].content == FACILITY_B_WINDOW_PLAYER && s->windows[1].entry == 1
+        && s->windows[8].content == FACILITY_B_WINDOW_NAME && s->windows[8].entry == s->partnerSpecies[0]
+        && s->windows[9].content == FACILITY_B_WINDOW_NAME && s->windows[9].entry == s->partnerSpecies[1];
+    std::printf("HOST partner picks %u, shown %d\n", s->partnerPickCount, shown ? 1 : 0);
+    std::printf("HOST partner golden %d\n", console.Compare(__FILE__, "facility_b_partner_picks.png"));
+    std::fflush(stdout);
+    sShotTaken = true;
+    return 0;
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -293,6 +418,12 @@ int RunConsole(bool host, const std::string &base)
         FacilitySystem *room = FacilityApp_GetRunning();
         if (FacilityBScreen *screen = test::FacilityBScreenOf(room != nullptr ? room->child : nullptr)) {
             sPartnerSwapShown |= screen->state == FACILITY_B_STATE_PARTNER_SWAP && screen->windows[5].entry == 16;
+            if (sIconLine.empty() && screen->state == FACILITY_B_STATE_RENTAL && screen->step == 1) {
+                RecordIcon();
+            }
+            if (sSwapText.empty() && screen->state == FACILITY_B_STATE_PARTNER_SWAP && screen->step == 1) {
+                RecordSwapText(screen);
+            }
             const SimButton key = test::FacilityBScreenKey(screen, plan, screenFrame++);
             test::HoldButtons(key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {});
         } else if (answer) {
@@ -319,8 +450,17 @@ int RunConsole(bool host, const std::string &base)
         }
     };
     CONSOLE_CHECK(side.Link(console) == 0);
+    if (sGolden && host) {
+        CONSOLE_CHECK(TakePartnerPicture(console) == 0);
+    }
+    if (sSwapGolden && !host) {
+        Options_SetTextSpeed(SaveData_GetOptions(console.save), 2);
+        CONSOLE_CHECK(TakePartnerSwapPicture(console) == 0);
+    }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
+    std::printf("%s %s\n", me.name, sIconLine.c_str());
+    std::printf("%s partner swap text %s\n", me.name, sSwapText.c_str());
     if (sSwap) {
         FacilityBChallenge *b = Challenge();
         std::printf("%s swap %u %u, partner's swap shown %d, swaps %u\n", me.name, b->screenResults[0],
@@ -347,6 +487,9 @@ std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode, bool battle = fals
     sMode = 2;
     sBattle = false;
     sSwap = false;
+    sGolden = false;
+    sDrawn = false;
+    sSwapGolden = false;
     if (results.size() != 2) {
         ADD_FAILURE() << "two consoles";
         return results;
@@ -451,14 +594,62 @@ TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
     };
     for (const auto &c : cases) {
         sSwap = true;
+        sDrawn = true;
+        sSwapGolden = &c == &cases[0];
         sHostPlan = c.host;
         sGuestPlan = c.guest;
         const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
         ASSERT_EQ(results.size(), 2u);
         EXPECT_EQ(LineOf(results[0].output, "HOST", "swap"), c.hostLine) << results[0].output;
         EXPECT_EQ(LineOf(results[1].output, "ANN", "swap"), c.guestLine) << results[1].output;
+        if (&c == &cases[0]) {
+            EXPECT_EQ(LineOf(results[1].output, "ANN", "partner swap golden"), " 0") << results[1].output;
+            EXPECT_EQ(LineOf(results[1].output, "ANN", "typed in"), " 9 frames, state 14")
+                << "at the fastest speed; the message still up when it ends";
+        }
+        // Whoever is shown the partner's swap reads the partner's name and
+        // both creatures' names in message 16.
+        const bool hostShown = std::string(c.hostLine).find("shown 1") != std::string::npos;
+        const std::string &shown = hostShown ? results[0].output : results[1].output;
+        const std::string line = LineOf(shown, hostShown ? "HOST" : "ANN", "partner swap text");
+        const size_t at = line.find(", species ");
+        ASSERT_NE(at, std::string::npos) << shown;
+        std::istringstream species(line.substr(at + 10));
+        u32 gone = 0;
+        u32 taken = 0;
+        species >> gone >> taken;
+        EXPECT_NE(gone, 0u) << line;
+        EXPECT_EQ(line.substr(0, at), std::string(" TAKEN ") + (hostShown ? "ANN" : "HOST") + " S" + std::to_string(gone)
+                + " S" + std::to_string(taken))
+            << shown;
     }
     sHostPlan = sGuestPlan = { { 0, 1 } };
+}
+
+} // namespace
+
+namespace {
+
+// The host keeps its keys up on its page with one pick made (rental 0
+// taken, the cursor on rental 1) while the guest picks both of its
+// rentals and confirms: the host's page then shows the partner's name in
+// window 1 and its picks in windows 8 and 9, with the wireless icon.
+TEST(FacilityBLinkNet, ThePartnersNameAndPicksShowLiveOnTheHostsPage)
+{
+    sGolden = true;
+    sHostPlan = { { 0, 1 } };
+    sHostPlan.hold = HostHolds;
+    sGuestPlan = { { 0, 1 } };
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
+    sHostPlan = sGuestPlan = { { 0, 1 } };
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "partner golden"), " 0") << host;
+    EXPECT_EQ(LineOf(host, "HOST", "partner picks"), " 2, shown 1") << host;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "icon"), " 1, tail kept 1, palettes 14 and 15 kept 1") << *output;
+    }
 }
 
 } // namespace
