@@ -274,6 +274,37 @@ inline std::string Decoded(const std::string &text)
     return n < 0 ? "<bad>" : out.substr(0, static_cast<size_t>(n));
 }
 
+// A reply of the service: the status line, extra header lines, and the
+// body's fields in the value encoding.
+inline std::string Reply(const std::vector<std::pair<std::string, std::string>> &fields, int status = 200,
+    const std::string &headers = "")
+{
+    std::string body;
+    for (const auto &[label, value] : fields) {
+        body += (body.empty() ? "" : "&") + label + "=" + Encoded(value);
+    }
+    return "HTTP/1.0 " + std::to_string(status) + " X\r\n" + headers + "Content-Length: " + std::to_string(body.size())
+        + "\r\n\r\n" + body;
+}
+
+// The decoded value of a form field of a request body, or "<none>".
+inline std::string Field(const std::string &body, const std::string &label)
+{
+    size_t at = 0;
+    while (at <= body.size()) {
+        size_t end = body.find('&', at);
+        std::string pair = body.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (pair.rfind(label + "=", 0) == 0) {
+            return Decoded(pair.substr(label.size() + 1));
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    return "<none>";
+}
+
 inline void ExpectClean(const test::ChildResult &r)
 {
     EXPECT_TRUE(r.exited) << "signal " << r.signal << "\n" << r.output;
