@@ -105,7 +105,8 @@ struct HlxHttpRequest {
 // 0, or 1 with status 1 (also for a port above 65535 or a reply size
 // below 2).
 u32 HLXi_HttpPrepare(HlxHttpRequest *request, const HlxHttpParams *params);
-// 1 when the URL gave scheme, host, port and path, else 0.
+// 1 when the URL gave scheme, host, port and path, else 0. An empty URL
+// names no host: its request ends as not resolved.
 u32 HLXi_HttpParseUrl(HlxHttpRequest *request, const char *url);
 u32 HLXi_HttpAddField(HlxHttpRequest *request, const char *name, const void *value, u32 length);
 u32 HLXi_HttpAddHeader(HlxHttpRequest *request, const char *name, const char *value);

@@ -126,8 +126,18 @@ u32 StoreNewUserId(AuthContext *c)
     if (work == nullptr) {
         return kOutcomeNoWork;
     }
-    const u32 stored = HLX_ConfirmIdentity(HLXi_AuthLoginRecord(), work);
+    u8 before[HLX_IDENTITY_BLOCK_SIZE];
+    HLX_GetIdentityBlock(before);
+    HlxIdentity confirmed = *HLXi_AuthLoginRecord();
+    const u32 stored = HLX_ConfirmIdentity(&confirmed, work);
     c->free("FREE storework", work, kStoreWorkSize);
+    // What memory holds follows what firmware.bin holds: an account that
+    // was not written is not taken as made.
+    if (stored == 0) {
+        HLXi_SetIdentityBlock(before);
+    } else {
+        *HLXi_AuthLoginRecord() = confirmed;
+    }
     return stored != 0 ? kOutcomeDone : kOutcomeNotStored;
 }
 

@@ -272,7 +272,7 @@ void Worker(void *argument)
     r->socket.sendCapacity = HLX_HTTP_SEND_SIZE;
     CPS_SocAttach(&r->socket);
 
-    r->hostAddress = CPS_ResolveHost(r->host);
+    r->hostAddress = r->host[0] != '\0' ? CPS_ResolveHost(r->host) : 0;
     if (r->hostAddress == 0) {
         CPS_SocDetach();
         Store(r->status, HLX_HTTP_NOT_RESOLVED);
@@ -313,6 +313,15 @@ u32 HLXi_HttpParseUrl(HlxHttpRequest *r, const char *url)
         return 0;
     }
     std::memcpy(r->urlCopy, url, length + 1);
+    static char kEmpty[] = "";
+    if (length == 0) {
+        // No service configured: a request to nobody, which ends unresolved.
+        r->host = kEmpty;
+        r->path = kEmpty;
+        r->port = 0;
+        r->secure = 0;
+        return 1;
+    }
     char *rest = nullptr;
     if (std::strncmp(r->urlCopy, "http://", 7) == 0) {
         r->port = 80;
@@ -330,7 +339,6 @@ u32 HLXi_HttpParseUrl(HlxHttpRequest *r, const char *url)
     if (end == rest) {
         return 0;
     }
-    static char kEmpty[] = "";
     r->path = kEmpty;
     if (*end == ':') {
         *end++ = '\0';

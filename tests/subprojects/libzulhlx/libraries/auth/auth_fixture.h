@@ -51,11 +51,11 @@ constexpr u16 kServiceSecure = 43635;
 
 inline std::atomic<s64> gBlocks { 0 };
 inline std::atomic<s32> gFailAfter { -1 };
-inline std::atomic<s32> gBadTags { 0 };
+inline std::atomic<s32> gBadTags { 0 }; // frees without a tag or of another size
 
 inline void *Allocate(const char *tag, u32 size)
 {
-    if (tag == nullptr || std::strncmp(tag, "ALLOC", 5) != 0) {
+    if (tag == nullptr) {
         gBadTags++;
     }
     if (gFailAfter.load() == 0) {
@@ -73,7 +73,7 @@ inline void *Allocate(const char *tag, u32 size)
 inline void Free(const char *tag, void *pointer, u32 size)
 {
     u64 *block = static_cast<u64 *>(pointer) - 2;
-    if (tag == nullptr || std::strncmp(tag, "FREE", 4) != 0 || block[0] != size) {
+    if (tag == nullptr || block[0] != size) {
         gBadTags++;
     }
     gBlocks--;

@@ -62,6 +62,7 @@ TEST(HlxHttp, ReadsUrlsAndRefusesTheUnsound)
         { "http://127.0.0.1", 1, "127.0.0.1", 80, 0, "" },
         { "https://host/a/b?c=d", 1, "host", 443, 1, "a/b?c=d" },
         { "http://host:65535", 1, "host", 65535, 0, "" },
+        { "", 1, "", 0, 0, "" }, // no service: a request to nobody
         { "http://host:65536/x", 0 }, // past 16 bits: refused, not wrapped
         { "http://host:4294967377/", 0 },
         { "http://host:0/", 0 },
