@@ -87,7 +87,8 @@ struct HlxAuthDeviceRecord {
 };
 static_assert(sizeof(HlxAuthDeviceRecord) == 148);
 
-// Empty (the default) names no host: requests then end as not resolved.
+// Until it is set, the [Online] AuthUrl; empty (its default) names no
+// host, and requests then end as not resolved.
 void HLXi_AuthSetUrl(const char *url);
 const char *HLXi_AuthGetUrl();
 u32 HLXi_AuthStart(const HlxAuthParams *params, HlxHttpRequest *request);

@@ -5,6 +5,8 @@
 #include "base/hlx_settings.h"
 #include "os/os_mutex.h"
 #include "rtc/rtc.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
 
 #include <atomic>
 #include <cstring>
@@ -45,6 +47,7 @@ struct AuthContext {
 };
 
 char sUrl[HLX_HTTP_URL_SIZE];
+bool sUrlSet;
 HlxHttpParams sParams;
 AuthContext *sContext;
 OsMutex sLock;
@@ -73,7 +76,7 @@ bool Aborted(AuthContext *c)
 u32 BuildRequest(AuthContext *c, u32 reread)
 {
     HlxHttpRequest *r = c->request;
-    sParams.url = sUrl;
+    sParams.url = HLXi_AuthGetUrl();
     sParams.method = HLX_HTTP_POST;
     sParams.replySize = HLX_AUTH_REPLY_SIZE;
     sParams.timeoutMs = sTimeoutMs;
@@ -344,10 +347,16 @@ void HLXi_AuthSetUrl(const char *url)
     if (url != nullptr) {
         std::strncpy(sUrl, url, sizeof sUrl - 1);
     }
+    sUrlSet = true;
 }
 
 const char *HLXi_AuthGetUrl()
 {
+    // Until the online library chooses an endpoint, the configured one.
+    if (!sUrlSet) {
+        HLXi_AuthSetUrl(SIM_GetOptions()->onlineAuthUrl);
+        sUrlSet = false;
+    }
     return sUrl;
 }
 

@@ -43,7 +43,8 @@ int Begin(const ssltest::ServiceFiles &files, u8 *work)
     CHECK(StartStack() == 0);
     std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
     const std::string url = "https://auth.test:" + std::to_string(kServiceSecure) + "/ac";
-    HLXi_AuthSetUrl(url.c_str());
+    // As a player configures it: the [Online] key, no endpoint chosen.
+    std::strcpy(SIM_GetOptions()->onlineAuthUrl, url.c_str());
     HLXi_AuthSetTimingsForTests(20, 2000);
     return 0;
 }
