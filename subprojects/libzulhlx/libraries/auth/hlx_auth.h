@@ -101,6 +101,10 @@ void HLXi_AuthJoin();
 // Aborts a running thread first.
 void HLXi_AuthCleanup();
 
+// Prepares, fills, finishes and starts the running sign-in's request,
+// reading the login record again when reread is 1: 0, or 4.
+u32 HLXi_AuthBuildRequest(u32 reread);
+
 // The login record (the stored identity) that the forms carry; read again
 // by the first request, every retry but those after return code 104, and
 // the device record reader.
