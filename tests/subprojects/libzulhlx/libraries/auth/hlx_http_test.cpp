@@ -46,7 +46,7 @@ TEST(HlxValue, EncodesAndDecodesWithTheServiceAlphabet)
     EXPECT_EQ(std::string(out, 3), std::string(3, '\0'));
 }
 
-TEST(HlxHttp, ReadsUrlsAndRefusesTheUnsound)
+TEST(HlxAuthHttp, ReadsUrlsAndRefusesTheUnsound)
 {
     struct Case {
         const char *url;
@@ -101,7 +101,7 @@ TEST(HlxHttp, ReadsUrlsAndRefusesTheUnsound)
     delete r;
 }
 
-TEST(HlxHttp, BuildsRequestTextsWithFieldsHeadersAndLength)
+TEST(HlxAuthHttp, BuildsRequestTextsWithFieldsHeadersAndLength)
 {
     auto text = [](HlxHttpRequest *r) {
         u32 n = 0;
@@ -195,7 +195,7 @@ Outcome RunRequest(HlxHttpRequest *r, const std::string &url, u32 replySize = 40
     return o;
 }
 
-TEST(HlxHttp, ParsesRepliesAndSurvivesHostileOnes)
+TEST(HlxAuthHttp, ParsesRepliesAndSurvivesHostileOnes)
 {
     ExpectClean(test::ForkRun([] {
         CHECK(StartStack() == 0);
@@ -293,7 +293,7 @@ TEST(HlxHttp, ParsesRepliesAndSurvivesHostileOnes)
     }, 60));
 }
 
-TEST(HlxHttp, EndsWithTheStatusOfEachFailure)
+TEST(HlxAuthHttp, EndsWithTheStatusOfEachFailure)
 {
     ExpectClean(test::ForkRun([] {
         CHECK(StartStack() == 0);
@@ -342,7 +342,7 @@ TEST(HlxHttp, EndsWithTheStatusOfEachFailure)
     }, 60));
 }
 
-TEST(HlxHttp, GoesOverSslToTheNamedHostAndPort)
+TEST(HlxAuthHttp, GoesOverSslToTheNamedHostAndPort)
 {
     test::TempDir dir;
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("service.test");
