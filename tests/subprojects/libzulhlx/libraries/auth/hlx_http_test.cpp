@@ -332,7 +332,7 @@ TEST(HlxAuthHttp, EndsWithTheStatusOfEachFailure)
         CHECK(HLXi_HttpPrepare(r, &p) == 0);
         CHECK(HLXi_HttpFinishRequest(r) == 0);
         HLXi_HttpStart(r, 0);
-        CHECK(test::WaitUntil([&] { return r->bodyReceived >= 0; }));
+        CHECK(test::WaitUntil([&] { return std::atomic_ref<s32>(r->bodyReceived).load() >= 0; }));
         HLXi_HttpAbort(r);
         CHECK(Finish(r) == HLX_HTTP_ABORTED);
         HLXi_HttpCleanup(r);
