@@ -541,7 +541,7 @@ u32 HLXi_HttpParseResult(HlxHttpRequest *r, u32 hotspot)
     while (lineBreak >= 0 && static_cast<u32>(lineBreak) < headerEnd) {
         const u32 line = static_cast<u32>(lineBreak) + 2;
         const s64 next = Find(text, line, headerEnd + 2, "\r\n");
-        const s64 colon = Find(text, line, static_cast<u32>(next), ": ");
+        const s64 colon = next >= 0 ? Find(text, line, static_cast<u32>(next), ": ") : -1;
         if (colon < 0) {
             break;
         }
