@@ -164,6 +164,42 @@ TEST(HlxAuthHttp, BuildsRequestTextsWithFieldsHeadersAndLength)
     delete r;
 }
 
+// Replies made of the parser's own separators in random order, written
+// straight into the reply buffer: every parse stays inside the reply and
+// gives its blocks back.
+TEST(HlxAuthHttp, ParsesRepliesOfSeparatorsInAnyOrder)
+{
+    static const char *const kPieces[] = { "\r\n", "\r\n\r\n", ": ", "=", "&", "HTTP/1.0 200 OK", " ", "a",
+        "Content-Length: ", "\r", "\n", "*", "returncd", "MDAx" };
+    HlxHttpRequest *r = new HlxHttpRequest;
+    HlxHttpParams p = Params("http://127.0.0.1/ac", HLX_HTTP_POST, 64);
+    u32 seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        ASSERT_EQ(HLXi_HttpPrepare(r, &p), 0u);
+        std::string reply;
+        while (reply.size() < 63) {
+            seed = seed * 1103515245 + 12345;
+            reply += kPieces[(seed >> 16) % (sizeof kPieces / sizeof kPieces[0])];
+        }
+        reply.resize(63);
+        std::memcpy(r->reply.start, reply.data(), reply.size());
+        r->reply.start[reply.size()] = '\0';
+        r->reply.length = static_cast<u32>(reply.size());
+        const u32 parsed = HLXi_HttpParseResult(r, 0);
+        EXPECT_LE(r->entryCount, HLX_HTTP_RESULT_ENTRIES);
+        if (parsed == 1) {
+            EXPECT_NE(HLXi_HttpGetResult(r, "httpresult"), nullptr) << reply;
+        }
+        char value[8];
+        HLXi_HttpGetDecodedResult(r, "returncd", value, sizeof value);
+        EXPECT_EQ(std::string(r->reply.start, r->reply.length), reply) << "the parse leaves the reply as it was";
+        HLXi_HttpCleanup(r);
+    }
+    EXPECT_EQ(gBlocks.load(), 0);
+    EXPECT_EQ(gBadTags.load(), 0);
+    delete r;
+}
+
 std::string Url(u16 port, const char *path = "ac")
 {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + path;
