@@ -192,8 +192,8 @@ u32 AbortCheck(HlxHttpRequest *r)
     return 1;
 }
 
-// Takes one peeked block into the reply; false when the buffer took only
-// part of it.
+// Takes one peeked block into the reply; false when the buffer had no room
+// for all of it.
 bool TakeBytes(HlxHttpRequest *r, const u8 *data, u32 count)
 {
     HlxHttpBuffer &b = r->reply;
