@@ -24,6 +24,7 @@
 #include "game/watch/units/watch_units.h"
 #include "game/watch/watch_device.h"
 #include "port/game_text_ascii.h"
+#include "port/port_auth_check.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
@@ -53,6 +54,7 @@ std::string sHttpLine = "HTTP: not checked";
 std::string sPostLine = "Form post: not posted";
 // Empty until asked: the window's first lines keep their places.
 std::string sDataServerLine;
+std::string sAuthLine; // shown once signed in
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -274,7 +276,8 @@ void DrawWatchWindow(bool *open)
 
 void DrawOnlineWindow(bool *open)
 {
-    if (ImGui::Begin("Online", open)) {
+    // Its lines and buttons grow with the checks; the wheel scrolls it.
+    if (ImGui::Begin("Online", open, ImGuiWindowFlags_NoScrollbar)) {
         for (const std::string &line : PortDebug_OnlineLines(SaveData_Get())) {
             ImGui::TextUnformatted(line.c_str());
         }
@@ -302,6 +305,12 @@ void DrawOnlineWindow(bool *open)
                 PortDebug_SetDataServerLine(PortDataServerCheck_Run(PORT_DATA_SERVER_CHECK_LOCAL));
             }
             ImGui::EndPopup();
+        }
+        // Apart from the checks: it signs in at a service, which may store
+        // a new user id.
+        ImGui::Dummy(ImVec2(0, 12));
+        if (ImGui::Button("Sign in")) {
+            PortDebug_SetAuthLine(PortAuthCheck_Run(PORT_AUTH_CHECK_CONFIGURED));
         }
     }
     ImGui::End();
@@ -337,6 +346,9 @@ void PortDebug_SetPostLine(const std::string &line)
 void PortDebug_SetDataServerLine(const std::string &line)
 {
     sDataServerLine = line;
+void PortDebug_SetAuthLine(const std::string &line)
+{
+    sAuthLine = line;
 }
 
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
@@ -363,6 +375,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     lines.push_back(sPostLine);
     if (!sDataServerLine.empty()) {
         lines.push_back(sDataServerLine);
+    }
+    if (!sAuthLine.empty()) {
+        lines.push_back(sAuthLine);
     }
     return lines;
 }
