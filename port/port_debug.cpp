@@ -346,6 +346,8 @@ void PortDebug_SetPostLine(const std::string &line)
 void PortDebug_SetDataServerLine(const std::string &line)
 {
     sDataServerLine = line;
+}
+
 void PortDebug_SetAuthLine(const std::string &line)
 {
     sAuthLine = line;
