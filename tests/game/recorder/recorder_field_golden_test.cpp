@@ -304,25 +304,12 @@ int RunVideoDemonstration()
     if (!scene.UseFromBag()) {
         return 92;
     }
-    scene.Until([&] {
-        const RecorderAppContext *app = scene.App();
-        return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0 && app->step == 6;
-    });
-    scene.Touch(128, 96);
-    if (!scene.Until([&] { return scene.Idle(); })) {
+    if (!scene.ToRoot()) {
         return 93;
     }
-    auto top = [&] { return scene.App() != nullptr && scene.App()->topState != nullptr ? *scene.App()->topState : 99u; };
-    auto onScreen = [&] { return top() == 2 && scene.App()->subState == 3; };
-    auto entry = [&](u32 i, const std::function<bool()> &done) {
-        const MenuButtonSprite &b = scene.App()->menuButtons[i];
-        scene.Frame();
-        scene.Frame();
-        scene.Touch(b.x + 40, b.y);
-        // The menu leaves its idle state first, whatever comes next.
-        scene.Until([&] { return !scene.Idle(); }, 30);
-        return scene.Until(done);
-    };
+    auto top = [&] { return scene.Top(); };
+    auto onScreen = [&] { return scene.OnVideoScreen(); };
+    auto entry = [&](u32 i, const std::function<bool()> &done) { return scene.Entry(i, done); };
     auto menu = [&] { return scene.Idle(); };
     if (!entry(0, menu) || !entry(0, onScreen)) {
         std::printf("no slot 0 screen: top %u sub %d step %d depth %d msg %u/%u slot0 %d button %d,%d en %d\n", top(),
