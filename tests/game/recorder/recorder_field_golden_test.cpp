@@ -373,7 +373,8 @@ int RunVideoDemonstration()
 
 // What a played video's battle draws: backgrounds, platforms, gauges and
 // the command menu's screens, the trainers of the fight's classes and its
-// four kinds. The recorder's own icon archive stays.
+// four kinds. Archive 19 stays the recorder's icons: the end button's
+// screen shows no creature icon.
 void WritePlaybackGraphics()
 {
     test::WriteBattleGraphicsArchives();
@@ -408,8 +409,8 @@ int RunPlaybackDemonstration()
     SndCmd_WaitForDriver();
     test::FieldOverlayScope overlays;
     RecorderScene scene;
-    // Fought undrawn on the scene's data and save before the field holds
-    // the battle's memory.
+    // Fought undrawn before the field holds the battle's memory, on the
+    // scene's data and save, which the replay reads too.
     test::RecorderFightEnd fought;
     scene.prepare = [&](SaveData *save) {
         Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
