@@ -419,3 +419,9 @@ RecorderAppContext *RecorderHost_GetContext(Process *process)
     RecorderHost *host = HostOf(process);
     return host != nullptr ? host->context : nullptr;
 }
+
+Process *RecorderHost_GetBattle(Process *process)
+{
+    RecorderHost *host = HostOf(process);
+    return host != nullptr ? host->battle : nullptr;
+}

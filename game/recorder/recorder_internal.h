@@ -285,6 +285,8 @@ const MenuEntry *RecorderHost_GetRootMenu(const RecorderAppContext *app, s32 sta
 s32 RecorderHost_IsFullMenu(const RecorderAppContext *app);
 void RecorderHost_SetPlayRequest(s32 *pair, s32 a, s32 b);
 RecorderAppContext *RecorderHost_GetContext(Process *process);
+// The battle of the video playing now; null between videos.
+Process *RecorderHost_GetBattle(Process *process);
 // A few trainer classes of a video's other side have music of their own.
 bool RecorderHost_UsesAltBattleMusic(const BattleSetup *setup);
 

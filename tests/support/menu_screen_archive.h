@@ -97,9 +97,10 @@ inline void WriteMenuBackgrounds(u32 backgrounds = 6)
     WriteDataFile(Archive_GetPath(7), BuildArchive(members));
 }
 
-// Extra banks (the bag's, item names...) go into the same archive; the
-// battle messages given replace their empty entries of bank 368.
-inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = {},
+// Bank 368's captions and the move names. Extra banks (the bag's, item
+// names...) come along; the battle messages given replace their empty
+// entries of bank 368.
+inline std::map<u32, std::vector<u8>> MenuCaptionBanks(const std::map<u32, std::vector<u8>> &moreBanks = {},
     const std::map<u32, std::string> &battleMessages = {})
 {
     std::vector<Codes> entries(1267, GameText(""));
@@ -133,7 +134,14 @@ inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = 
     if (banks.count(MESSAGE_BANK_MOVE_NAMES) == 0) {
         banks[MESSAGE_BANK_MOVE_NAMES] = BuildMessageBank(moves, 0x647);
     }
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    return banks;
+}
+
+// The same banks as the whole message archive.
+inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = {},
+    const std::map<u32, std::string> &battleMessages = {})
+{
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), MenuCaptionBanks(moreBanks, battleMessages));
 }
 
 } // namespace test

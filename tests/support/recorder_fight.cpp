@@ -17,12 +17,14 @@
 #include "game/system/frame/system.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace test {
@@ -52,7 +54,7 @@ void KeepEnd(BattleSetup *setup, const BattleSetupResults *results)
 
 } // namespace
 
-void WriteRecorderFightData(u32 limit)
+void WriteRecorderFightData(u32 limit, bool shownOpening)
 {
     SpeciesFields fields;
     fields.baseStats = { 50, 50, 50, 50, 50, 50 };
@@ -63,7 +65,11 @@ void WriteRecorderFightData(u32 limit)
     moves[0] = MoveRecord({});
     moves[kRecorderFightMove] = MoveRecord({ .accuracy = 100, .pp = 40 });
     WriteGameArchive(9, moves);
-    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts());
+    std::map<u32, Bytes> subScripts;
+    if (shownOpening) {
+        subScripts[0] = BattleDemoSubScripts().at(0);
+    }
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, StandardSubScripts(subScripts));
     BattleScriptBuilder move;
     move.Op(kBtlSetRandomScratch, { 3u, 1u })
         .Op(kBtlUpdateVarFromVar, { kAdd, kVarSum, kVarScratch })

@@ -5,6 +5,8 @@
 // back (golden) with theme 2 stored in the save. Both compositors against
 // the goldens.
 #include "game/battle/battle_setup_access.h"
+#include "game/battle/battle_system.h"
+#include "game/battle/menu/battle_menu.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/items/bag.h"
 #include "game/data/kinds/base_stats.h"
@@ -20,6 +22,7 @@
 #include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_internal.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/misc_data.h"
@@ -29,17 +32,24 @@
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/menu_screen_archive.h"
 #include "support/pxi_channel.h"
 #include "support/recorder_data.h"
+#include "support/recorder_fight.h"
+#include "support/save_fixture.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
+#include "support/sound_layer.h"
 #include "support/start_menu_data.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
+
+#include "sim7/src/snd/snd_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +77,13 @@ void WriteItems()
 }
 
 struct RecorderScene : test::SceneWindow {
-    // With panels: the panels' and screens' entries, icons and looks.
-    bool Open(bool panels = false)
+    // With panels: the panels' and screens' entries, icons and looks;
+    // `more` adds banks of its own.
+    bool Open(bool panels = false, std::map<u32, std::vector<u8>> more = {})
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
         banks.merge(panels ? test::RecorderPanelBanks() : test::RecorderMessageBanks());
+        banks.merge(more);
         banks.merge(test::TitleMessageBanks());
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         // The recorder's block letters, as its other goldens print them.
@@ -142,6 +154,33 @@ struct RecorderScene : test::SceneWindow {
             Frame(keys.Next());
         }
         return App() != nullptr;
+    }
+
+    u32 Top() const { return App() != nullptr && App()->topState != nullptr ? *App()->topState : 99u; }
+    bool OnVideoScreen() const { return Top() == 2 && App()->subState == 3; }
+
+    // The opening's touch and the root menu at rest.
+    bool ToRoot()
+    {
+        Until([&] {
+            const RecorderAppContext *app = App();
+            return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0
+                && app->step == 6;
+        });
+        Touch(128, 96);
+        return Until([&] { return Idle(); });
+    }
+
+    // Menu entry i touched; true once `done` holds.
+    bool Entry(u32 i, const std::function<bool()> &done)
+    {
+        const MenuButtonSprite &b = App()->menuButtons[i];
+        Frame();
+        Frame();
+        Touch(b.x + 40, b.y);
+        // The menu leaves its idle state first, whatever comes next.
+        Until([&] { return !Idle(); }, 30);
+        return Until(done);
     }
 
     // B until the walking map is back without a child or a menu.
@@ -265,25 +304,12 @@ int RunVideoDemonstration()
     if (!scene.UseFromBag()) {
         return 92;
     }
-    scene.Until([&] {
-        const RecorderAppContext *app = scene.App();
-        return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0 && app->step == 6;
-    });
-    scene.Touch(128, 96);
-    if (!scene.Until([&] { return scene.Idle(); })) {
+    if (!scene.ToRoot()) {
         return 93;
     }
-    auto top = [&] { return scene.App() != nullptr && scene.App()->topState != nullptr ? *scene.App()->topState : 99u; };
-    auto onScreen = [&] { return top() == 2 && scene.App()->subState == 3; };
-    auto entry = [&](u32 i, const std::function<bool()> &done) {
-        const MenuButtonSprite &b = scene.App()->menuButtons[i];
-        scene.Frame();
-        scene.Frame();
-        scene.Touch(b.x + 40, b.y);
-        // The menu leaves its idle state first, whatever comes next.
-        scene.Until([&] { return !scene.Idle(); }, 30);
-        return scene.Until(done);
-    };
+    auto top = [&] { return scene.Top(); };
+    auto onScreen = [&] { return scene.OnVideoScreen(); };
+    auto entry = [&](u32 i, const std::function<bool()> &done) { return scene.Entry(i, done); };
     auto menu = [&] { return scene.Idle(); };
     if (!entry(0, menu) || !entry(0, onScreen)) {
         std::printf("no slot 0 screen: top %u sub %d step %d depth %d msg %u/%u slot0 %d button %d,%d en %d\n", top(),
@@ -345,6 +371,132 @@ int RunVideoDemonstration()
     return failures;
 }
 
+// What a played video's battle draws: backgrounds, platforms, gauges and
+// the command menu's screens, the trainers of the fight's classes and its
+// four kinds. Archive 19 stays the recorder's icons: the end button's
+// screen shows no creature icon.
+void WritePlaybackGraphics()
+{
+    test::WriteBattleGraphicsArchives();
+    test::WriteMenuBackgrounds();
+    test::WritePlatformArchive();
+    test::WriteTrainerPictureArchives(12);
+    test::WriteBattleCreaturePictures({ 1, 2, 3, 4 });
+}
+
+// The ends of the played videos' battles.
+BattleSetupResults sPlayedEnd {};
+void WriteAndKeepPlayedEnd(BattleSetup *setup, const BattleSetupResults *results)
+{
+    BattleStart_SetupAccess.writeResults(setup, results);
+    sPlayedEnd = *results;
+}
+
+// A fight of several turns in slot 0, played from the field's recorder
+// with the battle drawn: once the playback's command menu rests on its
+// end button (golden), END is touched and the stored video screen comes
+// back with the playback stopped; played again, the drawn replay ends as
+// the fight did.
+int RunPlaybackDemonstration()
+{
+    test::StartPxiChannelInChild();
+    // The end button stops the sound through the driver.
+    test::WriteDataFile(SOUND_ARCHIVE_PATH, test::BuildSoundArchive(test::SparseSoundArchive(1600)));
+    SndDrv_ResetChannels();
+    SndDrv_ResetPlayers();
+    SIM_ConnectSoundDriver();
+    Sound_Init(nullptr, nullptr);
+    SndCmd_WaitForDriver();
+    test::FieldOverlayScope overlays;
+    RecorderScene scene;
+    // Fought undrawn before the field holds the battle's memory, on the
+    // scene's data and save, which the replay reads too.
+    test::RecorderFightEnd fought;
+    scene.prepare = [&](SaveData *save) {
+        Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+        test::WriteRecorderFightData(30, true);
+        fought = test::SaveRecorderFight(save, 0, "Me");
+    };
+    if (!scene.Open(true, test::MenuCaptionBanks())) {
+        return 90;
+    }
+    std::printf("fought %d, turns enough %d\n", fought.saved ? 1 : 0, fought.turns >= 3 ? 1 : 0);
+    if (!fought.saved) {
+        return 91;
+    }
+    scene.RunUntilOpen(60);
+    auto inner = scene.afterFrame;
+    scene.afterFrame = [inner] {
+        Sound_Update();
+        inner();
+    };
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    VarsFlags_SetFlag(vars, START_MENU_FLAG_BAG_OBTAINED);
+    Bag_TryAddItem(SaveData_GetBag(scene.save), kRecorderItem, 1, HEAP_ID_FIELD);
+    static const RecorderBattleCalls kBattleCalls = { BattleSetup_New, BattleSetup_Free };
+    RecorderHost_RegisterBattleCalls(&kBattleCalls);
+    BattleSetupAccess watching = BattleStart_SetupAccess;
+    watching.writeResults = WriteAndKeepPlayedEnd;
+    Battle_RegisterSetupAccess(&watching);
+    WritePlaybackGraphics();
+    if (!scene.UseFromBag() || !scene.ToRoot()) {
+        return 92;
+    }
+    if (!scene.Entry(0, [&] { return scene.Idle(); }) || !scene.Entry(0, [&] { return scene.OnVideoScreen(); })) {
+        return 93;
+    }
+    std::printf("slot 0 label %u icons %u\n", scene.App()->shownMessage, scene.App()->panelsDrawn);
+    scene.Touch(128, 88);
+    auto battle = [&]() -> BattleSystem * {
+        Process *host = const_cast<Process *>(scene.Child());
+        Process *fight = host != nullptr && scene.App() != nullptr ? RecorderHost_GetBattle(host) : nullptr;
+        return fight != nullptr ? static_cast<BattleSystem *>(Process_GetData(fight)) : nullptr;
+    };
+    auto endButton = [&] {
+        const BattleSystem *system = battle();
+        const BattleMenu *menu = system != nullptr ? system->bottomScreen : nullptr;
+        return menu != nullptr && menu->screen == BATTLE_MENU_PLAYBACK && BattleMenu_IsIdle(menu) != 0
+            && menu->inputBlocked == 0;
+    };
+    if (!scene.Until(endButton, 3000)) {
+        std::printf("no end button: battle %d\n", battle() != nullptr ? 1 : 0);
+        return 94;
+    }
+    // The creatures' entry has settled by then.
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    std::printf("end button shown\n");
+    int failures = scene.Compare(__FILE__, "recorder_playback_end_button.png") != 0;
+    bool stopped = false;
+    for (int i = 0; i < 120 && !stopped && battle() != nullptr; ++i) {
+        test::SetTouch(128, 170, i % 2 == 0 ? 1 : 0);
+        scene.Frame();
+        stopped = battle() != nullptr && BattleSystem_IsPlaybackStopped(battle());
+    }
+    test::SetTouch(0, 0, 0);
+    auto backOnScreen = [&] {
+        return scene.Until([&] { return scene.OnVideoScreen() && Heap_Exists(RECORDER_HEAP); }, 3000);
+    };
+    bool back = backOnScreen();
+    std::printf("stopped %d back %d result %u depth %d label %u, written stopped %u\n", stopped ? 1 : 0,
+        back ? 1 : 0, back ? scene.App()->playbackResult : 9, back ? scene.App()->menuDepth : -1,
+        back ? scene.App()->shownMessage : 0, sPlayedEnd.playbackStopped);
+    if (back) {
+        sPlayedEnd = {};
+        scene.Touch(128, 88);
+        scene.Until([&] { return !Heap_Exists(RECORDER_HEAP); }, 200);
+        back = backOnScreen();
+        std::printf("replayed %d result %u, same end %d\n", back ? 1 : 0, back ? scene.App()->playbackResult : 9,
+            sPlayedEnd.result == fought.outcome && sPlayedEnd.lastTurnCount == fought.turns ? 1 : 0);
+    }
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
 TEST(RecorderFieldGoldenTest, StoredVideosOpenPlayAndEraseFromTheFieldsRecorder)
 {
     test::TempDir dir;
@@ -357,6 +509,20 @@ TEST(RecorderFieldGoldenTest, StoredVideosOpenPlayAndEraseFromTheFieldsRecorder)
     EXPECT_NE(child.output.find("erase 282\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("erased 285 slot 1 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("played and back 1 result 0 depth 2\n"), std::string::npos) << child.output;
+}
+
+TEST(RecorderFieldGoldenTest, APlayedVideoShowsItsBattleWithTheEndButtonThatStopsIt)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun([] { return RunPlaybackDemonstration(); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("fought 1, turns enough 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("slot 0 label 121 icons 4\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("end button shown"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("stopped 1 back 1 result 1 depth 2 label 121, written stopped 1\n"), std::string::npos)
+        << child.output;
+    EXPECT_NE(child.output.find("replayed 1 result 0, same end 1\n"), std::string::npos) << child.output;
 }
 
 TEST(RecorderFieldGoldenTest, TheBagsRecorderOpensOnTheWalkingFieldAndQuitsBackWithItsTheme)
