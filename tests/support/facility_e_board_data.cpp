@@ -253,7 +253,9 @@ void WriteMarkers()
     });
 }
 
-void WriteIcons()
+} // namespace
+
+void WriteFacilityCreatureIcons()
 {
     std::map<u32, std::vector<u8>> icons;
     for (u32 species = 0; species <= 493; ++species) {
@@ -277,8 +279,6 @@ void WriteIcons()
     icons[CreatureIcon_GetAnimMemberIndex2()] = Anims(2, true);
     FacilityEBoardReplaceMembers(CREATURE_ICON_ARCHIVE, icons);
 }
-
-} // namespace
 
 void FacilityEBoardReplaceMembers(u32 archive, const std::map<u32, std::vector<u8>> &add)
 {
@@ -312,7 +312,7 @@ void WriteFacilityEBoardGraphics()
     WriteBoardLayers();
     WriteBoardSprites();
     WriteMarkers();
-    WriteIcons();
+    WriteFacilityCreatureIcons();
 }
 
 } // namespace test

@@ -20,6 +20,9 @@
 namespace test {
 
 void WriteFacilityEBoardGraphics();
+// Archive 19's part of it alone: the round icons and their palette, cells
+// and animations.
+void WriteFacilityCreatureIcons();
 // The archive as it is with these members put in (the others kept).
 void FacilityEBoardReplaceMembers(u32 archive, const std::map<u32, std::vector<u8>> &members);
 // An animation bank whose animation n shows cell n.
