@@ -54,7 +54,7 @@ inline constexpr u32 FACILITY_E_LINK_FIRST_ENTRY = 43;
 u8 FacilityE_GetOpponentPartySize(u8 mode, bool wholeSide);
 
 // An icon or held-item marker of the room: where it stands and whether it
-// is drawn. The room keeps these until its sprites are built.
+// is drawn; the scene's sprites follow these records.
 struct FacilityERoomSprite {
     s16 x;
     s16 y;

@@ -465,6 +465,7 @@ void FacilityScene_Free(FacilityScene *scene)
         if (scene->spriteManager != nullptr) {
             FacilityScene_FreeExtraObjects(scene);
             FacilityScene_FreePictures(scene);
+            FacilityScene_FreeIconsAndMarkers(scene);
             SpriteSystem_FreeManager(scene->spriteSystem, scene->spriteManager);
         }
         SpriteSystem_Free(scene->spriteSystem);
