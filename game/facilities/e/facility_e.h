@@ -189,7 +189,12 @@ void FacilityE_ShowItemMarker(FacilitySystem *system, FacilityEChallenge *e, u32
 // Under event 27 the two sides' icons and markers change places.
 void FacilityE_ExchangeSides(FacilityEChallenge *e);
 // Sub-operations 25, 29-36, 41-44 of command 191; others do nothing.
+// With a system whose scene exists, 29/30 and 33/34 load and unload the
+// scene's icon and marker graphics, and after every operation (and 198)
+// the scene's icon and marker slots (the player's side first, then the
+// opponents') follow the records; a null system keeps the records alone.
 void FacilityE_RoomOp(FacilitySystem *system, FacilityEChallenge *e, u8 op, u8 a, u8 b);
+// The records cleared, their sprites and graphics taken from the scene.
 void FacilityE_ReleaseRoom(FacilitySystem *system, FacilityEChallenge *e);
 // Palette 142 (choice not 0, 288 bytes) or 143 (480 bytes) of archive 150
 // darkened by level / 16 into the main BG extended slot 3.
