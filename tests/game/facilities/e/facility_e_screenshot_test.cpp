@@ -14,6 +14,7 @@
 #include "game/facilities/facility_app.h"
 #include "game/facilities/e/facility_e_board.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/graphics/display.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/numbers/random.h"
@@ -87,10 +88,16 @@ std::vector<u8> RoomScript()
     return b.Build();
 }
 
-// Both sides shown in the room (icons, and markers over held items), then
-// exchanged by 25 under event 27; the test reads the two signals.
+// Both sides shown in the room (icons, and markers over held items), event
+// 17's backdrop with the concerned side's name, then the sides exchanged
+// by 25 under event 27; the test reads the three signals.
 constexpr u16 kSidesShown = 1;
 constexpr u16 kSidesExchanged = 2;
+constexpr u16 kBackdropShown = 3;
+// Event 17's backdrop members of archive 150.
+constexpr u32 kBackdropTiles = 97;
+constexpr u32 kBackdropTilemap = 73;
+constexpr u32 kBackdropPalette = 152;
 
 std::vector<u8> SidesScript()
 {
@@ -108,6 +115,13 @@ std::vector<u8> SidesScript()
     }
     b.Op(FacilityOp::SetVar).Var(0x8009).U16(kSidesShown);
     b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
+    Access(b, 11, 0, 0x8007);
+    Access(b, 38, 0, 0x8007);
+    b.Op(FacilityOp::PrintAtOnce).U16(1);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kBackdropShown);
+    b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
+    b.Op(FacilityOp::CloseMessage);
+    Access(b, 46, 0, 0x8007);
     Access(b, 25, 0, 0x8007);
     b.Op(FacilityOp::SetVar).Var(0x8009).U16(kSidesExchanged);
     b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
@@ -119,8 +133,11 @@ struct HallScene : test::SceneWindow {
     bool Open(const std::vector<u8> &room = RoomScript())
     {
         std::map<u32, std::vector<u8>> banks = test::NamingScreenMessageBanks();
+        test::Codes rises = test::Placeholder(0);
+        const test::Codes rest = test::GameText(" RISES BY 3 LEVELS!");
+        rises.insert(rises.end(), rest.begin(), rest.end());
         banks[FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK)]
-            = test::BuildMessageBank({ test::GameText("THE HALL") }, 0x4444);
+            = test::BuildMessageBank({ test::GameText("THE HALL"), rises }, 0x4444);
         std::vector<test::Codes> intros(933, test::GameText("LET US BATTLE!"));
         banks[FACILITY_TRAINER_BANK] = test::BuildMessageBank(intros, 0x4545);
         banks[21] = test::BuildMessageBank(std::vector<test::Codes>(311, test::GameText("RIVAL")), 0x4646);
@@ -130,6 +147,7 @@ struct HallScene : test::SceneWindow {
         test::WriteFacilityRoomArchives();
         test::WriteFacilityBData();
         test::WriteFacilityEBoardGraphics();
+        test::WriteFacilityEBackdrop(kBackdropTiles, kBackdropTilemap, kBackdropPalette);
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
         return OpenWindowOn(tree);
@@ -322,7 +340,7 @@ int RunSides()
         return 91;
     }
     // The board's pick of this battle, as it would have left it.
-    e->event = 27;
+    e->event = 17;
     scene.Frame();
     int failures = scene.Compare("facility_e_room_sides.png") != 0;
     std::printf("icons %d %d markers", e->icons[0][0].x, e->icons[1][0].x);
@@ -332,6 +350,19 @@ int RunSides()
         }
     }
     std::printf("\n");
+    for (int i = 0; i < 120 && RoomSignal() != kBackdropShown; ++i) {
+        scene.Frame();
+    }
+    if (RoomSignal() != kBackdropShown) {
+        return 93;
+    }
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    std::printf("backdrop bg2 %d\n", (Display_GetMainLayers() & 4u) != 0 ? 1 : 0);
+    failures += scene.Compare("facility_e_room_backdrop.png") != 0;
+    // The next battle's pick.
+    e->event = 27;
     for (int i = 0; i < 120 && RoomSignal() != kSidesExchanged; ++i) {
         scene.Frame();
     }
@@ -350,8 +381,10 @@ int RunSides()
 } // namespace
 
 // The room from the overworld: after 29-36 both sides' icons stand in the
-// room with markers over the held items (golden); under event 27, 25 puts
-// each side where the other stood (golden).
+// room with markers over the held items (golden); 11 shows event 17's
+// backdrop under them and 38 names the player's side in the message
+// (golden); under event 27, 25 puts each side where the other stood
+// (golden).
 TEST(FacilityEScreenshot, TheRoomShowsBothSidesAndEventTwentySevenExchangesThem)
 {
     test::TempDir dir;
@@ -359,6 +392,7 @@ TEST(FacilityEScreenshot, TheRoomShowsBothSidesAndEventTwentySevenExchangesThem)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("icons 33 222 markers 1 0 1 0 1 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("backdrop bg2 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("exchanged 222 33 221 47 failures 0\n"), std::string::npos) << child.output;
 }
 
