@@ -122,6 +122,11 @@ void FacilityCTypeScreen_LoadSprites(FacilityCTypeScreen *s)
     if (s->sprites != nullptr) {
         return;
     }
+    // Managers another screen left would be taken over and freed by ours.
+    if (CharTransfer_Exists() || PlttTransfer_Exists() || GlobalOam_Exists()) {
+        Facility_Log("facility C's type screen: the sprite managers are in use, no markers drawn");
+        return;
+    }
     auto *d = static_cast<FacilityCTypeScreenSprites *>(Heap_AllocFromHead(kHeap, sizeof(FacilityCTypeScreenSprites)));
     if (d == nullptr) {
         Facility_Log("no room for facility C's markers");

@@ -76,6 +76,10 @@ void SyncIcon(FacilityScene *scene, const FacilityEChallenge *e, u32 side, u32 i
         return;
     }
     if (h == nullptr) {
+        // A room made again after a child has none until 29 runs again.
+        if (!FacilityScene_HasCreatureIconResources(scene)) {
+            return;
+        }
         h = FacilityScene_AddCreatureIcon(scene, SideCreature(e, side, i), slot, m.x, m.y);
         if (h == nullptr) {
             return;
@@ -97,6 +101,9 @@ void SyncMarker(FacilityScene *scene, const FacilityEChallenge *e, u32 side, u32
         return;
     }
     if (h == nullptr) {
+        if (!FacilityScene_HasItemMarkerResources(scene)) {
+            return;
+        }
         h = FacilityScene_AddItemMarker(scene, slot, m.x, m.y);
         if (h == nullptr) {
             return;

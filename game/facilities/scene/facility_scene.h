@@ -203,6 +203,8 @@ SpriteHandle *FacilityScene_GetCreaturePicture(FacilityScene *scene, u32 id);
 // sprites; the scene's teardown takes away whatever is left. Neither
 // comes back after a child: the scripts add them again.
 bool FacilityScene_LoadCreatureIconResources(FacilityScene *scene);
+bool FacilityScene_HasCreatureIconResources(const FacilityScene *scene);
+bool FacilityScene_HasItemMarkerResources(const FacilityScene *scene);
 void FacilityScene_UnloadCreatureIconResources(FacilityScene *scene);
 SpriteHandle *FacilityScene_AddCreatureIcon(FacilityScene *scene, const CreatureRecord *creature, u32 slot, s16 x,
     s16 y);

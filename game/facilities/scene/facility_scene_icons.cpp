@@ -145,6 +145,16 @@ bool FacilityScene_LoadCreatureIconResources(FacilityScene *scene)
     return scene->iconResources;
 }
 
+bool FacilityScene_HasCreatureIconResources(const FacilityScene *scene)
+{
+    return scene != nullptr && scene->iconResources;
+}
+
+bool FacilityScene_HasItemMarkerResources(const FacilityScene *scene)
+{
+    return scene != nullptr && scene->markerResources;
+}
+
 void FacilityScene_UnloadCreatureIconResources(FacilityScene *scene)
 {
     if (!HasSprites(scene) || !scene->iconResources) {

@@ -11,6 +11,7 @@
 #include "game/facilities/c/facility_c_type_screen.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/link/comm_command.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/process.h"
@@ -351,6 +352,24 @@ TEST_F(FacilityCTypeScreenTest, AMarkerWithoutItsGraphicsIsLeftOutAndLogged)
         FacilityCChallenge_Free(c_);
         c_ = nullptr;
     }
+}
+
+// Sprite managers another screen left are not taken over (the screen's
+// teardown would free them): the grid works without its markers.
+TEST_F(FacilityCTypeScreenTest, ManagersLeftInUseAreNotTakenOver)
+{
+    const CharTransferTemplate chars { 2, 0, 0, HEAP_ID_APPLICATION };
+    CharTransfer_Init(&chars, 0x10, 0x10);
+    ASSERT_NO_FATAL_FAILURE(Create(0, 0, 2));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Screen()->sprites, nullptr);
+    EXPECT_EQ(LogCount("sprite managers are in use"), 1u);
+    Press(SIM_BUTTON_A);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(c_->screenResult, 2);
+    EXPECT_TRUE(CharTransfer_Exists()) << "the other screen's manager is still there";
+    CharTransfer_Free();
 }
 
 // Without its heap the screen answers at once with the cursor's cell.

@@ -805,6 +805,16 @@ TEST_F(FacilityETest, TheRoomsSpritesFollowItsIconsAndMarkers)
     FacilityE_RoomOp(&system_, e_, 34, 0, 0);
     EXPECT_EQ(FacilityScene_GetItemMarker(scene, 1), nullptr) << "the markers' graphics went";
     EXPECT_NE(FacilityScene_GetCreatureIcon(scene, 0), nullptr);
+    // A room made again after a battle holds no icon until 29 loads their
+    // graphics again; then the icons come back where they stood.
+    FacilitySystem_DestroyScene(&system_);
+    FacilitySystem_CreateScene(&system_);
+    scene = system_.scene;
+    ASSERT_NE(scene, nullptr);
+    FacilityE_RoomOp(&system_, e_, 41, 1, 0);
+    EXPECT_EQ(FacilityScene_GetCreatureIcon(scene, 0), nullptr);
+    FacilityE_RoomOp(&system_, e_, 29, 0, 0);
+    EXPECT_EQ(at(FacilityScene_GetCreatureIcon(scene, 3)), Place(33, 20));
     FacilityE_ReleaseRoom(&system_, e_);
     for (u32 slot = 0; slot < FACILITY_SCENE_ICON_SLOTS; ++slot) {
         EXPECT_EQ(FacilityScene_GetCreatureIcon(scene, slot), nullptr);
