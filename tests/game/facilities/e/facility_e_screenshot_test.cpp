@@ -23,6 +23,7 @@
 #include "support/facility_b_data.h"
 #include "support/facility_e_board_data.h"
 #include "support/facility_e_board_touch.h"
+#include "support/facility_particle_archive.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
@@ -89,11 +90,12 @@ std::vector<u8> RoomScript()
 }
 
 // Both sides shown in the room (icons, and markers over held items), event
-// 17's backdrop with the concerned side's name, then the sides exchanged
-// by 25 under event 27; the test reads the three signals.
+// 17's backdrop with the concerned side's name, a mirrored effect, then
+// the sides exchanged by 25 under event 27; the test reads the signals.
 constexpr u16 kSidesShown = 1;
 constexpr u16 kSidesExchanged = 2;
 constexpr u16 kBackdropShown = 3;
+constexpr u16 kEffectPlayed = 4;
 // Event 17's backdrop members of archive 150.
 constexpr u32 kBackdropTiles = 97;
 constexpr u32 kBackdropTilemap = 73;
@@ -122,6 +124,11 @@ std::vector<u8> SidesScript()
     b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
     b.Op(FacilityOp::CloseMessage);
     Access(b, 46, 0, 0x8007);
+    // The effect of emitter 0, mirrored (b 1).
+    b.Op(FacilityOp::NewParticleSystem).Value(0).Value(1).Value(0);
+    b.Number(191).U8(39).Value(0).Value(1).Var(0x8007);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kEffectPlayed);
+    b.Op(FacilityOp::WaitParticles);
     Access(b, 25, 0, 0x8007);
     b.Op(FacilityOp::SetVar).Var(0x8009).U16(kSidesExchanged);
     b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
@@ -148,6 +155,10 @@ struct HallScene : test::SceneWindow {
         test::WriteFacilityBData();
         test::WriteFacilityEBoardGraphics();
         test::WriteFacilityEBackdrop(kBackdropTiles, kBackdropTilemap, kBackdropPalette);
+        // Emitting for 40 frames, each disc living 10: over before the exchange.
+        std::vector<std::vector<u8>> particles(2);
+        particles[1] = test::FacilityParticleMember(1, 40, 10);
+        test::WriteFacilityParticleArchive(particles);
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
         return OpenWindowOn(tree);
@@ -361,6 +372,17 @@ int RunSides()
     }
     std::printf("backdrop bg2 %d\n", (Display_GetMainLayers() & 4u) != 0 ? 1 : 0);
     failures += scene.Compare("facility_e_room_backdrop.png") != 0;
+    for (int i = 0; i < 120 && RoomSignal() != kEffectPlayed; ++i) {
+        scene.Frame();
+    }
+    if (RoomSignal() != kEffectPlayed) {
+        return 94;
+    }
+    for (int i = 0; i < 8; ++i) {
+        scene.Frame();
+    }
+    std::printf("effect mirror %u\n", e->mirror);
+    failures += scene.Compare("facility_e_room_effect.png") != 0;
     // The next battle's pick.
     e->event = 27;
     for (int i = 0; i < 120 && RoomSignal() != kSidesExchanged; ++i) {
@@ -383,8 +405,9 @@ int RunSides()
 // The room from the overworld: after 29-36 both sides' icons stand in the
 // room with markers over the held items (golden); 11 shows event 17's
 // backdrop under them and 38 names the player's side in the message
-// (golden); under event 27, 25 puts each side where the other stood
-// (golden).
+// (golden); 39 plays emitter 0 mirrored, its disc moved left of the
+// middle (golden); under event 27, 25 puts each side where the other
+// stood (golden).
 TEST(FacilityEScreenshot, TheRoomShowsBothSidesAndEventTwentySevenExchangesThem)
 {
     test::TempDir dir;
@@ -393,6 +416,7 @@ TEST(FacilityEScreenshot, TheRoomShowsBothSidesAndEventTwentySevenExchangesThem)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("icons 33 222 markers 1 0 1 0 1 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("backdrop bg2 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("effect mirror 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("exchanged 222 33 221 47 failures 0\n"), std::string::npos) << child.output;
 }
 
