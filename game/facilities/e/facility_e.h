@@ -196,6 +196,10 @@ void FacilityE_ExchangeSides(FacilityEChallenge *e);
 void FacilityE_RoomOp(FacilitySystem *system, FacilityEChallenge *e, u8 op, u8 a, u8 b);
 // The records cleared, their sprites and graphics taken from the scene.
 void FacilityE_ReleaseRoom(FacilitySystem *system, FacilityEChallenge *e);
+// Level 0: the room's main OBJ palettes back as loaded; else the palette
+// line of actor actorId's sprite blended toward black by level / 16 (at
+// most 16). No room or no such actor changes nothing, logged.
+void FacilityE_DimActorPalette(FacilitySystem *system, u32 level, u32 actorId);
 // Palette 142 (choice not 0, 288 bytes) or 143 (480 bytes) of archive 150
 // darkened by level / 16 into the main BG extended slot 3.
 void FacilityE_LoadDimmedPalette(u32 level, u32 choice);

@@ -12,7 +12,10 @@
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/system/memory/heap.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_load.h"
@@ -297,12 +300,36 @@ void FacilityE_RoomOp(FacilitySystem *system, FacilityEChallenge *e, u8 op, u8 a
         FacilityE_LoadDimmedPalette(a, b);
         break;
     case 44:
-        Facility_Log("facility E actor palette dimming is not drawn yet");
+        FacilityE_DimActorPalette(system, a, b);
         break;
     default:
         break;
     }
     SyncRoomSprites(system, e);
+}
+
+void FacilityE_DimActorPalette(FacilitySystem *system, u32 level, u32 actorId)
+{
+    FacilityScene *scene = SceneOf(system);
+    PaletteData *palette = FacilityScene_GetPaletteData(scene);
+    if (palette == nullptr) {
+        Facility_Log("facility E actor palette: no room");
+        return;
+    }
+    if (level == 0) {
+        PaletteData_Blend(palette, PALETTE_KIND_MAIN_OBJ, 0, 256, 0, 0);
+        return;
+    }
+    FacilityActorRecord *record = FacilityScene_FindActorRecord(system, static_cast<u16>(actorId));
+    GridCharSprite *chars = record != nullptr && record->sprite != nullptr ? GridSprite_GetCharSprite(record->sprite)
+                                                                            : nullptr;
+    const Sprite *sprite = chars != nullptr ? GridCharSprite_GetMainSprite(chars) : nullptr;
+    if (sprite == nullptr) {
+        Facility_Log("facility E actor palette: actor %u has no sprite", actorId);
+        return;
+    }
+    const u32 line = Sprite_GetExplicitPalette(sprite);
+    PaletteData_Blend(palette, PALETTE_KIND_MAIN_OBJ, 16 * line, 16, std::min<u32>(level, 16), 0);
 }
 
 void FacilityE_LoadDimmedPalette(u32 level, u32 choice)

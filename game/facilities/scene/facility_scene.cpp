@@ -515,6 +515,11 @@ BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene)
     return scene != nullptr ? scene->config : nullptr;
 }
 
+PaletteData *FacilityScene_GetPaletteData(FacilityScene *scene)
+{
+    return scene != nullptr ? scene->palette : nullptr;
+}
+
 u32 FacilityScene_GetSceneId(const FacilityScene *scene)
 {
     return scene != nullptr ? scene->sceneId : FACILITY_SCENE_COUNT;

@@ -122,6 +122,8 @@ void FacilitySystem_ClearActors(FacilitySystem *system);
 FacilityScene *FacilityScene_New(FacilitySystem *system);
 void FacilityScene_Free(FacilityScene *scene);
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene);
+// The palettes the scene transfers each frame (main OBJ: lines 0-13).
+PaletteData *FacilityScene_GetPaletteData(FacilityScene *scene);
 void FacilityScene_SaveState(FacilityScene *scene);
 void FacilityScene_RestoreState(FacilityScene *scene);
 u32 FacilityScene_GetSceneId(const FacilityScene *scene);

@@ -16,10 +16,14 @@
 #include "game/facilities/scene/facility_scene.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/particles/particle_manager.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/online/online_friend.h"
 #include "game/system/numbers/random.h"
+#include "support/assert_counter.h"
 #include "support/facility_b_data.h"
 #include "support/facility_e_board_data.h"
 
@@ -820,6 +824,46 @@ TEST_F(FacilityETest, TheRoomsSpritesFollowItsIconsAndMarkers)
         EXPECT_EQ(FacilityScene_GetCreatureIcon(scene, slot), nullptr);
     }
     EXPECT_EQ(LogCount("not loaded"), 0u);
+}
+
+// Sub-operation 44 darkens the palette line of one actor's sprite by a / 16 and, with a
+// of 0, gives every main OBJ palette back as loaded; an unknown actor
+// changes nothing.
+TEST_F(FacilityETest, AnActorsPaletteIsDarkenedAndGivenBack)
+{
+    args_.sceneId = 15;
+    test::FacilityScriptBuilder b;
+    b.Label().Op(test::FacilityOp::End);
+    Open(b, {}, false);
+    FacilitySystem_CreateScene(&system_);
+    FacilityScene *scene = system_.scene;
+    ASSERT_NE(scene, nullptr);
+    const FacilityActorGraphics look { 3, GRID_CHAR_KIND_WALKING };
+    FacilityScene_LoadActorGraphics(scene, &look);
+    const FacilityActorDesc desc { 3, 0, 7, 64, 64, 0, 1, 0 };
+    ASSERT_NE(FacilityScene_AddActor(scene, &desc, -1), nullptr);
+    FacilityActorRecord *record = FacilityScene_FindActorRecord(&system_, 7);
+    ASSERT_NE(record, nullptr);
+    const u32 line = Sprite_GetExplicitPalette(GridCharSprite_GetMainSprite(GridSprite_GetCharSprite(record->sprite)));
+    ASSERT_LT(line, 14u);
+    PaletteBuffer &obj = FacilityScene_GetPaletteData(scene)->buffers[PALETTE_KIND_MAIN_OBJ];
+    for (u32 c = 0; c < 224; ++c) {
+        obj.unfaded[c] = 0x7FFF;
+        obj.faded[c] = 0x7FFF;
+    }
+    const u32 other = line == 0 ? 1 : 0;
+    FacilityE_DimActorPalette(&system_, 8, 7);
+    EXPECT_NE(obj.faded[16 * line + 3], 0x7FFF) << "darkened";
+    EXPECT_LT(obj.faded[16 * line + 3] & 0x1F, 20) << "about half way to black";
+    EXPECT_EQ(obj.faded[16 * other + 3], 0x7FFF) << "another line untouched";
+    FacilityE_DimActorPalette(&system_, 40, 7);
+    EXPECT_EQ(obj.faded[16 * line + 3], 0) << "a level past 16 is all black";
+    FacilityE_DimActorPalette(&system_, 0, 0);
+    EXPECT_EQ(obj.faded[16 * line + 3], 0x7FFF) << "given back";
+    test::AssertCounter asserts;
+    FacilityE_DimActorPalette(&system_, 8, 99);
+    EXPECT_EQ(obj.faded[16 * line + 3], 0x7FFF);
+    EXPECT_EQ(LogCount("has no sprite"), 1u);
 }
 
 TEST(FacilityEEffects, OnlyTheMirrorFlagOneMirrorsTheEmitter)
