@@ -5,13 +5,22 @@
 // 0-5: normal blue, strips teal and violet, greyed, partner orange, own
 // green) and archive 26 with the facility fixture's banks, bank 549 (the
 // screen's messages, 24 and 31 naming the type and rank) and bank 624 (18
-// type names). Header-only.
+// type names). The markers' sprites: archive 151's cursor (members 12-14
+// and 38: animation 0 a white, 1 a yellow, 2 a cyan arrow pointing down,
+// 16 x 16) and archive 19's round icons; the fonts with the number font.
+// Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
+#include "support/battle_gauge_data.h"
+#include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
+#include "support/facility_e_board_data.h"
 #include "support/facility_room_archive.h"
 #include "support/g2d_file_builder.h"
+#include "support/lz77_encoder.h"
+#include "support/menu_screen.h"
 #include "support/message_bank_builder.h"
 
 #include <map>
@@ -75,6 +84,71 @@ inline void WriteFacilityCScreenArchive()
     }
     members[134] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palettes));
     WriteFacilityRoomArchive(members);
+}
+
+// The cursor marker: three 16 x 16 arrows (white, yellow, cyan with a dark
+// rim), cell n and animation n showing arrow n.
+inline void WriteFacilityCScreenCursor()
+{
+    std::vector<u8> pixels;
+    for (u8 look = 0; look < 3; ++look) {
+        const std::vector<u8> arrow = CharTiles4(16, 16, [look](u32 x, u32 y) -> u8 {
+            // A triangle 14 wide at row 2 narrowing to a point at row 13.
+            if (y < 2 || y > 13) {
+                return 0;
+            }
+            const u32 half = 7 - (y - 2) * 7 / 11;
+            const u32 dx = x >= 8 ? x - 8 : 7 - x;
+            if (dx > half) {
+                return 0;
+            }
+            constexpr u8 kFill[] = { 2, 1, 3 };
+            return dx == half || y == 2 ? 4 : kFill[look];
+        });
+        pixels.insert(pixels.end(), arrow.begin(), arrow.end());
+    }
+    CellBankDesc cells;
+    cells.mapping = 0x10;
+    AnimBankDesc anims;
+    for (u16 n = 0; n < 3; ++n) {
+        CellDesc cell;
+        cell.attributes = 3;
+        cell.oams = { SquareOam(-8, -8, 1, static_cast<u16>(4 * n)) };
+        cells.cells.push_back(cell);
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 8;
+        frame.index = n;
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    PaletteDesc palette;
+    palette.colors = { 0, Rgb15(31, 28, 4), Rgb15(31, 31, 31), Rgb15(8, 28, 30), Rgb15(4, 3, 2) };
+    palette.colors.resize(16, 0);
+    FacilityEBoardReplaceMembers(151, {
+        { 12, EncodeLz77(ObjCharacterFile(2, 6, pixels), false) },
+        { 13, G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) },
+        { 14, G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)) },
+        { 38, G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette)) },
+    });
+}
+
+// The letter-block fonts with the number font's digits.
+inline void WriteFacilityCScreenFonts()
+{
+    const std::vector<u8> font = MenuFontFile();
+    const std::vector<u8> palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, Rgb15(2, 2, 4), Rgb15(30, 30, 28) });
+    WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), BuildArchive({ font, font, font, font, NumberFontFile(),
+        CharacterFile(3, 16, std::vector<u8>(1536)), palette, palette }));
+}
+
+inline void WriteFacilityCScreenSprites()
+{
+    WriteFacilityCScreenCursor();
+    WriteFacilityCreatureIcons();
+    WriteFacilityCScreenFonts();
 }
 
 // Bank 549 (the screen's messages) and bank 624 (the type names), built.

@@ -253,7 +253,9 @@ void WriteMarkers()
     });
 }
 
-void WriteIcons()
+} // namespace
+
+void WriteFacilityCreatureIcons()
 {
     std::map<u32, std::vector<u8>> icons;
     for (u32 species = 0; species <= 493; ++species) {
@@ -278,8 +280,6 @@ void WriteIcons()
     FacilityEBoardReplaceMembers(CREATURE_ICON_ARCHIVE, icons);
 }
 
-} // namespace
-
 void FacilityEBoardReplaceMembers(u32 archive, const std::map<u32, std::vector<u8>> &add)
 {
     std::vector<std::vector<u8>> members;
@@ -302,6 +302,39 @@ void FacilityEBoardReplaceMembers(u32 archive, const std::map<u32, std::vector<u
     WriteDataFile(Archive_GetPath(archive), BuildArchive(members));
 }
 
+void WriteFacilityEBackdrop(u32 tiles, u32 tilemap, u32 palette)
+{
+    CharacterDesc chars;
+    chars.width = 3;
+    chars.height = 1;
+    chars.pixelFormat = 4;
+    chars.pixels.assign(3 * 64, 0);
+    for (u32 i = 0; i < 64; ++i) {
+        chars.pixels[64 + i] = 1;
+        chars.pixels[128 + i] = i < 8 ? 2 : 1;
+    }
+    const std::vector<u8> map = Tilemap([](u32 x, u32 y) -> u16 {
+        if (x < 8 || x > 23) {
+            return 0;
+        }
+        if (y == 9) {
+            return 2;
+        }
+        return y >= 10 && y <= 14 ? 1 : 0;
+    });
+    std::vector<u16> colours(256, 0);
+    colours[1] = Rgb15(20, 4, 6);
+    colours[2] = Rgb15(31, 26, 6);
+    PaletteDesc desc;
+    desc.format = 4;
+    desc.colors = colours;
+    FacilityEBoardReplaceMembers(150, {
+        { tiles, EncodeLz77(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)), false) },
+        { tilemap, EncodeLz77(map, false) },
+        { palette, G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc)) },
+    });
+}
+
 std::vector<u8> FacilityEBoardAnims(u32 count)
 {
     return Anims(count);
@@ -312,7 +345,7 @@ void WriteFacilityEBoardGraphics()
     WriteBoardLayers();
     WriteBoardSprites();
     WriteMarkers();
-    WriteIcons();
+    WriteFacilityCreatureIcons();
 }
 
 } // namespace test

@@ -20,6 +20,15 @@
 namespace test {
 
 void WriteFacilityEBoardGraphics();
+// Archive 19's part of it alone: the round icons and their palette, cells
+// and animations.
+void WriteFacilityCreatureIcons();
+// An event's backdrop in archive 150 for the room's 256-colour BG2: tiles
+// (packed, 8 bits a pixel: 1 a red fill, 2 a gold frame line), a packed
+// 32 x 32 tilemap of a framed band over rows 9-14 and columns 8-23 (the
+// sides' icons stay clear of it), clear elsewhere, and a
+// 256-colour palette.
+void WriteFacilityEBackdrop(u32 tiles, u32 tilemap, u32 palette);
 // The archive as it is with these members put in (the others kept).
 void FacilityEBoardReplaceMembers(u32 archive, const std::map<u32, std::vector<u8>> &members);
 // An animation bank whose animation n shows cell n.

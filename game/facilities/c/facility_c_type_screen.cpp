@@ -21,7 +21,6 @@
 #include "game/link/comm_info.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
-#include "game/link/wireless_icon.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -199,6 +198,7 @@ void VBlank(void *data)
     auto *s = static_cast<FacilityCTypeScreen *>(data);
     if (s->summary == nullptr && s->bgConfig != nullptr) {
         Bg_RunScheduledUpdates(s->bgConfig);
+        FacilityCTypeScreen_TransferSprites(s);
     }
 }
 
@@ -255,7 +255,12 @@ void PrintGrid(FacilityCTypeScreen *s)
                 String_Free(name);
             }
         }
-        if (type != kBoxType && number != nullptr) {
+        if (type == kBoxType) {
+            continue;
+        }
+        if (s->numbers != nullptr) {
+            NumberFont_DrawNumber(s->numbers, ShownRank(s, cell), 2, NUMBER_FILL_SPACES, w, x + 18, y + 4);
+        } else if (number != nullptr) {
             String_FormatInt(number, ShownRank(s, cell), 2, NUMBER_FILL_SPACES, 1);
             TextPrinter_AddWithColors(w, 0, number, x + 18, y + 4, TEXT_PRINTER_INSTANT_NO_COPY, kGridColours,
                 nullptr);
@@ -324,6 +329,7 @@ void LoadResources(FacilityCTypeScreen *s)
     LoadGraphics(s);
     s->messages = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, FACILITY_C_SCREEN_BANK, kHeap);
     s->stringTemplate = StringTemplate_New(kHeap);
+    s->numbers = Archive_Exists(ARCHIVE_ID_FONTS) ? NumberFont_New(15, 14, 0, kHeap) : nullptr;
     s->text = String_New(kStringSize, kHeap);
     s->raw = String_New(kStringSize, kHeap);
     for (u32 n = 0; n < std::size(kWindows); ++n) {
@@ -344,9 +350,7 @@ void LoadResources(FacilityCTypeScreen *s)
     PlaceMarker(&s->cursorMarker, s->cursorCell);
     s->cursorMarker.shown = 1;
     s->iconMarker = { 160, 160, 1, 1 };
-    if (Linked(s)) {
-        CommIcon_ShowIfConnected();
-    }
+    FacilityCTypeScreen_LoadSprites(s);
     s->loaded = true;
     VBlank_SetCallback(VBlank, s);
 }
@@ -380,6 +384,11 @@ void FreeResources(FacilityCTypeScreen *s)
             String_Free(str);
         }
     }
+    if (s->numbers != nullptr) {
+        NumberFont_Free(s->numbers);
+        s->numbers = nullptr;
+    }
+    FacilityCTypeScreen_FreeSprites(s);
     s->messages = nullptr;
     s->stringTemplate = nullptr;
     s->text = nullptr;
@@ -963,6 +972,7 @@ s32 ScreenMain(Process *process, u32 *)
     const u8 state = s->state < FACILITY_C_SCREEN_STATE_COUNT ? s->state : u8 { FACILITY_C_SCREEN_FADE_OUT };
     s->state = state;
     if (!kStates[state](s)) {
+        FacilityCTypeScreen_UpdateSprites(s);
         return 0;
     }
     switch (state) {
@@ -997,6 +1007,7 @@ s32 ScreenMain(Process *process, u32 *)
     default:
         return 1;
     }
+    FacilityCTypeScreen_UpdateSprites(s);
     return 0;
 }
 

@@ -6,10 +6,13 @@
 // runs inside it. Received cells of 20 or more are ignored where they
 // enter, so the inner code indexes the grid's tables safely.
 //
-// The cursor and icon markers are kept as positions and animations; no
-// sprite graphics are loaded for them.
+// The cursor and icon markers are records (place, animation, shown) that
+// their sprites (archives 151 and 19) follow each frame; a missing or
+// short member leaves its marker undrawn, logged. Ranks are drawn in the
+// number font, or in font 0 when it cannot be had.
 //
-// Sources: facility_c_type_screen.cpp, facility_c_type_screen_link.cpp.
+// Sources: facility_c_type_screen.cpp, facility_c_type_screen_link.cpp,
+// facility_c_type_screen_sprites.cpp.
 #include "game/facilities/c/facility_c.h"
 #include "game/graphics/bg/window.h"
 #include "game/party_screens/summary/summary_screen.h"
@@ -17,7 +20,9 @@
 
 struct BgConfig;
 struct ChoiceMenu;
+struct FacilityCTypeScreenSprites;
 struct MessageLoader;
+struct NumberFont;
 struct Options;
 struct Process;
 struct String;
@@ -90,6 +95,8 @@ struct FacilityCTypeScreen {
     SummaryScreenArgs *summaryArgs;
     FacilityCMarker cursorMarker;
     FacilityCMarker iconMarker;
+    FacilityCTypeScreenSprites *sprites;
+    NumberFont *numbers;
     u16 *resultCell;
     Party *party;
     u8 *rankRow;
@@ -105,6 +112,16 @@ FacilityCTypeScreen *FacilityCTypeScreen_Of(Process *process);
 // The cell's tiles in the style's palette (style 0 also its left strip);
 // cellStyles keeps what each cell was last painted.
 void FacilityCTypeScreen_PaintCell(FacilityCTypeScreen *screen, u8 cell, u8 style);
+
+// The markers' sprites: made with the screen's resources and freed with
+// them; each frame they take the marker records' places, animations and
+// visibility. The V-blank step hands the sprites to the hardware.
+void FacilityCTypeScreen_LoadSprites(FacilityCTypeScreen *screen);
+void FacilityCTypeScreen_UpdateSprites(FacilityCTypeScreen *screen);
+void FacilityCTypeScreen_TransferSprites(FacilityCTypeScreen *screen);
+void FacilityCTypeScreen_FreeSprites(FacilityCTypeScreen *screen);
+// Markers whose sprites are drawn (0-2).
+u32 FacilityCTypeScreen_CountDrawnMarkers(const FacilityCTypeScreen *screen);
 
 // Kinds 4-6 (link ids 39-41); 1 when queued.
 u32 FacilityCTypeScreen_SendLinkMessage(FacilityCTypeScreen *screen, u16 kind, u16 value);

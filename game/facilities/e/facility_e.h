@@ -54,7 +54,7 @@ inline constexpr u32 FACILITY_E_LINK_FIRST_ENTRY = 43;
 u8 FacilityE_GetOpponentPartySize(u8 mode, bool wholeSide);
 
 // An icon or held-item marker of the room: where it stands and whether it
-// is drawn. The room keeps these until its sprites are built.
+// is drawn; the scene's sprites follow these records.
 struct FacilityERoomSprite {
     s16 x;
     s16 y;
@@ -189,8 +189,17 @@ void FacilityE_ShowItemMarker(FacilitySystem *system, FacilityEChallenge *e, u32
 // Under event 27 the two sides' icons and markers change places.
 void FacilityE_ExchangeSides(FacilityEChallenge *e);
 // Sub-operations 25, 29-36, 41-44 of command 191; others do nothing.
+// With a system whose scene exists, 29/30 and 33/34 load and unload the
+// scene's icon and marker graphics, and after every operation (and 198)
+// the scene's icon and marker slots (the player's side first, then the
+// opponents') follow the records; a null system keeps the records alone.
 void FacilityE_RoomOp(FacilitySystem *system, FacilityEChallenge *e, u8 op, u8 a, u8 b);
+// The records cleared, their sprites and graphics taken from the scene.
 void FacilityE_ReleaseRoom(FacilitySystem *system, FacilityEChallenge *e);
+// Level 0: the room's main OBJ palettes back as loaded; else the palette
+// line of actor actorId's sprite blended toward black by level / 16 (at
+// most 16). No room or no such actor changes nothing, logged.
+void FacilityE_DimActorPalette(FacilitySystem *system, u32 level, u32 actorId);
 // Palette 142 (choice not 0, 288 bytes) or 143 (480 bytes) of archive 150
 // darkened by level / 16 into the main BG extended slot 3.
 void FacilityE_LoadDimmedPalette(u32 level, u32 choice);

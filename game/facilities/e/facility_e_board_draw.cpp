@@ -12,6 +12,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/facilities/facility_sprites.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -117,18 +118,14 @@ void Log(const char *what, u32 archive, u32 member)
         archive);
 }
 
-bool HasMember(ArchiveHandle *archive, u32 member, u32 least = 8)
+bool HasMember(ArchiveHandle *archive, u32 member)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive)
-        && Archive_GetMemberSize(archive, member) >= least;
+    return FacilitySprites_HasMember(archive, member, 8);
 }
 
-// Members are stored plain or packed as a whole; a packed one starts 0x10.
 int Compression(ArchiveHandle *archive, u32 member)
 {
-    u8 first = 0;
-    Archive_ReadMemberPart(archive, member, 0, 1, &first);
-    return first == 0x10 ? 1 : 0;
+    return FacilitySprites_Compression(archive, member);
 }
 
 // False when the member is missing or short: the layer is left clear.
@@ -217,25 +214,9 @@ const CreatureRecord *IconCreature(const FacilityEBoard *b, u32 side, u32 i)
 SpriteResource *LoadResource(FacilityEBoardDisplay *d, ArchiveHandle *h, u32 archive, s32 id, u32 kind, u32 member,
     const SetRow &row)
 {
-    if (!HasMember(h, member, 16)) {
-        Log("sprite resource", archive, member);
-        return nullptr;
-    }
-    SpriteResourceCollection *c = d->collections[kind];
-    const int packed = Compression(h, member);
-    SpriteResource *r = nullptr;
-    if (kind == SPRITE_RESOURCE_CHARS) {
-        r = SpriteResource_LoadCharsFromOpenArchive(c, h, member, packed, id, row.vramType, kHeap);
-    } else if (kind == SPRITE_RESOURCE_PALETTE) {
-        r = SpriteResource_LoadPaletteFromOpenArchive(c, h, member, packed, id, row.vramType,
-            static_cast<s32>(row.paletteLines), kHeap);
-    } else {
-        r = SpriteResource_LoadFromOpenArchive(c, h, member, packed, id, kind, kHeap);
-    }
-    if (r == nullptr) {
-        Log("unreadable sprite resource", archive, member);
-    }
-    return r;
+    const FacilitySpriteLoad load { d->collections, h, archive, row.vramType, row.paletteLines, kHeap,
+        "facility E's board" };
+    return FacilitySprites_LoadResource(&load, id, kind, member);
 }
 
 void LoadSet(FacilityEBoardDisplay *d, const FacilityEBoard *b, u32 set)
@@ -271,29 +252,9 @@ void LoadSet(FacilityEBoardDisplay *d, const FacilityEBoard *b, u32 set)
 Sprite *NewSprite(FacilityEBoardDisplay *d, u32 charId, u32 setId, const FacilityEBoardSprite &model,
     u32 listPriority, u32 bgPriority)
 {
-    SpriteResourceHeader header {};
-    const s32 set = static_cast<s32>(setId);
-    if (!SpriteResource_MakeHeader(&header, static_cast<s32>(charId), set, set, set, SPRITE_RESOURCE_NONE,
-            SPRITE_RESOURCE_NONE, 0, bgPriority, d->collections[0], d->collections[1], d->collections[2],
-            d->collections[3], nullptr, nullptr)) {
-        return nullptr;
-    }
-    SpriteTemplate t {};
-    t.list = d->list;
-    t.header = &header;
-    t.position = { model.x * kFx, model.y * kFx, 0 };
-    t.affineScale = { kFx, kFx, kFx };
-    t.priority = static_cast<s32>(listPriority);
-    t.vramType = model.subScreen != 0 ? kSubVram : kMainVram;
-    t.heapId = kHeap;
-    Sprite *s = Sprite_Add(&t);
-    if (s == nullptr) {
-        return nullptr;
-    }
-    Sprite_SetAutoAnimate(s, 1);
-    Sprite_SetAnimSpeed(s, kFx);
-    Sprite_SetDrawFlag(s, 0);
-    return s;
+    const FacilitySpriteTemplate t { d->list, d->collections, static_cast<s32>(charId), static_cast<s32>(setId),
+        model.x, model.y, listPriority, bgPriority, model.subScreen != 0 ? kSubVram : kMainVram, kHeap };
+    return FacilitySprites_Add(&t);
 }
 
 void AddSprites(FacilityEBoardDisplay *d, const FacilityEBoard *b)

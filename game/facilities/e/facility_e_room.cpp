@@ -1,7 +1,9 @@
 // Facility E's showing in the room: both sides' creature icons and
 // held-item markers, their exchange under event 27, and the particle
-// effects, mirrored on demand. The icons and markers are kept as places
-// and visibility; the room draws no sprites for them yet.
+// effects, mirrored on demand. The icons and markers are records (place,
+// visibility) here; after each room operation the scene's sprites are
+// brought in line with them, so a scene made anew after a child holds
+// only what the scripts add again.
 #include "game/facilities/e/facility_e.h"
 
 #include "game/data/creature/box_creature.h"
@@ -10,6 +12,10 @@
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/system/memory/heap.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_load.h"
@@ -44,6 +50,109 @@ constexpr u32 kDimColours = 4'096;
 constexpr u32 kDimOffset = 0x6000;
 
 const FacilityEChallenge *sEmitting;
+
+FacilityScene *SceneOf(FacilitySystem *system)
+{
+    return system != nullptr && system->sceneExists ? FacilitySystem_GetScene(system) : nullptr;
+}
+
+// The scene's slot of a side's creature i: the player's first, then the
+// opponents'.
+u32 SceneSlot(const FacilityEChallenge *e, u32 side, u32 i)
+{
+    return SideIndex(side) == 0 ? i : FacilityE_GetSideCount(e, 0) + i;
+}
+
+const CreatureRecord *SideCreature(const FacilityEChallenge *e, u32 side, u32 i)
+{
+    const Party *p = SideIndex(side) == 0 ? e->party : e->opponentParty;
+    return p != nullptr && i < Party_GetCount(p) ? Party_GetCreature(p, i) : nullptr;
+}
+
+void SyncIcon(FacilityScene *scene, const FacilityEChallenge *e, u32 side, u32 i)
+{
+    const FacilityERoomSprite &m = e->icons[side][i];
+    const u32 slot = SceneSlot(e, side, i);
+    SpriteHandle *h = FacilityScene_GetCreatureIcon(scene, slot);
+    if (m.exists == 0 || e->iconGraphics == 0) {
+        FacilityScene_RemoveCreatureIcon(scene, slot);
+        return;
+    }
+    if (h == nullptr) {
+        // A room made again after a child has none until 29 runs again.
+        if (!FacilityScene_HasCreatureIconResources(scene)) {
+            return;
+        }
+        h = FacilityScene_AddCreatureIcon(scene, SideCreature(e, side, i), slot, m.x, m.y);
+        if (h == nullptr) {
+            return;
+        }
+        SpriteHandle_SetAutoAnimate(h, 0);
+        SpriteHandle_SetOamPriority(h, 2);
+    }
+    SpriteHandle_SetPosition(h, m.x, m.y);
+    SpriteHandle_SetDrawFlag(h, m.shown != 0 ? 1 : 0);
+}
+
+void SyncMarker(FacilityScene *scene, const FacilityEChallenge *e, u32 side, u32 i)
+{
+    const FacilityERoomSprite &m = e->markers[side][i];
+    const u32 slot = SceneSlot(e, side, i);
+    SpriteHandle *h = FacilityScene_GetItemMarker(scene, slot);
+    if (m.exists == 0 || e->markerGraphics == 0) {
+        FacilityScene_RemoveItemMarker(scene, slot);
+        return;
+    }
+    if (h == nullptr) {
+        if (!FacilityScene_HasItemMarkerResources(scene)) {
+            return;
+        }
+        h = FacilityScene_AddItemMarker(scene, slot, m.x, m.y);
+        if (h == nullptr) {
+            return;
+        }
+    }
+    SpriteHandle_SetPosition(h, m.x, m.y);
+    SpriteHandle_SetDrawFlag(h, m.shown != 0 ? 1 : 0);
+}
+
+// The scene's icons and markers made, moved, shown or taken away as the
+// records say.
+void SyncRoomSprites(FacilitySystem *system, const FacilityEChallenge *e)
+{
+    FacilityScene *scene = SceneOf(system);
+    if (scene == nullptr || e == nullptr) {
+        return;
+    }
+    for (u32 side = 0; side < 2; ++side) {
+        for (u32 i = 0; i < FACILITY_E_SIDE; ++i) {
+            SyncIcon(scene, e, side, i);
+            SyncMarker(scene, e, side, i);
+        }
+    }
+}
+
+void LoadGraphics(FacilitySystem *system, u8 *flag, bool icons)
+{
+    *flag = 1;
+    if (FacilityScene *scene = SceneOf(system)) {
+        if (!(icons ? FacilityScene_LoadCreatureIconResources(scene) : FacilityScene_LoadItemMarkerResources(scene))) {
+            Facility_Log("facility E %s graphics not loaded", icons ? "icon" : "marker");
+        }
+    }
+}
+
+void UnloadGraphics(FacilitySystem *system, u8 *flag, bool icons)
+{
+    *flag = 0;
+    if (FacilityScene *scene = SceneOf(system)) {
+        if (icons) {
+            FacilityScene_UnloadCreatureIconResources(scene);
+        } else {
+            FacilityScene_UnloadItemMarkerResources(scene);
+        }
+    }
+}
 
 void MirrorCallback(ParticleEmitter *emitter)
 {
@@ -125,7 +234,7 @@ void FacilityE_RemoveItemMarkers(FacilityEChallenge *e, u32 side)
     }
 }
 
-void FacilityE_ShowItemMarker(FacilitySystem *, FacilityEChallenge *e, u32 side, u32 i, u32 show)
+void FacilityE_ShowItemMarker(FacilitySystem *system, FacilityEChallenge *e, u32 side, u32 i, u32 show)
 {
     if (i >= FacilityE_GetSideCount(e, side)) {
         return;
@@ -134,6 +243,7 @@ void FacilityE_ShowItemMarker(FacilitySystem *, FacilityEChallenge *e, u32 side,
     if (s.exists) {
         s.shown = show == 1 && HoldsItem(e, side, i) ? 1 : 0;
     }
+    SyncRoomSprites(system, e);
 }
 
 void FacilityE_ExchangeSides(FacilityEChallenge *e)
@@ -150,17 +260,17 @@ void FacilityE_ExchangeSides(FacilityEChallenge *e)
     }
 }
 
-void FacilityE_RoomOp(FacilitySystem *, FacilityEChallenge *e, u8 op, u8 a, u8 b)
+void FacilityE_RoomOp(FacilitySystem *system, FacilityEChallenge *e, u8 op, u8 a, u8 b)
 {
     switch (op) {
     case 25:
         FacilityE_ExchangeSides(e);
         break;
     case 29:
-        e->iconGraphics = 1;
+        LoadGraphics(system, &e->iconGraphics, true);
         break;
     case 30:
-        e->iconGraphics = 0;
+        UnloadGraphics(system, &e->iconGraphics, true);
         break;
     case 31:
         FacilityE_AddCreatureIcons(e, a);
@@ -169,10 +279,10 @@ void FacilityE_RoomOp(FacilitySystem *, FacilityEChallenge *e, u8 op, u8 a, u8 b
         FacilityE_RemoveCreatureIcons(e, a);
         break;
     case 33:
-        e->markerGraphics = 1;
+        LoadGraphics(system, &e->markerGraphics, false);
         break;
     case 34:
-        e->markerGraphics = 0;
+        UnloadGraphics(system, &e->markerGraphics, false);
         break;
     case 35:
         FacilityE_AddItemMarkers(e, a);
@@ -190,11 +300,36 @@ void FacilityE_RoomOp(FacilitySystem *, FacilityEChallenge *e, u8 op, u8 a, u8 b
         FacilityE_LoadDimmedPalette(a, b);
         break;
     case 44:
-        Facility_Log("facility E actor palette dimming is not drawn yet");
+        FacilityE_DimActorPalette(system, a, b);
         break;
     default:
         break;
     }
+    SyncRoomSprites(system, e);
+}
+
+void FacilityE_DimActorPalette(FacilitySystem *system, u32 level, u32 actorId)
+{
+    FacilityScene *scene = SceneOf(system);
+    PaletteData *palette = FacilityScene_GetPaletteData(scene);
+    if (palette == nullptr) {
+        Facility_Log("facility E actor palette: no room");
+        return;
+    }
+    if (level == 0) {
+        PaletteData_Blend(palette, PALETTE_KIND_MAIN_OBJ, 0, 256, 0, 0);
+        return;
+    }
+    FacilityActorRecord *record = FacilityScene_FindActorRecord(system, static_cast<u16>(actorId));
+    GridCharSprite *chars = record != nullptr && record->sprite != nullptr ? GridSprite_GetCharSprite(record->sprite)
+                                                                            : nullptr;
+    const Sprite *sprite = chars != nullptr ? GridCharSprite_GetMainSprite(chars) : nullptr;
+    if (sprite == nullptr) {
+        Facility_Log("facility E actor palette: actor %u has no sprite", actorId);
+        return;
+    }
+    const u32 line = Sprite_GetExplicitPalette(sprite);
+    PaletteData_Blend(palette, PALETTE_KIND_MAIN_OBJ, 16 * line, 16, std::min<u32>(level, 16), 0);
 }
 
 void FacilityE_LoadDimmedPalette(u32 level, u32 choice)
@@ -222,7 +357,7 @@ void FacilityE_LoadDimmedPalette(u32 level, u32 choice)
     }
 }
 
-void FacilityE_ReleaseRoom(FacilitySystem *, FacilityEChallenge *e)
+void FacilityE_ReleaseRoom(FacilitySystem *system, FacilityEChallenge *e)
 {
     if (e == nullptr) {
         return;
@@ -231,8 +366,13 @@ void FacilityE_ReleaseRoom(FacilitySystem *, FacilityEChallenge *e)
         FacilityE_RemoveCreatureIcons(e, side);
         FacilityE_RemoveItemMarkers(e, side);
     }
-    e->iconGraphics = 0;
-    e->markerGraphics = 0;
+    SyncRoomSprites(system, e);
+    if (e->iconGraphics != 0) {
+        UnloadGraphics(system, &e->iconGraphics, true);
+    }
+    if (e->markerGraphics != 0) {
+        UnloadGraphics(system, &e->markerGraphics, false);
+    }
 }
 
 void FacilityE_MirrorEmitter(ParticleEmitter *emitter, const FacilityEChallenge *e)

@@ -465,6 +465,7 @@ void FacilityScene_Free(FacilityScene *scene)
         if (scene->spriteManager != nullptr) {
             FacilityScene_FreeExtraObjects(scene);
             FacilityScene_FreePictures(scene);
+            FacilityScene_FreeIconsAndMarkers(scene);
             SpriteSystem_FreeManager(scene->spriteSystem, scene->spriteManager);
         }
         SpriteSystem_Free(scene->spriteSystem);
@@ -512,6 +513,11 @@ FacilityParticles *FacilityScene_GetParticles(FacilityScene *scene)
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene)
 {
     return scene != nullptr ? scene->config : nullptr;
+}
+
+PaletteData *FacilityScene_GetPaletteData(FacilityScene *scene)
+{
+    return scene != nullptr ? scene->palette : nullptr;
 }
 
 u32 FacilityScene_GetSceneId(const FacilityScene *scene)

@@ -26,7 +26,7 @@
 // Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
 // facility_menu.cpp, facility_extra_objects.cpp, facility_particles.cpp,
 // facility_screen_effects.cpp, facility_scene_backdrops.cpp,
-// facility_pictures.cpp.
+// facility_pictures.cpp, facility_scene_icons.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
@@ -72,6 +72,7 @@ inline constexpr u32 FACILITY_PARTICLE_ARCHIVE = 157;
 inline constexpr u32 FACILITY_PARTICLE_SLOTS = 8;
 inline constexpr u32 FACILITY_PICTURE_FIRST_ID = 50000;
 inline constexpr u32 FACILITY_PICTURE_SLOTS = 4;
+inline constexpr u32 FACILITY_SCENE_ICON_SLOTS = 8;
 
 // An extra object as the application keeps it across a child: bits 0-12
 // the animation frame, 13 animating, 14 visible, 15 present.
@@ -121,6 +122,8 @@ void FacilitySystem_ClearActors(FacilitySystem *system);
 FacilityScene *FacilityScene_New(FacilitySystem *system);
 void FacilityScene_Free(FacilityScene *scene);
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene);
+// The palettes the scene transfers each frame (main OBJ: lines 0-13).
+PaletteData *FacilityScene_GetPaletteData(FacilityScene *scene);
 void FacilityScene_SaveState(FacilityScene *scene);
 void FacilityScene_RestoreState(FacilityScene *scene);
 u32 FacilityScene_GetSceneId(const FacilityScene *scene);
@@ -191,6 +194,29 @@ SpriteHandle *FacilityScene_ShowCreaturePicture(FacilityScene *scene, const Crea
     u32 id, s16 x, s16 y, u32 listPriority, u32 bgPriority, u32 fraction, u16 colour);
 void FacilityScene_HideCreaturePicture(FacilityScene *scene, u32 id);
 SpriteHandle *FacilityScene_GetCreaturePicture(FacilityScene *scene, u32 id);
+
+// Creature icons (archive 19: the shared palette of three lines, cells 4
+// and animations 3 under 2000, a creature's icon characters under 2000 +
+// slot) and held-item markers (archive 20: palette 21, cells 19 and
+// animations 18 under 2001, characters 20 under 2009), each in one of 8
+// slots. Adding before the graphics are loaded, a slot above 7 (a failed
+// check), no creature or missing members make nothing (logged); a slot
+// taken again gets the new sprite. Unloading the graphics removes their
+// sprites; the scene's teardown takes away whatever is left. Neither
+// comes back after a child: the scripts add them again.
+bool FacilityScene_LoadCreatureIconResources(FacilityScene *scene);
+bool FacilityScene_HasCreatureIconResources(const FacilityScene *scene);
+bool FacilityScene_HasItemMarkerResources(const FacilityScene *scene);
+void FacilityScene_UnloadCreatureIconResources(FacilityScene *scene);
+SpriteHandle *FacilityScene_AddCreatureIcon(FacilityScene *scene, const CreatureRecord *creature, u32 slot, s16 x,
+    s16 y);
+void FacilityScene_RemoveCreatureIcon(FacilityScene *scene, u32 slot);
+SpriteHandle *FacilityScene_GetCreatureIcon(FacilityScene *scene, u32 slot);
+bool FacilityScene_LoadItemMarkerResources(FacilityScene *scene);
+void FacilityScene_UnloadItemMarkerResources(FacilityScene *scene);
+SpriteHandle *FacilityScene_AddItemMarker(FacilityScene *scene, u32 slot, s16 x, s16 y);
+void FacilityScene_RemoveItemMarker(FacilityScene *scene, u32 slot);
+SpriteHandle *FacilityScene_GetItemMarker(FacilityScene *scene, u32 slot);
 
 // Particle systems: slots 0-7 on the 3D layer, each with a work buffer
 // from the manager's heap and its own camera (orthographic when the

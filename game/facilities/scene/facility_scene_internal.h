@@ -56,6 +56,10 @@ struct FacilityScene {
     u32 animationMask; // bit n: slot n animates every frame
     u16 loadedKinds[FACILITY_EXTRA_OBJECTS];
     SpriteHandle *pictures[FACILITY_PICTURE_SLOTS]; // slot = id - 50000
+    SpriteHandle *icons[FACILITY_SCENE_ICON_SLOTS];
+    SpriteHandle *markers[FACILITY_SCENE_ICON_SLOTS];
+    bool iconResources;
+    bool markerResources;
     FacilityParticles *particles;
     FacilityShake shake;
     FacilityWindowEffect window;
@@ -76,5 +80,7 @@ void FacilityScene_AnimateExtraObjects(FacilityScene *scene);
 void FacilityScene_EndScreenEffects(FacilityScene *scene);
 // Every creature picture deleted and its resources unloaded.
 void FacilityScene_FreePictures(FacilityScene *scene);
+// Every creature icon and item marker deleted, their graphics unloaded.
+void FacilityScene_FreeIconsAndMarkers(FacilityScene *scene);
 // Every extra object deleted and every loaded kind unloaded.
 void FacilityScene_FreeExtraObjects(FacilityScene *scene);

@@ -11,6 +11,7 @@
 #include "game/facilities/c/facility_c_type_screen.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/link/comm_command.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/process.h"
@@ -40,6 +41,7 @@ protected:
         test::WriteFacilityCScreenBanks({ { 204, test::RoomTexts() }, { 206, { "ELSEWHERE" } },
             { 200, { "OTHER BANK" } }, { 361, yesNo } });
         test::WriteFacilityCScreenArchive();
+        test::WriteFacilityCScreenSprites();
         test::WriteFacilityCData();
         test::FillSaveParty(save_, { { 25, 50 } });
     }
@@ -86,15 +88,20 @@ protected:
         test::HoldButtons({});
         Input_Update();
         if (ended) {
-            CloseScreen();
+            CloseScreen(true);
         }
         return ended;
     }
 
-    void CloseScreen()
+    // A screen still running is ended first, so that it frees its sprite
+    // managers with its heap.
+    void CloseScreen(bool ended = false)
     {
         if (system_.child == nullptr) {
             return;
+        }
+        if (!ended) {
+            Process_End(system_.child);
         }
         Process_Free(system_.child);
         system_.childDone(system_.childArgs);
@@ -268,12 +275,14 @@ TEST_F(FacilityCTypeScreenTest, TheSummaryButtonRunsTheSummaryInsideTheScreen)
     EXPECT_EQ(s->cursorMarker.x, 128);
     EXPECT_EQ(s->cursorMarker.y, 168);
     EXPECT_EQ(s->cursorMarker.animation, 2);
+    EXPECT_EQ(FacilityCTypeScreen_CountDrawnMarkers(s), 2u);
     Frame(SIM_BUTTON_A);
     EXPECT_EQ(Sound_CountLoggedEffect(1501), 1u);
     ASSERT_TRUE(RunUntil(FACILITY_C_SCREEN_RETURN_FROM_SUMMARY, 0));
     EXPECT_NE(s->summary, nullptr);
     EXPECT_EQ(s->summaryRunning, 1);
     EXPECT_FALSE(s->loaded) << "the grid's graphics are freed meanwhile";
+    EXPECT_EQ(s->sprites, nullptr) << "and the markers' sprites";
     EXPECT_EQ(s->summaryArgs->count, 1);
     for (int i = 0; i < kFrameCap && s->summary != nullptr; ++i) {
         Frame(i % 4 == 0 ? SIM_BUTTON_B : SIM_BUTTON_COUNT);
@@ -284,11 +293,83 @@ TEST_F(FacilityCTypeScreenTest, TheSummaryButtonRunsTheSummaryInsideTheScreen)
     EXPECT_EQ(s->summaryRunning, 0);
     EXPECT_EQ(s->cursorCell, 17);
     EXPECT_EQ(s->cellStyles[19], FACILITY_C_STYLE_GREY) << "greyed again";
+    EXPECT_EQ(FacilityCTypeScreen_CountDrawnMarkers(s), 2u) << "both markers made again";
     Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
     Press(SIM_BUTTON_A);
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(c_->screenResult, 1);
+}
+
+// Both markers are drawn on the grid; the question hides the icon and the
+// cursor takes its animation 0; an answer of no brings the icon back.
+TEST_F(FacilityCTypeScreenTest, TheMarkersFollowTheGridAndTheQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(Create(0, 0, 4));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    FacilityCTypeScreen *s = Screen();
+    ASSERT_NE(s->sprites, nullptr);
+    EXPECT_EQ(FacilityCTypeScreen_CountDrawnMarkers(s), 2u);
+    Press(SIM_BUTTON_A);
+    ASSERT_EQ(s->subState, 3);
+    EXPECT_EQ(s->cursorMarker.animation, 0);
+    EXPECT_EQ(FacilityCTypeScreen_CountDrawnMarkers(s), 1u) << "the icon is hidden while asked";
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(s->cursorMarker.animation, 1);
+    EXPECT_EQ(FacilityCTypeScreen_CountDrawnMarkers(s), 2u);
+    EXPECT_EQ(LogCount("facility C's type screen:"), 0u);
+}
+
+// A marker whose members are missing, short or lack its animation is not
+// drawn (logged once); the other marker and the screen work on.
+TEST_F(FacilityCTypeScreenTest, AMarkerWithoutItsGraphicsIsLeftOutAndLogged)
+{
+    const struct {
+        const char *what;
+        u32 archive;
+        u32 member;
+        std::vector<u8> bytes;
+        const char *logged;
+    } cases[] = {
+        { "no cursor characters", 151, 12, {}, "member 12 of archive 151" },
+        { "a short cursor palette", 151, 38, std::vector<u8>(6, 0), "member 38 of archive 151" },
+        { "a cursor bank of one animation", 151, 13, test::FacilityEBoardAnims(1), "animation 1 not in the marker's" },
+        { "no icon palette", 19, 0, {}, "member 0 of archive 19" },
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.what);
+        test::WriteFacilityCScreenSprites();
+        test::FacilityEBoardReplaceMembers(tc.archive, { { tc.member, tc.bytes } });
+        test::FacilityLogLines().clear();
+        ASSERT_NO_FATAL_FAILURE(Create(0, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        EXPECT_EQ(FacilityCTypeScreen_CountDrawnMarkers(Screen()), 1u);
+        EXPECT_EQ(LogCount(tc.logged), 1u);
+        Press(SIM_BUTTON_A);
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(c_->screenResult, 0);
+        FacilityCChallenge_Free(c_);
+        c_ = nullptr;
+    }
+}
+
+// Sprite managers another screen left are not taken over (the screen's
+// teardown would free them): the grid works without its markers.
+TEST_F(FacilityCTypeScreenTest, ManagersLeftInUseAreNotTakenOver)
+{
+    const CharTransferTemplate chars { 2, 0, 0, HEAP_ID_APPLICATION };
+    CharTransfer_Init(&chars, 0x10, 0x10);
+    ASSERT_NO_FATAL_FAILURE(Create(0, 0, 2));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Screen()->sprites, nullptr);
+    EXPECT_EQ(LogCount("sprite managers are in use"), 1u);
+    Press(SIM_BUTTON_A);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(c_->screenResult, 2);
+    EXPECT_TRUE(CharTransfer_Exists()) << "the other screen's manager is still there";
+    CharTransfer_Free();
 }
 
 // Without its heap the screen answers at once with the cursor's cell.

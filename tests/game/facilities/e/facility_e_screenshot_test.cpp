@@ -14,6 +14,7 @@
 #include "game/facilities/facility_app.h"
 #include "game/facilities/e/facility_e_board.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/graphics/display.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/numbers/random.h"
@@ -22,6 +23,7 @@
 #include "support/facility_b_data.h"
 #include "support/facility_e_board_data.h"
 #include "support/facility_e_board_touch.h"
+#include "support/facility_particle_archive.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
@@ -87,21 +89,76 @@ std::vector<u8> RoomScript()
     return b.Build();
 }
 
+// Both sides shown in the room (icons, and markers over held items), event
+// 17's backdrop with the concerned side's name, a mirrored effect, then
+// the sides exchanged by 25 under event 27; the test reads the signals.
+constexpr u16 kSidesShown = 1;
+constexpr u16 kSidesExchanged = 2;
+constexpr u16 kBackdropShown = 3;
+constexpr u16 kEffectPlayed = 4;
+// Event 17's backdrop members of archive 150.
+constexpr u32 kBackdropTiles = 97;
+constexpr u32 kBackdropTilemap = 73;
+constexpr u32 kBackdropPalette = 152;
+
+std::vector<u8> SidesScript()
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(184).Value(0).Value(0).Value(0).Value(1).Value(2).Var(0x8007).Number(185).Value(0);
+    Access(b, 40, 0, 0x8007);
+    Access(b, 50, 0, 0x8007);
+    b.Op(FacilityOp::WaitFrames).U16(2).Var(0x800A);
+    for (u8 op : { 29, 33 }) {
+        Access(b, op, 0, 0x8007);
+    }
+    for (u16 side : { 0, 1 }) {
+        Access(b, 31, side, 0x8007);
+        Access(b, 35, side, 0x8007);
+    }
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kSidesShown);
+    b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
+    Access(b, 11, 0, 0x8007);
+    Access(b, 38, 0, 0x8007);
+    b.Op(FacilityOp::PrintAtOnce).U16(1);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kBackdropShown);
+    b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
+    b.Op(FacilityOp::CloseMessage);
+    Access(b, 46, 0, 0x8007);
+    // The effect of emitter 0, mirrored (b 1).
+    b.Op(FacilityOp::NewParticleSystem).Value(0).Value(1).Value(0);
+    b.Number(191).U8(39).Value(0).Value(1).Var(0x8007);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kEffectPlayed);
+    b.Op(FacilityOp::WaitParticles);
+    Access(b, 25, 0, 0x8007);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kSidesExchanged);
+    b.Op(FacilityOp::WaitFrames).U16(30).Var(0x800A);
+    b.Number(186).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
 struct HallScene : test::SceneWindow {
-    bool Open()
+    bool Open(const std::vector<u8> &room = RoomScript())
     {
         std::map<u32, std::vector<u8>> banks = test::NamingScreenMessageBanks();
+        test::Codes rises = test::Placeholder(0);
+        const test::Codes rest = test::GameText(" RISES BY 3 LEVELS!");
+        rises.insert(rises.end(), rest.begin(), rest.end());
         banks[FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK)]
-            = test::BuildMessageBank({ test::GameText("THE HALL") }, 0x4444);
+            = test::BuildMessageBank({ test::GameText("THE HALL"), rises }, 0x4444);
         std::vector<test::Codes> intros(933, test::GameText("LET US BATTLE!"));
         banks[FACILITY_TRAINER_BANK] = test::BuildMessageBank(intros, 0x4545);
         banks[21] = test::BuildMessageBank(std::vector<test::Codes>(311, test::GameText("RIVAL")), 0x4646);
         test::WriteSceneData(PersonScripts(), { "HELLO" }, {}, banks);
         test::WriteNamingScreenGraphics();
-        test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
+        test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), room } });
         test::WriteFacilityRoomArchives();
         test::WriteFacilityBData();
         test::WriteFacilityEBoardGraphics();
+        test::WriteFacilityEBackdrop(kBackdropTiles, kBackdropTilemap, kBackdropPalette);
+        // Emitting for 40 frames, each disc living 10: over before the exchange.
+        std::vector<std::vector<u8>> particles(2);
+        particles[1] = test::FacilityParticleMember(1, 40, 10);
+        test::WriteFacilityParticleArchive(particles);
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
         return OpenWindowOn(tree);
@@ -249,7 +306,119 @@ int RunBoard()
     return failures;
 }
 
+FacilityEChallenge *LiveChallenge()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    void *state = system != nullptr && system->args != nullptr ? system->args->facilityState : nullptr;
+    return FacilityE_IsLive(state) ? static_cast<FacilityEChallenge *>(state) : nullptr;
+}
+
+u16 RoomSignal()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    return system != nullptr && system->engine != nullptr ? system->engine->sharedVars[1] : 0;
+}
+
+int RunSides()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    HallScene scene;
+    if (!scene.Open(SidesScript())) {
+        return 90;
+    }
+    Party *party = SaveData_GetParty(scene.save);
+    while (Party_GetCount(party) < 3) {
+        const CreatureRecord c = test::MakeCreature({ .species = 10 + Party_GetCount(party) });
+        Party_AddCreature(party, &c);
+    }
+    scene.RunUntilOpen(60);
+    Input_Init();
+    Random_SetSeed(7);
+    scene.TalkToPersonOne();
+    bool given = false;
+    int frames = 0;
+    for (; frames < 900 && RoomSignal() != kSidesShown; ++frames) {
+        scene.Frame();
+        if (FacilityEChallenge *e = LiveChallenge(); e != nullptr && !given) {
+            GiveItems(e->party, { 0, 2 });
+            GiveItems(e->opponentParty, { 1 });
+            given = true;
+        }
+    }
+    FacilityEChallenge *e = LiveChallenge();
+    if (e == nullptr || RoomSignal() != kSidesShown) {
+        return 91;
+    }
+    // The board's pick of this battle, as it would have left it.
+    e->event = 17;
+    scene.Frame();
+    int failures = scene.Compare("facility_e_room_sides.png") != 0;
+    std::printf("icons %d %d markers", e->icons[0][0].x, e->icons[1][0].x);
+    for (u32 side = 0; side < 2; ++side) {
+        for (u32 i = 0; i < 3; ++i) {
+            std::printf(" %u", e->markers[side][i].shown);
+        }
+    }
+    std::printf("\n");
+    for (int i = 0; i < 120 && RoomSignal() != kBackdropShown; ++i) {
+        scene.Frame();
+    }
+    if (RoomSignal() != kBackdropShown) {
+        return 93;
+    }
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    std::printf("backdrop bg2 %d\n", (Display_GetMainLayers() & 4u) != 0 ? 1 : 0);
+    failures += scene.Compare("facility_e_room_backdrop.png") != 0;
+    for (int i = 0; i < 120 && RoomSignal() != kEffectPlayed; ++i) {
+        scene.Frame();
+    }
+    if (RoomSignal() != kEffectPlayed) {
+        return 94;
+    }
+    for (int i = 0; i < 8; ++i) {
+        scene.Frame();
+    }
+    std::printf("effect mirror %u\n", e->mirror);
+    failures += scene.Compare("facility_e_room_effect.png") != 0;
+    // The next battle's pick.
+    e->event = 27;
+    for (int i = 0; i < 120 && RoomSignal() != kSidesExchanged; ++i) {
+        scene.Frame();
+    }
+    if (RoomSignal() != kSidesExchanged) {
+        return 92;
+    }
+    scene.Frame();
+    failures += scene.Compare("facility_e_room_exchanged.png") != 0;
+    std::printf("exchanged %d %d %d %d failures %d\n", e->icons[0][0].x, e->icons[1][0].x, e->markers[0][2].x,
+        e->markers[1][1].x, failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
 } // namespace
+
+// The room from the overworld: after 29-36 both sides' icons stand in the
+// room with markers over the held items (golden); 11 shows event 17's
+// backdrop under them and 38 names the player's side in the message
+// (golden); 39 plays emitter 0 mirrored, its disc moved left of the
+// middle (golden); under event 27, 25 puts each side where the other
+// stood (golden).
+TEST(FacilityEScreenshot, TheRoomShowsBothSidesAndEventTwentySevenExchangesThem)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunSides, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("icons 33 222 markers 1 0 1 0 1 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("backdrop bg2 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("effect mirror 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("exchanged 222 33 221 47 failures 0\n"), std::string::npos) << child.output;
+}
 
 TEST(FacilityEScreenshot, TheBoardShowsItsEventsAndTheTouchedStop)
 {

@@ -13,16 +13,24 @@
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/e/facility_e.h"
 #include "game/facilities/rules/facility_helpers.h"
+#include "game/facilities/scene/facility_scene.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/particles/particle_manager.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/online/online_friend.h"
 #include "game/system/numbers/random.h"
+#include "support/assert_counter.h"
 #include "support/facility_b_data.h"
+#include "support/facility_e_board_data.h"
 
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -738,6 +746,124 @@ TEST_F(FacilityETest, TheRoomPlacesIconsAndMarkersAndExchangesThem)
     EXPECT_EQ(e_->icons[1][0].x, 33);
     EXPECT_EQ(e_->markers[0][1].x, 224);
     EXPECT_EQ(e_->markers[1][1].x, 47);
+}
+
+// In a room the scene's sprites follow the records: icons in the slots
+// 0-2 and 3-5, markers only over held items, 41 hiding an icon, 198 a
+// marker, 25 under event 27 swapping places, 30 and 34 taking them away
+// and the challenge's end leaving the scene with none.
+TEST_F(FacilityETest, TheRoomsSpritesFollowItsIconsAndMarkers)
+{
+    test::WriteFacilityEBoardGraphics();
+    AddOwn(10, 50);
+    AddOwn(11, 50);
+    AddOwn(12, 50);
+    ASSERT_NE(Create(0, 0), nullptr);
+    FacilityEChallenge_PrepareNew(e_);
+    FacilityE_BuildOpponentParty(e_);
+    Set(Party_GetCreature(e_->party, 1), CREATURE_VALUE_HELD_ITEM, 5);
+    args_.sceneId = 15;
+    test::FacilityScriptBuilder b;
+    b.Label().Op(test::FacilityOp::End);
+    Open(b, {}, false);
+    FacilitySystem_CreateScene(&system_);
+    FacilityScene *scene = system_.scene;
+    ASSERT_NE(scene, nullptr);
+    for (u8 op : { 29, 33 }) {
+        FacilityE_RoomOp(&system_, e_, op, 0, 0);
+    }
+    for (u8 side : { 0, 1 }) {
+        FacilityE_RoomOp(&system_, e_, 31, side, 0);
+        FacilityE_RoomOp(&system_, e_, 35, side, 0);
+    }
+    const auto drawn = [&](SpriteHandle *h) { return h != nullptr && SpriteHandle_GetDrawFlag(h) != 0; };
+    const auto at = [](SpriteHandle *h) {
+        s16 x = -1;
+        s16 y = -1;
+        if (h != nullptr) {
+            SpriteHandle_GetPosition(h, &x, &y);
+        }
+        return std::pair<int, int>(x, y);
+    };
+    using Place = std::pair<int, int>;
+    for (u32 slot = 0; slot < 6; ++slot) {
+        EXPECT_TRUE(drawn(FacilityScene_GetCreatureIcon(scene, slot))) << slot;
+    }
+    EXPECT_EQ(FacilityScene_GetCreatureIcon(scene, 6), nullptr) << "three a side";
+    EXPECT_EQ(at(FacilityScene_GetCreatureIcon(scene, 4)), Place(216, 43));
+    EXPECT_FALSE(drawn(FacilityScene_GetItemMarker(scene, 0))) << "no item";
+    EXPECT_TRUE(drawn(FacilityScene_GetItemMarker(scene, 1)));
+    EXPECT_EQ(at(FacilityScene_GetItemMarker(scene, 1)), Place(47, 47));
+    FacilityE_RoomOp(&system_, e_, 41, 0, 2);
+    EXPECT_FALSE(drawn(FacilityScene_GetCreatureIcon(scene, 2)));
+    FacilityE_ShowItemMarker(&system_, e_, 0, 1, 0);
+    EXPECT_FALSE(drawn(FacilityScene_GetItemMarker(scene, 1)));
+    FacilityE_ShowItemMarker(&system_, e_, 0, 1, 1);
+    FacilityE_ShowItemMarker(&system_, e_, 1, 9, 1);
+    EXPECT_TRUE(drawn(FacilityScene_GetItemMarker(scene, 1)));
+    e_->event = 27;
+    FacilityE_RoomOp(&system_, e_, 25, 0, 0);
+    EXPECT_EQ(at(FacilityScene_GetCreatureIcon(scene, 0)), Place(222, 20));
+    EXPECT_EQ(at(FacilityScene_GetCreatureIcon(scene, 3)), Place(33, 20));
+    EXPECT_EQ(at(FacilityScene_GetItemMarker(scene, 1)), Place(224, 47));
+    FacilityE_RoomOp(&system_, e_, 34, 0, 0);
+    EXPECT_EQ(FacilityScene_GetItemMarker(scene, 1), nullptr) << "the markers' graphics went";
+    EXPECT_NE(FacilityScene_GetCreatureIcon(scene, 0), nullptr);
+    // A room made again after a battle holds no icon until 29 loads their
+    // graphics again; then the icons come back where they stood.
+    FacilitySystem_DestroyScene(&system_);
+    FacilitySystem_CreateScene(&system_);
+    scene = system_.scene;
+    ASSERT_NE(scene, nullptr);
+    FacilityE_RoomOp(&system_, e_, 41, 1, 0);
+    EXPECT_EQ(FacilityScene_GetCreatureIcon(scene, 0), nullptr);
+    FacilityE_RoomOp(&system_, e_, 29, 0, 0);
+    EXPECT_EQ(at(FacilityScene_GetCreatureIcon(scene, 3)), Place(33, 20));
+    FacilityE_ReleaseRoom(&system_, e_);
+    for (u32 slot = 0; slot < FACILITY_SCENE_ICON_SLOTS; ++slot) {
+        EXPECT_EQ(FacilityScene_GetCreatureIcon(scene, slot), nullptr);
+    }
+    EXPECT_EQ(LogCount("not loaded"), 0u);
+}
+
+// Sub-operation 44 darkens the palette line of one actor's sprite by a / 16 and, with a
+// of 0, gives every main OBJ palette back as loaded; an unknown actor
+// changes nothing.
+TEST_F(FacilityETest, AnActorsPaletteIsDarkenedAndGivenBack)
+{
+    args_.sceneId = 15;
+    test::FacilityScriptBuilder b;
+    b.Label().Op(test::FacilityOp::End);
+    Open(b, {}, false);
+    FacilitySystem_CreateScene(&system_);
+    FacilityScene *scene = system_.scene;
+    ASSERT_NE(scene, nullptr);
+    const FacilityActorGraphics look { 3, GRID_CHAR_KIND_WALKING };
+    FacilityScene_LoadActorGraphics(scene, &look);
+    const FacilityActorDesc desc { 3, 0, 7, 64, 64, 0, 1, 0 };
+    ASSERT_NE(FacilityScene_AddActor(scene, &desc, -1), nullptr);
+    FacilityActorRecord *record = FacilityScene_FindActorRecord(&system_, 7);
+    ASSERT_NE(record, nullptr);
+    const u32 line = Sprite_GetExplicitPalette(GridCharSprite_GetMainSprite(GridSprite_GetCharSprite(record->sprite)));
+    ASSERT_LT(line, 14u);
+    PaletteBuffer &obj = FacilityScene_GetPaletteData(scene)->buffers[PALETTE_KIND_MAIN_OBJ];
+    for (u32 c = 0; c < 224; ++c) {
+        obj.unfaded[c] = 0x7FFF;
+        obj.faded[c] = 0x7FFF;
+    }
+    const u32 other = line == 0 ? 1 : 0;
+    FacilityE_DimActorPalette(&system_, 8, 7);
+    EXPECT_NE(obj.faded[16 * line + 3], 0x7FFF) << "darkened";
+    EXPECT_LT(obj.faded[16 * line + 3] & 0x1F, 20) << "about half way to black";
+    EXPECT_EQ(obj.faded[16 * other + 3], 0x7FFF) << "another line untouched";
+    FacilityE_DimActorPalette(&system_, 40, 7);
+    EXPECT_EQ(obj.faded[16 * line + 3], 0) << "a level past 16 is all black";
+    FacilityE_DimActorPalette(&system_, 0, 0);
+    EXPECT_EQ(obj.faded[16 * line + 3], 0x7FFF) << "given back";
+    test::AssertCounter asserts;
+    FacilityE_DimActorPalette(&system_, 8, 99);
+    EXPECT_EQ(obj.faded[16 * line + 3], 0x7FFF);
+    EXPECT_EQ(LogCount("has no sprite"), 1u);
 }
 
 TEST(FacilityEEffects, OnlyTheMirrorFlagOneMirrorsTheEmitter)

@@ -112,6 +112,8 @@ struct RoomConsole : test::LinkSceneWindow {
         }
         // Over the room's graphics the room just wrote.
         test::WriteFacilityCScreenArchive();
+        test::WriteFacilityCScreenCursor();
+        test::WriteFacilityCreatureIcons();
         test::FillSaveParty(save, { { me.species, me.level } });
         return true;
     }
