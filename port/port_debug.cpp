@@ -28,6 +28,7 @@
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
+#include "port/port_download_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -50,6 +51,7 @@ std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
 std::string sHttpLine = "HTTP: not checked";
 std::string sPostLine = "Form post: not posted";
+std::string sDownloadLine;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -292,6 +294,13 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Post form")) {
             PortDebug_SetPostLine(PortPostCheck_Run(PORT_POST_CHECK_LOCAL));
         }
+        // Kept off the button row, which the window's other checks fill.
+        if (ImGui::BeginPopupContextWindow()) {
+            if (ImGui::MenuItem("List downloads")) {
+                PortDebug_SetDownloadLine(PortDownloadCheck_Run(PORT_DOWNLOAD_CHECK_LOCAL));
+            }
+            ImGui::EndPopup();
+        }
     }
     ImGui::End();
 }
@@ -323,6 +332,11 @@ void PortDebug_SetPostLine(const std::string &line)
     sPostLine = line;
 }
 
+void PortDebug_SetDownloadLine(const std::string &line)
+{
+    sDownloadLine = line;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
     std::vector<std::string> lines;
@@ -345,6 +359,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     lines.push_back(sSocketLine);
     lines.push_back(sHttpLine);
     lines.push_back(sPostLine);
+    if (!sDownloadLine.empty()) {
+        lines.push_back(sDownloadLine);
+    }
     return lines;
 }
 
