@@ -1,8 +1,8 @@
 #include "port/port_download_check.h"
 
+#include "auth/hlx_auth.h"
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
-#include "base/hlx_service_locator.h"
 #include "download/hlx_download.h"
 #include "download/hlx_download_settings.h"
 #include "soc/soc.h"
@@ -20,20 +20,10 @@ namespace {
 constexpr s32 kListed = 4;
 constexpr int kWaitMs = 30000;
 
-const PortDownloadCheck *sCheck;
 std::atomic<s32> sOutcomes { 0 };
 std::atomic<s32> sError { 0 };
 std::atomic<s32> sServerCode { -1 };
 std::atomic<bool> sEnded { false };
-
-s32 Answer(const char *, HlxSvlResult *result, s32 *error)
-{
-    *error = 0;
-    result->status = 1;
-    std::strncpy(result->host, sCheck->host, HLX_SVL_HOST_SIZE - 1);
-    std::strncpy(result->token, sCheck->token, HLX_SVL_TOKEN_SIZE - 1);
-    return HLX_SVL_STATE_RECEIVED;
-}
 
 void Outcome(s32, s32 error, s32 serverCode)
 {
@@ -118,24 +108,24 @@ std::string PortDownloadCheck_Run(const PortDownloadCheck &check)
     if (!StartSockets(check)) {
         return "Download: the socket layer did not start";
     }
-    sCheck = &check;
     HLX_SetAllocator(Allocate, [](u32, void *block, u32) { std::free(block); });
-    HLXi_SetServiceLocatorAnswerer(Answer);
+    const std::string kept = HLXi_AuthGetUrl();
+    HLXi_AuthSetUrl(check.authUrl);
     sOutcomes.store(0);
-    if (HLX_DownloadStart(Outcome, HLX_DownloadGameCode, HLX_DownloadPassword) == 0) {
-        return "Download: the start was refused";
+    std::string line = "Download: the start was refused";
+    if (HLX_DownloadStart(Outcome, HLX_DownloadGameCode, HLX_DownloadPassword) != 0) {
+        if (!WaitFor(sOutcomes, 1) || sError.load() != HLX_DOWNLOAD_OK) {
+            line = Failure("the start-up");
+        } else {
+            line = CountAndList();
+        }
+        sEnded.store(false);
+        HLX_DownloadEnd(Ended);
+        while (!sEnded.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
-    std::string line;
-    if (!WaitFor(sOutcomes, 1) || sError.load() != HLX_DOWNLOAD_OK) {
-        line = Failure("the start-up");
-    } else {
-        line = CountAndList();
-    }
-    sEnded.store(false);
-    HLX_DownloadEnd(Ended);
-    while (!sEnded.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    HLXi_AuthSetUrl(kept.c_str());
     // The failures of the check are its own: they must not hold the panel's
     // next run.
     HLX_ClearError();

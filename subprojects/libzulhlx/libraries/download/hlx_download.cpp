@@ -1,8 +1,8 @@
 #include "download/hlx_download.h"
 
+#include "auth/hlx_service_locator.h"
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
-#include "base/hlx_service_locator.h"
 #include "base/hlx_text.h"
 #include "download/hlx_download_client.h"
 #include "os/os_thread.h"
@@ -85,9 +85,9 @@ bool WaitForToken(HlxDownloadContext *context)
             return false;
         }
         switch (HLX_ProcessServiceLocator()) {
-        case HLX_SVL_STATE_RECEIVED:
+        case HLX_SVL_DONE:
             return true;
-        case HLX_SVL_STATE_FAILED: {
+        case HLX_SVL_FAILED: {
             s32 code = 0;
             HLX_GetLastErrorClass(&code);
             HLXi_SetError(HLX_ERROR_CLASS_DOWNLOAD, code);
@@ -96,7 +96,7 @@ bool WaitForToken(HlxDownloadContext *context)
             }
             return false;
         }
-        case HLX_SVL_STATE_ABORTED:
+        case HLX_SVL_ABORTED:
             Notify(HLX_DOWNLOAD_REASON_START, HLX_DOWNLOAD_ERROR_CANCELLED, -1);
             return false;
         default:
@@ -109,13 +109,13 @@ void StartClient(HlxDownloadContext *context)
 {
     // The locator's fields are read within their sizes: one it filled to
     // the end has no terminator and is unusable.
-    u32 hostLength = static_cast<u32>(strnlen(context->token.host, HLX_SVL_HOST_SIZE));
+    u32 hostLength = static_cast<u32>(strnlen(context->token.host, sizeof context->token.host));
     char url[HLXi_DL_URL_MAX + 1];
-    if (hostLength == HLX_SVL_HOST_SIZE || HLXi_DlMakeUrl(url, context->token.host, hostLength) == 0) {
+    if (hostLength == sizeof context->token.host || HLXi_DlMakeUrl(url, context->token.host, hostLength) == 0) {
         Notify(HLX_DOWNLOAD_REASON_START, HLX_DOWNLOAD_ERROR_START, -1);
         return;
     }
-    u32 tokenLength = static_cast<u32>(strnlen(context->token.token, HLX_SVL_TOKEN_SIZE));
+    u32 tokenLength = static_cast<u32>(strnlen(context->token.token, sizeof context->token.token));
     char token[HLXi_DL_TOKEN_MAX + 1];
     s32 encoded = HLX_Base64Encode(context->token.token, tokenLength, token, HLXi_DL_TOKEN_MAX);
     if (encoded < 0) {

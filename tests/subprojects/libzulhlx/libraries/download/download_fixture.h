@@ -1,15 +1,18 @@
 #pragma once
 // What the content download's tests share: each case runs in a forked
 // child (the front, the client, the HTTP layer and the socket layer are one
-// per process) over a counting allocator, with a service locator that
-// answers as the case scripts it. Outcomes are waited for, never slept on.
+// per process) over a counting allocator. tools/online-service runs twice
+// beside it, both behind SSL fronts with leaves for service.test: the
+// authentication service whose locator replies the case scripts, and the
+// download service. Outcomes are waited for, never slept on.
 #include "download/hlx_download.h"
 #include "download/hlx_download_client.h"
 #include "download/hlx_download_settings.h"
 
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
-#include "base/hlx_service_locator.h"
+#include "auth/hlx_auth.h"
+#include "auth/hlx_service_locator.h"
 
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
@@ -17,6 +20,9 @@
 #include "soc/wcm.h"
 #include "support/dns_test_port.h"
 #include "support/fork_run.h"
+#include "support/online_service.h"
+#include "support/ssl_service_files.h"
+#include "support/temp_dir.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #define CHECK(cond)                                                              \
     do {                                                                         \
@@ -41,6 +49,13 @@ namespace dltest {
 
 constexpr u16 kBackend = 43661;
 constexpr u16 kSecure = 43662;
+constexpr u16 kAuth = 43665;
+constexpr u16 kAuthSecure = 43666;
+
+inline const std::string kToken = "token-1";
+inline const std::string kHost = "service.test:" + std::to_string(kSecure);
+// The locator's usual answer: the download service and its token.
+inline const std::string kLocated = "SVCLOC:svchost=" + kHost + ";servicetoken=" + kToken;
 
 inline std::atomic<s64> gBlocks { 0 };
 
@@ -54,43 +69,6 @@ inline void Release(u32, void *block, u32)
 {
     gBlocks--;
     std::free(block);
-}
-
-// The locator's script: polls that answer "running" before the final state.
-struct LocatorScript {
-    std::atomic<s32> runningPolls { 0 };
-    std::atomic<s32> finalState { HLX_SVL_STATE_RECEIVED };
-    std::atomic<s32> polls { 0 };
-    char service[5] = {};
-    HlxSvlResult answer {};
-};
-
-inline LocatorScript gLocator;
-
-inline s32 Answer(const char *service, HlxSvlResult *result, s32 *error)
-{
-    gLocator.polls++;
-    std::memcpy(gLocator.service, service, 4);
-    if (gLocator.runningPolls.load() != 0) {
-        if (gLocator.runningPolls.load() > 0) {
-            gLocator.runningPolls--;
-        }
-        return HLX_SVL_STATE_RUNNING;
-    }
-    *error = 0;
-    if (gLocator.finalState.load() == HLX_SVL_STATE_RECEIVED) {
-        std::memcpy(result, &gLocator.answer, sizeof *result);
-    }
-    return gLocator.finalState.load();
-}
-
-inline void Locate(const std::string &host, const std::string &token)
-{
-    std::memset(&gLocator.answer, 0, sizeof gLocator.answer);
-    gLocator.answer.status = 1;
-    std::memcpy(gLocator.answer.host, host.data(), std::min<size_t>(host.size(), HLX_SVL_HOST_SIZE));
-    std::memcpy(gLocator.answer.token, token.data(), std::min<size_t>(token.size(), HLX_SVL_TOKEN_SIZE));
-    HLXi_SetServiceLocatorAnswerer(Answer);
 }
 
 // The user callback's outcomes, one per reason.
@@ -131,6 +109,37 @@ inline void Prepare()
     HLX_SetAllocator(Allocate, Release);
 }
 
+// The two services: the locator's replies in order (the last repeats), and
+// the download service's options past its port and SSL front.
+struct Services {
+    Services(const std::vector<std::string> &located, const std::vector<std::string> &download)
+    {
+        std::vector<std::string> a { "--auth", std::to_string(kAuth), "--https",
+            std::to_string(kAuthSecure) + "=" + std::to_string(kAuth), "--https-chain", files.chain, "--https-key",
+            files.key, "--dns", "service.test=127.0.0.1" };
+        for (const std::string &reply : located) {
+            a.push_back("--auth-reply");
+            a.push_back(reply);
+        }
+        auth = std::make_unique<test::OnlineService>(a);
+        if (download.empty()) {
+            return;
+        }
+        // Only the first service answers names: the second has none.
+        std::vector<std::string> d { "--download", std::to_string(kBackend), "--https",
+            std::to_string(kSecure) + "=" + std::to_string(kBackend), "--https-chain", files.chain, "--https-key",
+            files.key };
+        d.insert(d.end(), download.begin(), download.end());
+        this->download = std::make_unique<test::OnlineService>(d);
+    }
+    bool Ready() const { return auth->Ready() && (download == nullptr || download->Ready()); }
+
+    test::TempDir dir;
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("service.test");
+    std::unique_ptr<test::OnlineService> auth;
+    std::unique_ptr<test::OnlineService> download;
+};
+
 alignas(32) inline u8 gManagerWork[WCM_WORK_SIZE];
 
 // The socket layer as the game starts it, with the tests' name servers.
@@ -145,6 +154,18 @@ inline int StartSockets()
     config.resolver1 = htonl(0x7F000002);
     config.resolver2 = htonl(0x7F000003);
     CHECK(SOC_Startup(&config) == 0);
+    return 0;
+}
+
+// The socket layer, the anchors of the services' chain and the locator's
+// address.
+inline int Begin(const Services &s)
+{
+    Prepare();
+    CHECK(StartSockets() == 0);
+    std::strcpy(SIM_GetOptions()->onlineAnchors, s.files.anchors.c_str());
+    const std::string url = "https://service.test:" + std::to_string(kAuthSecure) + "/ac";
+    HLXi_AuthSetUrl(url.c_str());
     return 0;
 }
 

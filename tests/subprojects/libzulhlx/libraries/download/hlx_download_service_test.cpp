@@ -1,23 +1,15 @@
 // Requests of the content download against tools/online-service's download
 // service on 127.0.0.1:43661, reached over https through its SSL front on
 // 43662 with a leaf for service.test and the configured anchors as the root
-// list. The service checks the game code, password and token of every form;
-// replies the cases script (selected by the first attribute) stand in for a
-// hostile server.
+// list; the locator of the authentication service (43665, SSL on 43666)
+// hands out its host and token. The download service checks the game code,
+// password and token of every form; replies the cases script (selected by
+// the first attribute) stand in for a hostile server.
 #include "download_fixture.h"
-
-#include "support/online_service.h"
-#include "support/ssl_service_files.h"
-#include "support/temp_dir.h"
-
-#include <vector>
 
 namespace {
 
 using namespace dltest;
-
-const std::string kToken = "token-1";
-const std::string kHost = "service.test:" + std::to_string(kSecure);
 
 std::string Pattern(size_t n)
 {
@@ -40,13 +32,11 @@ std::string Ok(const std::string &body)
 
 const std::string kFirst = Pattern(3000);
 
-// The service of every case here.
-std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files)
+// The download service of every case here.
+std::vector<std::string> DownloadArgs()
 {
     const std::string fiveColumns = "f\tx\ta\tb\tc\r\n";
     return {
-        "--download", std::to_string(kBackend), "--https", std::to_string(kSecure) + "=" + std::to_string(kBackend),
-        "--https-chain", files.chain, "--https-key", files.key, "--dns", "service.test=127.0.0.1",
         "--download-token", kToken,
         "--download-file", "first|a|b|c|hello first||" + kFirst,
         "--download-file", "second|a|x|c|||12345",
@@ -67,19 +57,10 @@ std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files)
     };
 }
 
-struct Service {
-    test::TempDir dir;
-    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("service.test");
-    test::OnlineService service { ServiceArgs(files) };
-};
-
-// Sockets, anchors, the locator's answer and the front's start-up.
-int Begin(const Service &s, s32 *startCalls, const std::string &token = kToken)
+// Sockets, anchors, the locator's address and the front's start-up.
+int Start(const Services &s, s32 *startCalls)
 {
-    Prepare();
-    CHECK(StartSockets() == 0);
-    std::strcpy(SIM_GetOptions()->onlineAnchors, s.files.anchors.c_str());
-    Locate(kHost, token);
+    CHECK(Begin(s) == 0);
     return StartDownload(startCalls);
 }
 
@@ -91,11 +72,11 @@ bool Finished(s32 reason, s32 *calls)
 
 TEST(DownloadService, CountListAndContentsComeBackAsTheServicePublishesThem)
 {
-    Service s;
-    ASSERT_TRUE(s.service.Ready());
+    Services s({ kLocated }, DownloadArgs());
+    ASSERT_TRUE(s.Ready());
     ExpectClean(test::ForkRun([&s] {
         s32 calls[4] = {};
-        CHECK(Begin(s, &calls[0]) == 0);
+        CHECK(Start(s, &calls[0]) == 0);
         CHECK(HLX_DownloadSetAttributes("a", "", "") == 1);
         s32 count = -5;
         CHECK(HLX_DownloadRequestCount(&count) == 1);
@@ -185,11 +166,11 @@ TEST(DownloadService, EveryOutcomeGivesItsClientErrorAndLibraryError)
         { "contents of size 0", "e", 3, Record("empty", 0), 16, 0, 3, 0, 0, 0 },
         { "a buffer smaller than the file", "", 3, Record("first", 3000), 2999, 0, 7, 0, 0, 0 },
     };
-    Service s;
-    ASSERT_TRUE(s.service.Ready());
+    Services s({ kLocated }, DownloadArgs());
+    ASSERT_TRUE(s.Ready());
     ExpectClean(test::ForkRun([&s, &cases] {
         s32 calls[4] = {};
-        CHECK(Begin(s, &calls[0]) == 0);
+        CHECK(Start(s, &calls[0]) == 0);
         for (const RequestCase &c : cases) {
             std::printf("case: %s\n", c.what);
             std::fflush(stdout);
@@ -220,11 +201,11 @@ TEST(DownloadService, EveryOutcomeGivesItsClientErrorAndLibraryError)
 
 TEST(DownloadService, RequestsAreOneAtATimeAndAttributesAreCheckedAndKeptPerRequest)
 {
-    Service s;
-    ASSERT_TRUE(s.service.Ready());
+    Services s({ kLocated }, DownloadArgs());
+    ASSERT_TRUE(s.Ready());
     ExpectClean(test::ForkRun([&s] {
         s32 calls[4] = {};
-        CHECK(Begin(s, &calls[0]) == 0);
+        CHECK(Start(s, &calls[0]) == 0);
         CHECK(HLX_DownloadSetAttributes("0123456789", "0123456789", "0123456789") == 1);
         CHECK(HLX_DownloadSetAttributes("a", "01234567890", "") == 0);
         CHECK(HLX_DownloadGetError() == HLX_DOWNLOAD_ERROR_ARGUMENT);
@@ -256,11 +237,11 @@ TEST(DownloadService, RequestsAreOneAtATimeAndAttributesAreCheckedAndKeptPerRequ
 
 TEST(DownloadService, TheServiceRefusesAnotherPasswordOrToken)
 {
-    Service s;
-    ASSERT_TRUE(s.service.Ready());
+    Services s({ "SVCLOC:svchost=" + kHost + ";servicetoken=stale-token", kLocated }, DownloadArgs());
+    ASSERT_TRUE(s.Ready());
     ExpectClean(test::ForkRun([&s] {
         s32 calls[4] = {};
-        CHECK(Begin(s, &calls[0], "another token") == 0);
+        CHECK(Start(s, &calls[0]) == 0);
         s32 count = -5;
         CHECK(HLX_DownloadRequestCount(&count) == 1);
         CHECK(Finished(HLX_DOWNLOAD_REASON_COUNT, &calls[1]));
@@ -269,7 +250,6 @@ TEST(DownloadService, TheServiceRefusesAnotherPasswordOrToken)
         HLX_ClearError();
         CHECK(EndDownload() == 0);
 
-        Locate(kHost, kToken);
         CHECK(HLX_DownloadStart(OnOutcome, HLX_DownloadGameCode, "another password") == 1);
         CHECK(Await(HLX_DOWNLOAD_REASON_START, &calls[0]));
         CHECK(HLX_DownloadRequestCount(&count) == 1);

@@ -1,75 +1,71 @@
 // The front's start-up and end: the token wait polls the service locator on
 // its own thread, builds the address and the encoded token, and starts the
 // client; its outcome comes through the user callback and the library's
-// error register. No request leaves the process here.
+// error register. The locator asks tools/online-service's authentication
+// service; no download request is made here.
 #include "download_fixture.h"
+
+#include <chrono>
 
 namespace {
 
 using namespace dltest;
 
-const std::string kHost = "service.test:43662";
-
 struct StartCase {
     const char *what;
-    s32 finalState;
-    std::string host;
-    std::string token;
+    std::string located; // the locator's reply
     s32 error;
     u32 errorClass;
-    s32 errorCode;
 };
 
 TEST(DownloadStart, TheLocatorsAnswerDecidesTheStartUpOutcome)
 {
-    const StartCase cases[] = {
-        { "token received", HLX_SVL_STATE_RECEIVED, kHost, "token-1", HLX_DOWNLOAD_OK, 0, 0 },
-        { "a 64-character host", HLX_SVL_STATE_RECEIVED, std::string(64, 'h'), "t", HLX_DOWNLOAD_OK, 0, 0 },
-        { "a 300-character token", HLX_SVL_STATE_RECEIVED, kHost, std::string(300, 't'), HLX_DOWNLOAD_OK, 0, 0 },
-        { "locator failed", HLX_SVL_STATE_FAILED, kHost, "t", HLX_DOWNLOAD_ERROR_HTTP, HLX_ERROR_CLASS_DOWNLOAD, 0 },
-        { "locator aborted", HLX_SVL_STATE_ABORTED, kHost, "t", HLX_DOWNLOAD_ERROR_CANCELLED, 0, 0 },
-        { "a host without a terminator", HLX_SVL_STATE_RECEIVED, std::string(HLX_SVL_HOST_SIZE, 'h'), "t",
-            HLX_DOWNLOAD_ERROR_START, HLX_ERROR_FATAL, -31009 },
-        { "a token past 400 encoded characters", HLX_SVL_STATE_RECEIVED, kHost, std::string(301, 't'),
-            HLX_DOWNLOAD_ERROR_START, HLX_ERROR_FATAL, -31009 },
+    static const StartCase cases[] = {
+        { "token received", kLocated, HLX_DOWNLOAD_OK, 0 },
+        { "a 64-character host", "SVCLOC:svchost=" + std::string(64, 'h') + ";servicetoken=t", HLX_DOWNLOAD_OK, 0 },
+        { "a 300-character token", "SVCLOC:svchost=" + kHost + ";servicetoken=" + std::string(300, 't'),
+            HLX_DOWNLOAD_OK, 0 },
+        { "status data N", "SVCLOC:svchost=" + kHost + ";statusdata=N", HLX_DOWNLOAD_OK, 0 },
+        { "status 500", "SVCLOC:status=500", HLX_DOWNLOAD_ERROR_HTTP, HLX_ERROR_CLASS_DOWNLOAD },
+        { "return code 100", "SVCLOC:returncd=100", HLX_DOWNLOAD_ERROR_HTTP, HLX_ERROR_CLASS_DOWNLOAD },
+        { "no host", "SVCLOC:svchost=-", HLX_DOWNLOAD_ERROR_HTTP, HLX_ERROR_CLASS_DOWNLOAD },
     };
+    std::vector<std::string> replies;
     for (const StartCase &c : cases) {
-        SCOPED_TRACE(c.what);
-        ExpectClean(test::ForkRun([&c] {
-            Prepare();
-            Locate(c.host, c.token);
-            gLocator.runningPolls.store(2);
-            gLocator.finalState.store(c.finalState);
-            s32 calls = 0;
-            CHECK(StartDownload(&calls, c.error) == 0);
-            CHECK(gLocator.polls.load() == 3);
-            CHECK(std::strcmp(gLocator.service, "9000") == 0);
-            CHECK(gOutcomes[HLX_DOWNLOAD_REASON_START].serverCode.load() == -1);
-            s32 code = 0;
-            CHECK(HLX_GetLastErrorClass(&code) == c.errorClass);
-            CHECK(code == c.errorCode);
-            HLXi_ResetErrorForTests();
-            CHECK(EndDownload() == 0);
-            // Exactly one start-up outcome, none after the end.
-            CHECK(gOutcomes[HLX_DOWNLOAD_REASON_START].calls.load() == 1);
-            return 0;
-        }, 30));
+        replies.push_back(c.located);
     }
+    Services s(replies, {});
+    ASSERT_TRUE(s.Ready());
+    ExpectClean(test::ForkRun([&s] {
+        CHECK(Begin(s) == 0);
+        s32 calls = 0;
+        for (const StartCase &c : cases) {
+            std::printf("case: %s\n", c.what);
+            std::fflush(stdout);
+            CHECK(StartDownload(&calls, c.error) == 0);
+            CHECK(gOutcomes[HLX_DOWNLOAD_REASON_START].serverCode.load() == -1);
+            CHECK(HLX_GetLastErrorClass(nullptr) == c.errorClass);
+            HLX_ClearError();
+            CHECK(EndDownload() == 0);
+            // One start-up outcome each, none after the end.
+            CHECK(gOutcomes[HLX_DOWNLOAD_REASON_START].calls.load() == calls);
+        }
+        return 0;
+    }, 120));
 }
 
-TEST(DownloadStart, AStartIsRefusedWithoutALocatorWithAContextOrWithAnErrorHeld)
+TEST(DownloadStart, AStartIsRefusedWithAContextWithAnErrorHeldOrWithoutItsFields)
 {
-    ExpectClean(test::ForkRun([] {
-        Prepare();
-        CHECK(HLX_DownloadStart(OnOutcome, HLX_DownloadGameCode, HLX_DownloadPassword) == 0);
-        CHECK(gBlocks.load() == 0);
-        CHECK(HLX_DownloadEnd(OnEnd) == 0);
-
-        Locate(kHost, "t");
+    Services s({ kLocated }, {});
+    ASSERT_TRUE(s.Ready());
+    ExpectClean(test::ForkRun([&s] {
+        CHECK(Begin(s) == 0);
         HLXi_SetError(HLX_ERROR_CLASS_DOWNLOAD, -31030);
         CHECK(HLX_DownloadStart(OnOutcome, HLX_DownloadGameCode, HLX_DownloadPassword) == 0);
         CHECK(gBlocks.load() == 0);
         HLX_ClearError();
+        CHECK(HLX_DownloadStart(OnOutcome, nullptr, HLX_DownloadPassword) == 0);
+        CHECK(HLX_DownloadEnd(OnEnd) == 0);
 
         s32 calls = 0;
         CHECK(StartDownload(&calls) == 0);
@@ -79,30 +75,32 @@ TEST(DownloadStart, AStartIsRefusedWithoutALocatorWithAContextOrWithAnErrorHeld)
         // Free again: a new start-up runs.
         CHECK(StartDownload(&calls) == 0);
         return EndDownload();
-    }, 30));
+    }, 60));
 }
 
-TEST(DownloadStart, AnEndDuringTheTokenWaitStopsTheLocatorAndEndsPromptly)
+TEST(DownloadStart, AnEndDuringTheTokenWaitAbortsTheLocatorAndEndsPromptly)
 {
-    ExpectClean(test::ForkRun([] {
-        Prepare();
-        Locate(kHost, "t");
-        gLocator.runningPolls.store(-1); // never answers
+    Services s({ "SVCLOC:hang=3000", kLocated }, {});
+    ASSERT_TRUE(s.Ready());
+    ExpectClean(test::ForkRun([&s] {
+        CHECK(Begin(s) == 0);
         CHECK(HLX_DownloadStart(OnOutcome, HLX_DownloadGameCode, HLX_DownloadPassword) == 1);
-        CHECK(test::WaitUntil([] { return gLocator.polls.load() >= 2; }, 10000));
         // Requests before the client runs fail at once.
         s32 count = 0;
         CHECK(HLX_DownloadRequestCount(&count) == 0);
         CHECK(HLX_DownloadGetError() == HLX_DOWNLOAD_ERROR_START);
+        auto before = std::chrono::steady_clock::now();
         CHECK(EndDownload() == 0);
+        auto waited = std::chrono::steady_clock::now() - before;
+        CHECK(waited < std::chrono::milliseconds(2000));
         CHECK(gOutcomes[HLX_DOWNLOAD_REASON_START].calls.load() == 1);
         CHECK(gOutcomes[HLX_DOWNLOAD_REASON_START].error.load() == HLX_DOWNLOAD_ERROR_CANCELLED);
         CHECK(HLX_GetLastErrorClass(nullptr) == 0);
-        // The locator is free for the next request.
-        HlxSvlResult result {};
-        CHECK(HLX_StartServiceLocator("9000", &result) == 1);
-        return 0;
-    }, 30));
+        // The locator's work area went back: the next start-up locates.
+        s32 calls = 1;
+        CHECK(StartDownload(&calls) == 0);
+        return EndDownload();
+    }, 60));
 }
 
 } // namespace
