@@ -5,6 +5,8 @@
 // service; no download request is made here.
 #include "download_fixture.h"
 
+#include "nhttp/nhttp.h"
+
 #include <chrono>
 
 namespace {
@@ -100,6 +102,34 @@ TEST(DownloadStart, AnEndDuringTheTokenWaitAbortsTheLocatorAndEndsPromptly)
         s32 calls = 1;
         CHECK(StartDownload(&calls) == 0);
         return EndDownload();
+    }, 60));
+}
+
+std::atomic<bool> gLayerEnded { false };
+
+// The HTTP layer is one per process: held by another user, the client
+// cannot start it. The start-up fails with the fatal library error, after
+// which every front operation but the end refuses at once.
+TEST(DownloadStart, AClientThatCannotStartTheHttpLayerEndsTheStartUpFatally)
+{
+    Services s({ kLocated }, {});
+    ASSERT_TRUE(s.Ready());
+    ExpectClean(test::ForkRun([&s] {
+        CHECK(Begin(s) == 0);
+        CHECK(NHTTP_Begin([](u32 size, s32) { return std::malloc(size); }, [](void *b) { std::free(b); }, 16) == 1);
+        s32 calls = 0;
+        CHECK(StartDownload(&calls, HLX_DOWNLOAD_ERROR_START) == 0);
+        s32 code = 0;
+        CHECK(HLX_GetLastErrorClass(&code) == HLX_ERROR_FATAL);
+        CHECK(code == -31009);
+        s32 count = -5;
+        CHECK(HLX_DownloadSetAttributes("", "", "") == 0);
+        CHECK(HLX_DownloadRequestCount(&count) == 0);
+        CHECK(count == -5);
+        CHECK(EndDownload() == 0);
+        NHTTP_EndAsync([] { gLayerEnded.store(true); });
+        CHECK(test::WaitUntil([] { return gLayerEnded.load(); }, 10000));
+        return 0;
     }, 60));
 }
 
