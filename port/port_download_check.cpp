@@ -96,7 +96,8 @@ std::string CountAndList()
     }
     std::string line = "Download: " + std::to_string(count) + (count == 1 ? " file" : " files");
     for (s32 i = 0; i < kListed && records[i].name[0] != '\0'; i++) {
-        line += std::string(i == 0 ? ": " : ", ") + records[i].name + " (" + std::to_string(records[i].size) + " bytes)";
+        line += std::string(i == 0 ? ": " : ", ") + records[i].name + " (" + std::to_string(records[i].size) +
+            " bytes)";
     }
     return line;
 }

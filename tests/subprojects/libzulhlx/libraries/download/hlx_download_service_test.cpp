@@ -162,7 +162,8 @@ TEST(DownloadService, EveryOutcomeGivesItsClientErrorAndLibraryError)
         { "an empty list", "zero", 2, {}, 0, 1, 0, -1, 0, 0 },
         { "contents one byte short", "s", 3, Record("short", 9), 9, 1, 3, -1, HLX_ERROR_CLASS_DOWNLOAD_HTTP, -31020 },
         { "contents one byte long", "l", 3, Record("long", 7), 7, 1, 4, -1, HLX_ERROR_CLASS_DOWNLOAD, -31030 },
-        { "contents of an unknown file", "", 3, Record("nothing", 64), 64, 1, 5, 104, HLX_ERROR_CLASS_DOWNLOAD, -31104 },
+        { "contents of an unknown file", "", 3, Record("nothing", 64), 64, 1, 5, 104, HLX_ERROR_CLASS_DOWNLOAD,
+            -31104 },
         { "contents of size 0", "e", 3, Record("empty", 0), 16, 0, 3, 0, 0, 0 },
         { "a buffer smaller than the file", "", 3, Record("first", 3000), 2999, 0, 7, 0, 0, 0 },
     };
