@@ -3,6 +3,7 @@
 
 #include "download/hlx_download_settings.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ std::string sToken;
 std::vector<File> sFiles;
 std::map<std::string, std::string> sReturnCodes;
 std::map<std::string, std::string> sReplies;
+std::set<std::string> sSlow;
 std::mutex sOpenLock;
 std::set<int> sOpen;
 
@@ -112,6 +114,27 @@ bool Send(int fd, const std::string &data)
             return false;
         }
         at += size_t(n);
+    }
+    return true;
+}
+
+// A slow file's reply goes out in pieces: its header, then the body a
+// little at a time.
+bool SendPaced(int fd, const std::string &reply, bool slow)
+{
+    if (!slow) {
+        return Send(fd, reply);
+    }
+    size_t body = reply.find("\r\n\r\n");
+    body = body == std::string::npos ? reply.size() : body + 4;
+    if (!Send(fd, reply.substr(0, body))) {
+        return false;
+    }
+    for (size_t at = body; at < reply.size(); at += 512) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (!Send(fd, reply.substr(at, 512))) {
+            return false;
+        }
     }
     return true;
 }
@@ -245,7 +268,7 @@ void Serve(int fd)
         } else if (scripted != sReplies.end()) {
             Send(fd, scripted->second);
             break;
-        } else if (!Send(fd, Answer(form))) {
+        } else if (!SendPaced(fd, Answer(form), form["action"] == "contents" && sSlow.count(form["contents"]) != 0)) {
             break;
         }
     }
@@ -311,6 +334,8 @@ bool DownloadOption(const std::string &option, const char *value)
         sPort = std::atoi(value);
     } else if (option == "--download-token") {
         sToken = value;
+    } else if (option == "--download-slow") {
+        sSlow.insert(value);
     } else if (option == "--download-file") {
         sFiles.push_back(FileOf(option, value));
     } else if (option == "--download-returncd" || option == "--download-reply") {

@@ -39,6 +39,7 @@ std::vector<std::string> DownloadArgs()
     return {
         "--download-token", kToken,
         "--download-file", "first|a|b|c|hello first||" + kFirst,
+        "--download-file", "slow|w||||4096|" + Pattern(4096), "--download-slow", "slow",
         "--download-file", "second|a|x|c|||12345",
         "--download-file", "short|s||||9|12345678",
         "--download-file", "long|l||||7|12345678",
@@ -232,6 +233,34 @@ TEST(DownloadService, RequestsAreOneAtATimeAndAttributesAreCheckedAndKeptPerRequ
         CHECK(HLX_DownloadRequestList(records, -1, 1) == 0);
         CHECK(HLX_DownloadRequestList(records, 0, 0) == 0);
         CHECK(HLX_DownloadGetError() == HLX_DOWNLOAD_ERROR_ARGUMENT);
+        return EndDownload();
+    }, 60));
+}
+
+TEST(DownloadService, ProgressCountsTheBytesOfTheRunningRequest)
+{
+    Services s({ kLocated }, DownloadArgs());
+    ASSERT_TRUE(s.Ready());
+    ExpectClean(test::ForkRun([&s] {
+        s32 calls[4] = {};
+        CHECK(Start(s, &calls[0]) == 0);
+        u32 received = 1;
+        u32 expected = 1;
+        CHECK(HLX_DownloadGetProgress(&received, &expected) == 0);
+        CHECK(received == 0 && expected == 0);
+        std::vector<char> buffer(4096);
+        const HlxDownloadFileInfo slow = Record("slow", 4096);
+        CHECK(HLX_DownloadSetAttributes("w", "", "") == 1);
+        CHECK(HLX_DownloadRequestContents(&slow, buffer.data(), 4096) == 1);
+        // The body comes in pieces: some of it is in while the rest is not.
+        CHECK(test::WaitUntil([&] {
+            return HLX_DownloadGetProgress(&received, &expected) == 1 && received > 0 && received < 4096;
+        }, 20000));
+        CHECK(expected == 4096);
+        CHECK(Finished(HLX_DOWNLOAD_REASON_CONTENTS, &calls[3]));
+        CHECK(gOutcomes[3].error.load() == HLX_DOWNLOAD_OK);
+        CHECK(std::string(buffer.data(), 4096) == Pattern(4096));
+        CHECK(HLX_DownloadGetProgress(&received, &expected) == 0);
         return EndDownload();
     }, 60));
 }
