@@ -97,6 +97,8 @@ bool WaitForToken(HlxDownloadContext *context)
             return false;
         }
         case HLX_SVL_ABORTED:
+        // No request at all: nothing will ever answer.
+        case HLX_SVL_NO_WORK_AREA:
             Notify(HLX_DOWNLOAD_REASON_START, HLX_DOWNLOAD_ERROR_CANCELLED, -1);
             return false;
         default:
