@@ -110,8 +110,9 @@ std::string PortDownloadCheck_Run(const PortDownloadCheck &check)
         return "Download: the socket layer did not start";
     }
     HLX_SetAllocator(Allocate, [](u32, void *block, u32) { std::free(block); });
-    const std::string kept = HLXi_AuthGetUrl();
-    HLXi_AuthSetUrl(check.authUrl);
+    if (check.authUrl != nullptr) {
+        HLXi_AuthSetUrl(check.authUrl);
+    }
     sOutcomes.store(0);
     std::string line = "Download: the start was refused";
     if (HLX_DownloadStart(Outcome, HLX_DownloadGameCode, HLX_DownloadPassword) != 0) {
@@ -126,7 +127,6 @@ std::string PortDownloadCheck_Run(const PortDownloadCheck &check)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    HLXi_AuthSetUrl(kept.c_str());
     // The failures of the check are its own: they must not hold the panel's
     // next run.
     HLX_ClearError();
