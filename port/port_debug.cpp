@@ -30,6 +30,7 @@
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
 #include "port/port_data_server_check.h"
+#include "port/port_download_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -55,6 +56,7 @@ std::string sPostLine = "Form post: not posted";
 // Empty until asked: the window's first lines keep their places.
 std::string sDataServerLine;
 std::string sAuthLine; // shown once signed in
+std::string sDownloadLine;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -298,19 +300,22 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Post form")) {
             PortDebug_SetPostLine(PortPostCheck_Run(PORT_POST_CHECK_LOCAL));
         }
-        // The button row is full: the data-server request sits in the
-        // window's right-click menu.
-        if (ImGui::BeginPopupContextWindow()) {
-            if (ImGui::MenuItem("Ask data server")) {
-                PortDebug_SetDataServerLine(PortDataServerCheck_Run(PORT_DATA_SERVER_CHECK_LOCAL));
-            }
-            ImGui::EndPopup();
-        }
         // Apart from the checks: it signs in at a service, which may store
         // a new user id.
         ImGui::Dummy(ImVec2(0, 12));
         if (ImGui::Button("Sign in")) {
             PortDebug_SetAuthLine(PortAuthCheck_Run(PORT_AUTH_CHECK_CONFIGURED));
+        }
+        // The button rows are full: the data-server request and the download
+        // list sit in the window's right-click menu.
+        if (ImGui::BeginPopupContextWindow()) {
+            if (ImGui::MenuItem("Ask data server")) {
+                PortDebug_SetDataServerLine(PortDataServerCheck_Run(PORT_DATA_SERVER_CHECK_LOCAL));
+            }
+            if (ImGui::MenuItem("List downloads")) {
+                PortDebug_SetDownloadLine(PortDownloadCheck_Run(PORT_DOWNLOAD_CHECK_CONFIGURED));
+            }
+            ImGui::EndPopup();
         }
     }
     ImGui::End();
@@ -353,6 +358,11 @@ void PortDebug_SetAuthLine(const std::string &line)
     sAuthLine = line;
 }
 
+void PortDebug_SetDownloadLine(const std::string &line)
+{
+    sDownloadLine = line;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
     std::vector<std::string> lines;
@@ -380,6 +390,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     }
     if (!sAuthLine.empty()) {
         lines.push_back(sAuthLine);
+    }
+    if (!sDownloadLine.empty()) {
+        lines.push_back(sDownloadLine);
     }
     return lines;
 }

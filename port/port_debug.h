@@ -43,7 +43,8 @@ u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
 // ("IP stack: not checked" before its button is pressed), the last socket
 // check ("Sockets: not checked"), the last web request check ("HTTP: not
 // checked") and the last form post of the HTTP client library ("Form post:
-// not posted").
+// not posted"); the sign-in's and the content download's lines once they
+// have run (the download from the window's context menu).
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save);
 void PortDebug_SetStackLine(const std::string &line);
 void PortDebug_SetSocketLine(const std::string &line);
@@ -51,5 +52,6 @@ void PortDebug_SetHttpLine(const std::string &line);
 void PortDebug_SetPostLine(const std::string &line);
 void PortDebug_SetDataServerLine(const std::string &line);
 void PortDebug_SetAuthLine(const std::string &line);
+void PortDebug_SetDownloadLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

@@ -22,11 +22,13 @@
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
 // Its data server (--gds): online_data_server.h.
-// The authentication service (--auth, --auth-reply): online_auth.h.
+// The authentication service (--auth, --auth-reply): online_auth.h. The
+// content download service (--download): online_download.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
 #include "online_data_server.h"
+#include "online_download.h"
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
@@ -497,8 +499,8 @@ int main(int argc, char **argv)
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
-        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value)
-            && !DataServerOption(arg, value) && !AuthOption(arg, value)) {
+        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
+            !AuthOption(arg, value) && !DownloadOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -532,6 +534,7 @@ int main(int argc, char **argv)
     StartHttps(servers, sStop);
     StartDataServer(servers, sStop);
     StartAuth(servers, sStop);
+    StartDownload(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);
