@@ -101,6 +101,9 @@ const char *sWatchName = "";
 // Set before the fork: after the decision both open the party screen
 // (154); the parent's keys rent a berry there and leave.
 bool sPartyScreen = false;
+// Set before the fork with sPartyScreen: the child's keys rent the berry
+// (for its own second creature, column 3) and the parent decides it.
+bool sChildBuys = false;
 
 // 0x8008: 1 once the side of four is built, 3 once the decision is
 // charged, 2 once the link is gone.
@@ -291,20 +294,24 @@ int RunConsole(bool host, const std::string &base)
         };
         int wait = 0;
         console.Until([&] { return ++wait > 90; });
-        if (host) {
-            for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A,
-                     SIM_BUTTON_A, SIM_BUTTON_A }) {
+        // The buyer's column: the parent's second creature, or the child's.
+        const u32 column = sChildBuys ? 3 : 1;
+        if (host != sChildBuys) {
+            for (SimButton key : { sChildBuys ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN,
+                     SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A }) {
                 press(key);
             }
         }
         // Once the berry is given on both, both cursors go to the exit
         // button (no icon hops) and each upper screen is compared; the
         // parent leaves after the child's picture.
-        CONSOLE_CHECK(console.Until([] {
+        CONSOLE_CHECK(console.Until([column] {
             const FacilityDPartyScreen *s = PartyScreen();
             return s != nullptr && s->phase == 1 && s->state == FACILITY_D_STATE_CHOOSE
-                && Creature_GetValue(Party_GetCreature(s->party, 1), CREATURE_VALUE_HELD_ITEM, nullptr) != 0;
+                && Creature_GetValue(Party_GetCreature(s->party, column), CREATURE_VALUE_HELD_ITEM, nullptr) != 0;
         }));
+        // Who slot 5 named for the purchase: 1 the partner.
+        std::printf("%s partner paid %d\n", me.name, PartyScreen()->partnerPaid ? 1 : 0);
         press(SIM_BUTTON_B);
         CONSOLE_CHECK(console.Until([] {
             const FacilityDPartyScreen *s = PartyScreen();
@@ -312,8 +319,10 @@ int RunConsole(bool host, const std::string &base)
         }));
         wait = 0;
         console.Until([&] { return ++wait > 10; });
-        std::printf("%s linked golden %d\n", me.name,
-            console.Compare(__FILE__, host ? "facility_d_party_linked_parent.png" : "facility_d_party_linked_child.png"));
+        const char *golden = sChildBuys
+            ? (host ? "facility_d_party_child_bought_parent.png" : "facility_d_party_child_bought_child.png")
+            : (host ? "facility_d_party_linked_parent.png" : "facility_d_party_linked_child.png");
+        std::printf("%s linked golden %d\n", me.name, console.Compare(__FILE__, golden));
         std::fflush(stdout);
         if (!host) {
             test::Touch(side.At("child_shot"));
@@ -326,7 +335,8 @@ int RunConsole(bool host, const std::string &base)
         CONSOLE_CHECK(d != nullptr);
         std::printf("%s screen points %u, partner copy %u, held %u, exit %u\n", me.name,
             FacilityD_GetPoints(console.save, kMode), d->partnerPoints,
-            Creature_GetValue(Party_GetCreature(d->party, 1), CREATURE_VALUE_HELD_ITEM, nullptr), d->screenResults[0]);
+            Creature_GetValue(Party_GetCreature(d->party, column), CREATURE_VALUE_HELD_ITEM, nullptr),
+            d->screenResults[0]);
         std::fflush(stdout);
     }
     return side.Finish(console, { .linkEnded = true, .back = false });
@@ -552,6 +562,32 @@ TEST(FacilityDLinkNet, APurchaseOnThePartyScreenIsAppliedOnBothAndPaidByWhoChose
     const std::string &guest = results[1].output;
     EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 48, partner copy 10, held 149, exit 4") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 10, partner copy 48, held 149, exit 4") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "partner paid"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "partner paid"), " 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "linked golden"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "linked golden"), " 0") << guest;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+}
+
+// The child's berry for its own second creature: the parent, choosing
+// nothing, decides it; both screens give it, the child pays from its
+// balance and the parent from its copy of it, and both name the child.
+TEST(FacilityDLinkNet, AChildsPurchaseIsDecidedByTheParentAndPaidFromTheChildsBalance)
+{
+    sPartyScreen = true;
+    sChildBuys = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sPartyScreen = false;
+    sChildBuys = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 50, partner copy 8, held 149, exit 4") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 8, partner copy 50, held 149, exit 4") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "partner paid"), " 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "partner paid"), " 0") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "linked golden"), " 0") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "linked golden"), " 0") << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
