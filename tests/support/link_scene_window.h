@@ -75,7 +75,7 @@ struct LinkSceneWindow : SceneWindow {
                 return false;
             }
             if (holdGame && holdGame()) {
-                LinkFrame();
+                LinkOnlyFrame();
             } else {
                 Frame(held);
             }
@@ -117,7 +117,7 @@ struct LinkSceneWindow : SceneWindow {
 
     // A frame of the link alone: its update, the host frame and the V-blank
     // list, while the game's step waits.
-    void LinkFrame()
+    void LinkOnlyFrame()
     {
         if (afterFrame) {
             afterFrame();
