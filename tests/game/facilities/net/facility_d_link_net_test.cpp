@@ -300,11 +300,58 @@ int RunConsole(bool host, const std::string &base)
         };
         int wait = 0;
         console.Until([&] { return ++wait > 90; });
-        // The buyer's column: the parent's second creature, or the child's.
+        const auto heldAt = [](u32 column) {
+            const FacilityDPartyScreen *s = PartyScreen();
+            return s != nullptr ? Creature_GetValue(Party_GetCreature(s->party, column), CREATURE_VALUE_HELD_ITEM, nullptr)
+                                : 0;
+        };
+        if (sChildBuys) {
+            // First both ask for a berry, the child first: its request stays
+            // unsent (its game held) until the parent's own purchase, built
+            // meanwhile, has come. The child's then reaches a parent that has
+            // decided, and is dropped.
+            bool confirmed = false;
+            console.holdGame = [&] {
+                const FacilityDPartyScreen *s = PartyScreen();
+                const bool hold = !host && s != nullptr && s->phase == 2 && s->subState == 0
+                    && (s->flags & FACILITY_D_FLAG_LINK_PURCHASE) != 0 && s->link.decided == FACILITY_D_NO_DECISION;
+                if (hold && !confirmed) {
+                    confirmed = true;
+                    test::Touch(side.At("child_confirmed"));
+                }
+                return hold;
+            };
+            for (SimButton key : { host ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT, SIM_BUTTON_A, SIM_BUTTON_DOWN,
+                     SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A }) {
+                press(key);
+            }
+            if (host) {
+                CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("child_confirmed")); }));
+            }
+            press(SIM_BUTTON_A);
+            CONSOLE_CHECK(console.Until([&] {
+                const FacilityDPartyScreen *s = PartyScreen();
+                return s != nullptr && s->phase == 1 && s->state == FACILITY_D_STATE_CHOOSE && heldAt(1) != 0;
+            }));
+            console.holdGame = nullptr;
+            std::printf("%s race: held %u %u, points %u, partner copy %u, partner paid %d, child held %d\n", me.name,
+                heldAt(1), heldAt(3), FacilityD_GetPoints(console.save, kMode), PartyScreen()->partnerPoints,
+                PartyScreen()->partnerPaid ? 1 : 0, confirmed ? 1 : 0);
+            std::fflush(stdout);
+            wait = 0;
+            console.Until([&] { return ++wait > 30; });
+        }
+        // The buyer's column: the parent's second creature, or the child's
+        // (where its cursor already is after the race).
         const u32 column = sChildBuys ? 3 : 1;
-        if (host != sChildBuys) {
-            for (SimButton key : { sChildBuys ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN,
-                     SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A }) {
+        if (sChildBuys && !host) {
+            for (SimButton key : { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A,
+                     SIM_BUTTON_A }) {
+                press(key);
+            }
+        } else if (!sChildBuys && host) {
+            for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A,
+                     SIM_BUTTON_A, SIM_BUTTON_A }) {
                 press(key);
             }
         }
@@ -790,10 +837,13 @@ TEST(FacilityDLinkNet, APurchaseOnThePartyScreenIsAppliedOnBothAndPaidByWhoChose
     }
 }
 
-// The child's berry for its own second creature: the parent, choosing
+// Both ask for a berry, the child first, but the parent builds its own
+// before the child's request comes: the parent's berry for its second
+// creature is given on both and the child's request dropped unpaid. Then
+// the child's berry for its own second creature: the parent, choosing
 // nothing, decides it; both screens give it, the child pays from its
 // balance and the parent from its copy of it, and both name the child.
-TEST(FacilityDLinkNet, AChildsPurchaseIsDecidedByTheParentAndPaidFromTheChildsBalance)
+TEST(FacilityDLinkNet, ARequestAfterTheParentsDecisionIsDroppedAndAChildsOwnIsDecidedByTheParent)
 {
     sPartyScreen = true;
     sChildBuys = true;
@@ -803,8 +853,12 @@ TEST(FacilityDLinkNet, AChildsPurchaseIsDecidedByTheParentAndPaidFromTheChildsBa
     ASSERT_EQ(results.size(), 2u);
     const std::string &host = results[0].output;
     const std::string &guest = results[1].output;
-    EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 50, partner copy 8, held 149, exit 4") << host;
-    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 8, partner copy 50, held 149, exit 4") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "race:"), " held 149 0, points 48, partner copy 10, partner paid 0, child held 0")
+        << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "race:"), " held 149 0, points 10, partner copy 48, partner paid 1, child held 1")
+        << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 48, partner copy 8, held 149, exit 4") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 8, partner copy 48, held 149, exit 4") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "partner paid"), " 1") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "partner paid"), " 0") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "linked golden"), " 0") << host;
