@@ -9,6 +9,9 @@
 // Each process prints what it holds and the parent compares. On the
 // opponent screen the parent reveals a creature and the child raises
 // another; both screens apply both, each payer paying on its own screen.
+// Races are ordered by holding one console's game while its link runs
+// (the side that confirmed first builds its request only once the other's
+// message came): on both screens the first request the parent holds wins.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -302,8 +305,10 @@ int RunConsole(bool host, const std::string &base)
         console.Until([&] { return ++wait > 90; });
         const auto heldAt = [](u32 column) {
             const FacilityDPartyScreen *s = PartyScreen();
-            return s != nullptr ? Creature_GetValue(Party_GetCreature(s->party, column), CREATURE_VALUE_HELD_ITEM, nullptr)
-                                : 0;
+            if (s == nullptr) {
+                return 0u;
+            }
+            return Creature_GetValue(Party_GetCreature(s->party, column), CREATURE_VALUE_HELD_ITEM, nullptr);
         };
         if (sChildBuys) {
             // First both ask for a berry, the child first: its request stays
