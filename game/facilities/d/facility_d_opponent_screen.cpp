@@ -141,7 +141,6 @@ void Frame(Screen *s, u8 window)
     s->windows[window].framed = 1;
 }
 
-// Slot 0 gets the species of the creature at the cursor.
 // An entry about the creature at a position (its species in slot 0).
 void MessageAbout(Screen *s, u16 entry, u8 position, bool frame = true)
 {
@@ -151,6 +150,7 @@ void MessageAbout(Screen *s, u16 entry, u8 position, bool frame = true)
     Print(s, W_MESSAGE, entry, Value(s, position, CREATURE_VALUE_SPECIES));
 }
 
+// The same about the creature at the cursor.
 void Message(Screen *s, u16 entry, bool frame = true)
 {
     MessageAbout(s, entry, s->cursor, frame);
