@@ -8,13 +8,15 @@
 // state does not hold, up to a deadline in wall time, with the buttons in
 // `held` and `watch` after each frame, and says where the link, the
 // reception and the room stood when it ran out (then `diagnose`, for what
-// a scene of its own wants said). Header-only.
+// a scene of its own wants said); while `holdGame` holds only the link
+// runs. Header-only.
 #include "game/field/objects/map_object.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
@@ -72,7 +74,11 @@ struct LinkSceneWindow : SceneWindow {
                 }
                 return false;
             }
-            Frame(held);
+            if (holdGame && holdGame()) {
+                LinkOnlyFrame();
+            } else {
+                Frame(held);
+            }
             if (watch) {
                 watch();
             }
@@ -109,7 +115,21 @@ struct LinkSceneWindow : SceneWindow {
         return failures;
     }
 
+    // A frame of the link alone: its update, the host frame and the V-blank
+    // list, while the game's step waits.
+    void LinkOnlyFrame()
+    {
+        if (afterFrame) {
+            afterFrame();
+        }
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
     bool answerReception = true;
+    // While it holds, Until runs link frames only: a test orders what two
+    // consoles send (one side's next message held until the other's came)
+    // without changing either game's timing.
+    std::function<bool()> holdGame;
     ReceptionSeen *seen = nullptr; // set: what the answers saw
     std::vector<SimButton> held;
     std::function<void()> watch;

@@ -141,13 +141,19 @@ void Frame(Screen *s, u8 window)
     s->windows[window].framed = 1;
 }
 
-// Slot 0 gets the species of the creature at the cursor.
-void Message(Screen *s, u16 entry, bool frame = true)
+// An entry about the creature at a position (its species in slot 0).
+void MessageAbout(Screen *s, u16 entry, u8 position, bool frame = true)
 {
     if (frame) {
         Frame(s, W_MESSAGE);
     }
-    Print(s, W_MESSAGE, entry, Value(s, s->cursor, CREATURE_VALUE_SPECIES));
+    Print(s, W_MESSAGE, entry, Value(s, position, CREATURE_VALUE_SPECIES));
+}
+
+// The same about the creature at the cursor.
+void Message(Screen *s, u16 entry, bool frame = true)
+{
+    MessageAbout(s, entry, s->cursor, frame);
 }
 
 void ShowPrompt(Screen *s)
@@ -1266,8 +1272,7 @@ void FacilityDOpponentScreen_Reveal(FacilityDOpponentScreen *s, u8 position)
     if (position >= s->count) {
         return;
     }
-    s->cursor = position;
-    Message(s, E_REVEALED);
+    MessageAbout(s, E_REVEALED, position);
     Array(s, 0, position) = 1;
     s->hidden[position].visible = 0;
     s->icons[position].visible = 1;
@@ -1282,8 +1287,7 @@ void FacilityDOpponentScreen_ChangeLevel(FacilityDOpponentScreen *s, u8 position
     if (position >= s->count || option < 1 || option > 2) {
         return;
     }
-    s->cursor = position;
-    Message(s, option == 1 ? E_RAISED : E_LOWERED);
+    MessageAbout(s, option == 1 ? E_RAISED : E_LOWERED, position);
     Sound_PlayEffect(option == 1 ? kSoundRaise : kSoundLower);
     u8 &change = Array(s, 1, position);
     change = change != 0 ? 0 : option;
@@ -1303,8 +1307,7 @@ void FacilityDOpponentScreen_BuyStats(FacilityDOpponentScreen *s, u8 position)
     if (position >= s->count) {
         return;
     }
-    s->cursor = position;
-    Message(s, E_STATS_BOUGHT);
+    MessageAbout(s, E_STATS_BOUGHT, position);
     Array(s, 2, position) = 1;
     FacilityDOpponentScreen_UpdateMarkers(s);
     Sound_PlayEffect(kSoundBought);
@@ -1315,8 +1318,7 @@ void FacilityDOpponentScreen_BuyMoves(FacilityDOpponentScreen *s, u8 position)
     if (position >= s->count) {
         return;
     }
-    s->cursor = position;
-    Message(s, E_MOVES_BOUGHT);
+    MessageAbout(s, E_MOVES_BOUGHT, position);
     Array(s, 3, position) = 1;
     FacilityDOpponentScreen_UpdateMarkers(s);
     Sound_PlayEffect(kSoundBought);
@@ -1326,7 +1328,6 @@ void FacilityDOpponentScreen_RaiseInfoRank(FacilityDOpponentScreen *s, u8 code, 
 {
     u8 oldRank = 0;
     const bool linked = Linked(s);
-    s->cursor = FacilityDOpponentScreen_PositionFromChoice(s->count, code);
     if (PlayerChose(s, code)) {
         s->payer = FACILITY_D_PAYER_SELF;
         oldRank = FacilityDOpponentScreen_GetOwnRank(s);

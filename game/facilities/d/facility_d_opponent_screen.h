@@ -4,7 +4,8 @@
 // change, statistics, moves, information rank). Alone, an action is paid
 // and applied at once; linked, it becomes one decision that the parent
 // arbitrates and both screens apply, the payer paying on its own screen
-// and the other mirroring it on its partner copy. The screen writes the
+// and the other mirroring it on its partner copy; the cursor of the player
+// who did not choose stays where it was. The screen writes the
 // arguments' arrays A-D and the opponents' levels in place and the
 // cursor into the result word; nothing else of the block.
 //

@@ -125,6 +125,11 @@ void FacilityDPartyLink_StorePurchase(FacilityDPartyLink *link, const void *data
     const u16 item = Word(data, 4);
     const u16 action = Word(data, 5);
     if (link->isParent != 0) {
+        if (link->decided != FACILITY_D_NO_DECISION) {
+            // The first purchase decided stands; whatever this one asks is unused.
+            link->partnerChosen = 0;
+            return;
+        }
         const u32 decided = position + link->count;
         if (position >= link->count || action > 0xFF || decided > 0xFF
             || !FacilityDParty_IsPurchaseSound(static_cast<u8>(decided), static_cast<u8>(action), item, link->count)) {
@@ -132,11 +137,6 @@ void FacilityDPartyLink_StorePurchase(FacilityDPartyLink *link, const void *data
             return;
         }
         link->partnerChosen = static_cast<u8>(position);
-        if (link->decided != FACILITY_D_NO_DECISION) {
-            // The parent's own purchase went first.
-            link->partnerChosen = 0;
-            return;
-        }
         link->decided = static_cast<u8>(decided);
         link->item = item;
         link->action = static_cast<u8>(action);

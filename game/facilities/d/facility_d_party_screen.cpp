@@ -781,12 +781,12 @@ bool PhaseLinkPurchase(FacilityDPartyScreen *s, u32)
     switch (s->subState) {
     case 0:
         s->flags &= static_cast<u8>(~(FACILITY_D_FLAG_REOPEN_RESTORE | FACILITY_D_FLAG_REOPEN_RENTAL));
-        if ((s->flags & FACILITY_D_FLAG_LINK_PURCHASE) != 0) {
-            if (!Send(s, FacilityDPartyLink_PreparePurchase(&s->link, s->position, s->item, s->action))) {
-                break;
-            }
-            s->flags &= static_cast<u8>(~FACILITY_D_FLAG_LINK_PURCHASE);
+        // Sent also when the partner's purchase brought this screen here: a
+        // parent's message is how the child learns that its request was decided.
+        if (!Send(s, FacilityDPartyLink_PreparePurchase(&s->link, s->position, s->item, s->action))) {
+            break;
         }
+        s->flags &= static_cast<u8>(~FACILITY_D_FLAG_LINK_PURCHASE);
         s->subState = 1;
         break;
     case 1:

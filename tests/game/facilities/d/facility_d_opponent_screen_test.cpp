@@ -522,6 +522,28 @@ TEST_F(FacilityDOpponentLinkTest, TheParentsFirstDecisionWinsAndLaterRequestsAre
     EXPECT_EQ(arrays_[1][1], 2);
 }
 
+// The partner's action is about its creature, named in the message, while
+// this player's cursor stays where the partner's screen shows it.
+TEST_F(FacilityDOpponentLinkTest, ThePartnersActionLeavesThisPlayersCursor)
+{
+    const u8 actions[] = { FACILITY_D_OPPONENT_ACTION_REVEAL, FACILITY_D_OPPONENT_ACTION_LEVEL,
+        FACILITY_D_OPPONENT_ACTION_STATS, FACILITY_D_OPPONENT_ACTION_MOVES, FACILITY_D_OPPONENT_ACTION_RANK };
+    const u32 species = Creature_GetValue(Party_GetCreature(d_->opponents, 2), CREATURE_VALUE_SPECIES, nullptr);
+    for (u8 action : actions) {
+        s_.cursor = 1;
+        s_.decidedOption = 1;
+        // The child's choice of slot 2, on the parent.
+        if (action == FACILITY_D_OPPONENT_ACTION_RANK) {
+            FacilityDOpponentScreen_RaiseInfoRank(&s_, 2 + 4, action);
+        } else {
+            FacilityDOpponentScreen_ApplyLinkedAction(&s_, 2 + 4, action);
+            EXPECT_EQ(s_.windows[7].slot0, species) << "the partner's creature, action " << +action;
+        }
+        EXPECT_EQ(s_.cursor, 1) << +action;
+        EXPECT_EQ(s_.payer, FACILITY_D_PAYER_PARTNER) << +action;
+    }
+}
+
 TEST_F(FacilityDOpponentLinkTest, HostileWordsAreDroppedOrClamped)
 {
     struct Case {

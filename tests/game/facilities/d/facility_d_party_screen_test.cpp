@@ -10,7 +10,9 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/d/facility_d_party_screen.h"
+#include "game/facilities/records/facility_link.h"
 #include "game/facilities/rules/facility_helpers.h"
+#include "game/link/comm_session.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "support/creature_builder.h"
@@ -342,7 +344,10 @@ std::array<u8, 2 * FACILITY_D_PARTY_LINK_WORDS> PurchaseWords(u8 own, u8 decided
 
 TEST_F(FacilityDPartyScreenTest, APartnerDecisionClosesTheMenusAndIsPaidByWhoChoseIt)
 {
-    // The child, in its main menu, gets the parent's berry for column 2.
+    // The child, in its main menu, gets the parent's berry for column 2;
+    // a session takes what the screen sends.
+    CommSession_Start(1);
+    CommSession_Join(0);
     Open(2, 100);
     screen_.partnerPoints = 40;
     screen_.link.isParent = 0;
@@ -370,6 +375,52 @@ TEST_F(FacilityDPartyScreenTest, APartnerDecisionClosesTheMenusAndIsPaidByWhoCho
     FacilityDPartyLink_StorePurchase(&screen_.link, bad.data());
     FacilityDPartyScreen_Frame(&screen_, 0);
     EXPECT_EQ(screen_.phase, kPhaseChoose);
+    CommSession_End();
+}
+
+// Brought into a linked purchase by the partner's message, each side still
+// sends its message 50 first: the parent's carries the decision, which is
+// how the child learns that its request was decided.
+TEST_F(FacilityDPartyScreenTest, APulledInScreenSendsItsPurchaseMessageAndTheParentsCarriesTheDecision)
+{
+    struct Case {
+        bool parent;
+        u8 own;     // the partner's column
+        u8 decided; // word 2 of the partner's message
+        u16 sentDecided;
+        u16 sentItem; // the decided purchase's on the parent, the own on the child
+        u16 sentAction;
+    };
+    const Case cases[] = {
+        // The child's request: decided as column 3 + the count.
+        { true, 3, 0xFF, 3 + 4, 150, FACILITY_D_ACTION_BERRY },
+        // The parent's decision for column 1; the child chose nothing.
+        { false, 1, 1, 1, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        CommSession_Start(c.parent ? 0 : 1);
+        CommSession_Join(c.parent ? 1 : 0);
+        Open(2, 100);
+        screen_.partnerPoints = 40;
+        screen_.link.isParent = c.parent ? 1 : 0;
+        screen_.phase = kPhaseChoose;
+        const auto words = PurchaseWords(c.own, c.decided, 150, FACILITY_D_ACTION_BERRY);
+        FacilityDPartyLink_StorePurchase(&screen_.link, words.data());
+        const u32 sent = CommSession_GetSentCount();
+        FacilityDPartyScreen_Frame(&screen_, 0);
+        EXPECT_EQ(screen_.phase, kPhaseLinkPurchase) << c.parent;
+        EXPECT_EQ(CommSession_GetSentCount(), sent + 1) << c.parent;
+        const auto word = [&](u32 i) { return FacilityLink_GetWord(screen_.link.send, i); };
+        EXPECT_EQ(word(0), 11) << c.parent;
+        EXPECT_EQ(word(1), screen_.position) << "its own cursor";
+        EXPECT_EQ(word(2), c.sentDecided) << c.parent;
+        EXPECT_EQ(word(4), c.sentItem) << c.parent;
+        EXPECT_EQ(word(5), c.sentAction) << c.parent;
+        FacilityDPartyScreen_Frame(&screen_, 0);
+        EXPECT_EQ(Held(c.own), 150u) << "given on this screen too";
+        EXPECT_EQ(screen_.partnerPoints, 38) << "the partner chose it: its copy pays";
+        CommSession_End();
+    }
 }
 
 // Linked, every way to the exit button tells the partner's screen, B too.

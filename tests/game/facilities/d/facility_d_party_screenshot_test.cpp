@@ -4,7 +4,7 @@
 // restore, a berry for the second creature and the rental rank, look at
 // the statistics and leave by the exit button; goldens of the opening
 // columns, the restored HP, the berry list and the statistics view. Back
-// in the room 82 prints the balance left.
+// in the room 82 prints the balance left (golden).
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/storage/party.h"
@@ -59,6 +59,8 @@ std::vector<u8> RoomScript()
     b.Label().Number(151).Value(0).Value(0).Value(0).Value(1).Value(2).Var(0x8008).Number(152).Value(0);
     b.Op(FacilityOp::WaitButton);
     b.Number(154);
+    // The room fades back in after the screen, as D's rooms do.
+    b.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
     b.Number(80).Number(82).Op(FacilityOp::WaitButton);
     b.Number(81).Number(153).Op(FacilityOp::Exit);
     return b.Build();
@@ -245,6 +247,11 @@ TEST(FacilityDPartyScreenshot, RestoreBerryRankAndStatisticsOnTheDrawnScreen)
         for (int i = 0; i < 600 && !Waiting(); ++i) {
             scene.Frame();
         }
+        // The room's points window with the balance left.
+        for (int i = 0; i < 20; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("facility_d_party_points_left.png") != 0;
         const u16 balance = FacilityD_GetPoints(scene.save, 0);
         scene.Press(SIM_BUTTON_A);
         VarsFlags *vars = SaveData_GetVarsFlags(scene.save);

@@ -9,6 +9,9 @@
 // Each process prints what it holds and the parent compares. On the
 // opponent screen the parent reveals a creature and the child raises
 // another; both screens apply both, each payer paying on its own screen.
+// Races are ordered by holding one console's game while its link runs
+// (the side that confirmed first builds its request only once the other's
+// message came): on both screens the first request the parent holds wins.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -101,6 +104,9 @@ const char *sWatchName = "";
 // Set before the fork: after the decision both open the party screen
 // (154); the parent's keys rent a berry there and leave.
 bool sPartyScreen = false;
+// Set before the fork with sPartyScreen: the child's keys rent the berry
+// (for its own second creature, column 3) and the parent decides it.
+bool sChildBuys = false;
 
 // 0x8008: 1 once the side of four is built, 3 once the decision is
 // charged, 2 once the link is gone.
@@ -246,6 +252,18 @@ FacilityDPartyScreen *PartyScreen()
     return static_cast<FacilityDPartyScreen *>(Process_GetData(system->child));
 }
 
+// The records facility D and its spending read, as the port registers them.
+void RegisterRecordCalls()
+{
+    static const FacilityDRecordCalls kRecords = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
+        FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
+        FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
+    FacilityD_RegisterRecordCalls(&kRecords);
+    static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
+        FacilityRecords_GetFriendSlot };
+    FacilityHelpers_RegisterRecordCalls(&kSpend);
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -256,13 +274,7 @@ int RunConsole(bool host, const std::string &base)
     RoomConsole console;
     CONSOLE_CHECK(side.Open(console));
     Random_SetSeed(host ? 11 : 977);
-    static const FacilityDRecordCalls kRecords = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
-        FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
-        FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
-    FacilityD_RegisterRecordCalls(&kRecords);
-    static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
-        FacilityRecords_GetFriendSlot };
-    FacilityHelpers_RegisterRecordCalls(&kSpend);
+    RegisterRecordCalls();
     if (sBattle) {
         test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
         sWatchName = me.name;
@@ -291,7 +303,58 @@ int RunConsole(bool host, const std::string &base)
         };
         int wait = 0;
         console.Until([&] { return ++wait > 90; });
-        if (host) {
+        const auto heldAt = [](u32 column) {
+            const FacilityDPartyScreen *s = PartyScreen();
+            if (s == nullptr) {
+                return 0u;
+            }
+            return Creature_GetValue(Party_GetCreature(s->party, column), CREATURE_VALUE_HELD_ITEM, nullptr);
+        };
+        if (sChildBuys) {
+            // First both ask for a berry, the child first: its request stays
+            // unsent (its game held) until the parent's own purchase, built
+            // meanwhile, has come. The child's then reaches a parent that has
+            // decided, and is dropped.
+            bool confirmed = false;
+            console.holdGame = [&] {
+                const FacilityDPartyScreen *s = PartyScreen();
+                const bool hold = !host && s != nullptr && s->phase == 2 && s->subState == 0
+                    && (s->flags & FACILITY_D_FLAG_LINK_PURCHASE) != 0 && s->link.decided == FACILITY_D_NO_DECISION;
+                if (hold && !confirmed) {
+                    confirmed = true;
+                    test::Touch(side.At("child_confirmed"));
+                }
+                return hold;
+            };
+            for (SimButton key : { host ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT, SIM_BUTTON_A, SIM_BUTTON_DOWN,
+                     SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A }) {
+                press(key);
+            }
+            if (host) {
+                CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("child_confirmed")); }));
+            }
+            press(SIM_BUTTON_A);
+            CONSOLE_CHECK(console.Until([&] {
+                const FacilityDPartyScreen *s = PartyScreen();
+                return s != nullptr && s->phase == 1 && s->state == FACILITY_D_STATE_CHOOSE && heldAt(1) != 0;
+            }));
+            console.holdGame = nullptr;
+            std::printf("%s race: held %u %u, points %u, partner copy %u, partner paid %d, child held %d\n", me.name,
+                heldAt(1), heldAt(3), FacilityD_GetPoints(console.save, kMode), PartyScreen()->partnerPoints,
+                PartyScreen()->partnerPaid ? 1 : 0, confirmed ? 1 : 0);
+            std::fflush(stdout);
+            wait = 0;
+            console.Until([&] { return ++wait > 30; });
+        }
+        // The buyer's column: the parent's second creature, or the child's
+        // (where its cursor already is after the race).
+        const u32 column = sChildBuys ? 3 : 1;
+        if (sChildBuys && !host) {
+            for (SimButton key : { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A,
+                     SIM_BUTTON_A }) {
+                press(key);
+            }
+        } else if (!sChildBuys && host) {
             for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A,
                      SIM_BUTTON_A, SIM_BUTTON_A }) {
                 press(key);
@@ -300,11 +363,13 @@ int RunConsole(bool host, const std::string &base)
         // Once the berry is given on both, both cursors go to the exit
         // button (no icon hops) and each upper screen is compared; the
         // parent leaves after the child's picture.
-        CONSOLE_CHECK(console.Until([] {
+        CONSOLE_CHECK(console.Until([column] {
             const FacilityDPartyScreen *s = PartyScreen();
             return s != nullptr && s->phase == 1 && s->state == FACILITY_D_STATE_CHOOSE
-                && Creature_GetValue(Party_GetCreature(s->party, 1), CREATURE_VALUE_HELD_ITEM, nullptr) != 0;
+                && Creature_GetValue(Party_GetCreature(s->party, column), CREATURE_VALUE_HELD_ITEM, nullptr) != 0;
         }));
+        // Who slot 5 named for the purchase: 1 the partner.
+        std::printf("%s partner paid %d\n", me.name, PartyScreen()->partnerPaid ? 1 : 0);
         press(SIM_BUTTON_B);
         CONSOLE_CHECK(console.Until([] {
             const FacilityDPartyScreen *s = PartyScreen();
@@ -312,8 +377,10 @@ int RunConsole(bool host, const std::string &base)
         }));
         wait = 0;
         console.Until([&] { return ++wait > 10; });
-        std::printf("%s linked golden %d\n", me.name,
-            console.Compare(__FILE__, host ? "facility_d_party_linked_parent.png" : "facility_d_party_linked_child.png"));
+        const char *golden = sChildBuys
+            ? (host ? "facility_d_party_child_bought_parent.png" : "facility_d_party_child_bought_child.png")
+            : (host ? "facility_d_party_linked_parent.png" : "facility_d_party_linked_child.png");
+        std::printf("%s linked golden %d\n", me.name, console.Compare(__FILE__, golden));
         std::fflush(stdout);
         if (!host) {
             test::Touch(side.At("child_shot"));
@@ -326,7 +393,8 @@ int RunConsole(bool host, const std::string &base)
         CONSOLE_CHECK(d != nullptr);
         std::printf("%s screen points %u, partner copy %u, held %u, exit %u\n", me.name,
             FacilityD_GetPoints(console.save, kMode), d->partnerPoints,
-            Creature_GetValue(Party_GetCreature(d->party, 1), CREATURE_VALUE_HELD_ITEM, nullptr), d->screenResults[0]);
+            Creature_GetValue(Party_GetCreature(d->party, column), CREATURE_VALUE_HELD_ITEM, nullptr),
+            d->screenResults[0]);
         std::fflush(stdout);
     }
     return side.Finish(console, { .linkEnded = true, .back = false });
@@ -370,13 +438,7 @@ int RunScreenConsole(bool host, const std::string &base)
     RoomConsole console;
     CONSOLE_CHECK(side.Open(console));
     Random_SetSeed(host ? 11 : 977);
-    static const FacilityDRecordCalls kRecords = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
-        FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
-        FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
-    FacilityD_RegisterRecordCalls(&kRecords);
-    static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
-        FacilityRecords_GetFriendSlot };
-    FacilityHelpers_RegisterRecordCalls(&kSpend);
+    RegisterRecordCalls();
     using S = const FacilityDOpponentScreen *;
     auto both = [](S s) { return s->arrays[0][0] == 1 && s->arrays[1][1] == 1; };
     const std::vector<GatedKey> hostWalk = {
@@ -454,6 +516,225 @@ int RunScreenConsole(bool host, const std::string &base)
     std::printf("%s last payer %u\n", me.name, seen.payer);
     std::printf("%s own points %u, partner copy %u, level %u, challenge B1 %u\n", me.name,
         FacilityD_GetPoints(console.save, kMode), seen.partnerPoints, seen.level, seen.challengeB1);
+    std::fflush(stdout);
+    return side.Finish(console, { .linkEnded = true, .back = false });
+}
+
+// A key of a side's plan: pressed while the menu waits and `ready` holds;
+// with `done`, pressed again until it holds, else once.
+struct PlannedKey {
+    std::function<bool(const FacilityDOpponentScreen *)> ready;
+    SimButton key;
+    std::function<bool(const FacilityDOpponentScreen *)> done = nullptr;
+};
+
+using OpponentPlan = std::vector<PlannedKey>;
+
+// The open list's row r from a row next to it (lists open where they closed).
+void AddListRow(OpponentPlan &plan, u8 row)
+{
+    using S = const FacilityDOpponentScreen *;
+    plan.push_back({ [row](S s) { return s->step == 2 && s->listIndex < row; }, SIM_BUTTON_DOWN,
+        [row](S s) { return s->step == 2 && s->listIndex >= row; } });
+    plan.push_back({ [row](S s) { return s->step == 2 && s->listIndex > row; }, SIM_BUTTON_UP,
+        [row](S s) { return s->step == 2 && s->listIndex <= row; } });
+    plan.push_back({ [row](S s) { return s->step == 2 && s->listIndex == row; }, SIM_BUTTON_A });
+}
+
+// What a side held after each linked action, as it left phase 2.
+struct RoundSeen {
+    u8 payer = 0;
+    u16 own = 0;
+    u16 partner = 0;
+    u8 arrays[2][FACILITY_D_SIDE] {};
+    u32 level0 = 0;
+    u8 cursor = 0;
+    u8 partnerCursor = 0;
+};
+
+// Three linked actions on the opponent screen, each ordered by holding
+// one side's game while only its link runs:
+//  1. both confirm a reveal, the child first; its game is held before it
+//     builds its request until the parent's decision has come, so the
+//     parent's reveal of 0 wins and the child's of 3 is dropped;
+//  2. both confirm, the parent first; its game is held before it builds
+//     its request until the child's has come, so the child's raise of 0
+//     wins and the parent's reveal of 2 is dropped (golden of both);
+//  3. the parent reveals 2; held after sync 133, it takes the child's
+//     finished message inside the action, stays in its menu while the
+//     child waits at sync 134, and leaves by the exit button.
+int RunRaceConsole(bool host, const std::string &base)
+{
+    const Side &me = host ? kHost : kGuest;
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
+        return 2;
+    }
+    RoomConsole console;
+    CONSOLE_CHECK(side.Open(console));
+    Random_SetSeed(host ? 11 : 977);
+    RegisterRecordCalls();
+    using S = const FacilityDOpponentScreen *;
+    const u8 exit = 4;
+    int round = 0; // linked actions begun
+    bool inAction = false;
+    RoundSeen rounds[4];
+    int stayed = 0;    // the parent's menu frames while the child waits at 134
+    int waited = 0;    // the child's frames at sync 134
+    int held[4] {};    // link-only frames by round
+    const auto file = [&side](const char *name) { return test::PathExists(side.At(name)); };
+    OpponentPlan plan;
+    if (host) {
+        plan = {
+            { [](S s) { return s->step == 1 && s->cursor == 0; }, SIM_BUTTON_A },
+        };
+        AddListRow(plan, 0);
+        plan.push_back({ [&](S s) { return s->step == 3 && file("child_confirmed"); }, SIM_BUTTON_A });
+        // Round 2: the reveal of 2, confirmed first.
+        plan.push_back({ [&](S s) { return s->step == 1 && round == 1 && s->cursor != 2; }, SIM_BUTTON_RIGHT,
+            [](S s) { return s->step == 1 && s->cursor == 2; } });
+        plan.push_back({ [](S s) { return s->step == 1 && s->cursor == 2; }, SIM_BUTTON_A });
+        AddListRow(plan, 0);
+        plan.push_back({ [](S s) { return s->step == 3; }, SIM_BUTTON_A });
+        plan.push_back({ [&](S s) { return s->step == 1 && round == 2; }, SIM_BUTTON_DOWN });
+        // Round 3 after both pictures: back up to 2, reveal it.
+        plan.push_back({ [&](S s) { return s->step == 1 && s->cursor == exit && file("child_shot"); }, SIM_BUTTON_UP });
+        plan.push_back({ [](S s) { return s->step == 1 && s->cursor == 2; }, SIM_BUTTON_A });
+        AddListRow(plan, 0);
+        plan.push_back({ [](S s) { return s->step == 3; }, SIM_BUTTON_A });
+        // Leave once the child has waited at 134 a while.
+        plan.push_back({ [&](S s) { return s->step == 1 && round == 3 && file("child_waits") && ++stayed > 40; },
+            SIM_BUTTON_DOWN });
+        plan.push_back({ [](S s) { return s->step == 1 && s->cursor == exit; }, SIM_BUTTON_A });
+    } else {
+        plan = {
+            { [](S s) { return s->step == 1 && s->cursor != 3; }, SIM_BUTTON_LEFT,
+                [](S s) { return s->step == 1 && s->cursor == 3; } },
+            { [](S s) { return s->step == 1 && s->cursor == 3; }, SIM_BUTTON_A },
+        };
+        AddListRow(plan, 0);
+        plan.push_back({ [](S s) { return s->step == 3; }, SIM_BUTTON_A });
+        // Round 2: the raise of 0, confirmed once the parent's reveal waits.
+        plan.push_back({ [&](S s) { return s->step == 1 && round == 1 && s->cursor != 0; }, SIM_BUTTON_RIGHT,
+            [](S s) { return s->step == 1 && s->cursor == 0; } });
+        plan.push_back({ [](S s) { return s->step == 1 && s->cursor == 0; }, SIM_BUTTON_A });
+        AddListRow(plan, 1);
+        plan.push_back({ [](S s) { return s->step == 4 && s->choiceIndex == 0; }, SIM_BUTTON_A });
+        plan.push_back({ [&](S s) { return s->step == 5 && file("parent_confirmed"); }, SIM_BUTTON_A });
+        plan.push_back({ [&](S s) { return s->step == 1 && round == 2; }, SIM_BUTTON_DOWN });
+        // Round 3: pulled into the parent's reveal, then the exit button at once.
+        plan.push_back({ [&](S s) { return s->step == 1 && round == 3 && s->cursor == exit; }, SIM_BUTTON_A });
+    }
+    size_t next = 0;
+    u32 result = 9;
+    bool seen = false;
+    console.holdGame = [&] {
+        const FacilityDOpponentScreen *s = OpponentScreen();
+        if (s == nullptr || s->phase != FACILITY_D_PHASE_LINKED_ACTION) {
+            return false;
+        }
+        // The side that confirmed first keeps its request unbuilt until the
+        // other's message came (the decision is set where it arrives).
+        const bool beforeRequest = s->step == 0 && s->decision == FACILITY_D_OPPONENT_NO_DECISION
+            && (host ? round == 2 : round == 1);
+        const bool afterSync = host && round == 3 && s->step == 5 && s->partnerFinished == 0;
+        if (beforeRequest || afterSync) {
+            if (held[round]++ == 0 && beforeRequest) {
+                test::Touch(side.At(host ? "parent_confirmed" : "child_confirmed"));
+            }
+            return true;
+        }
+        return false;
+    };
+    console.watch = [&] {
+        FacilityDOpponentScreen *s = OpponentScreen();
+        if (s == nullptr) {
+            if (seen && Challenge() != nullptr) {
+                result = Challenge()->screenResults[0];
+            }
+            console.held.clear();
+            return;
+        }
+        seen = true;
+        const bool action = s->phase == FACILITY_D_PHASE_LINKED_ACTION;
+        if (action && !inAction && round < 3) {
+            ++round;
+        }
+        if (action && s->step >= 2) {
+            rounds[round].payer = s->payer;
+        }
+        if (!action && inAction) {
+            RoundSeen &r = rounds[round];
+            r.own = FacilityD_GetPoints(console.save, kMode);
+            r.partner = s->partnerPoints;
+            std::memcpy(r.arrays, s->arrays, sizeof r.arrays);
+            r.level0 = Creature_GetValue(Party_GetCreature(s->opponents, 0), CREATURE_VALUE_LEVEL, nullptr);
+            r.cursor = s->cursor;
+            r.partnerCursor = s->partnerCursor;
+        }
+        inAction = action;
+        if (!host && s->phase == FACILITY_D_PHASE_LINKED_EXIT && s->step == 2) {
+            if (waited++ == 0) {
+                test::Touch(side.At("child_waits"));
+            }
+        }
+        if (!console.held.empty()) {
+            console.held.clear();
+            return;
+        }
+        const bool waits = s->phase == FACILITY_D_PHASE_MENU && s->step != 0 && s->step != 11 && s->step != 13;
+        while (waits && next < plan.size() && plan[next].done && plan[next].done(s)) {
+            ++next;
+        }
+        if (waits && next < plan.size() && plan[next].ready(s)) {
+            console.held = { plan[next].key };
+            if (!plan[next].done) {
+                ++next;
+            }
+        }
+    };
+    console.diagnose = [&] {
+        const FacilityDOpponentScreen *s = OpponentScreen();
+        std::printf("%s round %d key %zu of %zu", me.name, round, next, plan.size());
+        if (s != nullptr) {
+            std::printf(": phase %u step %u cursor %u list %u decision %u finished %u", s->phase, s->step, s->cursor,
+                s->listIndex, s->decision, s->partnerFinished);
+        }
+        std::printf("\n");
+    };
+    CONSOLE_CHECK(side.Link(console) == 0);
+    // After round 2 both cursors rest on the exit button (no icon hops).
+    int settle = 0;
+    CONSOLE_CHECK(console.Until([&] {
+        const FacilityDOpponentScreen *s = OpponentScreen();
+        const bool ready = s != nullptr && round == 2 && s->phase == FACILITY_D_PHASE_MENU && s->step == 1
+            && s->effect.exists == 0 && s->cursor == exit && s->partnerCursor == exit;
+        settle = ready ? settle + 1 : 0;
+        return settle > 20;
+    }, 120000));
+    std::printf("%s race golden %d\n", me.name,
+        console.Compare(__FILE__,
+            host ? "facility_d_opponents_child_first_parent.png" : "facility_d_opponents_child_first_child.png"));
+    std::fflush(stdout);
+    if (!host) {
+        test::Touch(side.At("child_shot"));
+    }
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 5; }, 120000));
+    console.watch = nullptr;
+    console.holdGame = nullptr;
+    console.held.clear();
+    // Which rounds this side's game was held in (for some frames).
+    std::printf("%s keys %zu of %zu, held %d %d %d\n", me.name, next, plan.size(), held[1] > 0, held[2] > 0,
+        held[3] > 0);
+    for (int i = 1; i <= 3; ++i) {
+        const RoundSeen &r = rounds[i];
+        std::printf("%s round %d payer %u own %u partner %u A %u%u%u%u B %u%u%u%u level %u\n", me.name, i, r.payer,
+            r.own, r.partner, r.arrays[0][0], r.arrays[0][1], r.arrays[0][2], r.arrays[0][3], r.arrays[1][0],
+            r.arrays[1][1], r.arrays[1][2], r.arrays[1][3], r.level0);
+        std::printf("%s cursors %d own %u partner %u\n", me.name, i, r.cursor, r.partnerCursor);
+    }
+    std::printf("%s finish: result %u, stayed %d, waited at 134 %d\n", me.name, result, stayed > 40 ? 1 : 0,
+        waited > 40 ? 1 : 0);
     std::fflush(stdout);
     return side.Finish(console, { .linkEnded = true, .back = false });
 }
@@ -552,8 +833,78 @@ TEST(FacilityDLinkNet, APurchaseOnThePartyScreenIsAppliedOnBothAndPaidByWhoChose
     const std::string &guest = results[1].output;
     EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 48, partner copy 10, held 149, exit 4") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 10, partner copy 48, held 149, exit 4") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "partner paid"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "partner paid"), " 1") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "linked golden"), " 0") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "linked golden"), " 0") << guest;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+}
+
+// Both ask for a berry, the child first, but the parent builds its own
+// before the child's request comes: the parent's berry for its second
+// creature is given on both and the child's request dropped unpaid. Then
+// the child's berry for its own second creature: the parent, choosing
+// nothing, decides it; both screens give it, the child pays from its
+// balance and the parent from its copy of it, and both name the child.
+TEST(FacilityDLinkNet, ARequestAfterTheParentsDecisionIsDroppedAndAChildsOwnIsDecidedByTheParent)
+{
+    sPartyScreen = true;
+    sChildBuys = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sPartyScreen = false;
+    sChildBuys = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "race:"), " held 149 0, points 48, partner copy 10, partner paid 0, child held 0")
+        << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "race:"), " held 149 0, points 10, partner copy 48, partner paid 1, child held 1")
+        << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "screen points"), " 48, partner copy 8, held 149, exit 4") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen points"), " 8, partner copy 48, held 149, exit 4") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "partner paid"), " 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "partner paid"), " 0") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "linked golden"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "linked golden"), " 0") << guest;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+}
+
+// Who confirms first decides, however the requests cross: the parent's
+// reveal built before the child's request came is applied on both and the
+// child's dropped unpaid; the child's raise arriving before the parent
+// built its request is applied on both and the parent's dropped. A
+// finished message taken inside an action leaves the screen open, and the
+// partner waits at sync 134 until this player leaves.
+TEST(FacilityDLinkNet, TheFirstRequestTheParentHoldsWinsAndAFinishInsideAnActionWaits)
+{
+    sScreen = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunRaceConsole, 300);
+    sScreen = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "keys"), " 20 of 20, held 0 1 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "keys"), " 15 of 15, held 1 0 0") << guest;
+    // Payer 1: the player itself; 2: the partner (slot 5's name).
+    EXPECT_EQ(LineOf(host, "HOST", "round 1"), " payer 1 own 9 partner 10 A 1000 B 0000 level 50") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "round 1"), " payer 2 own 10 partner 9 A 1000 B 0000 level 50") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "round 2"), " payer 2 own 9 partner 9 A 1000 B 1000 level 55") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "round 2"), " payer 1 own 9 partner 9 A 1000 B 1000 level 55") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "round 3"), " payer 1 own 8 partner 9 A 1010 B 1000 level 55") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "round 3"), " payer 2 own 9 partner 8 A 1010 B 1000 level 55") << guest;
+    // Each cursor stays where its player left it, and the other screen agrees.
+    EXPECT_EQ(LineOf(host, "HOST", "cursors 1"), " own 0 partner 3") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "cursors 1"), " own 3 partner 0") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "cursors 2"), " own 2 partner 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "cursors 2"), " own 0 partner 2") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "race golden"), " 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "race golden"), " 0") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "finish:"), " result 4, stayed 1, waited at 134 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "finish:"), " result 4, stayed 0, waited at 134 1") << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
     }
