@@ -16,6 +16,7 @@
 #include "soc/wcm.h"
 #include "support/dns_test_port.h"
 #include "support/fork_run.h"
+#include "support/loopback_bind.h"
 #include "support/online_service.h"
 #include "support/wait_until.h"
 
@@ -266,7 +267,7 @@ public:
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = inet_addr("127.0.0.1");
-        bound_ = bind(listen_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && listen(listen_, 8) == 0;
+        bound_ = test::BindRetryingBusy(listen_, a) && listen(listen_, 8) == 0;
         thread_ = std::thread([this] { Run(); });
     }
     ~CapturePeer()

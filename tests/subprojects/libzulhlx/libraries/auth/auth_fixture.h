@@ -12,6 +12,7 @@
 #include "soc/soc.h"
 #include "soc/wcm.h"
 #include "support/fork_run.h"
+#include "support/loopback_bind.h"
 #include "support/online_service.h"
 #include "support/wait_until.h"
 
@@ -131,7 +132,7 @@ public:
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(0x7F000001);
-        ok_ = bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && listen(listener_, 8) == 0;
+        ok_ = test::BindRetryingBusy(listener_, a) && listen(listener_, 8) == 0;
         if (ok_) {
             thread_ = std::thread([this] { Serve(); });
         }

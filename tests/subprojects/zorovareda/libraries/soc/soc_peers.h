@@ -5,6 +5,7 @@
 // of its own and stops when destroyed.
 #include "soc/cps.h"
 #include "support/dns_test_port.h"
+#include "support/loopback_bind.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -80,7 +81,7 @@ public:
         int on = 1;
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a = Address(dotted, test::DnsTestPort());
-        bound_ = bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        bound_ = test::BindRetryingBusy(fd_, a);
         thread_ = std::thread([this] { Run(); });
     }
     ~DnsResponder()
@@ -172,7 +173,7 @@ public:
         int on = 1;
         setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a = Address("127.0.0.1", port);
-        bind(listen_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        test::BindRetryingBusy(listen_, a);
         listen(listen_, 4);
         thread_ = std::thread([this] { Run(); });
     }

@@ -3,6 +3,7 @@
 // server process forked from the test's child that serves one script per
 // connection and reports what it saw, and a secure client socket.
 #include "../soc_fixture.h"
+#include "support/loopback_bind.h"
 #include "support/ssl_server.h"
 #include "soc/cps_ssl.h"
 
@@ -77,7 +78,7 @@ public:
         int on = 1;
         setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a = soctest::Address("127.0.0.1", port);
-        bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        test::BindRetryingBusy(listener, a);
         listen(listener, 8);
         int p[2];
         if (pipe(p) != 0) {
