@@ -640,7 +640,12 @@ void WCMi_ScanCallback(void *result)
     case WCM_PHASE_SEARCH_STARTING:
         SetPhase(WCM_PHASE_SEARCHING);
         Notify(0, nullptr, 0, 1796);
-        return;
+        // The co-processor answers each scan request once: the first pass's
+        // answer also carries its access points and must ask for the next.
+        if (sContext == nullptr || c.phase != WCM_PHASE_SEARCHING) {
+            return;
+        }
+        [[fallthrough]];
     case WCM_PHASE_SEARCHING: {
         if (WmGet16(result, 8) == WM_CODE_PARENT_FOUND) {
             // The pass wrote its descriptions into our scan buffer; never trust a

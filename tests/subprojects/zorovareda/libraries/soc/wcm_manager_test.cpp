@@ -240,14 +240,19 @@ TEST(WcmManager, SearchUsesChannelOneFirstThenSeven)
             return failed;
         }
         CHECK(WCM_SetScanTimePerChannel(30) == 30);
-        if (int failed = StartSearch()) {
-            return failed;
-        }
+        CHECK(WCM_RequestSearch(kAnyBssid, kSsid, 0) == WCM_RESULT_ACCEPTED);
         CHECK(gScript.lastScan.channelBitmap == (1u << 1));
         CHECK(gScript.lastScan.scanTime == 30);
         CHECK(gScript.lastScan.ssidLength == 4);
         CHECK(gScript.lastScan.bufferSize == 1024);
         CHECK(reinterpret_cast<u8 *>(gScript.lastScan.buffer) == ScanBuffer());
+        // The first pass's answer begins the search and asks for the next pass.
+        const size_t before = gScript.requests.size();
+        Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
+        CHECK(WCM_GetPhase() == WCM_PHASE_SEARCHING);
+        CHECK(gNotices.back().kind == WCM_NOTICE_SEARCH_BEGUN);
+        CHECK(gScript.requests.size() == before + 1 && gScript.requests.back() == WM_API_START_SCAN_EX);
+        CHECK(gScript.lastScan.channelBitmap == (1u << 7));
         for (int pass = 0; pass < 3; pass++) {
             Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
             CHECK(gScript.lastScan.channelBitmap == (1u << 7));
@@ -273,6 +278,23 @@ TEST(WcmManager, SearchUsesChannelOneFirstThenSeven)
         Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
         Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
         CHECK(gScript.lastScan.channelBitmap == (1u << 13));
+        return 0;
+    }));
+}
+
+TEST(WcmManager, TheFirstPassReportsItsAccessPointsToo)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = StartToIdle()) {
+            return failed;
+        }
+        CHECK(WCM_RequestSearch(kAnyBssid, kSsid, 0) == WCM_RESULT_ACCEPTED);
+        PutAccessPoint(0, 1, 0, 3);
+        Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, WM_CODE_PARENT_FOUND, 1);
+        CHECK(gNotices.size() == 2);
+        CHECK(gNotices[0].kind == WCM_NOTICE_SEARCH_BEGUN && gNotices[1].kind == WCM_NOTICE_FOUND);
+        CHECK(gNotices[1].bss != nullptr && gNotices[1].bss[9] == 1);
+        CHECK(WCM_CountApList() == 1);
         return 0;
     }));
 }
