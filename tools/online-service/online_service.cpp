@@ -21,13 +21,16 @@
 //       --dns-port N on another port.
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
-// The authentication service (--auth, --auth-reply): online_auth.h.
+// The authentication service (--auth, --auth-reply): online_auth.h. The
+// connection test's pages (--conntest, --conntest-reply, --hotspot):
+// online_netcheck.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
+#include "online_netcheck.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -495,7 +498,8 @@ int main(int argc, char **argv)
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
-        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !AuthOption(arg, value)) {
+        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !AuthOption(arg, value)
+            && !NetcheckOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -528,6 +532,7 @@ int main(int argc, char **argv)
     StartHttp(servers, sStop);
     StartHttps(servers, sStop);
     StartAuth(servers, sStop);
+    StartNetcheck(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

@@ -5,7 +5,9 @@
 // handed to the authentication service to be logged in to. The outcome is
 // a result (HlxNetcheckResult) and a signed detail the access-point
 // connection turns into its error codes. One test at a time; the caller
-// polls the result, reads the detail and cleans up.
+// polls the result, reads the detail and cleans up. An abort is heard
+// between requests, in the hotspot's wait (within 100 ms) and by the
+// running request, and returns once the thread has ended.
 //
 // Sources: src/hlx_netcheck.cpp.
 #include "zul/types.h"
@@ -59,3 +61,5 @@ void HLXi_NetcheckCleanup();
 // ends as host not resolved.
 void HLXi_NetcheckSetUrl(const char *url);
 void HLXi_NetcheckSetAcceptHotspot(u32 flag);
+// Tests: the hotspot's wait is handed here instead of slept (null: slept).
+void HLXi_NetcheckSetSleepForTests(void (*sleep)(u32 milliseconds));
