@@ -28,6 +28,7 @@
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
+#include "port/port_ap_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -50,6 +51,7 @@ std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
 std::string sHttpLine = "HTTP: not checked";
 std::string sPostLine = "Form post: not posted";
+std::vector<std::string> sAccessPointLines;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -292,6 +294,14 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Post form")) {
             PortDebug_SetPostLine(PortPostCheck_Run(PORT_POST_CHECK_LOCAL));
         }
+        // Offered from the window's context menu, so the window looks as it
+        // did until the check has run.
+        if (ImGui::BeginPopupContextWindow()) {
+            if (ImGui::MenuItem("Connect access point")) {
+                PortDebug_SetAccessPointLines(PortApCheck_Lines(PortApCheck_Run()));
+            }
+            ImGui::EndPopup();
+        }
     }
     ImGui::End();
 }
@@ -323,9 +333,14 @@ void PortDebug_SetPostLine(const std::string &line)
     sPostLine = line;
 }
 
+void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines)
+{
+    sAccessPointLines = lines;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = sAccessPointLines;
     lines.push_back("Settings check: " + std::to_string(HLX_GetLastSettingsCheck()));
     HlxIdentityIds ids {};
     HLX_GetIdentity(&ids);

@@ -494,6 +494,10 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "Anchors") == 0) {
         std::memset(o->onlineAnchors, 0, sizeof o->onlineAnchors);
         std::memcpy(o->onlineAnchors, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "ConnTestUrl") == 0) {
+        std::memset(o->onlineConnTestUrl, 0, sizeof o->onlineConnTestUrl);
+        std::memcpy(o->onlineConnTestUrl, value,
+            static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -563,6 +567,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "DnsPort=%u\n", static_cast<unsigned>(o->onlineDnsPort));
     std::fprintf(f, "WebAddress=%s\n", o->onlineWebAddress);
     std::fprintf(f, "Anchors=%s\n", o->onlineAnchors);
+    std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

@@ -99,6 +99,10 @@ struct SimOptions {
     // [Online] Anchors: a PEM file of the certificates secure connections
     // trust; empty trusts none, so every secure connect fails.
     char onlineAnchors[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] ConnTestUrl: the connection test's page, "http://host:port/path";
+    // empty (the default) tests against nothing, so every test fails as not
+    // resolved.
+    char onlineConnTestUrl[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

@@ -452,6 +452,19 @@ TEST(SimOptions, OnlineAnchorsNameNoFileUnlessGivenAndReadBack)
     EXPECT_STREQ(again.onlineAnchors, "trust/roots.pem");
 }
 
+TEST(SimOptions, ConnectionTestUrlIsEmptyUnlessGivenAndReadBack)
+{
+    test::TempDir dir;
+    EXPECT_STREQ(LoadFrom("").onlineConnTestUrl, "");
+    SimOptions given = LoadFrom("[Online]\nConnTestUrl=http://127.0.0.1:43644/conntest\n");
+    EXPECT_STREQ(given.onlineConnTestUrl, "http://127.0.0.1:43644/conntest");
+    ASSERT_EQ(SimOptions_Write(&given), 1);
+    SimOptions again;
+    SimOptions_SetDefaults(&again);
+    ASSERT_EQ(SimOptions_Load(&again), 1);
+    EXPECT_STREQ(again.onlineConnTestUrl, "http://127.0.0.1:43644/conntest");
+}
+
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)
 {
     test::TempDir dir;
