@@ -98,6 +98,7 @@ const char *const kDefaultFile =
     "DnsPort=53\n"
     "WebAddress=http://127.0.0.1:43558\n"
     "Anchors=\n"
+    "ConnTestUrl=\n"
     "\n";
 
 std::string MaskMac(std::string text)
