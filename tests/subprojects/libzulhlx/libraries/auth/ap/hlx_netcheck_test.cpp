@@ -255,6 +255,51 @@ TEST(HlxNetcheck, TheMachineTurnsTheTestIntoItsOutcome)
     }
 }
 
+// The test page by name: only the setting's own name servers (the
+// service's responders on 127.0.0.20 and 127.0.0.21) know it.
+TEST(HlxNetcheck, TheSettingsNameServersResolveTheTestPage)
+{
+    struct Case {
+        const char *name;
+        test::AccessPointSetting setting;
+        s32 status;
+    };
+    const Case cases[] = {
+        { "fixed addresses", { "office", "", { 192, 168, 7, 20 }, { 192, 168, 7, 1 }, { 127, 0, 0, 20 }, { 127, 0, 0, 21 }, 24 },
+            5 },
+        { "DHCP with its own servers", { "cafe", "", {}, {}, { 127, 0, 0, 21 }, {}, 0 }, 5 },
+        { "DHCP alone", { "cafe" }, -52101 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectClean(test::ForkRun([&] {
+            test::TempDir dir;
+            CHECK(Begin(true, false) == 0);
+            SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
+            test::OnlineService service({ "--conntest", std::to_string(kTestPage), "--auth", std::to_string(kAuth),
+                "--dns", "conntest.test=127.0.0.1", "--dns-on", "127.0.0.20,127.0.0.21" });
+            CHECK(service.Ready());
+            HLXi_NetcheckSetUrl(("http://conntest.test:" + std::to_string(kTestPage) + "/conntest").c_str());
+            test::FirmwareImage image = test::FirmwareImage::Read();
+            test::WriteAccessPointSetting(image, 1, c.setting);
+            Prepare(image);
+            HLXi_ApSetNetcheckForTests(nullptr);
+            gRadio.byChannel[1] = { Ap("ZovID", 1, 0) };
+            CHECK(Start() == 1);
+            Trace run;
+            for (int i = 0; i < 20000 && run.last == 0; i++) {
+                Frame(run);
+                if (HLXi_ApGetState() == HLX_AP_TESTING) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
+            CHECK(HLXi_ApGetStatus() == c.status);
+            CHECK(TearDownMachine());
+            return 0;
+        }, 90));
+    }
+}
+
 TEST(HlxNetcheck, TearingDownWhileTestingStopsTheTestFirst)
 {
     ExpectClean(test::ForkRun([] {
