@@ -127,6 +127,7 @@ struct Radio {
     std::vector<u16> passChannels; // channel of each scan pass, in order
     WmScanExParam lastScan {};
     u16 libraryState = WM_STATE_IDLE;
+    u16 scanResult = WM_RESULT_SUCCESS; // what every scan pass answers
 };
 inline Radio gRadio;
 
@@ -182,6 +183,7 @@ inline void Pump()
         u8 record[64] {};
         std::memcpy(record, &p.api, 2);
         if (p.api == WM_API_START_SCAN_EX) {
+            std::memcpy(record + 2, &gRadio.scanResult, 2);
             const std::vector<Bss> &heard = gRadio.byChannel[p.channel];
             const u16 count = static_cast<u16>(std::min<size_t>(heard.size(), 1024 / 192));
             auto *buffer = reinterpret_cast<u8 *>(gRadio.lastScan.buffer);

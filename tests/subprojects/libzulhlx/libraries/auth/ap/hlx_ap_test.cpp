@@ -435,6 +435,62 @@ TEST(HlxAp, SkippingTheTestConnectsAfterTheAddress)
     }));
 }
 
+TEST(HlxAp, AFixedAccessPointReplacesSettingOneAndNamesTheCode)
+{
+    ExpectClean(test::ForkRun([] {
+        test::TempDir dir;
+        Prepare(WithSetting1(kDhcp));
+        gRadio.byChannel[1] = { Ap("ZovID", 1, 0), Ap("FREESPOT", 2, 0), Ap("cafe-spot", 3, Level(21)) };
+        gTest.outcomes = { { HLX_NETCHECK_TRANSPORT_FAILED, -4 } };
+        CHECK(Start() == 1);
+        const u8 key[13] = { 'k', 'e', 'y' };
+        HLXi_ApSetFixedAccessPoint("cafe-spot", key, 2, reinterpret_cast<const u8 *>("0123456789"), 7);
+        Trace run;
+        CHECK(RunUntilDone(run) && run.last == -1);
+        CHECK(run.joined.size() == 1 && std::string(run.joined[0].ssid) == "cafe-spot");
+        CHECK(HLXi_ApGetStatus() == -53007);
+        CHECK(TearDownMachine());
+        CHECK(LiveBlocks() == 0);
+        return 0;
+    }));
+}
+
+TEST(HlxAp, AManagerInItsErrorPhaseKeepsItsWorkArea)
+{
+    ExpectClean(test::ForkRun([] {
+        test::TempDir dir;
+        Prepare(WithSetting1(kDhcp));
+        gRadio.scanResult = WM_RESULT_ILLEGAL_STATE; // fatal for the manager
+        CHECK(Start() == 1);
+        Trace run;
+        CHECK(RunUntilDone(run) && run.last == -1);
+        CHECK(WCM_GetPhase() == WCM_PHASE_ERROR);
+        CHECK(HLXi_ApGetStatus() == -50099);
+        CHECK(TearDownMachine());
+        // Only the manager's work area is left: it still lives in it.
+        CHECK(LiveBlocks() == 1);
+        std::lock_guard lock(gBlocks.lock);
+        CHECK(gBlocks.live.begin()->second.first == HLX_AP_CATEGORY_WCM);
+        return 0;
+    }));
+}
+
+TEST(HlxAp, TheFallbackSearchFindsNothing)
+{
+    ExpectClean(test::ForkRun([] {
+        HlxApConfig config { Allocate, Release, 3, 1, 0, 0 };
+        HlxApFallbackOutput out {};
+        CHECK(HLXi_StartFallbackScan(&config, &out) == 1);
+        CHECK(HLXi_StartFallbackScan(&config, &out) == 0);
+        CHECK(HLXi_StepFallbackScan() == 3);
+        HLXi_ReleaseFallbackScan();
+        HLXi_ReleaseFallbackScan();
+        CHECK(LiveBlocks() == 0);
+        CHECK(HLXi_ApIsShopSsid(reinterpret_cast<const u8 *>("QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ"), 32) == 0);
+        return 0;
+    }));
+}
+
 TEST(HlxAp, TeardownFromEveryStateFreesEverything)
 {
     for (u8 target = 1; target <= HLX_AP_FAILED; target++) {
