@@ -85,6 +85,13 @@ u8 SearchChannel(const SearchArea &s)
     return static_cast<u8>(index + 1);
 }
 
+// The notices read the channel of the current search: it moves under the lock.
+void SetChannelIndex(s32 index)
+{
+    std::lock_guard lock(Lock());
+    gSearch->channelIndex = static_cast<s8>(index);
+}
+
 void IssueSearch(const u8 *ssid, u32 scanBits)
 {
     u8 channel = 1;
@@ -264,7 +271,7 @@ void EndOfSearchPhase()
     s.hiddenCounter = 0;
     s.passCounter++;
     BuildSearchList(false);
-    s.channelIndex = 1;
+    SetChannelIndex(1);
     SetState(HLX_AP_SWEEP);
     IssueSweepCommand();
 }
@@ -281,7 +288,7 @@ void EndOfSweep()
         BuildSearchList(true);
         if (s.listCount != 0) {
             s.hiddenCounter = 0;
-            s.channelIndex = static_cast<s8>(HiddenChannel(hidden, 0) - 1);
+            SetChannelIndex(HiddenChannel(hidden, 0) - 1);
             SetState(HLX_AP_HIDDEN);
             IssueDirectedCommand();
             return;
@@ -296,7 +303,7 @@ void StepSweep()
     if (NowMilliseconds() - s.timer < kSweepWaitMs) {
         return;
     }
-    s.channelIndex = static_cast<s8>(s.channelIndex + 2);
+    SetChannelIndex(s.channelIndex + 2);
     if (s.channelIndex > 12) {
         EndOfSweep();
     } else {
@@ -331,8 +338,11 @@ void StepHidden()
     s.hiddenCounter++;
     const u8 channel = HiddenChannel(hidden, s.hiddenCounter);
     if (channel != 0) {
-        s.listPosition = 0;
-        s.channelIndex = static_cast<s8>(channel - 1);
+        {
+            std::lock_guard lock(Lock());
+            s.listPosition = 0;
+        }
+        SetChannelIndex(channel - 1);
         IssueDirectedCommand();
         return;
     }
@@ -399,7 +409,7 @@ void StepSearch()
     const u32 phase = WCM_GetPhase();
     if (state == HLX_AP_WCM_STARTING) {
         if (phase == WCM_PHASE_IDLE) {
-            gSearch->channelIndex = 0;
+            SetChannelIndex(0);
             SetState(HLX_AP_SWEEP);
             IssueSweepCommand();
         } else if (phase == WCM_PHASE_ERROR || phase == WCM_PHASE_NEEDS_RESET) {
