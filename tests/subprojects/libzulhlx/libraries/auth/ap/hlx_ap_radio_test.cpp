@@ -5,6 +5,7 @@
 
 #include "os/os_thread.h"
 #include "support/fake_radio.h"
+#include "support/online_service.h"
 
 using namespace aptest;
 
@@ -68,6 +69,30 @@ TEST(HlxApRadio, StoredSettingOneJoinsTheEmulatedAccessPoint)
         CHECK(TearDownOnTheClock());
         CHECK(LiveBlocks() == 0 && gBlocks.badFrees == 0);
         CHECK(WCM_GetPhase() == WCM_PHASE_NONE && !SOCL_Running());
+        return 0;
+    }, 60));
+}
+
+TEST(HlxApRadio, TheConnectionTestReachesTheServicesTestPage)
+{
+    ExpectClean(test::ForkRun([] {
+        test::TempDir dir;
+        test::OnlineService service({ "--conntest", "43644" });
+        CHECK(service.Ready());
+        test::FirmwareImage image;
+        image.Configure(0);
+        image.SetIdentity({ 0x1234, 0x5678, 12, 3 });
+        PrepareEmulated(image);
+        static u8 work[HLX_SETTINGS_WORK_SIZE];
+        CHECK(HLX_CheckConnectionSettings(work) == 0);
+        HLXi_ApSetNetcheckForTests(nullptr);
+        HLXi_NetcheckSetUrl("http://127.0.0.1:43644/conntest");
+        CHECK(Start() == 1);
+        Trace run;
+        CHECK(StepUntilDone(run) == 1);
+        CHECK(HLXi_ApGetStatus() == 5 && Seen(run, HLX_AP_TESTING));
+        CHECK(TearDownOnTheClock());
+        CHECK(LiveBlocks() == 0 && WCM_GetPhase() == WCM_PHASE_NONE && !SOCL_Running());
         return 0;
     }, 60));
 }
