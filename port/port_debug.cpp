@@ -24,6 +24,7 @@
 #include "game/watch/units/watch_units.h"
 #include "game/watch/watch_device.h"
 #include "port/game_text_ascii.h"
+#include "port/port_auth_check.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
@@ -51,6 +52,7 @@ std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
 std::string sHttpLine = "HTTP: not checked";
 std::string sPostLine = "Form post: not posted";
+std::string sAuthLine; // shown once signed in
 std::vector<std::string> sAccessPointLines;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
@@ -273,7 +275,8 @@ void DrawWatchWindow(bool *open)
 
 void DrawOnlineWindow(bool *open)
 {
-    if (ImGui::Begin("Online", open)) {
+    // Its lines and buttons grow with the checks; the wheel scrolls it.
+    if (ImGui::Begin("Online", open, ImGuiWindowFlags_NoScrollbar)) {
         for (const std::string &line : PortDebug_OnlineLines(SaveData_Get())) {
             ImGui::TextUnformatted(line.c_str());
         }
@@ -293,6 +296,12 @@ void DrawOnlineWindow(bool *open)
         ImGui::SameLine();
         if (ImGui::Button("Post form")) {
             PortDebug_SetPostLine(PortPostCheck_Run(PORT_POST_CHECK_LOCAL));
+        }
+        // Apart from the checks: it signs in at a service, which may store
+        // a new user id.
+        ImGui::Dummy(ImVec2(0, 12));
+        if (ImGui::Button("Sign in")) {
+            PortDebug_SetAuthLine(PortAuthCheck_Run(PORT_AUTH_CHECK_CONFIGURED));
         }
         // Offered from the window's context menu, so the window looks as it
         // did until the check has run.
@@ -333,6 +342,11 @@ void PortDebug_SetPostLine(const std::string &line)
     sPostLine = line;
 }
 
+void PortDebug_SetAuthLine(const std::string &line)
+{
+    sAuthLine = line;
+}
+
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines)
 {
     sAccessPointLines = lines;
@@ -360,6 +374,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     lines.push_back(sSocketLine);
     lines.push_back(sHttpLine);
     lines.push_back(sPostLine);
+    if (!sAuthLine.empty()) {
+        lines.push_back(sAuthLine);
+    }
     return lines;
 }
 

@@ -49,6 +49,7 @@ void PortDebug_SetStackLine(const std::string &line);
 void PortDebug_SetSocketLine(const std::string &line);
 void PortDebug_SetHttpLine(const std::string &line);
 void PortDebug_SetPostLine(const std::string &line);
+void PortDebug_SetAuthLine(const std::string &line);
 // The last access-point connection check's lines, shown first (none before
 // the check has run from the window's context menu).
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines);

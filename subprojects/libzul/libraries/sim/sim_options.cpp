@@ -494,6 +494,9 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "Anchors") == 0) {
         std::memset(o->onlineAnchors, 0, sizeof o->onlineAnchors);
         std::memcpy(o->onlineAnchors, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "AuthUrl") == 0) {
+        std::memset(o->onlineAuthUrl, 0, sizeof o->onlineAuthUrl);
+        std::memcpy(o->onlineAuthUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "ConnTestUrl") == 0) {
         std::memset(o->onlineConnTestUrl, 0, sizeof o->onlineConnTestUrl);
         std::memcpy(o->onlineConnTestUrl, value,
@@ -567,6 +570,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "DnsPort=%u\n", static_cast<unsigned>(o->onlineDnsPort));
     std::fprintf(f, "WebAddress=%s\n", o->onlineWebAddress);
     std::fprintf(f, "Anchors=%s\n", o->onlineAnchors);
+    std::fprintf(f, "AuthUrl=%s\n", o->onlineAuthUrl);
     std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
     std::fprintf(f, "\n");
 

@@ -99,9 +99,10 @@ struct SimOptions {
     // [Online] Anchors: a PEM file of the certificates secure connections
     // trust; empty trusts none, so every secure connect fails.
     char onlineAnchors[SIM_ONLINE_ADDRESS_SIZE];
-    // [Online] ConnTestUrl: the connection test's page, "http://host:port/path";
-    // empty (the default) tests against nothing, so every test fails as not
-    // resolved.
+    // [Online] AuthUrl: the authentication service ("https://host:port/ac");
+    // [Online] ConnTestUrl: the connection test's page ("http://...").
+    // Empty (the default) names no service: requests end as not resolved.
+    char onlineAuthUrl[SIM_ONLINE_ADDRESS_SIZE];
     char onlineConnTestUrl[SIM_ONLINE_ADDRESS_SIZE];
 };
 

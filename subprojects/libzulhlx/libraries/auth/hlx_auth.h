@@ -87,7 +87,8 @@ struct HlxAuthDeviceRecord {
 };
 static_assert(sizeof(HlxAuthDeviceRecord) == 148);
 
-// Empty (the default) names no host: requests then end as not resolved.
+// Until it is set, the [Online] AuthUrl; empty (its default) names no
+// host, and requests then end as not resolved.
 void HLXi_AuthSetUrl(const char *url);
 const char *HLXi_AuthGetUrl();
 u32 HLXi_AuthStart(const HlxAuthParams *params, HlxHttpRequest *request);
@@ -99,6 +100,10 @@ u32 HLXi_AuthAbort();
 void HLXi_AuthJoin();
 // Aborts a running thread first.
 void HLXi_AuthCleanup();
+
+// Prepares, fills, finishes and starts the running sign-in's request,
+// reading the login record again when reread is 1: 0, or 4.
+u32 HLXi_AuthBuildRequest(u32 reread);
 
 // The login record (the stored identity) that the forms carry; read again
 // by the first request, every retry but those after return code 104, and

@@ -5,6 +5,8 @@
 #include "base/hlx_settings.h"
 #include "os/os_mutex.h"
 #include "rtc/rtc.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
 
 #include <atomic>
 #include <cstring>
@@ -45,6 +47,7 @@ struct AuthContext {
 };
 
 char sUrl[HLX_HTTP_URL_SIZE];
+bool sUrlSet;
 HlxHttpParams sParams;
 AuthContext *sContext;
 OsMutex sLock;
@@ -67,31 +70,6 @@ void SetState(AuthContext *c, s32 state)
 bool Aborted(AuthContext *c)
 {
     return std::atomic_ref<u32>(c->abortFlag).load() != 0;
-}
-
-// Prepares, fills, finishes and starts the context's request; 0 or 4.
-u32 BuildRequest(AuthContext *c, u32 reread)
-{
-    HlxHttpRequest *r = c->request;
-    sParams.url = sUrl;
-    sParams.method = HLX_HTTP_POST;
-    sParams.replySize = HLX_AUTH_REPLY_SIZE;
-    sParams.timeoutMs = sTimeoutMs;
-    if (HLXi_HttpPrepare(r, &sParams) != 0) {
-        return HLX_AUTH_NO_REQUEST;
-    }
-    if (reread == 1) {
-        HLXi_AuthReadLoginRecord();
-    }
-    if (HLXi_AuthAddLoginFields(r, c->gsbrcd, c->screenName) != 0 || HLXi_HttpFinishRequest(r) != 0) {
-        return HLX_AUTH_NO_REQUEST;
-    }
-    HLXi_HttpStart(r, 0);
-    // An abort that came while the request was being built.
-    if (Aborted(c)) {
-        HLXi_HttpAbort(r);
-    }
-    return 0;
 }
 
 // Decodes label into text of at most limit characters; false when it is
@@ -239,7 +217,7 @@ bool Retry(AuthContext *c, u32 reread)
     }
     Locked lock;
     HLXi_HttpCleanup(c->request);
-    if (BuildRequest(c, reread) != 0) {
+    if (HLXi_AuthBuildRequest(reread) != 0) {
         c->result.code = -20100;
         std::atomic_ref<s32>(c->state).store(HLX_AUTH_BUILD_FAILED);
         return false;
@@ -298,6 +276,34 @@ bool ReadNumber(const char *text, u32 digits, s32 *value)
 
 } // namespace
 
+u32 HLXi_AuthBuildRequest(u32 reread)
+{
+    AuthContext *c = sContext;
+    if (c == nullptr) {
+        return HLX_AUTH_NO_REQUEST;
+    }
+    HlxHttpRequest *r = c->request;
+    sParams.url = HLXi_AuthGetUrl();
+    sParams.method = HLX_HTTP_POST;
+    sParams.replySize = HLX_AUTH_REPLY_SIZE;
+    sParams.timeoutMs = sTimeoutMs;
+    if (HLXi_HttpPrepare(r, &sParams) != 0) {
+        return HLX_AUTH_NO_REQUEST;
+    }
+    if (reread == 1) {
+        HLXi_AuthReadLoginRecord();
+    }
+    if (HLXi_AuthAddLoginFields(r, c->gsbrcd, c->screenName) != 0 || HLXi_HttpFinishRequest(r) != 0) {
+        return HLX_AUTH_NO_REQUEST;
+    }
+    HLXi_HttpStart(r, 0);
+    // An abort that came while the request was being built.
+    if (Aborted(c)) {
+        HLXi_HttpAbort(r);
+    }
+    return 0;
+}
+
 u32 HLXi_AuthSyncClock(const char *text)
 {
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
@@ -344,10 +350,16 @@ void HLXi_AuthSetUrl(const char *url)
     if (url != nullptr) {
         std::strncpy(sUrl, url, sizeof sUrl - 1);
     }
+    sUrlSet = true;
 }
 
 const char *HLXi_AuthGetUrl()
 {
+    // Until the online library chooses an endpoint, the configured one.
+    if (!sUrlSet) {
+        HLXi_AuthSetUrl(SIM_GetOptions()->onlineAuthUrl);
+        sUrlSet = false;
+    }
     return sUrl;
 }
 
@@ -388,7 +400,7 @@ u32 HLXi_AuthStart(const HlxAuthParams *params, HlxHttpRequest *request)
     sContext = c;
     {
         Locked lock;
-        if (BuildRequest(c, 1) != 0) {
+        if (HLXi_AuthBuildRequest(1) != 0) {
             HLXi_HttpCleanup(request);
             sContext = nullptr;
             c->free("HLXauth", c, sizeof *c);

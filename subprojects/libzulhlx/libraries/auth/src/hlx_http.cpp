@@ -192,8 +192,8 @@ u32 AbortCheck(HlxHttpRequest *r)
     return 1;
 }
 
-// Takes one peeked block into the reply; false when the buffer took only
-// part of it.
+// Takes one peeked block into the reply; false when the buffer had no room
+// for all of it.
 bool TakeBytes(HlxHttpRequest *r, const u8 *data, u32 count)
 {
     HlxHttpBuffer &b = r->reply;
@@ -541,7 +541,7 @@ u32 HLXi_HttpParseResult(HlxHttpRequest *r, u32 hotspot)
     while (lineBreak >= 0 && static_cast<u32>(lineBreak) < headerEnd) {
         const u32 line = static_cast<u32>(lineBreak) + 2;
         const s64 next = Find(text, line, headerEnd + 2, "\r\n");
-        const s64 colon = Find(text, line, static_cast<u32>(next), ": ");
+        const s64 colon = next >= 0 ? Find(text, line, static_cast<u32>(next), ": ") : -1;
         if (colon < 0) {
             break;
         }

@@ -98,6 +98,7 @@ const char *const kDefaultFile =
     "DnsPort=53\n"
     "WebAddress=http://127.0.0.1:43558\n"
     "Anchors=\n"
+    "AuthUrl=\n"
     "ConnTestUrl=\n"
     "\n";
 
@@ -453,17 +454,24 @@ TEST(SimOptions, OnlineAnchorsNameNoFileUnlessGivenAndReadBack)
     EXPECT_STREQ(again.onlineAnchors, "trust/roots.pem");
 }
 
-TEST(SimOptions, ConnectionTestUrlIsEmptyUnlessGivenAndReadBack)
+TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
 {
     test::TempDir dir;
-    EXPECT_STREQ(LoadFrom("").onlineConnTestUrl, "");
-    SimOptions given = LoadFrom("[Online]\nConnTestUrl=http://127.0.0.1:43644/conntest\n");
-    EXPECT_STREQ(given.onlineConnTestUrl, "http://127.0.0.1:43644/conntest");
+    SimOptions none = LoadFrom("");
+    EXPECT_STREQ(none.onlineAuthUrl, "");
+    EXPECT_STREQ(none.onlineConnTestUrl, "");
+    SimOptions given = LoadFrom("[Online]\nAuthUrl=https://auth.test:43635/ac\nConnTestUrl=http://check.test/\n");
+    EXPECT_STREQ(given.onlineAuthUrl, "https://auth.test:43635/ac");
+    EXPECT_STREQ(given.onlineConnTestUrl, "http://check.test/");
     ASSERT_EQ(SimOptions_Write(&given), 1);
     SimOptions again;
     SimOptions_SetDefaults(&again);
     ASSERT_EQ(SimOptions_Load(&again), 1);
-    EXPECT_STREQ(again.onlineConnTestUrl, "http://127.0.0.1:43644/conntest");
+    EXPECT_STREQ(again.onlineAuthUrl, "https://auth.test:43635/ac");
+    EXPECT_STREQ(again.onlineConnTestUrl, "http://check.test/");
+    // Longer than the key holds: cut, never past its buffer.
+    SimOptions longer = LoadFrom("[Online]\nAuthUrl=https://" + std::string(300, 'a') + "\n");
+    EXPECT_EQ(std::strlen(longer.onlineAuthUrl), static_cast<size_t>(SIM_ONLINE_ADDRESS_SIZE - 1));
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)

@@ -19,7 +19,7 @@ namespace {
 using namespace authtest;
 
 struct Service {
-    explicit Service(std::vector<std::string> script)
+    explicit Service(std::vector<std::string> script, const std::string &host = "auth.test") : host(host)
     {
         std::vector<std::string> args { "--auth", std::to_string(kService), "--https",
             std::to_string(kServiceSecure) + "=" + std::to_string(kService), "--https-chain", files.chain,
@@ -30,20 +30,22 @@ struct Service {
         }
         process = std::make_unique<test::OnlineService>(args);
     }
+    std::string host;
     test::TempDir dir;
-    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("auth.test");
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles(host);
     std::unique_ptr<test::OnlineService> process;
 };
 
-int Begin(const ssltest::ServiceFiles &files, u8 *work)
+int Begin(const ssltest::ServiceFiles &files, u8 *work, const std::string &host = "auth.test")
 {
     test::FirmwareImage().SetIdentity({ 0, 0x4567, 12, 3 }).Write();
     HLXi_ResetSettingsForTests();
     CHECK(HLX_CheckConnectionSettings(work) == 0);
     CHECK(StartStack() == 0);
     std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
-    const std::string url = "https://auth.test:" + std::to_string(kServiceSecure) + "/ac";
-    HLXi_AuthSetUrl(url.c_str());
+    const std::string url = "https://" + host + ":" + std::to_string(kServiceSecure) + "/ac";
+    // As a player configures it: the [Online] key, no endpoint chosen.
+    std::strcpy(SIM_GetOptions()->onlineAuthUrl, url.c_str());
     HLXi_AuthSetTimingsForTests(20, 2000);
     return 0;
 }
@@ -120,6 +122,40 @@ TEST(HlxAuthService, AServiceThatCutsItsRepliesOrFallsSilentEndsTheSignIn)
         HLXi_AuthSetTimingsForTests(20, 300);
         CHECK(SignIn(r, &result) == HLX_AUTH_ABORTED);
         CHECK(result.code == -20100);
+        CHECK(test::FirmwareImage::Read().Identity(0) == before);
+        CHECK(gBlocks.load() == 0);
+        delete r;
+        return 0;
+    }, 120));
+}
+
+// The service ended while it holds a request: what the front passes on is
+// no reply, and the retries find nobody.
+TEST(HlxAuthService, AServiceThatEndsMidRequestLeavesTheSignInUnreached)
+{
+    ExpectClean(test::ForkRun([] {
+        // By address: the service's name server ends with it.
+        auto service = std::make_unique<Service>(std::vector<std::string> { "acctcreate:hang=20000" }, "127.0.0.1");
+        CHECK(service->process->Ready());
+        test::HostClock clock;
+        clock.SetUtc(2026, 6, 1, 12, 0, 0);
+        alignas(32) static u8 work[HLX_INIT_WORK_SIZE];
+        CHECK(Begin(service->files, work, "127.0.0.1") == 0);
+        const test::IdentityFields before = test::FirmwareImage::Read().Identity(0);
+        HlxHttpRequest *r = new HlxHttpRequest;
+        static const u16 kName[] = { 'A', 0 };
+        HlxAuthParams p { kName, "", Allocate, Free };
+        CHECK(HLXi_AuthStart(&p, r) == HLX_AUTH_STARTED);
+        // Connected and waiting for the reply.
+        CHECK(test::WaitUntil([&] { return std::atomic_ref<s32>(r->socket.hostDescriptor).load() >= 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        service->process.reset();
+        CHECK(test::WaitUntil([] { return HLXi_AuthGetState() != HLX_AUTH_RUNNING; }, 60000));
+        HlxAuthResult result;
+        HLXi_AuthGetResult(&result);
+        std::printf("state %d code %d\n", HLXi_AuthGetState(), result.code);
+        CHECK(HLXi_AuthGetState() == HLX_AUTH_NOT_REACHED && result.code == -20100);
+        HLXi_AuthCleanup();
         CHECK(test::FirmwareImage::Read().Identity(0) == before);
         CHECK(gBlocks.load() == 0);
         delete r;

@@ -46,7 +46,7 @@ TEST(HlxValue, EncodesAndDecodesWithTheServiceAlphabet)
     EXPECT_EQ(std::string(out, 3), std::string(3, '\0'));
 }
 
-TEST(HlxHttp, ReadsUrlsAndRefusesTheUnsound)
+TEST(HlxAuthHttp, ReadsUrlsAndRefusesTheUnsound)
 {
     struct Case {
         const char *url;
@@ -101,7 +101,7 @@ TEST(HlxHttp, ReadsUrlsAndRefusesTheUnsound)
     delete r;
 }
 
-TEST(HlxHttp, BuildsRequestTextsWithFieldsHeadersAndLength)
+TEST(HlxAuthHttp, BuildsRequestTextsWithFieldsHeadersAndLength)
 {
     auto text = [](HlxHttpRequest *r) {
         u32 n = 0;
@@ -164,6 +164,42 @@ TEST(HlxHttp, BuildsRequestTextsWithFieldsHeadersAndLength)
     delete r;
 }
 
+// Replies made of the parser's own separators in random order, written
+// straight into the reply buffer: every parse stays inside the reply and
+// gives its blocks back.
+TEST(HlxAuthHttp, ParsesRepliesOfSeparatorsInAnyOrder)
+{
+    static const char *const kPieces[] = { "\r\n", "\r\n\r\n", ": ", "=", "&", "HTTP/1.0 200 OK", " ", "a",
+        "Content-Length: ", "\r", "\n", "*", "returncd", "MDAx" };
+    HlxHttpRequest *r = new HlxHttpRequest;
+    HlxHttpParams p = Params("http://127.0.0.1/ac", HLX_HTTP_POST, 64);
+    u32 seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        ASSERT_EQ(HLXi_HttpPrepare(r, &p), 0u);
+        std::string reply;
+        while (reply.size() < 63) {
+            seed = seed * 1103515245 + 12345;
+            reply += kPieces[(seed >> 16) % (sizeof kPieces / sizeof kPieces[0])];
+        }
+        reply.resize(63);
+        std::memcpy(r->reply.start, reply.data(), reply.size());
+        r->reply.start[reply.size()] = '\0';
+        r->reply.length = static_cast<u32>(reply.size());
+        const u32 parsed = HLXi_HttpParseResult(r, 0);
+        EXPECT_LE(r->entryCount, HLX_HTTP_RESULT_ENTRIES);
+        if (parsed == 1) {
+            EXPECT_NE(HLXi_HttpGetResult(r, "httpresult"), nullptr) << reply;
+        }
+        char value[8];
+        HLXi_HttpGetDecodedResult(r, "returncd", value, sizeof value);
+        EXPECT_EQ(std::string(r->reply.start, r->reply.length), reply) << "the parse leaves the reply as it was";
+        HLXi_HttpCleanup(r);
+    }
+    EXPECT_EQ(gBlocks.load(), 0);
+    EXPECT_EQ(gBadTags.load(), 0);
+    delete r;
+}
+
 std::string Url(u16 port, const char *path = "ac")
 {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + path;
@@ -195,7 +231,7 @@ Outcome RunRequest(HlxHttpRequest *r, const std::string &url, u32 replySize = 40
     return o;
 }
 
-TEST(HlxHttp, ParsesRepliesAndSurvivesHostileOnes)
+TEST(HlxAuthHttp, ParsesRepliesAndSurvivesHostileOnes)
 {
     ExpectClean(test::ForkRun([] {
         CHECK(StartStack() == 0);
@@ -293,7 +329,7 @@ TEST(HlxHttp, ParsesRepliesAndSurvivesHostileOnes)
     }, 60));
 }
 
-TEST(HlxHttp, EndsWithTheStatusOfEachFailure)
+TEST(HlxAuthHttp, EndsWithTheStatusOfEachFailure)
 {
     ExpectClean(test::ForkRun([] {
         CHECK(StartStack() == 0);
@@ -332,7 +368,7 @@ TEST(HlxHttp, EndsWithTheStatusOfEachFailure)
         CHECK(HLXi_HttpPrepare(r, &p) == 0);
         CHECK(HLXi_HttpFinishRequest(r) == 0);
         HLXi_HttpStart(r, 0);
-        CHECK(test::WaitUntil([&] { return r->bodyReceived >= 0; }));
+        CHECK(test::WaitUntil([&] { return std::atomic_ref<s32>(r->bodyReceived).load() >= 0; }));
         HLXi_HttpAbort(r);
         CHECK(Finish(r) == HLX_HTTP_ABORTED);
         HLXi_HttpCleanup(r);
@@ -342,7 +378,7 @@ TEST(HlxHttp, EndsWithTheStatusOfEachFailure)
     }, 60));
 }
 
-TEST(HlxHttp, GoesOverSslToTheNamedHostAndPort)
+TEST(HlxAuthHttp, GoesOverSslToTheNamedHostAndPort)
 {
     test::TempDir dir;
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("service.test");
