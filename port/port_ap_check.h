@@ -4,7 +4,9 @@
 // firmware.bin and stepped every 16 ms until it is connected or has failed
 // (30 s at most); the state, status, the joined access point and the
 // console's address are kept, then it is torn down. The connection test
-// fetches [Online] ConnTestUrl. Blocks the calling thread.
+// fetches [Online] ConnTestUrl; a console without an account signs up at
+// the authentication service ([Online] AuthUrl) first. Blocks the calling
+// thread.
 //
 // Sources: port_ap_check.cpp.
 #include "auth/hlx_ap.h"
