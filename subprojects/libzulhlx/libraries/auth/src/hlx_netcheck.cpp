@@ -26,6 +26,7 @@ constexpr s32 kParseTimeoutMs = 40000;
 constexpr s32 kLoginTimeoutMs = 120000;
 constexpr u32 kWaitCapMs = 180000;
 constexpr u32 kSleepStepMs = 100;
+constexpr u32 kPollMs = 5;
 
 struct Text {
     char *bytes;
@@ -151,8 +152,12 @@ s32 Run(NetcheckContext *c)
         return -1;
     }
     HLXi_HttpStart(sRequest, kPriority - 1);
-    if (c->aborting.load()) {
-        HLXi_HttpAbort(sRequest);
+    // Only this thread touches the request: an abort is passed on from here.
+    while (HLXi_HttpIsRunning(sRequest) != 0) {
+        if (c->aborting.load()) {
+            HLXi_HttpAbort(sRequest);
+        }
+        OS_Sleep(kPollMs);
     }
     HLXi_HttpJoin(sRequest);
     return HLXi_HttpGetStatus(sRequest);
@@ -511,7 +516,6 @@ void HLXi_NetcheckAbort()
         return;
     }
     c->aborting.store(true);
-    HLXi_HttpAbort(sRequest);
     if (c->threadCreated) {
         OS_JoinThread(&c->thread);
         c->threadCreated = false;
