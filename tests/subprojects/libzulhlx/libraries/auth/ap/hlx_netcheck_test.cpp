@@ -256,7 +256,8 @@ TEST(HlxNetcheck, TheMachineTurnsTheTestIntoItsOutcome)
 }
 
 // The test page by name: only the setting's own name servers (the
-// service's responders on 127.0.0.20 and 127.0.0.21) know it.
+// service's responders on 127.0.0.20 and 127.0.0.21) know it; those of the
+// lease (127.0.0.22 and 127.0.0.23) answer that there is no such name.
 TEST(HlxNetcheck, TheSettingsNameServersResolveTheTestPage)
 {
     struct Case {
@@ -279,6 +280,10 @@ TEST(HlxNetcheck, TheSettingsNameServersResolveTheTestPage)
             test::OnlineService service({ "--conntest", std::to_string(kTestPage), "--auth", std::to_string(kAuth),
                 "--dns", "conntest.test=127.0.0.1", "--dns-on", "127.0.0.20,127.0.0.21" });
             CHECK(service.Ready());
+            // What DHCP gave: name servers that know no such name.
+            test::OnlineService leased({ "--dns", "other.test=127.0.0.1", "--dns-on", "127.0.0.22,127.0.0.23" });
+            CHECK(leased.Ready());
+            CPS_SetDnsServers(inet_addr("127.0.0.22"), inet_addr("127.0.0.23"));
             HLXi_NetcheckSetUrl(("http://conntest.test:" + std::to_string(kTestPage) + "/conntest").c_str());
             test::FirmwareImage image = test::FirmwareImage::Read();
             test::WriteAccessPointSetting(image, 1, c.setting);
