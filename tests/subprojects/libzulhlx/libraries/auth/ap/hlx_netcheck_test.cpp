@@ -170,6 +170,7 @@ TEST(HlxNetcheck, WithoutAServiceTheHostIsNotResolvedOrNotReached)
         { "http://127.0.0.1:43647/conntest", 3, -2 },
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
         ExpectClean(test::ForkRun([&] {
             test::TempDir dir;
             CHECK(Begin(true) == 0);
