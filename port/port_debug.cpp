@@ -29,6 +29,7 @@
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
+#include "port/port_ap_check.h"
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
 #include "port/port_post_check.h"
@@ -57,6 +58,7 @@ std::string sPostLine = "Form post: not posted";
 std::string sDataServerLine;
 std::string sAuthLine; // shown once signed in
 std::string sDownloadLine;
+std::vector<std::string> sAccessPointLines;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -306,9 +308,13 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Sign in")) {
             PortDebug_SetAuthLine(PortAuthCheck_Run(PORT_AUTH_CHECK_CONFIGURED));
         }
-        // The button rows are full: the data-server request and the download
-        // list sit in the window's right-click menu.
+        // The button rows are full: the access-point connection, the
+        // data-server request and the download list sit in the window's
+        // right-click menu, so the window looks as it did until one has run.
         if (ImGui::BeginPopupContextWindow()) {
+            if (ImGui::MenuItem("Connect access point")) {
+                PortDebug_SetAccessPointLines(PortApCheck_Lines(PortApCheck_Run()));
+            }
             if (ImGui::MenuItem("Ask data server")) {
                 PortDebug_SetDataServerLine(PortDataServerCheck_Run(PORT_DATA_SERVER_CHECK_LOCAL));
             }
@@ -363,9 +369,14 @@ void PortDebug_SetDownloadLine(const std::string &line)
     sDownloadLine = line;
 }
 
+void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines)
+{
+    sAccessPointLines = lines;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = sAccessPointLines;
     lines.push_back("Settings check: " + std::to_string(HLX_GetLastSettingsCheck()));
     HlxIdentityIds ids {};
     HLX_GetIdentity(&ids);

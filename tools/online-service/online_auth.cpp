@@ -193,7 +193,10 @@ std::string Text(const Fields &f)
         { "returncd", "token", "locator", "challenge", "datetime", "svchost", "servicetoken", "statusdata" }) {
         auto v = f.find(key);
         if (v != f.end() && v->second != "-") {
-            body += (body.empty() ? "" : "&") + std::string(key) + "=" + Encode(v->second);
+            if (!body.empty()) {
+                body += '&';
+            }
+            body.append(key).append("=").append(Encode(v->second));
         }
     }
     std::string head = "HTTP/1.0 " + f.at("status") + " X\r\n";
