@@ -31,6 +31,7 @@
 #include "port/port_http_check.h"
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
+#include "port/port_ap_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -57,6 +58,7 @@ std::string sPostLine = "Form post: not posted";
 std::string sDataServerLine;
 std::string sAuthLine; // shown once signed in
 std::string sDownloadLine;
+std::vector<std::string> sAccessPointLines;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -315,6 +317,10 @@ void DrawOnlineWindow(bool *open)
             if (ImGui::MenuItem("List downloads")) {
                 PortDebug_SetDownloadLine(PortDownloadCheck_Run(PORT_DOWNLOAD_CHECK_CONFIGURED));
             }
+            // Offered here so the window looks as it did until the check has run.
+            if (ImGui::MenuItem("Connect access point")) {
+                PortDebug_SetAccessPointLines(PortApCheck_Lines(PortApCheck_Run()));
+            }
             ImGui::EndPopup();
         }
     }
@@ -363,9 +369,14 @@ void PortDebug_SetDownloadLine(const std::string &line)
     sDownloadLine = line;
 }
 
+void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines)
+{
+    sAccessPointLines = lines;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = sAccessPointLines;
     lines.push_back("Settings check: " + std::to_string(HLX_GetLastSettingsCheck()));
     HlxIdentityIds ids {};
     HLX_GetIdentity(&ids);

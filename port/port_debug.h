@@ -53,5 +53,8 @@ void PortDebug_SetPostLine(const std::string &line);
 void PortDebug_SetDataServerLine(const std::string &line);
 void PortDebug_SetAuthLine(const std::string &line);
 void PortDebug_SetDownloadLine(const std::string &line);
+// The last access-point connection check's lines, shown first (none before
+// the check has run from the window's context menu).
+void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

@@ -24,6 +24,9 @@
 // Its data server (--gds): online_data_server.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h.
+// The authentication service (--auth, --auth-reply): online_auth.h. The
+// connection test's pages (--conntest, --conntest-reply, --hotspot):
+// online_netcheck.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
@@ -32,6 +35,7 @@
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
+#include "online_netcheck.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -501,6 +505,8 @@ int main(int argc, char **argv)
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value)) {
+        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !AuthOption(arg, value)
+            && !NetcheckOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -535,6 +541,7 @@ int main(int argc, char **argv)
     StartDataServer(servers, sStop);
     StartAuth(servers, sStop);
     StartDownload(servers, sStop);
+    StartNetcheck(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

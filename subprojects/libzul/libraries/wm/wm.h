@@ -79,6 +79,9 @@ u16 WM_StartMPFull(WmCallback callback, u16 *receiveBuffer, u32 receiveSize, u16
 // Starts infrastructure-mode exchange with an access point once associated
 // (state 8); receiveBuffer takes the frames it delivers (16 bytes at least).
 u16 WM_BeginInfrastructureLink(WmCallback callback, void *receiveBuffer, u16 length);
+// One data frame to the access point while the infrastructure exchange
+// runs (at most 1,508 bytes); the result comes to the callback.
+u16 WM_SendInfrastructureFrame(WmCallback callback, const u8 *destination, const void *data, u16 length);
 u16 WMi_RequireState(u16 state);
 u16 WM_SetMPDataToPort(WmCallback callback, void *argument, const void *data, u16 size, u16 destinationBitmap,
     u16 port, u16 priority);

@@ -526,6 +526,17 @@ u16 WM_BeginInfrastructureLink(WmCallback callback, void *receiveBuffer, u16 len
     return Words(WM_API_START_INFRASTRUCTURE, callback, { Pointer(receiveBuffer), length });
 }
 
+u16 WM_SendInfrastructureFrame(WmCallback callback, const u8 *destination, const void *data, u16 length)
+{
+    if (u16 code = WMi_CheckStateAnyOf({ WM_STATE_CHILD, WM_STATE_DCF_CHILD })) {
+        return code;
+    }
+    if (destination == nullptr || data == nullptr || length == 0 || length > 1508) {
+        return WM_RESULT_INVALID_PARAM;
+    }
+    return Words(WM_API_SEND_INFRASTRUCTURE, callback, { Pointer(destination), Pointer(data), length });
+}
+
 u16 WM_SetLinkMode(WmCallback callback, u16 mode)
 {
     if (u16 code = WMi_CheckStateAnyOf({ WM_STATE_DCF_CHILD })) {

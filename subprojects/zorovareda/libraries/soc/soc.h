@@ -105,6 +105,8 @@ s32 SOC_Send(s32 s, const void *data, s32 length, s32 flags);
 s32 SOC_SendTo(s32 s, const void *data, s32 length, s32 flags, const SocAddress *to);
 
 u32 SOC_GetHostId();
+// Replaces the resolver's servers (network order, 0 = none) while running.
+void SOC_SetResolver(u32 first, u32 second);
 SocHostEntry *SOC_GetHostByName(const char *name);
 SocHostEntry *SOC_GetHostByAddr(const void *address, s32 length, s32 type);
 s32 SOC_InetAtoN(const char *text, u32 *out);

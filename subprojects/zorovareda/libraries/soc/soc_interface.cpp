@@ -418,6 +418,13 @@ u32 SOC_GetHostId()
     return htonl(OwnAddress());
 }
 
+void SOC_SetResolver(u32 first, u32 second)
+{
+    sAddresses.resolver1 = ntohl(first);
+    sAddresses.resolver2 = ntohl(second);
+    CPS_SetDnsServers(first, second);
+}
+
 SocHostEntry *SOC_GetHostByName(const char *name)
 {
     tByName.name[0] = '\0';

@@ -131,6 +131,8 @@ struct SoclConfig {
 s32 SOCL_Startup(const SoclConfig *config);
 s32 SOCL_Cleanup();
 bool SOCL_Running();
+// The held configuration, or null while stopped.
+const SoclConfig *SOCL_GetConfig();
 s32 SOCL_CreateSocket(u8 kind);
 // The live socket of a descriptor, or null; the list lock is held while the
 // callback looks, so a record does not go away under it.

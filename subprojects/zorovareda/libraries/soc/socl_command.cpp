@@ -345,6 +345,11 @@ bool SOCL_Running()
     return sLibrary.running;
 }
 
+const SoclConfig *SOCL_GetConfig()
+{
+    return sLibrary.running ? &sLibrary.config : nullptr;
+}
+
 s32 SOCL_Startup(const SoclConfig *config)
 {
     if (sLibrary.running) {

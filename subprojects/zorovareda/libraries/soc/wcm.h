@@ -40,6 +40,7 @@ struct WcmRadio {
     u16 (*startData)(WcmRadioCallback callback, void *buffer, u16 length);
     u16 (*endData)(WcmRadioCallback callback);
     u16 (*disconnect)(WcmRadioCallback callback, u16 aid);
+    u16 (*sendData)(WcmRadioCallback callback, const u8 *destination, const u8 *data, u16 length);
 };
 
 enum WcmPhase : u32 {
@@ -139,6 +140,16 @@ u16 WCM_GetApListLinkLevel(u32 index);
 // Received data frames: destination and source addresses, payload, length.
 using WcmDataFrameHook = void (*)(const u8 *destination, const u8 *source, const u8 *payload, u16 length);
 void WCM_SetDataFrameHook(WcmDataFrameHook hook);
+
+// Sends one data frame (the second buffer only when its length is at least
+// 1) and waits for its completion: the length sent, -1 without a work
+// area, -4 unless connected and not resetting, -5 when the frame is over
+// 1,508 bytes, the request is refused, its result is not 0, or no result
+// comes within WCM_SEND_WAIT_MS. Senders take turns.
+inline constexpr u32 WCM_SEND_FRAME_MAX = 1508;
+inline constexpr u32 WCM_SEND_WAIT_MS = 2000;
+s32 WCM_SendDataFrame(const u8 *destination, const u8 *data, u32 length);
+s32 WCM_SendDataFrameEx(const u8 *destination, const u8 *first, u32 firstLength, const u8 *second, u32 secondLength);
 WcmDataFrameHook WCM_GetDataFrameHook();
 
 // Tests on a 192-byte BSS description; each answers 0 for none.
@@ -158,6 +169,7 @@ void WCMi_ConnectCallback(void *result);
 void WCMi_DataCallback(void *result);
 void WCMi_EndDataCallback(void *result);
 void WCMi_DisconnectCallback(void *result);
+void WCMi_SendDataCallback(void *result);
 
 // One received frame's signal byte; the link level averages the last 16.
 void WCMi_AddSignalSample(u8 signal);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -28,7 +30,7 @@ constexpr u32 kBssRates = 48;
 constexpr u32 kBssBasicRates = 46;
 
 struct WcmContext {
-    u8 sendBuffer[1508];
+    u8 sendBuffer[WCM_SEND_FRAME_MAX];
     u8 bss[WCM_BSS_SIZE];
     u8 wepKey[80];
     u8 wepMode;
@@ -95,10 +97,15 @@ u16 WmEndData(WcmRadioCallback callback)
     return WM_EndMP(callback);
 }
 
+u16 WmSendData(WcmRadioCallback callback, const u8 *destination, const u8 *data, u16 length)
+{
+    return WM_SendInfrastructureFrame(callback, destination, data, length);
+}
+
 const WcmRadio kWmRadio = {
     WM_Init, WM_Finish, WM_GetAllowedChannels, WmLibraryState, WmSetIndication, WM_Enable, WM_Disable,
     WM_PowerOn, WM_PowerOff, WM_Reset, WM_StartScanEx, WM_EndScan, WmSetLifeTimes, WmSetOptionFlag, WmSetWepKey,
-    WmConnect, WmStartData, WmEndData, WM_Disconnect,
+    WmConnect, WmStartData, WmEndData, WM_Disconnect, WmSendData,
 };
 
 std::recursive_mutex sLock;
@@ -114,6 +121,14 @@ std::atomic<u8> sSampleCount;
 constexpr u64 kKeepAliveTicks = 36655937;
 OsAlarm sKeepAlive;
 std::atomic<u32> sKeepAliveExpiries;
+
+// Data-frame sends: one sender at a time, woken by the completion. Kept
+// for the whole run, outside the work area.
+std::mutex sSendLock;
+std::mutex sSendDoneLock;
+std::condition_variable sSendDone;
+bool sSendPending;
+s32 sSendResult;
 
 void KeepAliveExpired(void *)
 {
@@ -640,7 +655,12 @@ void WCMi_ScanCallback(void *result)
     case WCM_PHASE_SEARCH_STARTING:
         SetPhase(WCM_PHASE_SEARCHING);
         Notify(0, nullptr, 0, 1796);
-        return;
+        // The co-processor answers each scan request once: the first pass's
+        // answer also carries its access points and must ask for the next.
+        if (sContext == nullptr || c.phase != WCM_PHASE_SEARCHING) {
+            return;
+        }
+        [[fallthrough]];
     case WCM_PHASE_SEARCHING: {
         if (WmGet16(result, 8) == WM_CODE_PARENT_FOUND) {
             // The pass wrote its descriptions into our scan buffer; never trust a
@@ -1244,4 +1264,74 @@ const u8 *WCM_GetApNetworkName(u16 *length)
 bool WCMi_KeepAliveArmed()
 {
     return OS_IsAlarmSet(&sKeepAlive);
+}
+
+s32 WCM_SendDataFrame(const u8 *destination, const u8 *data, u32 length)
+{
+    return WCM_SendDataFrameEx(destination, data, length, nullptr, 0);
+}
+
+s32 WCM_SendDataFrameEx(const u8 *destination, const u8 *first, u32 firstLength, const u8 *second, u32 secondLength)
+{
+    std::lock_guard sender(sSendLock);
+    u32 total = 0;
+    {
+        std::lock_guard lock(sLock);
+        if (sContext == nullptr) {
+            return -1;
+        }
+        WcmContext &c = Context();
+        if (c.phase != WCM_PHASE_CONNECTED || c.resetting != 0) {
+            return -4;
+        }
+        const u32 tail = secondLength >= 1 ? secondLength : 0;
+        if (destination == nullptr || (firstLength != 0 && first == nullptr) || (tail != 0 && second == nullptr)
+            || firstLength > WCM_SEND_FRAME_MAX || tail > WCM_SEND_FRAME_MAX - firstLength) {
+            return -5;
+        }
+        total = firstLength + tail;
+        if (firstLength != 0) {
+            std::memcpy(c.sendBuffer, first, firstLength);
+        }
+        if (tail != 0) {
+            std::memcpy(c.sendBuffer + firstLength, second, tail);
+        }
+        {
+            std::lock_guard done(sSendDoneLock);
+            sSendPending = true;
+        }
+        if (sRadio->sendData == nullptr
+            || sRadio->sendData(WCMi_SendDataCallback, destination, c.sendBuffer, static_cast<u16>(total))
+                != kRequestAccepted) {
+            std::lock_guard done(sSendDoneLock);
+            sSendPending = false;
+            return -5;
+        }
+    }
+    // A completion that never comes must not hold every later sender.
+    std::unique_lock done(sSendDoneLock);
+    if (!sSendDone.wait_for(done, std::chrono::milliseconds(WCM_SEND_WAIT_MS), [] { return !sSendPending; })) {
+        sSendPending = false;
+        return -5;
+    }
+    return sSendResult == 0 ? static_cast<s32>(total) : -5;
+}
+
+void WCMi_SendDataCallback(void *result)
+{
+    const u16 code = ResultCode(result);
+    {
+        std::lock_guard lock(sLock);
+        if (code == WM_RESULT_SUCCESS && sContext != nullptr && Context().phase == WCM_PHASE_CONNECTED) {
+            OS_CancelAlarm(&sKeepAlive);
+            OS_SetPeriodicAlarm(&sKeepAlive, OS_GetTick() + kKeepAliveTicks, kKeepAliveTicks, KeepAliveExpired, nullptr);
+        }
+    }
+    std::lock_guard done(sSendDoneLock);
+    if (!sSendPending) {
+        return; // late: its sender has given up
+    }
+    sSendResult = code;
+    sSendPending = false;
+    sSendDone.notify_all();
 }

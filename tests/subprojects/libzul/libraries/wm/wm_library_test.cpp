@@ -115,6 +115,35 @@ TEST(WmLibrary, InfrastructureStartChecksStateFlagAndBuffer)
     }));
 }
 
+TEST(WmLibrary, InfrastructureFramesNeedTheLinkAndAFrameThatFits)
+{
+    ExpectClean(test::ForkRun([] {
+        static u8 frame[1509];
+        const u8 to[6] = { 2, 0, 0, 0, 0, 1 };
+        CHECK(WM_SendInfrastructureFrame(test::RecordRadioResult, to, frame, 10) == WM_RESULT_ILLEGAL_STATE);
+        STEP(BringUp());
+        CHECK(WM_SendInfrastructureFrame(test::RecordRadioResult, to, frame, 10) == WM_RESULT_ILLEGAL_STATE);
+        WmStore16(WM_GetStatus(), WM_ST_STATE, WM_STATE_CHILD);
+        struct Case {
+            const u8 *destination;
+            const u8 *data;
+            u16 length;
+            u16 expected;
+        };
+        const Case cases[] = {
+            { nullptr, frame, 10, WM_RESULT_INVALID_PARAM },
+            { to, nullptr, 10, WM_RESULT_INVALID_PARAM },
+            { to, frame, 0, WM_RESULT_INVALID_PARAM },
+            { to, frame, 1509, WM_RESULT_INVALID_PARAM },
+            { to, frame, 1508, WM_RESULT_OPERATING },
+        };
+        for (const Case &c : cases) {
+            CHECK(WM_SendInfrastructureFrame(test::RecordRadioResult, c.destination, c.data, c.length) == c.expected);
+        }
+        return 0;
+    }));
+}
+
 TEST(WmLibrary, RegisteringAPortCallbackAnswersAtOnceWithPortInitialised)
 {
     ExpectClean(test::ForkRun([] {

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #define CHECK(cond)                                                              \
     do {                                                                         \
@@ -39,6 +42,9 @@ struct Script {
     u16 channels = 0x1FFF;
     u16 initResult = WM_RESULT_SUCCESS;
     u16 connectRates = 0;
+    std::vector<u8> sent;
+    u8 sentTo[6] {};
+    std::atomic<int> sends { 0 };
 };
 Script gScript;
 
@@ -74,6 +80,13 @@ const WcmRadio kScriptedRadio = {
     [](WcmRadioCallback, void *, u16) { return Note(WM_API_START_INFRASTRUCTURE); },
     [](WcmRadioCallback) { return Note(WM_API_END_MP); },
     [](WcmRadioCallback, u16) { return Note(WM_API_DISCONNECT); },
+    [](WcmRadioCallback, const u8 *destination, const u8 *data, u16 length) {
+        gScript.sent.assign(data, data + length);
+        std::memcpy(gScript.sentTo, destination, 6);
+        const u16 answer = gScript.answer;
+        gScript.sends++;
+        return answer;
+    },
 };
 
 std::vector<WcmNotice> gNotices;
@@ -240,14 +253,19 @@ TEST(WcmManager, SearchUsesChannelOneFirstThenSeven)
             return failed;
         }
         CHECK(WCM_SetScanTimePerChannel(30) == 30);
-        if (int failed = StartSearch()) {
-            return failed;
-        }
+        CHECK(WCM_RequestSearch(kAnyBssid, kSsid, 0) == WCM_RESULT_ACCEPTED);
         CHECK(gScript.lastScan.channelBitmap == (1u << 1));
         CHECK(gScript.lastScan.scanTime == 30);
         CHECK(gScript.lastScan.ssidLength == 4);
         CHECK(gScript.lastScan.bufferSize == 1024);
         CHECK(reinterpret_cast<u8 *>(gScript.lastScan.buffer) == ScanBuffer());
+        // The first pass's answer begins the search and asks for the next pass.
+        const size_t before = gScript.requests.size();
+        Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
+        CHECK(WCM_GetPhase() == WCM_PHASE_SEARCHING);
+        CHECK(gNotices.back().kind == WCM_NOTICE_SEARCH_BEGUN);
+        CHECK(gScript.requests.size() == before + 1 && gScript.requests.back() == WM_API_START_SCAN_EX);
+        CHECK(gScript.lastScan.channelBitmap == (1u << 7));
         for (int pass = 0; pass < 3; pass++) {
             Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
             CHECK(gScript.lastScan.channelBitmap == (1u << 7));
@@ -273,6 +291,23 @@ TEST(WcmManager, SearchUsesChannelOneFirstThenSeven)
         Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
         Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, 4);
         CHECK(gScript.lastScan.channelBitmap == (1u << 13));
+        return 0;
+    }));
+}
+
+TEST(WcmManager, TheFirstPassReportsItsAccessPointsToo)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = StartToIdle()) {
+            return failed;
+        }
+        CHECK(WCM_RequestSearch(kAnyBssid, kSsid, 0) == WCM_RESULT_ACCEPTED);
+        PutAccessPoint(0, 1, 0, 3);
+        Complete(WCMi_ScanCallback, WM_API_START_SCAN_EX, 0, WM_CODE_PARENT_FOUND, 1);
+        CHECK(gNotices.size() == 2);
+        CHECK(gNotices[0].kind == WCM_NOTICE_SEARCH_BEGUN && gNotices[1].kind == WCM_NOTICE_FOUND);
+        CHECK(gNotices[1].bss != nullptr && gNotices[1].bss[9] == 1);
+        CHECK(WCM_CountApList() == 1);
         return 0;
     }));
 }
@@ -664,6 +699,104 @@ TEST(WcmManager, BssTests)
     EXPECT_EQ(WCM_IsHiddenSsidBss(bss), 0);
     EXPECT_EQ(WCM_IsInfrastructureBss(nullptr), 0);
     EXPECT_EQ(WCM_IsHiddenSsidBss(nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A send from another thread, answered by the test with a completion record.
+struct Sender {
+    std::thread thread;
+    std::atomic<s32> result { 1 };
+    std::atomic<bool> done { false };
+    template <typename F> explicit Sender(F send)
+        : thread([this, send] {
+            result = send();
+            done = true;
+        })
+    {
+    }
+    ~Sender() { thread.join(); }
+};
+
+// The sender thread has handed its frame to the radio.
+bool WaitForSends(int count)
+{
+    for (int i = 0; i < 2000; i++) {
+        if (gScript.sends.load() >= count) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(WcmManager, DataFramesAreSentWhileConnectedAndEndWithTheirCompletion)
+{
+    ExpectClean(test::ForkRun([] {
+        const u8 to[6] = { 0x02, 0x11, 0x22, 0x33, 0x44, 0x55 };
+        const u8 head[3] = { 'a', 'b', 'c' };
+        const u8 tail[2] = { 'd', 'e' };
+        CHECK(WCM_SendDataFrame(to, head, 3) == -1);
+        if (int failed = StartToIdle()) {
+            return failed;
+        }
+        CHECK(WCM_SendDataFrame(to, head, 3) == -4);
+        u8 bss[WCM_BSS_SIZE];
+        if (int failed = ConnectFromIdle(bss)) {
+            return failed;
+        }
+        Connected(0, 7, 5);
+        Complete(WCMi_DataCallback, WM_API_START_INFRASTRUCTURE, 0, 14);
+        CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTED);
+        struct Case {
+            const u8 *second;
+            u32 secondLength;
+            u16 completion; // the co-processor's result code
+            s32 expected;
+            std::string bytes;
+        };
+        const Case cases[] = {
+            { tail, 2, WM_RESULT_SUCCESS, 5, "abcde" },
+            { tail, 0, WM_RESULT_SUCCESS, 3, "abc" },
+            { tail, 2, WM_RESULT_FAILURE, -5, "abcde" },
+        };
+        for (const Case &c : cases) {
+            const int sends = gScript.sends.load() + 1;
+            Sender sender([&] { return WCM_SendDataFrameEx(to, head, 3, c.second, c.secondLength); });
+            CHECK(WaitForSends(sends));
+            CHECK(!sender.done);
+            CHECK(std::string(gScript.sent.begin(), gScript.sent.end()) == c.bytes);
+            CHECK(std::memcmp(gScript.sentTo, to, 6) == 0);
+            Complete(WCMi_SendDataCallback, WM_API_SEND_INFRASTRUCTURE, c.completion);
+            for (int i = 0; i < 2000 && !sender.done; i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            CHECK(sender.done && sender.result == c.expected);
+        }
+        // Too long for the send buffer, refused by the library, never answered.
+        static u8 big[WCM_SEND_FRAME_MAX + 1];
+        CHECK(WCM_SendDataFrameEx(to, big, WCM_SEND_FRAME_MAX, tail, 1) == -5);
+        CHECK(WCM_SendDataFrame(to, big, WCM_SEND_FRAME_MAX + 1) == -5);
+        gScript.answer = WM_RESULT_FIFO_ERROR;
+        CHECK(WCM_SendDataFrame(to, head, 3) == -5);
+        gScript.answer = WM_RESULT_OPERATING;
+        const auto before = std::chrono::steady_clock::now();
+        CHECK(WCM_SendDataFrame(to, head, 3) == -5);
+        CHECK(std::chrono::steady_clock::now() - before >= std::chrono::milliseconds(WCM_SEND_WAIT_MS));
+        // A late completion wakes nobody and the next send still works.
+        Complete(WCMi_SendDataCallback, WM_API_SEND_INFRASTRUCTURE, 0);
+        const int sends = gScript.sends.load() + 1;
+        Sender again([&] { return WCM_SendDataFrame(to, big, WCM_SEND_FRAME_MAX); });
+        CHECK(WaitForSends(sends) && gScript.sent.size() == WCM_SEND_FRAME_MAX);
+        Complete(WCMi_SendDataCallback, WM_API_SEND_INFRASTRUCTURE, 0);
+        for (int i = 0; i < 2000 && !again.done; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        CHECK(again.done && again.result == static_cast<s32>(WCM_SEND_FRAME_MAX));
+        return 0;
+    }));
 }
 
 } // namespace
