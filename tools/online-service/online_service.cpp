@@ -504,9 +504,7 @@ int main(int argc, char **argv)
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
-            !AuthOption(arg, value) && !DownloadOption(arg, value)) {
-        } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !AuthOption(arg, value)
-            && !NetcheckOption(arg, value)) {
+            !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
