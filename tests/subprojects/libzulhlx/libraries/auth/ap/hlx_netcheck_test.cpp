@@ -170,6 +170,7 @@ TEST(HlxNetcheck, WithoutAServiceTheHostIsNotResolvedOrNotReached)
         { "http://127.0.0.1:43647/conntest", 3, -2 },
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
         ExpectClean(test::ForkRun([&] {
             test::TempDir dir;
             CHECK(Begin(true) == 0);
@@ -256,7 +257,8 @@ TEST(HlxNetcheck, TheMachineTurnsTheTestIntoItsOutcome)
 }
 
 // The test page by name: only the setting's own name servers (the
-// service's responders on 127.0.0.20 and 127.0.0.21) know it.
+// service's responders on 127.0.0.20 and 127.0.0.21) know it; those of the
+// lease (127.0.0.22 and 127.0.0.23) answer that there is no such name.
 TEST(HlxNetcheck, TheSettingsNameServersResolveTheTestPage)
 {
     struct Case {
@@ -279,6 +281,10 @@ TEST(HlxNetcheck, TheSettingsNameServersResolveTheTestPage)
             test::OnlineService service({ "--conntest", std::to_string(kTestPage), "--auth", std::to_string(kAuth),
                 "--dns", "conntest.test=127.0.0.1", "--dns-on", "127.0.0.20,127.0.0.21" });
             CHECK(service.Ready());
+            // What DHCP gave: name servers that know no such name.
+            test::OnlineService leased({ "--dns", "other.test=127.0.0.1", "--dns-on", "127.0.0.22,127.0.0.23" });
+            CHECK(leased.Ready());
+            CPS_SetDnsServers(inet_addr("127.0.0.22"), inet_addr("127.0.0.23"));
             HLXi_NetcheckSetUrl(("http://conntest.test:" + std::to_string(kTestPage) + "/conntest").c_str());
             test::FirmwareImage image = test::FirmwareImage::Read();
             test::WriteAccessPointSetting(image, 1, c.setting);
