@@ -131,6 +131,15 @@ TEST(HlxInternet, OutcomesBecomeStatusClassAndCode)
             true, HLX_INTERNET_FAILED, 5, -53007, false },
         { "nothing heard", [] { PrepareScripted(WithSetting1(kDhcp)); }, false, HLX_INTERNET_FAILED, 5, -50099,
             true },
+        // An early failure of the machine (-10..-1) is fatal, no search follows.
+        { "the manager cannot start",
+            [] {
+                PrepareHeard();
+                static WcmRadio refusing = kRadio;
+                refusing.enable = [](WcmRadioCallback) { return u16(WM_RESULT_FAILURE); };
+                WCMi_SetRadio(&refusing);
+            },
+            false, HLX_INTERNET_FAILED_FATALLY, HLX_ERROR_FATAL, HLX_CONNECT_ERROR_START, false },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -167,6 +176,15 @@ TEST(HlxInternet, OutcomesBecomeStatusClassAndCode)
                 CHECK(record.kind == 0 && record.digit == 255 && std::string(record.ssid) == "ZovID");
                 CHECK(record.bssid[0] == 0x02 && record.bssid[5] == 7 && record.zero == 0);
                 CHECK(HLX_GetLinkLevel() <= 3);
+            }
+            if (k.status == HLX_INTERNET_FAILED_FATALLY) {
+                // Only the waiting clean-up ends a fatal connect.
+                CHECK(HLX_CleanupInternetConnectAsync() == 0);
+                HLX_CleanupInternetConnect();
+                CHECK(HLX_GetInternetConnectStatus() == HLX_INTERNET_NONE);
+                // The manager in its error phase still lives in its work area.
+                CHECK(gLibraryBlocks == 1 && WCM_GetPhase() == WCM_PHASE_ERROR);
+                return 0;
             }
             CHECK(CleanUpAsync());
             CHECK(LiveBlocks() == 0 && gLibraryBlocks == 0 && WCM_GetPhase() == WCM_PHASE_NONE);
