@@ -259,8 +259,9 @@ u32 HLX_GetInternetConnectStatus()
         return c.status;
     }
     const s32 s = HLXi_ApGetStatus();
-    // Once connected, a link that went away ends the connection (class 5).
-    if (c.connectedOnce != 0 && (s != 5 || !LinkUp())) {
+    // Once connected, a link that went away ends the connection (class 5);
+    // a clean-up taking it down is no loss.
+    if (c.connectedOnce != 0 && c.status != HLX_INTERNET_CLEANUP_REQUESTED && (s != 5 || !LinkUp())) {
         return Fail(c, 5, -(HLX_ERROR_BASE_LINK_LOST + LinkKind()), HLX_INTERNET_FAILED);
     }
     if (s == 5) {

@@ -39,7 +39,16 @@ TEST(HlxInternet, EdgeCases)
                 CHECK(c.status == HLX_INTERNET_CONNECTING && HLXi_IsError() == 0);
                 CHECK(ConnectFrames() == HLX_INTERNET_CONNECTED);
                 CHECK(HLXi_IsError() == 0 && c.connectedOnce == 1 && c.final == 1);
-                CHECK(CleanUpAsync());
+                // Taking the link down on purpose is no lost link.
+                bool done = false;
+                for (int i = 0; i < 3000 && !done; i++) {
+                    done = HLX_CleanupInternetConnectAsync() == 1;
+                    if (!done) {
+                        HLX_GetInternetConnectStatus();
+                        ScriptedSleep(10);
+                    }
+                }
+                CHECK(done && HLXi_IsError() == 0);
                 return 0;
             } },
         { "an init while a context is installed leaves both",
