@@ -1,8 +1,10 @@
-// The data-server client's locator as port/ registers it: the online
+// The data-server client's locator as port/ registers it at start-up: the online
 // library's service locator against the local authentication service (port
 // 43710), its token handed over whole; a locator that cannot reach a
 // service fails and leaves the token alone.
 #include "port/port_online_locator.h"
+
+#include "port/port_game.h"
 
 #include "base/hlx_init.h"
 #include "base/hlx_memory.h"
@@ -29,6 +31,15 @@ namespace {
 void *Allocate(u32, u32 size, u32 alignment)
 {
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+TEST(PortOnlineLocator, StartUpRegistersIt)
+{
+    test::ChildResult r = test::ForkRun([] {
+        Port_OpenDoors();
+        return GDS_SetLocator(nullptr) == PortOnlineLocator_Get() ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
 }
 
 TEST(PortOnlineLocator, HandsTheServicesTokenToTheDataServerClient)
