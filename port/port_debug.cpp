@@ -32,6 +32,7 @@
 #include "port/port_ap_check.h"
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
+#include "port/port_connect_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -59,6 +60,7 @@ std::string sDataServerLine;
 std::string sAuthLine; // shown once signed in
 std::string sDownloadLine;
 std::vector<std::string> sAccessPointLines;
+std::string sConnectLine;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -321,6 +323,9 @@ void DrawOnlineWindow(bool *open)
             if (ImGui::MenuItem("List downloads")) {
                 PortDebug_SetDownloadLine(PortDownloadCheck_Run(PORT_DOWNLOAD_CHECK_CONFIGURED));
             }
+            if (ImGui::MenuItem("Connect and sign in")) {
+                PortDebug_SetConnectLine(PortConnectCheck_Run());
+            }
             ImGui::EndPopup();
         }
     }
@@ -369,6 +374,11 @@ void PortDebug_SetDownloadLine(const std::string &line)
     sDownloadLine = line;
 }
 
+void PortDebug_SetConnectLine(const std::string &line)
+{
+    sConnectLine = line;
+}
+
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines)
 {
     sAccessPointLines = lines;
@@ -404,6 +414,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     }
     if (!sDownloadLine.empty()) {
         lines.push_back(sDownloadLine);
+    }
+    if (!sConnectLine.empty()) {
+        lines.push_back(sConnectLine);
     }
     return lines;
 }

@@ -53,6 +53,9 @@ void PortDebug_SetPostLine(const std::string &line);
 void PortDebug_SetDataServerLine(const std::string &line);
 void PortDebug_SetAuthLine(const std::string &line);
 void PortDebug_SetDownloadLine(const std::string &line);
+// The last check of the connect and account fronts (none before it has run
+// from the window's context menu).
+void PortDebug_SetConnectLine(const std::string &line);
 // The last access-point connection check's lines, shown first (none before
 // the check has run from the window's context menu).
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines);

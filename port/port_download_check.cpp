@@ -4,7 +4,7 @@
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
 #include "download/hlx_download.h"
-#include "download/hlx_download_settings.h"
+#include "base/hlx_service_settings.h"
 #include "soc/soc.h"
 #include "soc/wcm.h"
 

@@ -117,6 +117,7 @@
 #include "port/port_config.h"
 #include "port/port_field.h"
 #include "port/port_icon.h"
+#include "port/port_online_locator.h"
 #include "port/save_file.h"
 #include "port/save_keep.h"
 #include "port/save_upgrade.h"
@@ -647,6 +648,7 @@ void Port_OpenDoors()
     FacilityC_RegisterRecordCalls(&kFacilityCRecordCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
+    GDS_SetLocator(PortOnlineLocator_Get());
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();

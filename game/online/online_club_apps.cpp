@@ -1,5 +1,6 @@
 #include "game/online/online_club_apps.h"
 
+#include "auth/hlx_account.h"
 #include "game/system/memory/heap.h"
 #include "os/os_alarm.h"
 #include "os/os_processor.h"
@@ -188,23 +189,12 @@ const u8 *OnlineFriends_GetStatusData()
 namespace {
 
 OnlineDriverStart sDriverStart;
-u32 sAuthServer;
 
 } // namespace
 
 void Online_RegisterDriverStart(OnlineDriverStart start)
 {
     sDriverStart = start;
-}
-
-void Online_SelectAuthServer(u32 server)
-{
-    sAuthServer = server;
-}
-
-u32 Online_GetAuthServer()
-{
-    return sAuthServer;
 }
 
 u32 Online_PrepareLibrary(u32 heapId)
@@ -214,7 +204,7 @@ u32 Online_PrepareLibrary(u32 heapId)
     }
     OS_InitTick();
     OS_InitAlarm();
-    Online_SelectAuthServer(ONLINE_AUTH_SERVER_RELEASE);
+    HLX_SelectAuthServer(HLX_AUTH_SERVER_RELEASE);
     const u32 interrupts = OS_DisableInterrupts();
     void *probe = Heap_AllocFromHead(heapId, ONLINE_PREPARE_PROBE_SIZE);
     if (probe != nullptr) {

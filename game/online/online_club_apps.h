@@ -94,10 +94,6 @@ const u8 *OnlineFriends_GetStatusData();
 // interrupts off a probe block of 262,144 bytes taken from the heap and
 // given back; 1 when it could be taken.
 inline constexpr u32 ONLINE_PREPARE_PROBE_SIZE = 262'144;
-inline constexpr u32 ONLINE_AUTH_SERVER_RELEASE = 2;
 u32 Online_PrepareLibrary(u32 heapId);
 using OnlineDriverStart = void (*)();
 void Online_RegisterDriverStart(OnlineDriverStart start);
-// The account server the service clients will use (0 until chosen).
-void Online_SelectAuthServer(u32 server);
-u32 Online_GetAuthServer();

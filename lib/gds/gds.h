@@ -14,7 +14,8 @@
 //
 // Main thread; the worker runs the steps. Sources: src/gds_client.cpp (the
 // operations and the worker), src/gds_builders.cpp (the requests by code),
-// src/gds_frame.cpp (gds_frame.h), src/gds_settings.cpp (gds_settings.h).
+// src/gds_frame.cpp (gds_frame.h); the key table and default host are the
+// online services' shared settings (base/hlx_service_settings.h).
 #include "lib/gds/gds_frame.h"
 #include "zul/types.h"
 

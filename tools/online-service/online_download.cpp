@@ -1,7 +1,7 @@
 #include "online_download.h"
 #include "online_listen.h"
 
-#include "download/hlx_download_settings.h"
+#include "base/hlx_service_settings.h"
 
 #include <chrono>
 #include <cstdio>

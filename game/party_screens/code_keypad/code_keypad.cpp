@@ -9,7 +9,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_field.h"
-#include "game/online/online_link_level.h"
+#include "auth/hlx_internet.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"

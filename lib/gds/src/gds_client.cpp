@@ -1,6 +1,6 @@
 #include "lib/gds/gds.h"
 
-#include "lib/gds/gds_settings.h"
+#include "base/hlx_service_settings.h"
 
 #include "base/hlx_memory.h"
 #include "os/os_mutex.h"

@@ -1,6 +1,6 @@
 #include "lib/gds/gds_frame.h"
 
-#include "lib/gds/gds_settings.h"
+#include "base/hlx_service_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // state. A capturing peer on a plain host socket records the raw frames
 // the client sends and answers with a script.
 #include "lib/gds/gds.h"
-#include "lib/gds/gds_settings.h"
+#include "base/hlx_service_settings.h"
 
 #include "base/hlx_memory.h"
 #include "os/os_thread.h"

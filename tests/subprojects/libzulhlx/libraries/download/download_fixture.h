@@ -7,7 +7,7 @@
 // download service. Outcomes are waited for, never slept on.
 #include "download/hlx_download.h"
 #include "download/hlx_download_client.h"
-#include "download/hlx_download_settings.h"
+#include "base/hlx_service_settings.h"
 
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"

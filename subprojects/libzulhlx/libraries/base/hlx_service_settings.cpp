@@ -1,4 +1,4 @@
-#include "lib/gds/gds_settings.h"
+#include "base/hlx_service_settings.h"
 
 // A fixed permutation of the 256 byte values.
 const u8 GDS_KeyTable[GDS_KEY_TABLE_SIZE] = {
@@ -21,3 +21,7 @@ const u8 GDS_KeyTable[GDS_KEY_TABLE_SIZE] = {
 };
 
 const char GDS_DefaultHost[] = "data.online.zul.test";
+
+// Four letters and sixteen, the lengths the service's form takes.
+const char HLX_DownloadGameCode[] = "ZLNE";
+const char HLX_DownloadPassword[] = "qvmhrtakcwoxjfbe";
