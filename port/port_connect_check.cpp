@@ -73,7 +73,7 @@ std::string SignInAndLocate()
     }
     const u32 state = PollFrames([] {
         const s32 s = HLX_ProcessServiceLocator();
-        return s > HLX_SVL_RUNNING ? static_cast<u32>(s) : 0u;
+        return s > static_cast<s32>(HLX_SVL_RUNNING) ? static_cast<u32>(s) : 0u;
     });
     if (state == 0) {
         HLX_CancelServiceLocator();
