@@ -15,6 +15,7 @@
 #include "lib/gds/gds_fixture.h"
 
 #include <optional>
+#include "game/data/records/battle_recording.h"
 #include "game/system/files/archive.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
@@ -67,11 +68,12 @@ DataStationSetup Setup(SaveData *save)
 
 DataStationRequest gWork;
 std::optional<test::TempDir> gDir;
+SaveData *gSave = nullptr;
 u8 gProfile[DATA_STATION_PROFILE_SIZE];
 
 // The stack and the transport as the client finds them in the game, then
 // the station over them, aimed at port.
-int StartStation(u16 port)
+int StartStation(u16 port, bool withSave = false)
 {
     CHECK(Start("127.0.0.1", port) == 0);
     GDS_Finish();
@@ -81,7 +83,8 @@ int StartStation(u16 port)
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
         { { 695, test::BuildMessageBank({ test::GameText("Error") }, 0x0695) } });
     DataStation_SetServer("127.0.0.1", port);
-    DataStationSetup setup = Setup(nullptr);
+    gSave = withSave ? test::StartSaveContainer() : nullptr;
+    DataStationSetup setup = Setup(gSave);
     CHECK(DataStation_Init(&gWork, &setup) == 1);
     CHECK(gWork.pending == DATA_STATION_NONE && gWork.inFlight == DATA_STATION_NONE && gWork.stateSeen == -1);
     for (u32 i = 0; i < DATA_STATION_PROFILE_SIZE; i++) {
@@ -290,6 +293,43 @@ TEST(DataStation, NobodyAtTheServerIsATransportError)
         return StopStation();
     }, 60);
     ExpectChildPassed(r);
+}
+
+// An uploaded recording carries the profile over its first 128 bytes and,
+// once the station accepted it, the code it was given is written into the
+// saved recording before the callback runs; a refused upload writes
+// nothing.
+TEST(DataStation, AnUploadedRecordingKeepsItsCodeOnlyWhenTheStationTookIt)
+{
+    OnlineService service({ "--gds", std::to_string(kStation), "--gds-token", kToken });
+    OnlineService refusing(
+        { "--gds", std::to_string(kStationHostile), "--gds-token", kToken, "--gds-reply", "23000=result:3" });
+    ASSERT_TRUE(service.Ready() && refusing.Ready());
+    for (const bool taken : { true, false }) {
+        SCOPED_TRACE(taken);
+        test::ChildResult r = test::ForkRun([taken] {
+            CHECK(StartStation(taken ? kStation : kStationHostile, true) == 0);
+            // Without a loaded recording there is nothing to send.
+            CHECK(DataStation_UploadRecording(&gWork, gProfile) == 0);
+            CHECK(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) != nullptr);
+            CHECK(DataStation_UploadRecording(&gWork, gProfile) == 1);
+            CHECK(std::memcmp(BattleRecording_GetData(), gProfile, sizeof gProfile) == 0);
+            CHECK(PollUntilCalled());
+            CHECK(gSeen.code == 23000);
+            const u64 stored = BattleVideoHeader_GetVideoId(BattleRecording_GetHeader());
+            if (taken) {
+                CHECK(Ok(23000));
+                CHECK(stored == 0x0000'0123'4567'89ABull);
+            } else {
+                CHECK(gSeen.result.error == 1 && gSeen.result.kind == DATA_STATION_ERROR_REJECTED);
+                CHECK(gSeen.result.code == 23000 && gSeen.result.detail == 3);
+                CHECK(stored == 0);
+            }
+            BattleRecording_Free();
+            return StopStation();
+        }, 60);
+        ExpectChildPassed(r);
+    }
 }
 
 // A frame of payload as the peer answers.
