@@ -23,7 +23,7 @@
 #include "game/link/room/link_reception.h"
 #include "game/link/union/union_room.h"
 #include "game/link/union/union_room_visitors.h"
-#include "game/online/online_club.h"
+#include "game/online/host/online_club_host.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"

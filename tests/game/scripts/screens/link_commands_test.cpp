@@ -14,7 +14,7 @@
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/link_reception.h"
 #include "game/link/union/union_room.h"
-#include "game/online/online_club.h"
+#include "game/online/host/online_club_host.h"
 #include "game/plaza_lobby/plaza_lobby.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_fixture.h"
@@ -35,6 +35,26 @@
 #include <vector>
 
 namespace {
+
+// The club's matching application as the host runs it: notes what the
+// host handed over and leaves the club result at 0, so the visit ends.
+struct ClubSeen {
+    int runs = 0;
+    OnlineClubArgs args {};
+};
+ClubSeen gClubSeen;
+
+s32 ClubNote(Process *process, u32 *)
+{
+    const auto *work = static_cast<const OnlineClubHostWork *>(Process_GetArgs(process));
+    gClubSeen.runs++;
+    if (work != nullptr && work->args != nullptr) {
+        gClubSeen.args = *work->args;
+    }
+    return 1;
+}
+
+const ProcessTemplate kClubNote = { ClubNote, ClubNote, ClubNote, -1 };
 
 using test::ScriptBuilder;
 using test::ScriptOp;
@@ -482,7 +502,8 @@ TEST_F(LinkCommandsTest, OtherVersionIsZeroWithoutAPartnerProfile)
 
 TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
 {
-    const OnlineClubArgs before = OnlineClub_GetLastArgs();
+    gClubSeen = {};
+    OnlineClubHost_SetClubTemplate(&kClubNote);
     Var(kResult) = 0xBEEF;
     Start([](ScriptBuilder &b) { b.Op(ScriptOp::StartOnlineClub).Value(3).Value(4).Var(kResult); });
     Frame();
@@ -490,8 +511,8 @@ TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
     EXPECT_FALSE(GoneOn()) << "the command yields one frame";
     Frame();
     EXPECT_TRUE(GoneOn());
-    EXPECT_EQ(OnlineClub_GetLastArgs().value, before.value);
-    EXPECT_EQ(OnlineClub_GetLastArgs().save, before.save);
+    EXPECT_EQ(gClubSeen.runs, 0);
+    OnlineClubHost_SetClubTemplate(nullptr);
     EndRun();
 
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
@@ -736,6 +757,8 @@ protected:
 
 TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScriptWaits)
 {
+    gClubSeen = {};
+    OnlineClubHost_SetClubTemplate(&kClubNote);
     Var(kResult) = 0xBEEF;
     ScriptBuilder b;
     b.Script();
@@ -752,7 +775,9 @@ TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScri
     ASSERT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_TRUE(sawChild_);
     EXPECT_EQ(Var(kResult), 1);
-    const OnlineClubArgs club = OnlineClub_GetLastArgs();
+    OnlineClubHost_SetClubTemplate(nullptr);
+    EXPECT_EQ(gClubSeen.runs, 3) << "the club's three steps, once: no match, no activity";
+    const OnlineClubArgs club = gClubSeen.args;
     EXPECT_EQ(club.value, 4u) << "b then a";
     EXPECT_EQ(club.val, 3u);
     EXPECT_EQ(club.save, save_);

@@ -1,0 +1,5 @@
+#include "game/online/online_frame.h"
+
+void HLX_ProcessFrame()
+{
+}
