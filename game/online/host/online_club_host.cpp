@@ -5,12 +5,11 @@
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
 #include "game/online/online_connection.h"
-#include "game/online/online_frame.h"
-#include "game/online/online_link_level.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 
+#include "auth/hlx_internet.h"
 #include "base/hlx_memory.h"
 #include "heap/exp_heap.h"
 
@@ -167,7 +166,9 @@ s32 OnlineClubHost_Main(Process *process, u32 *subState)
         return 1;
     }
     if (work->onlineReady == 1 && work->inActivity == 1 && work->clubResult == 1) {
-        HLX_ProcessFrame();
+        // The online library's frame: the connect machine, then the link check.
+        HLX_ProcessInternetConnect();
+        HLXi_CheckLinkLost();
         const u32 level = HLX_GetLinkLevel();
         WirelessIcon_SetStrength(level <= 3 ? 3 - level : 0);
     }

@@ -1,5 +1,0 @@
-#include "game/online/online_frame.h"
-
-void HLX_ProcessFrame()
-{
-}
