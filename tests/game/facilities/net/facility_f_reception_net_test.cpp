@@ -3,7 +3,7 @@
 // compare their per-friend streaks (178/11), send their two creatures'
 // species and items (172/2) and check for duplicates (178/2); 179 turns
 // each reception into a mode-6 challenge, the parent draws the opponents
-// and 180/181 hand them to the child. Each process prints what it holds
+// and 180/181 hand them to the child; both parties are healed. Each process prints what it holds
 // and the parent compares the two.
 #include "tests/game/facilities/net/facility_net_room.h"
 
@@ -137,8 +137,28 @@ void GiveParty(SaveData *save, const Side &me)
         Creature_SetValue(&c, CREATURE_VALUE_EXPERIENCE, &experience);
         Creature_SetValue(&c, CREATURE_VALUE_LEVEL, &level);
         Creature_SetValue(&c, CREATURE_VALUE_HELD_ITEM, &item);
+        // Hurt and poisoned: the challenge's start heals them.
+        const u32 maxHp = 90;
+        const u32 hp = 7;
+        const u32 status = 0x08;
+        Creature_SetValue(&c, CREATURE_VALUE_MAX_HP, &maxHp);
+        Creature_SetValue(&c, CREATURE_VALUE_HP, &hp);
+        Creature_SetValue(&c, CREATURE_VALUE_STATUS, &status);
         Party_AddCreature(party, &c);
     }
+}
+
+void PrintParty(const char *name, SaveData *save)
+{
+    Party *party = SaveData_GetParty(save);
+    std::ostringstream line;
+    for (u32 i = 0; i < Party_GetCount(party); ++i) {
+        const CreatureRecord *c = Party_GetCreature(party, i);
+        line << " " << Creature_GetValue(c, CREATURE_VALUE_HP, nullptr) << "/"
+             << Creature_GetValue(c, CREATURE_VALUE_MAX_HP, nullptr) << " status "
+             << Creature_GetValue(c, CREATURE_VALUE_STATUS, nullptr);
+    }
+    std::printf("%s party%s\n", name, line.str().c_str());
 }
 
 void PrintChallenge(const char *name)
@@ -174,6 +194,7 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(side.Link(console) == 0);
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
+    PrintParty(me.name, console.field->saveData);
     return side.Finish(console, { .linkEnded = false, .back = true });
 }
 
@@ -192,6 +213,7 @@ TEST(FacilityFReceptionNet, FriendsAgreeExchangeTheirCreaturesAndShareTheParents
                 + std::string(name == std::string("HOST") ? "1" : "2") + ", queued 1")
             << *output;
         EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
+        EXPECT_EQ(LineOf(*output, name, "party"), " 90/90 status 0 90/90 status 0") << "both healed";
     }
     EXPECT_EQ(LineOf(host, "HOST", "mode"), " 6, slots 0 1, partner species 30 25, partner index 5") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "mode"), " 6, slots 0 1, partner species 25 26, partner index 5") << guest;
