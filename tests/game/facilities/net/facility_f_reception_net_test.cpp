@@ -3,8 +3,11 @@
 // compare their per-friend streaks (178/11), send their two creatures'
 // species and items (172/2) and check for duplicates (178/2); 179 turns
 // each reception into a mode-6 challenge, the parent draws the opponents
-// and 180/181 hand them to the child; both parties are healed. Each process prints what it holds
-// and the parent compares the two.
+// and 180/181 hand them to the child; both parties are healed. In the
+// second run each player chooses on the party screen in mode 17 (175),
+// looks at a summary on the way, and 176 hands the choice to the
+// exchange. Each process prints what it holds and the parent compares the
+// two.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -20,6 +23,10 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online/online_friend.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/party_screens/party_menu/party_menu_internal.h"
+#include "game/party_screens/summary/summary_screen.h"
+#include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"
 #include "support/facility_b_data.h"
@@ -31,8 +38,10 @@
 #include "support/host_clock.h"
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
+#include "support/party_menu_data.h"
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
+#include "support/summary_screen_data.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +85,25 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 op, u16 a = 0, u16
     return b.Number(172).Value(op).Value(a).Value(bb).Var(0x8000).Number(173).U16(0);
 }
 
+constexpr u16 kScreen = 0x800D;
+constexpr u16 kFirst = 0x800E;
+constexpr u16 kSecond = 0x800F;
+
+// The creatures by the party screen (175 in mode 17; a summary asked for
+// goes to the summary screen and back to the party screen), read by 176.
+void ChooseByScreens(FacilityScriptBuilder &b)
+{
+    b.Mark("party").Number(175).Value(0).Value(0).Var(kScreen);
+    b.Number(175).Value(0).Value(1).Var(kScreen);
+    b.Op(FacilityOp::CompareValue).Value(kScreen).U16(2).Op(FacilityOp::JumpIf).U8(1).To("summary");
+    b.Number(176).Var(kFirst).Var(kSecond).Op(FacilityOp::Jump).To("chosen");
+    b.Mark("summary").Number(175).Value(0).Value(2).Var(kScreen).Number(175).Value(0).Value(3).Var(kScreen);
+    b.Op(FacilityOp::Jump).To("party");
+    b.Mark("chosen");
+}
+
 // 0x8008: 1 once the challenge holds the opponents, 2 once the link is gone.
-std::vector<u8> RoomScript()
+std::vector<u8> RoomScript(bool screens)
 {
     FacilityScriptBuilder b;
     b.Label().Number(170);
@@ -87,7 +113,12 @@ std::vector<u8> RoomScript()
     Exchange(b, 0);
     b.Number(174).Value(FACILITY_F_KIND_TOWER).Var(kSameKind);
     Reception(b, 11, FACILITY_F_KIND_TOWER, kStreakCheck);
-    Exchange(b, 2, 0, 1);
+    if (screens) {
+        ChooseByScreens(b);
+        Exchange(b, 2, kFirst, kSecond);
+    } else {
+        Exchange(b, 2, 0, 1);
+    }
     Reception(b, 2, FACILITY_F_KIND_TOWER, kDuplicates);
     b.Op(FacilityOp::LinkSync).Value(8);
     b.Number(179).Number(180).Var(kQueued).Number(181);
@@ -98,10 +129,24 @@ std::vector<u8> RoomScript()
 }
 
 struct RoomConsole : test::LinkSceneWindow {
+    bool screens = false;
+
     bool Open(bool host)
     {
         const Side &me = host ? kHost : kGuest;
-        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(), me.name, me.id)) {
+        std::map<u32, std::vector<u8>> banks;
+        if (screens) {
+            test::WriteSummaryGraphics();
+            test::WriteSummarySprites();
+            test::WritePartyMenuGraphics();
+            test::WritePartyMenuSprites();
+            test::WritePartyMenuIcons();
+            for (auto &[id, bank] : test::SummaryBanks()) {
+                banks[id] = bank;
+            }
+            banks[test::kPartyMenuMessageBank] = test::PartyMenuMessageBank();
+        }
+        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(screens), me.name, me.id, banks)) {
             return false;
         }
         test::WriteFacilityBData();
@@ -198,6 +243,112 @@ int RunConsole(bool host, const std::string &base)
     return side.Finish(console, { .linkEnded = false, .back = true });
 }
 
+// The party screen's or the summary screen's process while the room runs it.
+Process *RoomChild(const ProcessTemplate &which)
+{
+    FacilitySystem *room = Room();
+    Process *child = room != nullptr ? room->child : nullptr;
+    return child != nullptr && child->steps.main == which.main ? child : nullptr;
+}
+
+// Keys for the screens: each step waits for its screen, then acts.
+struct ScreenKeys {
+    enum Kind { MENU_READY, SUMMARY_OPEN, CURSOR, KEY, B_UNTIL_CLOSED };
+    struct Step {
+        Kind kind;
+        u32 value = 0;
+    };
+    std::vector<Step> steps;
+    size_t next = 0;
+    int pause = 0;
+
+    bool Done() const { return next >= steps.size(); }
+
+    void Watch(test::LinkSceneWindow &console)
+    {
+        if (pause > 0) {
+            if (--pause == 2) {
+                console.held.clear();
+            }
+            return;
+        }
+        if (Done()) {
+            return;
+        }
+        const Step &step = steps[next];
+        Process *menu = RoomChild(PartyMenu_ProcessTemplate);
+        switch (step.kind) {
+        case MENU_READY:
+            if (menu != nullptr && Process_GetData(menu) != nullptr && menu->subState == PARTY_MENU_STATE_INPUT) {
+                ++next;
+            }
+            return;
+        case SUMMARY_OPEN:
+            if (RoomChild(SummaryScreen_ProcessTemplate) != nullptr) {
+                pause = 30;
+                ++next;
+            }
+            return;
+        case CURSOR:
+            if (menu != nullptr && Process_GetData(menu) != nullptr) {
+                PartyMenu_SetCursor(static_cast<PartyMenu *>(Process_GetData(menu)), static_cast<u8>(step.value));
+            }
+            ++next;
+            return;
+        case KEY:
+            console.held = { static_cast<SimButton>(step.value) };
+            pause = 3;
+            ++next;
+            return;
+        case B_UNTIL_CLOSED:
+            if (RoomChild(SummaryScreen_ProcessTemplate) == nullptr) {
+                ++next;
+                return;
+            }
+            console.held = { SIM_BUTTON_B };
+            pause = 12;
+            return;
+        }
+    }
+};
+
+// Asks for creature 1's summary, leaves it, then picks creature 1 and
+// creature 0 (in that order) and confirms.
+ScreenKeys ChoosingKeys()
+{
+    using K = ScreenKeys;
+    return { { { K::MENU_READY }, { K::CURSOR, 1 }, { K::KEY, SIM_BUTTON_A }, { K::KEY, SIM_BUTTON_DOWN },
+        { K::KEY, SIM_BUTTON_A }, { K::SUMMARY_OPEN }, { K::B_UNTIL_CLOSED }, { K::MENU_READY }, { K::CURSOR, 1 },
+        { K::KEY, SIM_BUTTON_A }, { K::KEY, SIM_BUTTON_A }, { K::CURSOR, 0 }, { K::KEY, SIM_BUTTON_A },
+        { K::KEY, SIM_BUTTON_A }, { K::KEY, SIM_BUTTON_A } } };
+}
+
+int RunScreensConsole(bool host, const std::string &base)
+{
+    const Side &me = host ? kHost : kGuest;
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
+        return 2;
+    }
+    RoomConsole console;
+    console.screens = true;
+    CONSOLE_CHECK(side.Open(console));
+    Online_SetCurrentFriend(me.friendIndex);
+    GiveParty(console.field->saveData, me);
+    ScreenKeys keys = ChoosingKeys();
+    console.watch = [&] { keys.Watch(console); };
+    CONSOLE_CHECK(side.Link(console) == 0);
+    const bool reached = console.Until([] { return Shared(kStep) >= 1; }, 120000);
+    std::printf("%s keys %zu of %zu, chosen %u %u\n", me.name, keys.next, keys.steps.size(), Shared(kFirst),
+        Shared(kSecond));
+    console.watch = nullptr;
+    console.held.clear();
+    CONSOLE_CHECK(reached);
+    PrintChallenge(me.name);
+    PrintParty(me.name, console.field->saveData);
+    return side.Finish(console, { .linkEnded = false, .back = true });
+}
+
 constexpr auto LineOf = test::FacilityNetLineOf;
 
 TEST(FacilityFReceptionNet, FriendsAgreeExchangeTheirCreaturesAndShareTheParentsOpponents)
@@ -220,6 +371,30 @@ TEST(FacilityFReceptionNet, FriendsAgreeExchangeTheirCreaturesAndShareTheParents
     EXPECT_NE(LineOf(host, "HOST", "ids"), "<none>") << host;
     EXPECT_NE(LineOf(host, "HOST", "ids").find("65535"), 0u);
     EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids")) << "the parent's opponents on both";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FacilityFReceptionNet, BothChooseOnThePartyScreenAfterASummaryAndTradeTheirChoices)
+{
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunScreensConsole, 300);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "keys"), " 15 of 15, chosen 1 0") << *output;
+        EXPECT_EQ(LineOf(*output, name, "party"), " 90/90 status 0 90/90 status 0") << *output;
+        EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
+    }
+    // Each sent its second creature first: the host 26 and 25, the guest 25
+    // and 30; the duplicate check sees the other's.
+    EXPECT_EQ(LineOf(host, "HOST", "same kind"), " 1, streak check 1, duplicates 2, queued 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "same kind"), " 1, streak check 1, duplicates 1, queued 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "mode"), " 6, slots 1 0, partner species 25 30, partner index 5") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "mode"), " 6, slots 1 0, partner species 26 25, partner index 5") << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids"));
 }
 
 } // namespace
