@@ -6,8 +6,9 @@
 // and 180/181 hand them to the child; both parties are healed. In the
 // second run each player chooses on the party screen in mode 17 (175),
 // looks at a summary on the way, and 176 hands the choice to the
-// exchange. Each process prints what it holds and the parent compares the
-// two.
+// exchange. In the third the challenge's first battle runs as a link
+// multi battle. Each process prints what it holds and the parent compares
+// the two.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -18,6 +19,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/f/facility_f.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
@@ -41,6 +43,7 @@
 #include "support/party_menu_data.h"
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
+#include "support/scripted_battle.h"
 #include "support/summary_screen_data.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,12 @@ void ChooseByScreens(FacilityScriptBuilder &b)
 }
 
 // 0x8008: 1 once the challenge holds the opponents, 2 once the link is gone.
+// Set before the fork: after the opponents came, the challenge's first
+// battle runs linked on both (132/40, 135, 136, 132/34).
+bool sBattle = false;
+constexpr u16 kWon = kFirst;
+constexpr u16 kNextBattle = kSecond;
+
 std::vector<u8> RoomScript(bool screens)
 {
     FacilityScriptBuilder b;
@@ -122,6 +131,11 @@ std::vector<u8> RoomScript(bool screens)
     Reception(b, 2, FACILITY_F_KIND_TOWER, kDuplicates);
     b.Op(FacilityOp::LinkSync).Value(8);
     b.Number(179).Number(180).Var(kQueued).Number(181);
+    if (sBattle) {
+        b.Number(132).U16(40).U16(0).Var(0x8000);
+        b.Number(135).Number(136).Var(kWon);
+        b.Number(132).U16(34).U16(0).Var(kNextBattle);
+    }
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Op(FacilityOp::LinkSync).Value(7).Number(182);
     test::EndFacilityNetRoom(b);
@@ -225,6 +239,30 @@ void PrintChallenge(const char *name)
         Shared(kStreakCheck), Shared(kDuplicates), Shared(kQueued));
 }
 
+std::string PartyOfSetup(const BattleSetup *setup, u32 slot)
+{
+    Party *party = setup->parties[slot];
+    std::ostringstream out;
+    for (u32 i = 0; party != nullptr && i < Party_GetCount(party); ++i) {
+        const CreatureRecord *c = Party_GetCreature(party, i);
+        out << " " << Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr) << "/" << std::hex
+            << Creature_GetValue(c, CREATURE_VALUE_PERSONALITY, nullptr) << std::dec;
+    }
+    return party != nullptr ? out.str() : " <none>";
+}
+
+const char *sWatchName = "";
+
+// The battle's setup at its end, as the engine left it.
+void PrintBattle(const BattleSetup *setup)
+{
+    std::printf("%s battle type %u\n", sWatchName, setup->battleType);
+    for (u32 slot = 0; slot < 4; ++slot) {
+        std::printf("%s battle party %u%s\n", sWatchName, slot, PartyOfSetup(setup, slot).c_str());
+    }
+    std::fflush(stdout);
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -236,9 +274,19 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(side.Open(console));
     Online_SetCurrentFriend(me.friendIndex);
     GiveParty(console.field->saveData, me);
+    if (sBattle) {
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        sWatchName = me.name;
+        test::WatchBattles(PrintBattle);
+    }
     CONSOLE_CHECK(side.Link(console) == 0);
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
+    if (sBattle) {
+        std::printf("%s won %u, next battle %u, linked after the battle %d, players %u\n", me.name, Shared(kWon),
+            Shared(kNextBattle), CommState_Exists(), CommSys_GetConnectedCount());
+        test::WatchBattles(nullptr);
+    }
     PrintParty(me.name, console.field->saveData);
     return side.Finish(console, { .linkEnded = false, .back = true });
 }
@@ -395,6 +443,43 @@ TEST(FacilityFReceptionNet, BothChooseOnThePartyScreenAfterASummaryAndTradeTheir
     EXPECT_EQ(LineOf(host, "HOST", "mode"), " 6, slots 1 0, partner species 25 30, partner index 5") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "mode"), " 6, slots 1 0, partner species 26 25, partner index 5") << guest;
     EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids"));
+}
+
+} // namespace
+
+namespace {
+
+// The challenge's first battle as a link multi battle: the players placed
+// by link id on both (the parent's two in party 0, the child's in party 2),
+// the same four parties on both; both read the win and go on to battle 2.
+TEST(FacilityFReceptionNet, TheFirstFriendBattleRunsLinkedOnBoth)
+{
+    sBattle = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sBattle = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "battle type"), " 143") << *output;
+        EXPECT_EQ(LineOf(*output, name, "won"), " 1, next battle 2, linked after the battle 1, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
+    }
+    const auto speciesOf = [](const std::string &line) {
+        std::istringstream in(line);
+        std::vector<u32> species;
+        for (std::string word; in >> word;) {
+            species.push_back(static_cast<u32>(std::stoul(word.substr(0, word.find('/')))));
+        }
+        return species;
+    };
+    EXPECT_EQ(speciesOf(LineOf(host, "HOST", "battle party 0")), (std::vector<u32> { 25, 26 })) << host;
+    EXPECT_EQ(speciesOf(LineOf(host, "HOST", "battle party 2")), (std::vector<u32> { 30, 25 })) << host;
+    for (const char *slot : { "battle party 0", "battle party 1", "battle party 2", "battle party 3" }) {
+        EXPECT_NE(LineOf(host, "HOST", slot), "<none>") << host;
+        EXPECT_NE(LineOf(host, "HOST", slot), " <none>") << host;
+        EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot;
+    }
 }
 
 } // namespace
