@@ -3,9 +3,13 @@
 // match server on 127.0.0.1. Each player's club session logs in through
 // the matching screen's stand-in, which holds until both are matched; the
 // facility choice (12) opens room 14 through the complex's start, where the
-// reception agrees on kind 1, compares the streaks, exchanges the
-// creatures and starts the mode-6 challenge whose opponents the parent
-// draws and hands to the child. Each prints what its room held.
+// reception agrees on kind 1, compares the streaks, has each player choose
+// on the party screen (mode 17, a summary on the way), exchanges the
+// creatures and starts the mode-6 challenge (both parties healed) whose
+// opponents the parent draws and hands to the child. Each prints what its
+// room held.
+#include "tests/game/facilities/net/facility_f_screen_keys.h"
+
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/growth_table.h"
@@ -25,7 +29,9 @@
 #include "support/fork_run.h"
 #include "support/net_console.h"
 #include "support/online_match_server.h"
+#include "support/party_menu_data.h"
 #include "support/scene_field.h"
+#include "support/summary_screen_data.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +59,9 @@ constexpr u16 kSameKind = 0x8009;
 constexpr u16 kStreakCheck = 0x800A;
 constexpr u16 kDuplicates = 0x800B;
 constexpr u16 kQueued = 0x800C;
+constexpr u16 kScreen = 0x800D;
+constexpr u16 kFirst = 0x800E;
+constexpr u16 kSecond = 0x800F;
 
 FacilityScriptBuilder &Reception(FacilityScriptBuilder &b, u8 op, u8 bb, u16 var = 0x8000)
 {
@@ -74,10 +83,20 @@ std::vector<u8> ClubRoomScript()
     Exchange(b, 0);
     b.Number(174).Value(FACILITY_F_KIND_TOWER).Var(kSameKind);
     Reception(b, 11, FACILITY_F_KIND_TOWER, kStreakCheck);
-    Exchange(b, 2, 0, 1);
+    // The creatures by the party screen in mode 17; a summary asked for
+    // goes to the summary screen and back.
+    b.Mark("party").Number(175).Value(0).Value(0).Var(kScreen);
+    b.Number(175).Value(0).Value(1).Var(kScreen);
+    b.Op(FacilityOp::CompareValue).Value(kScreen).U16(2).Op(FacilityOp::JumpIf).U8(1).To("summary");
+    b.Number(176).Var(kFirst).Var(kSecond).Op(FacilityOp::Jump).To("chosen");
+    b.Mark("summary").Number(175).Value(0).Value(2).Var(kScreen).Number(175).Value(0).Value(3).Var(kScreen);
+    b.Op(FacilityOp::Jump).To("party");
+    b.Mark("chosen");
+    Exchange(b, 2, kFirst, kSecond);
     Reception(b, 2, FACILITY_F_KIND_TOWER, kDuplicates);
     b.Op(FacilityOp::LinkSync).Value(8);
-    b.Number(179).Number(180).Var(kQueued).Number(181);
+    // Both challenges stand before the parent sends its opponents.
+    b.Number(179).Op(FacilityOp::LinkSync).Value(9).Number(180).Var(kQueued).Number(181);
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(60).Var(0x8000);
     b.Op(FacilityOp::LinkSync).Value(7).Number(182).Op(FacilityOp::Exit);
     return b.Build();
@@ -139,13 +158,24 @@ class FacilityFClubTest : public test::SceneField {
 protected:
     void WriteExtraData() override
     {
+        test::WriteSummaryGraphics();
+        test::WriteSummarySprites();
+        test::WritePartyMenuGraphics();
+        test::WritePartyMenuSprites();
+        test::WritePartyMenuIcons();
         test::WriteFacilityScripts({ { kClubRoomScript, ClubRoomScript() } });
         test::WriteFacilityRoomArchives();
         test::WriteFacilityBData();
     }
     std::map<u32, std::vector<u8>> ExtraBanks() override
     {
-        return { { kClubRoomBank, test::BuildMessageBank({ test::GameText("x") }, 0x1515) } };
+        std::map<u32, std::vector<u8>> banks;
+        for (auto &[id, bank] : test::SummaryBanks()) {
+            banks[id] = bank;
+        }
+        banks[test::kPartyMenuMessageBank] = test::PartyMenuMessageBank();
+        banks[kClubRoomBank] = test::BuildMessageBank({ test::GameText("x") }, 0x1515);
+        return banks;
     }
 
     void GiveParty(const u16 (&species)[2])
@@ -160,6 +190,13 @@ protected:
             Creature_SetValue(&c, CREATURE_VALUE_SPECIES, &s);
             Creature_SetValue(&c, CREATURE_VALUE_EXPERIENCE, &experience);
             Creature_SetValue(&c, CREATURE_VALUE_LEVEL, &level);
+            const u32 item = s + 100;
+            Creature_SetValue(&c, CREATURE_VALUE_HELD_ITEM, &item);
+            // Hurt: the challenge's start heals them.
+            const u32 maxHp = 90;
+            const u32 hp = 7;
+            Creature_SetValue(&c, CREATURE_VALUE_MAX_HP, &maxHp);
+            Creature_SetValue(&c, CREATURE_VALUE_HP, &hp);
             Party_AddCreature(party, &c);
         }
     }
@@ -178,6 +215,8 @@ protected:
         OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
         OnlineClubMatching_SetStandInHold(HoldForTheMatch);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
+        test::FacilityFScreenKeys keys = test::FacilityFChoosingKeys();
+        std::vector<SimButton> held;
         bool printed = false;
         bool roomSeen = false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
@@ -194,14 +233,21 @@ protected:
                         ids << " " << id;
                     }
                     std::printf("%s ids%s\n", name, ids.str().c_str());
-                    std::printf("%s mode %u, partner species %u %u\n", name, tower->mode, tower->partnerSpecies[0],
-                        tower->partnerSpecies[1]);
+                    std::printf("%s mode %u, slots %u %u, partner species %u %u\n", name, tower->mode,
+                        tower->slots[0], tower->slots[1], tower->partnerSpecies[0], tower->partnerSpecies[1]);
                 }
             }
+            keys.Watch(held);
             // The main loop's link update, which the field's frame leaves out.
             Comm_Update();
-            Frame();
+            Frame(held);
         }
+        Party *party = SaveData_GetParty(save_);
+        std::printf("%s keys %zu of %zu, chosen hp", name, keys.next, keys.steps.size());
+        for (u32 i = 0; i < Party_GetCount(party); ++i) {
+            std::printf(" %u", Creature_GetValue(Party_GetCreature(party, i), CREATURE_VALUE_HP, nullptr));
+        }
+        std::printf("\n");
         std::printf("%s room %d, runs %u, link %u, map %d, after %u\n", name, roomSeen ? 1 : 0,
             OnlineClubMatching_GetRuns(), CommState_Exists(), FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
             Var(kAfter));
@@ -264,11 +310,13 @@ TEST_F(FacilityFClubTest, TwoClubFriendsStartTheTowersFriendChallengeInRoomFourt
         EXPECT_TRUE(output == &p0 ? results[1].exited : results[2].exited) << *output;
         EXPECT_EQ(LineOf(*output, std::string(name) + " room"), " 1, runs 2, link 0, map 1, after 1") << *output;
         EXPECT_EQ(LineOf(*output, std::string(name) + " mode"),
-            name == std::string("P0") ? " 6, partner species 30 25" : " 6, partner species 25 26")
+            name == std::string("P0") ? " 6, slots 1 0, partner species 25 30" : " 6, slots 1 0, partner species 26 25")
             << *output;
+        EXPECT_EQ(LineOf(*output, std::string(name) + " keys"), " 15 of 15, chosen hp 90 90") << *output;
     }
-    EXPECT_EQ(LineOf(p0, "P0 same kind"), " 1, streak check 1, duplicates 1, queued 1") << p0;
-    EXPECT_EQ(LineOf(p1, "P1 same kind"), " 1, streak check 1, duplicates 2, queued 1") << p1;
+    // Each picked its second creature first: P0 sent 26 and 25, P1 25 and 30.
+    EXPECT_EQ(LineOf(p0, "P0 same kind"), " 1, streak check 1, duplicates 2, queued 1") << p0;
+    EXPECT_EQ(LineOf(p1, "P1 same kind"), " 1, streak check 1, duplicates 1, queued 1") << p1;
     EXPECT_NE(LineOf(p0, "P0 ids"), "<none>") << p0;
     EXPECT_EQ(LineOf(p1, "P1 ids"), LineOf(p0, "P0 ids")) << "the parent's opponents on both";
 }

@@ -9,6 +9,7 @@
 // exchange. In the third the challenge's first battle runs as a link
 // multi battle. Each process prints what it holds and the parent compares
 // the two.
+#include "tests/game/facilities/net/facility_f_screen_keys.h"
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -130,7 +131,8 @@ std::vector<u8> RoomScript(bool screens)
     }
     Reception(b, 2, FACILITY_F_KIND_TOWER, kDuplicates);
     b.Op(FacilityOp::LinkSync).Value(8);
-    b.Number(179).Number(180).Var(kQueued).Number(181);
+    // Both challenges stand before the parent sends its opponents.
+    b.Number(179).Op(FacilityOp::LinkSync).Value(9).Number(180).Var(kQueued).Number(181);
     if (sBattle) {
         b.Number(132).U16(40).U16(0).Var(0x8000);
         b.Number(135).Number(136).Var(kWon);
@@ -291,86 +293,6 @@ int RunConsole(bool host, const std::string &base)
     return side.Finish(console, { .linkEnded = false, .back = true });
 }
 
-// The party screen's or the summary screen's process while the room runs it.
-Process *RoomChild(const ProcessTemplate &which)
-{
-    FacilitySystem *room = Room();
-    Process *child = room != nullptr ? room->child : nullptr;
-    return child != nullptr && child->steps.main == which.main ? child : nullptr;
-}
-
-// Keys for the screens: each step waits for its screen, then acts.
-struct ScreenKeys {
-    enum Kind { MENU_READY, SUMMARY_OPEN, CURSOR, KEY, B_UNTIL_CLOSED };
-    struct Step {
-        Kind kind;
-        u32 value = 0;
-    };
-    std::vector<Step> steps;
-    size_t next = 0;
-    int pause = 0;
-
-    bool Done() const { return next >= steps.size(); }
-
-    void Watch(test::LinkSceneWindow &console)
-    {
-        if (pause > 0) {
-            if (--pause == 2) {
-                console.held.clear();
-            }
-            return;
-        }
-        if (Done()) {
-            return;
-        }
-        const Step &step = steps[next];
-        Process *menu = RoomChild(PartyMenu_ProcessTemplate);
-        switch (step.kind) {
-        case MENU_READY:
-            if (menu != nullptr && Process_GetData(menu) != nullptr && menu->subState == PARTY_MENU_STATE_INPUT) {
-                ++next;
-            }
-            return;
-        case SUMMARY_OPEN:
-            if (RoomChild(SummaryScreen_ProcessTemplate) != nullptr) {
-                pause = 30;
-                ++next;
-            }
-            return;
-        case CURSOR:
-            if (menu != nullptr && Process_GetData(menu) != nullptr) {
-                PartyMenu_SetCursor(static_cast<PartyMenu *>(Process_GetData(menu)), static_cast<u8>(step.value));
-            }
-            ++next;
-            return;
-        case KEY:
-            console.held = { static_cast<SimButton>(step.value) };
-            pause = 3;
-            ++next;
-            return;
-        case B_UNTIL_CLOSED:
-            if (RoomChild(SummaryScreen_ProcessTemplate) == nullptr) {
-                ++next;
-                return;
-            }
-            console.held = { SIM_BUTTON_B };
-            pause = 12;
-            return;
-        }
-    }
-};
-
-// Asks for creature 1's summary, leaves it, then picks creature 1 and
-// creature 0 (in that order) and confirms.
-ScreenKeys ChoosingKeys()
-{
-    using K = ScreenKeys;
-    return { { { K::MENU_READY }, { K::CURSOR, 1 }, { K::KEY, SIM_BUTTON_A }, { K::KEY, SIM_BUTTON_DOWN },
-        { K::KEY, SIM_BUTTON_A }, { K::SUMMARY_OPEN }, { K::B_UNTIL_CLOSED }, { K::MENU_READY }, { K::CURSOR, 1 },
-        { K::KEY, SIM_BUTTON_A }, { K::KEY, SIM_BUTTON_A }, { K::CURSOR, 0 }, { K::KEY, SIM_BUTTON_A },
-        { K::KEY, SIM_BUTTON_A }, { K::KEY, SIM_BUTTON_A } } };
-}
-
 int RunScreensConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -383,8 +305,8 @@ int RunScreensConsole(bool host, const std::string &base)
     CONSOLE_CHECK(side.Open(console));
     Online_SetCurrentFriend(me.friendIndex);
     GiveParty(console.field->saveData, me);
-    ScreenKeys keys = ChoosingKeys();
-    console.watch = [&] { keys.Watch(console); };
+    test::FacilityFScreenKeys keys = test::FacilityFChoosingKeys();
+    console.watch = [&] { keys.Watch(console.held); };
     CONSOLE_CHECK(side.Link(console) == 0);
     const bool reached = console.Until([] { return Shared(kStep) >= 1; }, 120000);
     std::printf("%s keys %zu of %zu, chosen %u %u\n", me.name, keys.next, keys.steps.size(), Shared(kFirst),
