@@ -114,6 +114,8 @@ void FacilityFReception_Free(FacilityFReception *reception);
 // 1 when queued.
 u32 FacilityFReception_Send(FacilityFReception *reception, u16 op, u16 a, u16 b);
 // 178's sub-operations; r is left alone where the sub-operation sets none.
+// A kind's streak reset by the flag check (12) takes its further records
+// along; for kind 1 that is the player's cleared rounds of mode 6.
 void FacilityFReception_Access(FacilityFReception *reception, u8 op, u8 b, u16 *r);
 // Steps 0-3; the result (4, 2, 0, or 255 when no screen started).
 u8 FacilityFReception_ScreenStep(FacilitySystem *system, FacilityFReception *reception, u8 step);

@@ -6,6 +6,8 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_player.h"
 #include "game/system/records/game_options.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/engine/facility_script.h"
@@ -373,6 +375,12 @@ void FacilityFReception_Access(FacilityFReception *r, u8 op, u8 b, u16 *out)
                 for (u16 id : kFurtherRecords[b - 1]) {
                     Set(r, id, 0);
                 }
+            }
+            // The tower's friend streak also restarts the player's cleared
+            // rounds of mode 6.
+            if (b == FACILITY_F_KIND_TOWER && r->save != nullptr) {
+                FacilityPlayer_UpdateCounter(
+                    SaveData_GetFacilityPlayer(r->save), TOWER_MODE_FRIEND_MULTI, FACILITY_OP_RESET);
             }
         }
         break;

@@ -6,6 +6,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_player.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/kinds/growth_table.h"
 #include "game/data/storage/party.h"
@@ -14,12 +15,14 @@
 #include "game/facilities/f/facility_f.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_session.h"
 #include "game/online/online_friend.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
+#include "support/tower_archive_builder.h"
 
 #include <cstring>
 
@@ -328,20 +331,122 @@ TEST_F(FacilityFCommandsTest, OpponentsOfTheLinkedModesShareNoSpeciesOrItem)
     }
 }
 
-TEST_F(FacilityFCommandsTest, ModesFourAndFiveTakeTheBuiltInOpponentsWithoutDownloads)
+TEST_F(FacilityFCommandsTest, ModesFourAndFiveTakeTheDownloadedOrBuiltInOpponents)
 {
-    BattleTower *tower = NewTower(TOWER_MODE_RANKED);
-    ASSERT_NE(tower, nullptr);
-    tower->battleNumber = 3; // block 2
-    FacilityScriptBuilder b;
-    b.Label();
-    Access(b, 40, 0, 0);
-    Run(b);
-    EXPECT_EQ(tower->opponents[0].trainer.trainerId, FACILITY_BUILT_IN_TRAINER_ID);
-    EXPECT_EQ(tower->opponents[0].trainer.trainerClass, 11);
-    // Row 2 holds pool creature 6 twice.
-    EXPECT_EQ(FacilityCreature_GetSpecies(&tower->opponents[0].creatures[1]), 300u);
-    EXPECT_EQ(FacilityCreature_GetSpecies(&tower->opponents[0].creatures[2]), 300u);
+    // Downloaded record 2: class 61, species 25 and 26 with items 44 and 45.
+    u8 *downloads = reinterpret_cast<u8 *>(SaveData_GetFacilityDownloads(save_));
+    u8 *record = downloads + 260 + 228 * 2;
+    const auto put16 = [](u8 *at, u16 value) {
+        at[0] = static_cast<u8>(value);
+        at[1] = static_cast<u8>(value >> 8);
+    };
+    put16(record, 25);
+    put16(record + 2, 44);
+    put16(record + 56, 26);
+    put16(record + 58, 45);
+    record[201] = 61;
+    const struct {
+        u8 mode;
+        bool downloaded;
+    } cases[] = { { TOWER_MODE_RANKED, false }, { TOWER_MODE_UNRECORDED, false }, { TOWER_MODE_RANKED, true },
+        { TOWER_MODE_UNRECORDED, true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << (c.downloaded ? " downloaded" : " built in"));
+        downloads[254] = c.downloaded ? 1 : 0;
+        BattleTower *tower = NewTower(c.mode);
+        ASSERT_NE(tower, nullptr);
+        tower->battleNumber = 3; // block 2
+        FacilityScriptBuilder b;
+        b.Label();
+        Access(b, 40, 0, 0);
+        Run(b);
+        const FacilityOpponent &o = tower->opponents[0];
+        if (c.downloaded) {
+            EXPECT_EQ(o.trainer.trainerId, FACILITY_DOWNLOADED_TRAINER_ID);
+            EXPECT_EQ(o.trainer.trainerClass, 61u);
+            EXPECT_EQ(FacilityCreature_GetSpecies(&o.creatures[0]), 25u);
+            EXPECT_EQ(o.creatures[0].item, 44u);
+            EXPECT_EQ(FacilityCreature_GetSpecies(&o.creatures[1]), 26u);
+            EXPECT_EQ(o.creatures[1].item, 45u);
+            EXPECT_EQ(FacilityCreature_GetSpecies(&o.creatures[3]), 0u) << "the fourth slot stays empty";
+        } else {
+            EXPECT_EQ(o.trainer.trainerId, FACILITY_BUILT_IN_TRAINER_ID);
+            EXPECT_EQ(o.trainer.trainerClass, 11u);
+            // Row 2 holds pool creatures 4, 6, 6 and 7.
+            const u32 species[4] = { 363, 300, 300, 296 };
+            for (u32 i = 0; i < 4; ++i) {
+                EXPECT_EQ(FacilityCreature_GetSpecies(&o.creatures[i]), species[i]) << i;
+            }
+            EXPECT_EQ(o.creatures[1].item, 217u);
+            EXPECT_EQ(o.creatures[2].item, 217u);
+        }
+        CloseEngine();
+        FreeState();
+    }
+}
+
+TEST_F(FacilityFCommandsTest, AVersionZeroProfileTakesTheLinkedModesToTheOlderData)
+{
+    // The older data set: every trainer of class 7 holding sets of species
+    // 401-408.
+    std::vector<test::TowerTrainerFields> trainers(test::kFacilityBTrainers);
+    for (auto &t : trainers) {
+        t.trainerClass = 7;
+        t.setIds = { 0, 1, 2, 3, 4, 5, 6, 7 };
+    }
+    std::vector<test::TowerSetFields> sets(8);
+    for (u16 i = 0; i < 8; ++i) {
+        sets[i].species = static_cast<u16>(401 + i);
+        sets[i].item = static_cast<u16>(i + 1);
+    }
+    test::WriteTowerArchives(trainers, sets, 134, 135);
+    const auto info = [](u32 version) {
+        CommSessionInfo i {};
+        TrainerInfo_Init(&i.trainer);
+        TrainerInfo_SetGameVersion(&i.trainer, version);
+        return i;
+    };
+    constexpr int kNoProfile = -1;
+    const struct {
+        u8 mode;
+        u32 own;
+        int partner;
+        bool older;
+    } cases[] = { { TOWER_MODE_LINK_MULTI, TRAINER_GAME_VERSION, 0, true },
+        { TOWER_MODE_FRIEND_MULTI, 0, TRAINER_GAME_VERSION, true },
+        { TOWER_MODE_FRIEND_MULTI, TRAINER_GAME_VERSION, TRAINER_GAME_VERSION, false },
+        { TOWER_MODE_LINK_MULTI, TRAINER_GAME_VERSION, kNoProfile, false },
+        { TOWER_MODE_SINGLE, 0, 0, false }, { TOWER_MODE_MULTI, 0, 0, false } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", versions " << c.own << " " << c.partner);
+        CommSession_Start(0);
+        CommSession_Join(1);
+        const CommSessionInfo own = info(c.own);
+        CommSession_SetOwnInfo(&own);
+        if (c.partner != kNoProfile) {
+            const CommSessionInfo partner = info(static_cast<u32>(c.partner));
+            ASSERT_EQ(CommSession_Receive(1, COMM_CMD_PLAYER_INFO, &partner, sizeof partner), 1u);
+        }
+        BattleTower *tower = NewTower(c.mode);
+        ASSERT_NE(tower, nullptr);
+        tower->battleNumber = 1;
+        tower->trainerIds[0] = 30;
+        tower->trainerIds[1] = 31;
+        FacilityScriptBuilder b;
+        b.Label();
+        Access(b, 40, 0, 0);
+        Run(b);
+        EXPECT_EQ(FacilityF_UsesCurrentData(c.mode), c.older ? 0u : 1u);
+        EXPECT_EQ(FacilityF_GetMessageBank(c.mode), c.older ? 613u : 614u);
+        const FacilityOpponent &o = tower->opponents[0];
+        EXPECT_EQ(o.trainer.trainerId, 30u);
+        EXPECT_EQ(o.trainer.trainerClass, c.older ? 7u : 30u);
+        const u32 species = FacilityCreature_GetSpecies(&o.creatures[0]);
+        EXPECT_EQ(species >= 401 && species <= 408, c.older) << species;
+        CloseEngine();
+        FreeState();
+        CommSession_End();
+    }
 }
 
 TEST_F(FacilityFCommandsTest, TheBattleCapsLevelsAtFiftyAndFillsTheModesSlots)
@@ -435,6 +540,39 @@ TEST_F(FacilityFCommandsTest, ReceptionRecordChecksByKind)
     EXPECT_EQ(locals_[1], 1);
     EXPECT_EQ(Record(110), 0u);
     EXPECT_EQ(Record(143), 4u);
+}
+
+TEST_F(FacilityFCommandsTest, TheTowersFlagCheckRestartsItsModeSixRounds)
+{
+    Online_SetCurrentFriend(2);
+    struct NoFriend {
+        ~NoFriend() { Online_SetCurrentFriend(ONLINE_NO_FRIEND); }
+    } noFriend;
+    FacilityPlayer *player = SaveData_GetFacilityPlayer(save_);
+    const struct {
+        u32 flag;
+        u16 answer;
+        u32 streak, rounds;
+    } cases[] = { { 0, 0, 0, 0 }, { 1, 1, 12, 5 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.flag);
+        SetRecord(100, c.flag);
+        SetRecord(113, 12);
+        FacilityPlayer_SetCounter(player, TOWER_MODE_FRIEND_MULTI, 5);
+        FacilityPlayer_SetCounter(player, TOWER_MODE_LINK_MULTI, 9);
+        FacilityScriptBuilder b;
+        b.Label().Number(170);
+        Reception(b, 12, 1, kVar);
+        Run(b);
+        EXPECT_EQ(locals_[0], c.answer);
+        EXPECT_EQ(Record(100), 0u);
+        EXPECT_EQ(Record(113), c.streak);
+        EXPECT_EQ(FacilityPlayer_UpdateCounter(player, TOWER_MODE_FRIEND_MULTI, FACILITY_OP_READ), c.rounds);
+        EXPECT_EQ(FacilityPlayer_UpdateCounter(player, TOWER_MODE_LINK_MULTI, FACILITY_OP_READ), 9u)
+            << "only mode 6's rounds";
+        CloseEngine();
+        FreeState();
+    }
 }
 
 TEST_F(FacilityFCommandsTest, ReceptionDuplicateChecksAndWords)
