@@ -67,6 +67,12 @@ constexpr u16 kEvent = 0x800B;
 // The room goes on to show both sides over the linked backdrop and runs
 // the board with them.
 bool sBoard = false;
+// The room fights the round's first battle linked, under event 19's
+// weather (2).
+bool sBattle = false;
+constexpr u8 kWeatherEvent = 19;
+constexpr u16 kWon = 0x800C;
+constexpr u16 kIndex = 0x800D;
 
 struct Side {
     const char *name;
@@ -122,6 +128,18 @@ std::vector<u8> RoomScript(const Side &me)
         b.Op(FacilityOp::SetVar).Var(kStep).U16(3).Op(FacilityOp::WaitFrames).U16(30).Var(0x8000);
     } else {
         Op(b, 37);
+        if (sBattle) {
+            // The event the board would have left (the test writes it at
+            // step 4), applied; the battle; the room's link table again
+            // (the battle had the link with its own); the win counted and
+            // saved.
+            b.Op(FacilityOp::SetVar).Var(kStep).U16(4).Op(FacilityOp::WaitFrames).U16(10).Var(0x8000);
+            b.Number(197).Number(188).Number(187).Number(192).Var(kWon);
+            Op(b, 6);
+            Op(b, 5);
+            Op(b, 14, kIndex);
+            Op(b, 21);
+        }
         b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     }
     b.Number(186).Op(FacilityOp::LinkSync).Value(7);
@@ -187,6 +205,40 @@ void PrintChallenge(const char *name)
     std::fflush(stdout);
 }
 
+std::string PartyOfSetup(const BattleSetup *setup, u32 slot)
+{
+    Party *party = setup->parties[slot];
+    return party != nullptr ? PartyPart(party) : " <none>";
+}
+
+const char *sWatchName = "";
+
+// The battle's setup at its end, as the engine left it.
+void PrintBattle(const BattleSetup *setup)
+{
+    std::printf("%s battle type %u, weather %u\n", sWatchName, setup->battleType, setup->weather);
+    for (u32 slot = 0; slot < 4; ++slot) {
+        std::printf("%s battle party %u%s\n", sWatchName, slot, PartyOfSetup(setup, slot).c_str());
+    }
+    std::fflush(stdout);
+}
+
+// What 192 read and what 5, 14 and 21 counted and saved.
+void PrintWin(const char *name)
+{
+    FacilityEChallenge *e = Challenge();
+    if (e == nullptr) {
+        return;
+    }
+    const FacilityData *data = SaveData_GetFacilityData(e->save);
+    const u32 current = FacilityRecordId_CurrentStreakE(e->mode);
+    std::printf("%s won %u, streak %u, index %u, record streak %u, saved index %u, setup %d\n", name, Shared(kWon),
+        e->streak, Shared(kIndex), FacilityData_GetRecord(data, current, FacilityRecords_GetFriendSlot(current)),
+        FacilityESaved_GetValue(e->saved, FACILITY_E_SAVED_BATTLE_INDEX, 0), e->setup != nullptr ? 1 : 0);
+    std::printf("%s linked after the battle %d, players %u\n", name, CommState_Exists(), CommSys_GetConnectedCount());
+    std::fflush(stdout);
+}
+
 FacilityEBoard *RunningBoard()
 {
     FacilitySystem *room = FacilityApp_GetRunning();
@@ -245,9 +297,22 @@ int RunConsole(bool host, const std::string &base)
         FacilityRecords_GetFriendSlot };
     FacilityE_RegisterRecordCalls(&kRecords);
     Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    if (sBattle) {
+        // Won on both: the battle script's opening sets the outcome.
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        sWatchName = me.name;
+        test::WatchBattles(PrintBattle);
+    }
     CONSOLE_CHECK(side.Link(console) == 0);
-    CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
+    if (sBattle) {
+        CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 4; }, 120000));
+        Challenge()->event = kWeatherEvent;
+    }
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 1; }, 120000));
     PrintChallenge(me.name);
+    if (sBattle) {
+        PrintWin(me.name);
+    }
     if (sBoard) {
         CONSOLE_CHECK(RunBoard(console, side, host) == 0);
     }
@@ -308,4 +373,39 @@ TEST(FacilityELinkNet, BothRoomsShowTheSidesOfFourOverTheLinkedBackdropAndOnTheB
     }
     EXPECT_NE(LineOf(host, "HOST", "board event"), "<none>") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "board event"), LineOf(host, "HOST", "board event")) << "one event for both";
+}
+
+// The round's first battle on both as a link multi battle under the
+// event's weather: the parent's two and the child's two in parties 0 and 2
+// by link id on both, the parent's opponents in 1 and 3; both read the win,
+// count it and save it, and the link stays.
+TEST(FacilityELinkNet, TheFirstBattleRunsLinkedUnderTheEventsWeatherAndBothCountTheWin)
+{
+    sBattle = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sBattle = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    ASSERT_TRUE(test::Holds(results[0], "HOST result 2, players 2") && test::Holds(results[1], "ANN result 2, players 2"))
+        << "link not made at the reception (is ZUL_NET_PORT in use by another run?)\n"
+        << host << guest;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "battle type"), " 143, weather 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "linked after the battle"), " 1, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "battle party 1") + LineOf(*output, name, "battle party 3"),
+            LineOf(*output, name, "opponents"))
+            << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+        EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
+    }
+    EXPECT_EQ(LineOf(host, "HOST", "won"), " 1, streak 16, index 1, record streak 16, saved index 1, setup 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "won"), " 1, streak 23, index 1, record streak 23, saved index 1, setup 0") << guest;
+    // The parent's two in party 0, the child's in party 2, on both.
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 0").substr(0, 4), " 30/") << host;
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 2").substr(0, 4), " 40/") << host;
+    for (const char *slot : { "battle party 0", "battle party 1", "battle party 2", "battle party 3" }) {
+        EXPECT_NE(LineOf(host, "HOST", slot), "<none>") << host;
+        EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot;
+    }
 }
