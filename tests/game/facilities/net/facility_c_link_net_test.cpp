@@ -3,7 +3,8 @@
 // level root and draw an opponent of their own with different seeds; the
 // parent's trainer and set ids reach the child (147/148, kinds 1 and 2),
 // each side's value (kind 3) and entered creature (kind 7, by reference)
-// reach the other; a longer room fights the first battle linked. Then each
+// reach the other; a longer room fights the first battle linked, and on the
+// grid both may pick at once. Then each
 // side sends junk the other must refuse: ids
 // cut short, a creature failing its checksum. Each process prints what it
 // holds and the parent compares the two.
@@ -81,6 +82,8 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 a = 0)
 
 // Set before the fork: after the exchanges both open the grid (142).
 bool sGrid = false;
+// Set before the fork (with sGrid): both pick at once.
+bool sBothPick = false;
 // Set before the fork: after the exchanges both fight the first battle.
 bool sBattle = false;
 constexpr u16 kWon = 0x800B;
@@ -254,6 +257,57 @@ void PrintBattle(const BattleSetup *setup)
     std::fflush(stdout);
 }
 
+// Both pick at once: the guest picks cell 3 and is held before its pick
+// goes out until the host's (cell 2) has gone; then it sends its own. The
+// host's pick stands on both: the guest's is dropped by the host, the
+// guest is shown the host's (message 11); the host's yes ends both.
+int PlayBothPick(RoomConsole &console, bool host, const test::FacilityNetSide &side)
+{
+    CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+    const char *name = host ? kHost.name : kGuest.name;
+    if (host) {
+        CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("guest_ready")); }));
+        console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] {
+            const FacilityCTypeScreen *s = GridScreen();
+            return s != nullptr && s->state == FACILITY_C_SCREEN_LINK_EXCHANGE && s->subState >= 1;
+        }));
+        test::Touch(side.At("host_sent"));
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
+        std::printf("%s both asked, decided %u, partner %u\n", name, GridScreen()->decidedCell,
+            GridScreen()->partnerCell);
+        console.Press(SIM_BUTTON_A);
+    } else {
+        bool held = false;
+        console.holdGame = [&] {
+            const FacilityCTypeScreen *s = GridScreen();
+            const bool hold = s != nullptr && s->state == FACILITY_C_SCREEN_LINK_EXCHANGE && s->subState == 0
+                && !test::PathExists(side.At("host_sent"));
+            if (hold && !held) {
+                held = true;
+                test::Touch(side.At("guest_ready"));
+            }
+            return hold;
+        };
+        for (int i = 0; i < 3; ++i) {
+            console.Press(SIM_BUTTON_RIGHT);
+        }
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
+        console.holdGame = nullptr;
+        std::printf("%s both shown %u, decided %u, held %d\n", name, GridScreen()->partnerCell,
+            GridScreen()->decidedCell, held ? 1 : 0);
+    }
+    CONSOLE_CHECK(console.Until([] { return GridScreen() == nullptr; }));
+    FacilityCChallenge *c = Challenge();
+    std::printf("%s grid result %u, partner level %u\n", name, c != nullptr ? c->chosenCell : 255,
+        c != nullptr ? c->partnerLevel : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -279,7 +333,7 @@ int RunConsole(bool host, const std::string &base)
     std::printf(
         "%s result %u, players %u\n", me.name, console.Var(test::kFacilityNetResult), CommSys_GetConnectedCount());
     if (sGrid) {
-        CONSOLE_CHECK(PlayGrid(console, host, side) == 0);
+        CONSOLE_CHECK((sBothPick ? PlayBothPick(console, host, side) : PlayGrid(console, host, side)) == 0);
     }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
@@ -345,6 +399,29 @@ TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
     EXPECT_EQ(LineOf(guest, "ANN", "grid shown"), " 2, decided 2") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "grid result"), " 2, partner level 40, table 1") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "grid result"), " 2, partner level 50, table 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "link ended"), " 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "link ended"), " 1") << guest;
+}
+
+// Both send a pick (the guest's goes out after the host's has): the
+// leader's pick stands for both, the guest's is dropped.
+TEST(FacilityCLinkNet, WhenBothPickTheLeadersPickStands)
+{
+    sGrid = true;
+    sBothPick = true;
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sGrid = false;
+    sBothPick = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    ASSERT_TRUE(test::Holds(results[0], "HOST result 2, players 2") && test::Holds(results[1], "ANN result 2, players 2"))
+        << "link not made at the reception (is ZUL_NET_PORT in use by another run?)\n"
+        << host << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "both asked"), ", decided 2, partner 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "both shown"), " 2, decided 2, held 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid result"), " 2, partner level 40") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid result"), " 2, partner level 50") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "link ended"), " 1") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "link ended"), " 1") << guest;
 }
