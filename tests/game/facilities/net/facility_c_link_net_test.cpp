@@ -4,10 +4,9 @@
 // parent's trainer and set ids reach the child (147/148, kinds 1 and 2),
 // each side's value (kind 3) and entered creature (kind 7, by reference)
 // reach the other; a longer room fights the first battle linked, and on the
-// grid both may pick at once. Then each
-// side sends junk the other must refuse: ids
-// cut short, a creature failing its checksum. Each process prints what it
-// holds and the parent compares the two.
+// grid both may pick at once. Then each side sends junk the other must
+// refuse: ids cut short, a creature failing its checksum. Each process
+// prints what it holds and the parent compares the two.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
