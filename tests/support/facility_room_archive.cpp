@@ -193,6 +193,8 @@ std::vector<std::vector<u8>> FacilityRoomMembers()
     // Scene 10's second tile frame and tilemap (its first are 14 and 20).
     members[15] = TileFile(MapTiles(true));
     members[21] = BandedRoom();
+    // Facility E's linked backdrop, a second map for its room's map layer.
+    members[53] = BandedRoom();
     members[127] = BlinkTiles();
     members[125] = Tiles();
     members[126] = LowerScreen();

@@ -7,8 +7,9 @@
 // whose colours 17, 34, ... serve the 256-colour layers of mode 5), the
 // lower screen (members 125, 126, 171), scene 10's second tile frame and
 // tilemap (15: the pictures in other colours; 21: 32 rows of 64 in diagonal
-// bands), scene 14's tiles with its blinking patch (127: tiles 110, 111,
-// 126, 127 framed, 108, 109, 124, 125 clear), and the grid world's archives 146
+// bands; 53, facility E's linked backdrop, the same bands), scene 14's
+// tiles with its blinking patch (127: tiles 110, 111, 126, 127 framed, 108,
+// 109, 124, 125 clear), and the grid world's archives 146
 // (the player's two looks and a few others) and 153. A room is a floor of
 // squares on the map layer and a frame of pillars with clear tiles between
 // on the second layer.

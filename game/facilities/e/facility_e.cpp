@@ -14,6 +14,7 @@
 #include "game/facilities/records/facility_stamp.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/link/comm_command.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 
@@ -467,6 +468,9 @@ BattleSetup *FacilityE_CreateBattleSetup(FacilityEChallenge *e, const FacilityAp
     plan.battleType = FacilityE_GetBattleType(e->mode);
     plan.background = Facility_GetBattleBackground(FACILITY_BATTLE_E);
     plan.players = exchanged ? e->opponentParty : e->party;
+    // Linked, both machines hold the parent's two first: the child fields
+    // its own (from slot 2) and the battle brings the partner's over.
+    plan.playerFirst = Facility_IsLinkMode(e->mode) && Comm_GetCurrentNetId() != 0 ? 2 : 0;
     plan.playerCount = FacilityE_GetPartySize(e->mode, false);
     plan.opponents = exchanged ? e->party : e->opponentParty;
     plan.opponentCount = FacilityE_GetOpponentPartySize(e->mode, false);

@@ -7,8 +7,15 @@
 // every 4 frames at speed 3 (1509); a touch inside the button through the
 // touch registers stops it (1508, the button pressed), and every panel shows
 // the chosen event (golden). Back in the room 16 reads that event and 197
-// applies it.
+// applies it. A longer walk continues a streak of 28 through two battles
+// won by keys, under events 17 and 27, and saves after each.
+#include "game/battle/battle_app.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_init.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/field/records/facility_record_ids.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/e/facility_e.h"
 #include "game/facilities/facility_app.h"
@@ -30,6 +37,8 @@
 #include "support/naming_screen_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
+#include "support/scripted_battle.h"
+#include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +59,8 @@ using test::ScriptOp;
 constexpr u8 kRoom = 15;
 constexpr u16 kDone = 0x4021;
 constexpr u16 kApplied = 0x197;
+// Under it both boards offer the wanted event (17, then 27).
+constexpr u32 kBoardSeed = 1;
 
 std::vector<u8> PersonScripts()
 {
@@ -137,7 +148,7 @@ std::vector<u8> SidesScript()
 }
 
 struct HallScene : test::SceneWindow {
-    bool Open(const std::vector<u8> &room = RoomScript())
+    bool Open(const std::vector<u8> &room = RoomScript(), bool battles = false)
     {
         std::map<u32, std::vector<u8>> banks = test::NamingScreenMessageBanks();
         test::Codes rises = test::Placeholder(0);
@@ -155,6 +166,11 @@ struct HallScene : test::SceneWindow {
         test::WriteFacilityBData();
         test::WriteFacilityEBoardGraphics();
         test::WriteFacilityEBackdrop(kBackdropTiles, kBackdropTilemap, kBackdropPalette);
+        if (battles) {
+            // Event 27's backdrop, and battles won while A is pressed.
+            test::WriteFacilityEBackdrop(104, 81, 159);
+            test::WriteScriptedBattle({ .outcome = 1 });
+        }
         // Emitting for 40 frames, each disc living 10: over before the exchange.
         std::vector<std::vector<u8>> particles(2);
         particles[1] = test::FacilityParticleMember(1, 40, 10);
@@ -400,6 +416,313 @@ int RunSides()
     return failures;
 }
 
+// The walk on a save continuing a streak of 28 (four rounds, w 4): two
+// battles, the first under event 17 (levels + 3), the second under event
+// 27 (the sides exchanged). The test seeds the random numbers as each
+// board opens and stops each board on the panel of the wanted event.
+constexpr u16 kSeedFirstBoard = 11;
+constexpr u16 kFirstBackdrop = 12;
+constexpr u16 kFirstEffect = 13;
+constexpr u16 kFirstEnded = 14;
+constexpr u16 kSeedSecondBoard = 15;
+constexpr u16 kSecondExchanged = 16;
+constexpr u16 kSecondEnded = 17;
+
+FacilityScriptBuilder &Signal(FacilityScriptBuilder &b, u16 signal, u16 frames)
+{
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(signal);
+    return b.Op(FacilityOp::WaitFrames).U16(frames).Var(0x800A);
+}
+
+// The board leaves the screens black; the room fades back in.
+FacilityScriptBuilder &FadeIn(FacilityScriptBuilder &b)
+{
+    return b.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
+}
+
+// The room is made again after a child: its icons and markers come back
+// from their records once their graphics are loaded again.
+FacilityScriptBuilder &GraphicsAgain(FacilityScriptBuilder &b)
+{
+    Access(b, 29, 0, 0x8007);
+    return Access(b, 33, 0, 0x8007);
+}
+
+FacilityScriptBuilder &Fight(FacilityScriptBuilder &b)
+{
+    Access(b, 46, 0, 0x8007);
+    b.Number(196).U8(0).Op(FacilityOp::CloseMessage);
+    return b.Number(188).Number(187);
+}
+
+FacilityScriptBuilder &CountAndSave(FacilityScriptBuilder &b)
+{
+    b.Number(192).Var(0x800B);
+    Access(b, 5, 0, 0x8007);
+    Access(b, 14, 0, 0x8007);
+    Access(b, 21, 0, 0x8007);
+    return b.Op(FacilityOp::SaveGameStepwise).Var(0x800C);
+}
+
+std::vector<u8> WalkScript()
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(184).Value(0).Value(0).Value(0).Value(1).Value(2).Var(0x8007).Number(185).Value(0);
+    Access(b, 40, 0, 0x8007);
+    Access(b, 50, 0, 0x8007);
+    // Two frames in which the test hands out the items of an earlier event.
+    b.Op(FacilityOp::WaitFrames).U16(2).Var(0x800A);
+    for (u8 op : { 29, 33 }) {
+        Access(b, op, 0, 0x8007);
+    }
+    for (u16 side : { 0, 1 }) {
+        Access(b, 31, side, 0x8007);
+        Access(b, 35, side, 0x8007);
+    }
+    Signal(b, kSeedFirstBoard, 2).Number(195);
+    FadeIn(GraphicsAgain(b));
+    Access(b, 16, 0, 0x8008);
+    Access(b, 11, 0, 0x8007);
+    Access(b, 38, 0, 0x8007);
+    b.Op(FacilityOp::PrintAtOnce).U16(1);
+    Signal(b, kFirstBackdrop, 30).Op(FacilityOp::CloseMessage);
+    b.Number(197);
+    b.Op(FacilityOp::NewParticleSystem).Value(0).Value(1).Value(0);
+    b.Number(191).U8(39).Value(0).Value(1).Var(0x8007);
+    b.Op(FacilityOp::SetVar).Var(0x8009).U16(kFirstEffect);
+    b.Op(FacilityOp::WaitParticles);
+    Fight(b);
+    Signal(b, kFirstEnded, 2);
+    CountAndSave(b);
+    // The second battle's opponents and their side in the room anew.
+    GraphicsAgain(b.Number(190));
+    Signal(b, kSeedSecondBoard, 2);
+    Access(b, 36, 1, 0x8007);
+    Access(b, 32, 1, 0x8007);
+    Access(b, 31, 1, 0x8007);
+    Access(b, 35, 1, 0x8007);
+    FadeIn(GraphicsAgain(b.Number(195)));
+    Access(b, 16, 0, 0x8008);
+    Access(b, 11, 0, 0x8007);
+    Access(b, 25, 0, 0x8007);
+    Signal(b, kSecondExchanged, 30);
+    b.Number(197);
+    Fight(b);
+    Signal(b, kSecondEnded, 2);
+    CountAndSave(b);
+    Access(b, 18, 0, 0x8007);
+    b.Op(FacilityOp::SaveGameStepwise).Var(0x800C);
+    b.Number(186).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+BattleSetup *RunningBattle()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    if (system == nullptr || system->child == nullptr || system->child->steps.main != BattleApp_ProcessTemplate.main) {
+        return nullptr;
+    }
+    return static_cast<BattleSetup *>(Process_GetArgs(system->child));
+}
+
+u32 ValueOf(Party *p, u32 i, u32 field)
+{
+    return p != nullptr && i < Party_GetCount(p) ? Creature_GetValue(Party_GetCreature(p, i), field, nullptr) : 0;
+}
+
+// The stats of the facility party's three, then their HP and level.
+std::vector<u32> Stats(Party *p)
+{
+    std::vector<u32> v;
+    for (u32 i = 0; i < 3; ++i) {
+        for (u32 k = 0; k < 6; ++k) {
+            v.push_back(ValueOf(p, i, CREATURE_VALUE_MAX_HP + k));
+        }
+    }
+    return v;
+}
+
+// Frames until the room signals, pressing A every tenth frame (the
+// battles are won by keys); each battle's set-up is handed to onBattle.
+template <typename OnBattle> bool FramesUntil(HallScene &scene, u16 signal, int cap, OnBattle onBattle)
+{
+    for (int i = 0; i < cap && RoomSignal() != signal; ++i) {
+        if (BattleSetup *setup = RunningBattle()) {
+            onBattle(setup);
+        }
+        scene.Frame(i % 10 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+    }
+    return RoomSignal() == signal;
+}
+
+bool FramesUntil(HallScene &scene, u16 signal, int cap)
+{
+    return FramesUntil(scene, signal, cap, [](BattleSetup *) {});
+}
+
+// Runs the board, stopping on the first panel that holds event; the
+// panels' events are printed.
+bool StopBoardOn(HallScene &scene, u8 event, const char *name)
+{
+    for (int i = 0; i < 300 && !test::FacilityEBoardIsRunning(RunningBoard()); ++i) {
+        scene.Frame();
+    }
+    const FacilityEBoard *b = RunningBoard();
+    if (b == nullptr) {
+        return false;
+    }
+    int wanted = -1;
+    std::printf("%s panels", name);
+    for (u32 i = 0; i < FACILITY_E_PANELS; ++i) {
+        std::printf(" %u", b->panels[i]);
+        if (wanted < 0 && b->panels[i] == event) {
+            wanted = static_cast<int>(i);
+        }
+    }
+    std::printf("\n");
+    if (wanted < 0) {
+        return false;
+    }
+    for (int i = 0; i < 200 && RunningBoard() != nullptr; ++i) {
+        test::FacilityEBoardTouch(BoardProcess(), wanted);
+        scene.Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    return RunningBoard() == nullptr;
+}
+
+int RunWalk()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    HallScene scene;
+    if (!scene.Open(WalkScript(), true)) {
+        return 90;
+    }
+    static const FacilityERecordCalls kRecords = { FacilityRecordId_BestStreakE, FacilityRecordId_CurrentStreakE,
+        FacilityRecords_GetFriendSlot };
+    FacilityE_RegisterRecordCalls(&kRecords);
+    Options_SetTextSpeed(SaveData_GetOptions(scene.save), 1);
+    Party *party = SaveData_GetParty(scene.save);
+    Party_Init(party);
+    for (u32 level : { 62u, 55u, 50u }) {
+        CreatureRecord c;
+        Creature_Init(&c, 10 + Party_GetCount(party), level, 31, 1, 0x100, CREATURE_OWNER_ID_GIVEN, 0x12345678);
+        Party_AddCreature(party, &c);
+    }
+    GiveItems(party, { 0, 1, 2 });
+    FacilityData_SetRecord(SaveData_GetFacilityData(scene.save), FacilityRecordId_CurrentStreakE(0), FACILITY_OWN_SLOT, 28);
+    FacilityFlags4_SetValue(SaveData_GetFacilityFlags4(scene.save), FACILITY_FLAGS4_VALUE_BIT, 0, 1);
+    scene.RunUntilOpen(60);
+    Input_Init();
+    Random_SetSeed(7);
+    scene.TalkToPersonOne();
+    bool given = false;
+    for (int i = 0; i < 900 && RoomSignal() != kSeedFirstBoard; ++i) {
+        scene.Frame();
+        if (FacilityEChallenge *e = LiveChallenge(); e != nullptr && !given) {
+            GiveItems(e->party, { 0, 2 });
+            GiveItems(e->opponentParty, { 1 });
+            given = true;
+        }
+    }
+    FacilityEChallenge *e = LiveChallenge();
+    if (e == nullptr || RoomSignal() != kSeedFirstBoard) {
+        return 91;
+    }
+    std::printf("streak %u rounds %u\n", e->streak, e->rounds);
+    const std::vector<u32> before = Stats(e->party);
+    Random_SetSeed(kBoardSeed);
+    if (!StopBoardOn(scene, 17, "first")) {
+        return 92;
+    }
+    if (!FramesUntil(scene, kFirstBackdrop, 120)) {
+        return 93;
+    }
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    int failures = scene.Compare("facility_e_room_backdrop.png") != 0;
+    if (!FramesUntil(scene, kFirstEffect, 120)) {
+        return 94;
+    }
+    std::printf("applied level %u %u %u\n", ValueOf(e->party, 0, CREATURE_VALUE_LEVEL),
+        ValueOf(e->party, 1, CREATURE_VALUE_LEVEL), ValueOf(e->party, 2, CREATURE_VALUE_LEVEL));
+    for (int i = 0; i < 8; ++i) {
+        scene.Frame();
+    }
+    failures += scene.Compare("facility_e_walk_effect.png") != 0;
+    u32 battleLevel = 0;
+    const bool first = FramesUntil(scene, kFirstEnded, 3000, [&](BattleSetup *setup) {
+        battleLevel = ValueOf(setup->parties[0], 0, CREATURE_VALUE_LEVEL);
+    });
+    if (!first) {
+        return 95;
+    }
+    bool healed = true;
+    for (u32 i = 0; i < 3; ++i) {
+        healed = healed && ValueOf(e->party, i, CREATURE_VALUE_LEVEL) == FACILITY_E_LEVEL
+            && ValueOf(e->party, i, CREATURE_VALUE_HP) == ValueOf(e->party, i, CREATURE_VALUE_MAX_HP);
+    }
+    std::printf("first battle level %u won %d after it level 50 full hp %d stats kept %d\n", battleLevel,
+        e->lastWon, healed ? 1 : 0, Stats(e->party) == before ? 1 : 0);
+    if (!FramesUntil(scene, kSeedSecondBoard, 600)) {
+        return 96;
+    }
+    GiveItems(e->opponentParty, { 0 });
+    Random_SetSeed(kBoardSeed);
+    if (!StopBoardOn(scene, 27, "second")) {
+        return 97;
+    }
+    if (!FramesUntil(scene, kSecondExchanged, 120)) {
+        return 98;
+    }
+    scene.Frame();
+    failures += scene.Compare("facility_e_walk_exchanged.png") != 0;
+    std::printf("exchanged %d %d markers %d %d\n", e->icons[0][0].x, e->icons[1][0].x, e->markers[0][2].x,
+        e->markers[1][0].x);
+    // In the exchanged battle the player's creatures fight as party 1; the
+    // first uses its item up there and the third gets another.
+    bool used = false;
+    const bool second = FramesUntil(scene, kSecondEnded, 3000, [&](BattleSetup *setup) {
+        Party *own = setup->parties[1];
+        if (!used && own != nullptr && Party_GetCount(own) >= 3) {
+            const u32 none = 0;
+            const u32 other = 77;
+            Creature_SetValue(Party_GetCreature(own, 0), CREATURE_VALUE_HELD_ITEM, &none);
+            Creature_SetValue(Party_GetCreature(own, 2), CREATURE_VALUE_HELD_ITEM, &other);
+            Creature_SetValue(Party_GetCreature(setup->parties[0], 1), CREATURE_VALUE_HELD_ITEM, &other);
+            used = true;
+        }
+    });
+    if (!second) {
+        return 99;
+    }
+    std::printf("second battle used %d items %u %u %u\n", used ? 1 : 0, ValueOf(e->party, 0, CREATURE_VALUE_HELD_ITEM),
+        ValueOf(e->party, 1, CREATURE_VALUE_HELD_ITEM), ValueOf(e->party, 2, CREATURE_VALUE_HELD_ITEM));
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    for (int i = 0; i < 900 && *VarsFlags_GetVarAddress(vars, kDone) == 0; ++i) {
+        scene.Frame();
+    }
+    std::printf("done %u failures %d\n", *VarsFlags_GetVarAddress(vars, kDone), failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    SaveData *reloaded = test::StartSaveContainer();
+    if (reloaded == nullptr) {
+        return 89;
+    }
+    FacilityData *data = SaveData_GetFacilityData(reloaded);
+    const FacilityESavedChallenge *saved = SaveData_GetFacilityESaved(reloaded);
+    Party *own = SaveData_GetParty(reloaded);
+    std::printf("saved streak %u best %u battle index %u items %u %u %u\n",
+        FacilityData_GetRecord(data, FacilityRecordId_CurrentStreakE(0), FACILITY_OWN_SLOT),
+        FacilityData_GetRecord(data, FacilityRecordId_BestStreakE(0), FACILITY_OWN_SLOT),
+        FacilityESaved_GetValue(saved, FACILITY_E_SAVED_BATTLE_INDEX, 0), ValueOf(own, 0, CREATURE_VALUE_HELD_ITEM),
+        ValueOf(own, 1, CREATURE_VALUE_HELD_ITEM), ValueOf(own, 2, CREATURE_VALUE_HELD_ITEM));
+    std::fflush(stdout);
+    return failures;
+}
+
 } // namespace
 
 // The room from the overworld: after 29-36 both sides' icons stand in the
@@ -430,4 +753,25 @@ TEST(FacilityEScreenshot, TheBoardShowsItsEventsAndTheTouchedStop)
     EXPECT_NE(child.output.find("flips 10 34 58 reveal 82 steps 3 7 11 -1 "), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("stopped at 1 button 1 sound 1508 1 1507 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("event read 1 applied 1 done 1 failures 0\n"), std::string::npos) << child.output;
+}
+
+// From the map on a continued streak: event 17's backdrop with both sides
+// and the player's name (the same golden as the room's), its levels in the battle and gone after
+// 187 with the former statistics and full HP; a mirrored effect (golden);
+// the second battle under event 27 with the sides exchanged (golden), the
+// held items taken back from party 1; both saves on the reloaded save.
+TEST(FacilityEScreenshot, AContinuedStreakFightsUnderEventsSeventeenAndTwentySeven)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunWalk, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const char *line : { "streak 28 rounds 4\n", "applied level 53 53 53\n",
+             "first battle level 53 won 1 after it level 50 full hp 1 stats kept 1\n", "exchanged 222 33 markers 221 ",
+             // Slot 0's item used up as party 1, slot 1's given to the
+             // exchanged party 0 not taken, slot 2's new one kept.
+             "second battle used 1 items 0 0 77\n", "done 1 failures 0\n",
+             "saved streak 30 best 30 battle index 2 items 50 51 52\n" }) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
 }

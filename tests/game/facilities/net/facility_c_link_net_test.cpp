@@ -3,9 +3,10 @@
 // level root and draw an opponent of their own with different seeds; the
 // parent's trainer and set ids reach the child (147/148, kinds 1 and 2),
 // each side's value (kind 3) and entered creature (kind 7, by reference)
-// reach the other. Then each side sends junk the other must refuse: ids
-// cut short, a creature failing its checksum. Each process prints what it
-// holds and the parent compares the two.
+// reach the other; a longer room fights the first battle linked, and on the
+// grid both may pick at once. Then each side sends junk the other must
+// refuse: ids cut short, a creature failing its checksum. Each process
+// prints what it holds and the parent compares the two.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -15,6 +16,7 @@
 #include "game/facilities/c/facility_c_type_screen.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/field/records/facility_records.h"
 #include "game/link/comm_command.h"
@@ -35,6 +37,7 @@
 #include "support/net_console.h"
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,12 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 a = 0)
 
 // Set before the fork: after the exchanges both open the grid (142).
 bool sGrid = false;
+// Set before the fork (with sGrid): both pick at once.
+bool sBothPick = false;
+// Set before the fork: after the exchanges both fight the first battle.
+bool sBattle = false;
+constexpr u16 kWon = 0x800B;
+constexpr u16 kIndex = 0x800C;
 
 std::vector<u8> RoomScript(const Side &me)
 {
@@ -95,6 +104,14 @@ std::vector<u8> RoomScript(const Side &me)
     Op(b, 24, 0, kPartnerValue);
     if (sGrid) {
         b.Number(142);
+    }
+    if (sBattle) {
+        // The battle; the room's link table again (the battle had the link
+        // with its own); the win counted.
+        b.Number(144).Number(143).Number(146).Var(kWon);
+        Op(b, 29);
+        Op(b, 5);
+        Op(b, 14, 0, kIndex);
     }
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Number(141).Op(FacilityOp::LinkSync).Value(7);
@@ -215,6 +232,81 @@ int PlayGrid(RoomConsole &console, bool host, const test::FacilityNetSide &side)
     return 0;
 }
 
+std::string PartyOfSetup(const BattleSetup *setup, u32 slot)
+{
+    std::ostringstream out;
+    Party *party = setup->parties[slot];
+    for (u32 i = 0; party != nullptr && i < Party_GetCount(party); ++i) {
+        const CreatureRecord *c = Party_GetCreature(party, i);
+        out << " " << Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr) << "/"
+            << Creature_GetValue(c, CREATURE_VALUE_LEVEL, nullptr);
+    }
+    return out.str();
+}
+
+const char *sWatchName = "";
+
+// The battle's setup at its end, as the engine left it.
+void PrintBattle(const BattleSetup *setup)
+{
+    std::printf("%s battle type %u\n", sWatchName, setup->battleType);
+    for (u32 slot = 0; slot < 4; ++slot) {
+        std::printf("%s battle party %u%s\n", sWatchName, slot, PartyOfSetup(setup, slot).c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Both pick at once: the guest picks cell 3 and is held before its pick
+// goes out until the host's (cell 2) has gone; then it sends its own. The
+// host's pick stands on both: the guest's is dropped by the host, the
+// guest is shown the host's (message 11); the host's yes ends both.
+int PlayBothPick(RoomConsole &console, bool host, const test::FacilityNetSide &side)
+{
+    CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+    const char *name = host ? kHost.name : kGuest.name;
+    if (host) {
+        CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("guest_ready")); }));
+        console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] {
+            const FacilityCTypeScreen *s = GridScreen();
+            return s != nullptr && s->state == FACILITY_C_SCREEN_LINK_EXCHANGE && s->subState >= 1;
+        }));
+        test::Touch(side.At("host_sent"));
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
+        std::printf("%s both asked, decided %u, partner %u\n", name, GridScreen()->decidedCell,
+            GridScreen()->partnerCell);
+        console.Press(SIM_BUTTON_A);
+    } else {
+        bool held = false;
+        console.holdGame = [&] {
+            const FacilityCTypeScreen *s = GridScreen();
+            const bool hold = s != nullptr && s->state == FACILITY_C_SCREEN_LINK_EXCHANGE && s->subState == 0
+                && !test::PathExists(side.At("host_sent"));
+            if (hold && !held) {
+                held = true;
+                test::Touch(side.At("guest_ready"));
+            }
+            return hold;
+        };
+        for (int i = 0; i < 3; ++i) {
+            console.Press(SIM_BUTTON_RIGHT);
+        }
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
+        console.holdGame = nullptr;
+        std::printf("%s both shown %u, decided %u, held %d\n", name, GridScreen()->partnerCell,
+            GridScreen()->decidedCell, held ? 1 : 0);
+    }
+    CONSOLE_CHECK(console.Until([] { return GridScreen() == nullptr; }));
+    FacilityCChallenge *c = Challenge();
+    std::printf("%s grid result %u, partner level %u\n", name, c != nullptr ? c->chosenCell : 255,
+        c != nullptr ? c->partnerLevel : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     const Side &me = host ? kHost : kGuest;
@@ -227,6 +319,12 @@ int RunConsole(bool host, const std::string &base)
     static const FacilityCRecordCalls kRecords = { FacilityRecordId_StreakRecordC, FacilityRecordId_CurrentStreakC,
         FacilityRecordId_LastSpeciesC, FacilityRecords_GetFriendSlot, FacilityRecords_ModeSlotC, nullptr };
     FacilityC_RegisterRecordCalls(&kRecords);
+    if (sBattle) {
+        // Won on both: the battle script's opening sets the outcome.
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        sWatchName = me.name;
+        test::WatchBattles(PrintBattle);
+    }
     console.TalkToPersonOne();
     CONSOLE_CHECK(console.Until([&] { return console.Var(test::kFacilityNetLinked) == 1; }));
     // Each side would draw an opponent of its own.
@@ -234,10 +332,15 @@ int RunConsole(bool host, const std::string &base)
     std::printf(
         "%s result %u, players %u\n", me.name, console.Var(test::kFacilityNetResult), CommSys_GetConnectedCount());
     if (sGrid) {
-        CONSOLE_CHECK(PlayGrid(console, host, side) == 0);
+        CONSOLE_CHECK((sBothPick ? PlayBothPick(console, host, side) : PlayGrid(console, host, side)) == 0);
     }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
+    if (FacilityCChallenge *c = Challenge(); sBattle && c != nullptr) {
+        std::printf("%s won %u, streak %u, index %u\n", me.name, Shared(kWon), c->streak, Shared(kIndex));
+        std::printf("%s linked after the battle %d, players %u\n", me.name, CommState_Exists(),
+            CommSys_GetConnectedCount());
+    }
     SendHostile();
     // Own copies and the partner's of the three: six; the short ones count too.
     CONSOLE_CHECK(console.Until([] { return Challenge() != nullptr && Challenge()->receiveCount >= 6; }));
@@ -297,6 +400,59 @@ TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
     EXPECT_EQ(LineOf(guest, "ANN", "grid result"), " 2, partner level 50, table 1") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "link ended"), " 1") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "link ended"), " 1") << guest;
+}
+
+// Both send a pick (the guest's goes out after the host's has): the
+// leader's pick stands for both, the guest's is dropped.
+TEST(FacilityCLinkNet, WhenBothPickTheLeadersPickStands)
+{
+    sGrid = true;
+    sBothPick = true;
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sGrid = false;
+    sBothPick = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    ASSERT_TRUE(test::Holds(results[0], "HOST result 2, players 2") && test::Holds(results[1], "ANN result 2, players 2"))
+        << "link not made at the reception (is ZUL_NET_PORT in use by another run?)\n"
+        << host << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "both asked"), ", decided 2, partner 0") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "both shown"), " 2, decided 2, held 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid result"), " 2, partner level 40") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid result"), " 2, partner level 50") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "link ended"), " 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "link ended"), " 1") << guest;
+}
+
+// After the exchanges the first battle runs on both as a link multi
+// battle: each side fields its own entered creature at its own level, the
+// partner's comes over the link (the parent's in party 0, the child's in
+// party 2 on both), one opponent each from the parent's draw; both read
+// the win, count it, and keep the link.
+TEST(FacilityCLinkNet, TheFirstBattleRunsLinkedOnBothAndBothCountTheWin)
+{
+    sBattle = true;
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sBattle = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    ASSERT_TRUE(test::Holds(results[0], "HOST result 2, players 2") && test::Holds(results[1], "ANN result 2, players 2"))
+        << "link not made at the reception (is ZUL_NET_PORT in use by another run?)\n"
+        << host << guest;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "battle type"), " 143") << *output;
+        EXPECT_EQ(LineOf(*output, name, "battle party 0"), " 25/50") << *output;
+        EXPECT_EQ(LineOf(*output, name, "battle party 2"), " 26/40") << *output;
+        EXPECT_EQ(LineOf(*output, name, "won"), " 1, streak 1, index 1") << *output;
+        EXPECT_EQ(LineOf(*output, name, "linked after the battle"), " 1, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+    for (const char *slot : { "battle party 1", "battle party 3" }) {
+        EXPECT_NE(LineOf(host, "HOST", slot), "") << host;
+        EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot;
+    }
 }
 
 } // namespace
