@@ -67,6 +67,18 @@ inline ScriptBuilder &HomeScripts(ScriptBuilder &b)
     return b.Script();
 }
 
+// A person who runs facility room ROOM through the complex and sets DONE to
+// 1 once the map is back.
+inline std::vector<u8> FacilityPersonScripts(u8 room, u16 done)
+{
+    ScriptBuilder b;
+    HomeScripts(b);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(room).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::SetVar).Var(done).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
 // The person's scene: lock, face, ask; on yes the flag, a walk of two
 // tiles right, the item named in the next message, release.
 inline std::vector<u8> PersonScene()

@@ -64,12 +64,7 @@ constexpr u32 kBoardSeed = 1;
 
 std::vector<u8> PersonScripts()
 {
-    ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::RunFacilityApp).U8(kRoom).Op(ScriptOp::OpenMap);
-    b.Op(ScriptOp::SetVar).Var(kDone).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    return b.Build();
+    return test::FacilityPersonScripts(kRoom, kDone);
 }
 
 FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u16 a, u16 var)
