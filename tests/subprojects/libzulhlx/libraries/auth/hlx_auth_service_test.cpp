@@ -147,7 +147,8 @@ TEST(HlxAuthService, AServiceThatEndsMidRequestLeavesTheSignInUnreached)
         HlxAuthParams p { kName, "", Allocate, Free };
         CHECK(HLXi_AuthStart(&p, r) == HLX_AUTH_STARTED);
         // Connected and waiting for the reply.
-        CHECK(test::WaitUntil([&] { return std::atomic_ref<s32>(r->socket.hostDescriptor).load() >= 0; }));
+        // The state is the field the stack publishes to other threads.
+        CHECK(test::WaitUntil([&] { return std::atomic_ref<u8>(r->socket.state).load() == CPS_STATE_CONNECTED; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         service->process.reset();
         CHECK(test::WaitUntil([] { return HLXi_AuthGetState() != HLX_AUTH_RUNNING; }, 60000));
