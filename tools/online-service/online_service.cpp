@@ -23,7 +23,8 @@
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
 // Its data server (--gds): online_data_server.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
-// content download service (--download): online_download.h.
+// content download service (--download): online_download.h. The presence
+// service (--presence): online_presence.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
@@ -32,6 +33,7 @@
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
+#include "online_presence.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -500,7 +502,8 @@ int main(int argc, char **argv)
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
-            !AuthOption(arg, value) && !DownloadOption(arg, value)) {
+            !AuthOption(arg, value) && !DownloadOption(arg, value) &&
+            !PresenceOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -535,6 +538,7 @@ int main(int argc, char **argv)
     StartDataServer(servers, sStop);
     StartAuth(servers, sStop);
     StartDownload(servers, sStop);
+    StartPresence(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

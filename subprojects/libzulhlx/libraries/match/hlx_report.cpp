@@ -1,0 +1,5 @@
+#include "hlx_report.h"
+
+void HLX_StartReporting(s32)
+{
+}
