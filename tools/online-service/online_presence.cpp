@@ -32,6 +32,8 @@ std::map<std::string, std::string> sTokens; // token -> account
 std::map<std::string, int> sGames;
 std::map<std::string, int> sAccounts;       // account -> profile id
 std::map<int, Profile> sProfiles;
+std::map<int, std::map<int, std::string>> sStored; // profile -> kind -> text
+long sLoadSize = -1;                                // announced size of loads, -1 the true one
 
 const char kAuthorized[] = "I have authorized your request to add me to your list";
 
@@ -98,24 +100,59 @@ std::string Unescape(const std::string &text)
     return out;
 }
 
-int LogIn(int fd, const std::vector<std::string> &f)
+// The profile of an accepted token (made at its account's first use), or 0.
+int ProfileOf(const std::string &token)
 {
-    std::lock_guard<std::mutex> hold(sLock);
     std::string account;
-    if (f.size() < 3) {
-        return 0;
-    }
-    auto given = sTokens.find(f[1]);
+    auto given = sTokens.find(token);
     if (given != sTokens.end()) {
         account = given->second;
-    } else if (!AuthAccountOfToken(f[1], &account)) {
-        SendLine(fd, "login\t1\t0");
+    } else if (!AuthAccountOfToken(token, &account)) {
         return 0;
     }
     int &id = sAccounts[account];
     if (id == 0) {
         id = 100001 + static_cast<int>(sAccounts.size()) - 1;
         sProfiles[id].id = id;
+    }
+    return id;
+}
+
+int StorageLogIn(int fd, const std::vector<std::string> &f)
+{
+    std::lock_guard<std::mutex> hold(sLock);
+    int id = f.size() == 3 && f[2].size() == 32 ? ProfileOf(f[1]) : 0;
+    SendLine(fd, "slogin\t" + std::to_string(id) + "\t" + (id != 0 ? "1" : "0"));
+    return id;
+}
+
+void StorageCommand(int fd, int me, const std::vector<std::string> &f)
+{
+    std::lock_guard<std::mutex> hold(sLock);
+    if (f[0] == "save" && f.size() == 5) {
+        const int kind = Number(f[3]);
+        const bool ok = Number(f[2]) == me && (kind == 1 || kind == 3);
+        if (ok) {
+            sStored[me][kind] = f[4];
+        }
+        SendLine(fd, "saved\t" + f[1] + "\t" + (ok ? "1" : "0"));
+    } else if (f[0] == "load" && f.size() == 5) {
+        const int profile = Number(f[2]);
+        const int kind = Number(f[3]);
+        const bool ok = (kind == 3 || (kind == 1 && profile == me)) && sStored[profile].count(kind) != 0;
+        const std::string data = ok ? sStored[profile][kind] : "";
+        const long size = sLoadSize >= 0 ? sLoadSize : static_cast<long>(data.size());
+        SendLine(fd, "loaded\t" + f[1] + "\t" + (ok ? "1" : "0") + "\t" + std::to_string(size) + "\t" + data);
+    }
+}
+
+int LogIn(int fd, const std::vector<std::string> &f)
+{
+    std::lock_guard<std::mutex> hold(sLock);
+    const int id = f.size() >= 3 ? ProfileOf(f[1]) : 0;
+    if (id == 0) {
+        SendLine(fd, "login\t1\t0");
+        return 0;
     }
     Profile &me = sProfiles[id];
     me.fd = fd;
@@ -197,6 +234,7 @@ void Serve(int fd, const std::atomic<bool> *stop)
 {
     std::string in;
     int me = 0;
+    int stored = 0; // a storage connection's profile
     char buffer[512];
     while (!*stop) {
         pollfd p { fd, POLLIN, 0 };
@@ -216,6 +254,10 @@ void Serve(int fd, const std::atomic<bool> *stop)
                 std::lock_guard<std::mutex> hold(sLock);
                 auto game = sGames.find(f[1]);
                 SendLine(fd, "available\t" + std::to_string(game == sGames.end() ? 0 : game->second));
+            } else if (f[0] == "slogin" && me == 0 && stored == 0) {
+                stored = StorageLogIn(fd, f);
+            } else if (stored != 0) {
+                StorageCommand(fd, stored, f);
             } else if (f[0] == "login" && me == 0 && !sSilent) {
                 me = LogIn(fd, f);
             } else if (me != 0) {
@@ -264,6 +306,8 @@ bool PresenceOption(const std::string &option, const char *value)
         sGames[v.substr(0, equals)] = std::atoi(v.c_str() + equals + 1);
     } else if (option == "--presence-silent") {
         sSilent = v == "1";
+    } else if (option == "--presence-load-size") {
+        sLoadSize = std::atol(value);
     } else if (option == "--presence-raw") {
         sRaw = v;
     } else {

@@ -7,6 +7,9 @@
 //       gsbrcd) or those given with --presence-token. One profile per
 //       account, made at its first login; buddies, requests, status and
 //       messages are kept while the service runs and pushed to online peers.
+//   A connection that starts "slogin" is the storage service's
+//       (kit/gstats.h): data kept per profile and kind while it runs.
+//   --presence-load-size N  announces N as the size of every load reply.
 //   --presence-token TOKEN=ACCOUNT   accepts TOKEN as a login of ACCOUNT.
 //   --presence-game GAME=N           the availability answer for GAME
 //       (0 available, 1 unavailable, 2 temporarily); others are available.

@@ -3,7 +3,10 @@
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
 #include "base/hlx_user_record.h"
+#include "base/hlx_text.h"
 #include "hlx_internet.h"
+#include "hlx_match.h"
+#include "hlx_storage.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +19,6 @@ char sGameName[256];
 char sSecretKey[256];
 u32 sBuddyCommands = 0;
 
-constexpr u64 kPresencePaceMs = 300;
 
 void CopyCut(char *out, const char *text)
 {
@@ -35,8 +37,7 @@ void LoginDone(u32 errorClass, s32 profileId, void *)
     } else {
         c->ownProfileId = profileId;
         HLXi_SetFriendsMatchState(HLX_FM_ONLINE);
-        c->processCount = 0;
-        c->lastProcessTick = HLXi_NowMs();
+        HLXi_RestartRosterTimer();
     }
     if (c->loginCallback != nullptr) {
         c->loginCallback(errorClass, profileId, c->loginParam);
@@ -56,6 +57,9 @@ void PresenceErrorCallback(GpConnection *, void *arg, void *)
 void PresenceMessageCallback(GpConnection *, void *arg, void *)
 {
     const auto *message = static_cast<const GpMessageArg *>(arg);
+    if (HLXi_RosterTakeMessage(message) != 0) {
+        return;
+    }
     const char *command = HLXi_BuddyCommandOf(message->text);
     if (command == nullptr || sControl == nullptr) {
         return;
@@ -66,10 +70,6 @@ void PresenceMessageCallback(GpConnection *, void *arg, void *)
     }
 }
 
-void IgnoreCallback(GpConnection *, void *, void *)
-{
-}
-
 bool SetPresenceCallbacks(HlxFriendsMatchControl *c)
 {
     struct Kind {
@@ -77,7 +77,7 @@ bool SetPresenceCallbacks(HlxFriendsMatchControl *c)
         GpCallback callback;
     };
     const Kind kinds[] = { { GP_ERROR, PresenceErrorCallback }, { GP_RECV_BUDDY_MESSAGE, PresenceMessageCallback },
-        { GP_RECV_BUDDY_REQUEST, IgnoreCallback }, { GP_RECV_BUDDY_STATUS, IgnoreCallback } };
+        { GP_RECV_BUDDY_REQUEST, HLXi_RosterBuddyRequest }, { GP_RECV_BUDDY_STATUS, HLXi_RosterBuddyStatus } };
     for (const Kind &k : kinds) {
         if (HLXi_HandlePresenceResult(gpSetCallback(c->presence, k.kind, k.callback, c)) != 0) {
             return false;
@@ -107,16 +107,25 @@ void StepAvailability(HlxFriendsMatchControl *c)
     }
 }
 
-// The presence is stepped every 300 ms once online, so that its buddy list
-// arrives before the roster looks at it.
-void PacePresence(HlxFriendsMatchControl *c)
+void UpdateServersDone(u32 errorClass, u32 changed, void *)
 {
-    if (c->presence == nullptr || HLXi_NowMs() - c->lastProcessTick < kPresencePaceMs) {
+    HlxFriendsMatchControl *c = sControl;
+    if (c == nullptr) {
         return;
     }
-    c->processCount++;
-    c->lastProcessTick = HLXi_NowMs();
-    HLXi_HandlePresenceResult(gpProcess(c->presence));
+    if (c->previousState != HLX_FM_ROSTER) {
+        HLXi_SetFriendsMatchState(c->previousState);
+    }
+    if (c->updateServersCallback != nullptr) {
+        c->updateServersCallback(errorClass, changed, c->updateServersParam);
+    }
+}
+
+// The number under a key of a status text, read as 8 bits.
+u8 StatusNumber(const char *text, const char *key)
+{
+    char value[16];
+    return static_cast<u8>(HLX_FindKeyValue(key, value, sizeof value, text, '/') < 0 ? 0 : std::atoi(value));
 }
 
 } // namespace
@@ -132,8 +141,7 @@ void HLX_SetupFriendsMatch(HlxFriendsMatchControl *c, void *userRecord, s32 prod
     c->sendBufferSize = sendSize == 0 ? HLX_DEFAULT_BUFFER_SIZE : sendSize;
     c->gameName = sGameName;
     c->secretKey = sSecretKey;
-    c->friendList = friendList;
-    c->friendCount = friendList == nullptr || friendCount < 0 ? 0 : friendCount;
+    HLXi_SetupRoster(&c->roster, &c->presence, c->screenName, friendList, friendCount);
     HLXi_SetupLogin(&c->login, userRecord, &c->presence, productId, HLX_GetGameCode(userRecord), c->screenName,
         LoginDone, c);
     CopyCut(sGameName, gameName);
@@ -180,7 +188,7 @@ u32 HLX_StepFriendsMatch()
         HLXi_ProcessLogin();
         break;
     default:
-        PacePresence(c);
+        HLXi_ProcessRoster();
         break;
     }
     return HLX_GetLastErrorClass(nullptr);
@@ -192,6 +200,7 @@ void HLX_ShutdownFriendsMatch()
     if (c == nullptr) {
         return;
     }
+    HLXi_StopStorage();
     if (c->presence != nullptr) {
         for (GpCallbackKind kind : { GP_ERROR, GP_RECV_BUDDY_MESSAGE, GP_RECV_BUDDY_REQUEST, GP_RECV_BUDDY_STATUS }) {
             gpSetCallback(c->presence, kind, nullptr, nullptr);
@@ -200,7 +209,53 @@ void HLX_ShutdownFriendsMatch()
         gpDestroy(&c->presence);
     }
     HLXi_ShutdownLogin();
+    HLXi_ShutdownRoster();
     sControl = nullptr;
+}
+
+u32 HLX_BeginRosterUpdate(void *, HlxUpdateServersCallback done, void *doneParam, HlxFriendStatusFn status,
+    void *statusParam, HlxFriendDeletedFn deleted, void *deletedParam)
+{
+    HlxFriendsMatchControl *c = sControl;
+    if (c == nullptr || HLXi_IsError() != 0 || c->state <= HLX_FM_LOGIN || c->state == HLX_FM_ROSTER) {
+        return 0;
+    }
+    c->updateServersCallback = done;
+    c->updateServersParam = doneParam;
+    HLXi_SetFriendsMatchState(HLX_FM_ROSTER);
+    HLXi_StartRosterSync(UpdateServersDone, c, status, statusParam, deleted, deletedParam);
+    return 1;
+}
+
+u32 HLX_BeginServerJoin(s32 friendIndex, HlxServerMatchCallback callback, void *param, void *, void *)
+{
+    HlxFriendsMatchControl *c = sControl;
+    if (c == nullptr || HLXi_IsError() != 0 || c->state != HLX_FM_ONLINE) {
+        return 0;
+    }
+    c->serverMatchCallback = callback;
+    c->serverMatchParam = param;
+    HLXi_SetFriendsMatchState(HLX_FM_MATCHING);
+    const s32 profile = HLXi_FriendProfileId(friendIndex);
+    const s32 index = profile > 0 ? gpGetBuddyIndex(c->presence, profile) : -1;
+    GpBuddyStatus buddy {};
+    u32 errorClass = 11;
+    if (index >= 0 && gpGetBuddyStatus(c->presence, index, &buddy) == GP_NO_ERROR && buddy.status == 6) {
+        if (StatusNumber(buddy.statusText, "SCN") != StatusNumber(buddy.statusText, "SCM")) {
+            HLX_StartServerJoin(profile);
+            return 1;
+        }
+        errorClass = 13;
+    }
+    HLXi_SetError(errorClass, 0);
+    if (callback != nullptr) {
+        callback(errorClass, 0, 1, 0, 0, param);
+    }
+    if (c->state == HLX_FM_MATCHING) {
+        HLXi_SetFriendsMatchState(HLX_FM_ONLINE);
+        gpSetStatus(c->presence, 1, "", "");
+    }
+    return 1;
 }
 
 u32 HLXi_GetFriendsMatchState()

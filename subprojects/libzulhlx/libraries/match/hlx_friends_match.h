@@ -8,6 +8,7 @@
 // Main thread; kit callbacks arrive from inside HLX_StepFriendsMatch.
 // Sources: hlx_friends_match.cpp.
 #include "hlx_login.h"
+#include "hlx_roster.h"
 #include "kit/gp.h"
 #include "zul/types.h"
 
@@ -27,6 +28,9 @@ enum HlxFriendsMatchState : u32 {
 };
 
 using HlxLoginCallback = void (*)(u32 errorClass, s32 profileId, void *param);
+using HlxUpdateServersCallback = void (*)(u32 errorClass, u32 changed, void *param);
+using HlxServerMatchCallback = void (*)(u32 errorClass, u32 cancelled, u32 ownSide, u32 server, s32 friendIndex,
+    void *param);
 
 struct HlxFriendsMatchControl {
     void *transportSocket;
@@ -44,11 +48,12 @@ struct HlxFriendsMatchControl {
     char *secretKey;
     HlxLoginCallback loginCallback;
     void *loginParam;
+    HlxUpdateServersCallback updateServersCallback;
+    void *updateServersParam;
+    HlxServerMatchCallback serverMatchCallback;
+    void *serverMatchParam;
     HlxLoginControl login;
-    u8 *friendList;
-    s32 friendCount;
-    u32 processCount;
-    u64 lastProcessTick;
+    HlxRosterControl roster;
 };
 
 void HLX_SetupFriendsMatch(HlxFriendsMatchControl *control, void *userRecord, s32 productId, const char *gameName,
@@ -57,6 +62,15 @@ void HLX_SetupFriendsMatch(HlxFriendsMatchControl *control, void *userRecord, s3
 // called); 0 without a name, with an error set or outside state 0.
 u32 HLX_BeginLogin(const u16 *screenName, void *unused, HlxLoginCallback callback, void *param);
 u32 HLX_StepFriendsMatch();
+// 0 with an error set or in states 0, 1, 2 and 4; else the roster update
+// starts (state 4) and 1.
+u32 HLX_BeginRosterUpdate(void *unused, HlxUpdateServersCallback done, void *doneParam, HlxFriendStatusFn status,
+    void *statusParam, HlxFriendDeletedFn deleted, void *deletedParam);
+// Only online (state 3) without error, else 0. A friend in server mode
+// ("SCN" below "SCM" in its status text) is joined; otherwise the callback
+// gets class 11 (no server) or 13 (full) and the control is back online.
+u32 HLX_BeginServerJoin(s32 friendIndex, HlxServerMatchCallback callback, void *param, void *newClient,
+    void *newClientParam);
 void HLX_ShutdownFriendsMatch();
 u32 HLXi_GetFriendsMatchState();
 void HLXi_SetFriendsMatchState(u32 state);

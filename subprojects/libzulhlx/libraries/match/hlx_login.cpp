@@ -6,7 +6,7 @@
 #include "base/hlx_memory.h"
 #include "base/hlx_random.h"
 #include "base/hlx_user_record.h"
-#include "hlx_report.h"
+#include "hlx_match.h"
 #include "os/os_tick.h"
 
 #include <cstring>

@@ -1,5 +1,0 @@
-#include "hlx_report.h"
-
-void HLX_StartReporting(s32)
-{
-}
