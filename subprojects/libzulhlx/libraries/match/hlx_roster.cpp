@@ -362,12 +362,16 @@ void HLXi_ProcessRoster()
     if (sRoster == nullptr || HLXi_IsError() != 0) {
         return;
     }
+    // Storage serves the player's own data too: it runs with or without a friend list.
+    HLXi_StepStorage();
+    if (sRoster == nullptr) {
+        return;
+    }
     if (sRoster->friendList == nullptr) {
         if (Presence() != nullptr) {
             HLXi_HandlePresenceResult(static_cast<GpResult>(HLXi_ProcessPresence()));
         }
     } else {
-        HLXi_StepStorage();
         if (Presence() != nullptr) {
             if (HLXi_HandlePresenceResult(static_cast<GpResult>(HLXi_ProcessPresence())) != 0 || sRoster == nullptr) {
                 return;
