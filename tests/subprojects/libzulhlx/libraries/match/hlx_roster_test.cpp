@@ -258,4 +258,32 @@ TEST(HlxRoster, JoiningAFriendsServer)
     }
 }
 
+TEST(HlxRoster, MatchCommandsCountOnlyWhileMatching)
+{
+    // Sent after every status the player sets: a server buddy, a version 3
+    // command and a version 4 one.
+    auto service = StartService({ "--presence-raw",
+        "buddy\\t555\\t6\\t/SCM/4/SCN/1\\t\\nmessage\\t555\\tGPCM3vMATRSV\\nmessage\\t555\\tGPCM4vMATRSV\\n" });
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        u8 record[64];
+        HLX_CreateUserRecord(record, kGameCode);
+        u8 friends[12] = {};
+        HLXi_CreateProfileIdEntry(friends, 555);
+        Session s;
+        CHECK(LogIn(&s, record, 10000, {}, friends, 1).errorClass == 0);
+        StepFor(1000);
+        CHECK(HLXi_GetFriendsMatchState() == HLX_FM_ONLINE && HLXi_CountBuddyCommandsForTests() == 0);
+        CHECK(HLX_BeginServerJoin(0, nullptr, nullptr, nullptr, nullptr) == 1);
+        CHECK(HLXi_GetFriendsMatchState() == HLX_FM_MATCHING);
+        CHECK(HLXi_SetOwnStatus(-1, nullptr, nullptr) == GP_NO_ERROR);
+        CHECK(StepUntil([] { return HLXi_CountBuddyCommandsForTests() != 0; }, 3000));
+        StepFor(700);
+        CHECK(HLXi_CountBuddyCommandsForTests() == 1);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 } // namespace
