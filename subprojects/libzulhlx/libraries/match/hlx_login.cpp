@@ -10,6 +10,7 @@
 #include "os/os_tick.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -17,9 +18,10 @@ HlxLoginControl *sLogin = nullptr;
 u64 (*sClock)() = nullptr;
 const HlxLoginAuthOps *sAuth = nullptr;
 
+// Each attempt gets a fresh request record in the work area.
 u32 RealStart(const HlxAuthParams *params, void *workArea)
 {
-    return HLXi_AuthStart(params, static_cast<HlxHttpRequest *>(workArea));
+    return HLXi_AuthStart(params, new (workArea) HlxHttpRequest());
 }
 
 const HlxLoginAuthOps kRealAuth { RealStart, HLXi_AuthGetState, HLXi_AuthGetResult, HLXi_AuthCleanup };
