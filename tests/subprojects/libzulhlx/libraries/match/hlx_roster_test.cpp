@@ -3,6 +3,8 @@
 // empty list, duplicates, unwanted buddies and friends' status data.
 #include "match_fixture.h"
 
+#include <sys/mman.h>
+
 namespace {
 
 using namespace matchtest;
@@ -281,6 +283,86 @@ TEST(HlxRoster, MatchCommandsCountOnlyWhileMatching)
         CHECK(StepUntil([] { return HLXi_CountBuddyCommandsForTests() != 0; }, 3000));
         StepFor(700);
         CHECK(HLXi_CountBuddyCommandsForTests() == 1);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
+// Profiles are numbered from 100001 in the order their accounts first log in.
+TEST(HlxRoster, ARequestFromAListedLoginIdIsAcceptedAndAnswered)
+{
+    auto service = StartService({});
+    ASSERT_TRUE(service->Ready());
+    // The two user records live on in the parent between the children's
+    // logins, as saved records do.
+    void *shared = mmap(nullptr, 128, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    u8 *listing = static_cast<u8 *>(shared);
+    u8 *asking = listing + 64;
+    MakeRecord(listing, 444);
+    MakeRecord(asking, 333);
+    ExpectChild([listing] {
+        CHECK(StartStack() == 0);
+        gAuth.tokens = { "tok-a" };
+        Session s;
+        CHECK(LogIn(&s, listing).errorClass == 0 && s.outcome.profile == 100001);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+    ExpectChild([asking] {
+        CHECK(StartStack() == 0);
+        gAuth.tokens = { "tok-b" };
+        Session s;
+        CHECK(LogIn(&s, asking).errorClass == 0 && s.outcome.profile == 100002);
+        CHECK(gpSendBuddyRequest(s.control.presence, 100001, "") == GP_NO_ERROR);
+        StepFor(700);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+    ExpectChild([listing] {
+        CHECK(StartStack() == 0);
+        gAuth.tokens = { "tok-a" };
+        u8 friends[2 * 12] = {};
+        LoginIdEntry(friends, 333);
+        Session s;
+        CHECK(LogIn(&s, listing, 10000, {}, friends, 2).errorClass == 0);
+        CHECK(StepUntil([&] { return HLXi_GetFriendEntryKind(friends) == HLX_FRIEND_ENTRY_PROFILE; }, 5000));
+        CHECK(HLXi_GetEntryProfileId(friends) == 100002);
+        StepFor(700);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+    ExpectChild([asking] {
+        CHECK(StartStack() == 0);
+        gAuth.tokens = { "tok-b" };
+        Session s;
+        CHECK(LogIn(&s, asking).errorClass == 0);
+        // Accepted: the other is its buddy now.
+        CHECK(StepUntil([&] { return gpGetBuddyIndex(s.control.presence, 100001) == 0; }, 3000));
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+    munmap(shared, 128);
+}
+
+TEST(HlxRoster, BuddiesBeyondTheListsLimitAreDropped)
+{
+    std::string raw;
+    for (int i = 0; i < 70; i++) {
+        raw += "buddy\\t" + std::to_string(5000 + i) + "\\t1\\t\\t\\n";
+    }
+    auto service = StartService({ "--presence-raw", raw });
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        u8 record[64];
+        HLX_CreateUserRecord(record, kGameCode);
+        Session s;
+        CHECK(LogIn(&s, record).errorClass == 0);
+        StepFor(1000);
+        s32 count = 0;
+        CHECK(gpGetNumBuddies(s.control.presence, &count) == GP_NO_ERROR && count == static_cast<s32>(GP_BUDDY_LIMIT));
+        CHECK(HLXi_IsError() == 0);
         HLX_ShutdownFriendsMatch();
         return 0;
     });
