@@ -2,6 +2,7 @@
 
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
+#include "base/hlx_random.h"
 #include "base/hlx_user_record.h"
 #include "base/hlx_text.h"
 #include "hlx_internet.h"
@@ -18,6 +19,29 @@ HlxFriendsMatchControl *sControl = nullptr;
 char sGameName[256];
 char sSecretKey[256];
 u32 sBuddyCommands = 0;
+s32 sTransportError = 0;
+
+constexpr u32 kTransportPortBase = 49152;
+constexpr u32 kTransportPortRange = 16384;
+
+void TransportSocketErrorCallback(GT2Socket socket)
+{
+    sTransportError = gt2GetSocketError(socket);
+    HLXi_SetError(9, -97003);
+    if (sControl != nullptr && sControl->transportSocket == socket) {
+        // The kit's socket is useless now; it is closed here, once.
+        gt2CloseSocket(socket);
+        sControl->transportSocket = nullptr;
+    }
+}
+
+// The idle matchmaking step: the transport socket is kept alive.
+void StepTransport(HlxFriendsMatchControl *c)
+{
+    if (c->transportSocket != nullptr) {
+        gt2Think(c->transportSocket);
+    }
+}
 
 
 void CopyCut(char *out, const char *text)
@@ -189,6 +213,9 @@ u32 HLX_StepFriendsMatch()
         break;
     default:
         HLXi_ProcessRoster();
+        if (sControl != nullptr) {
+            StepTransport(c);
+        }
         break;
     }
     return HLX_GetLastErrorClass(nullptr);
@@ -210,6 +237,11 @@ void HLX_ShutdownFriendsMatch()
     }
     HLXi_ShutdownLogin();
     HLXi_ShutdownRoster();
+    if (c->transportSocket != nullptr) {
+        gt2CloseAllConnectionsHard(c->transportSocket);
+        gt2CloseSocket(c->transportSocket);
+        c->transportSocket = nullptr;
+    }
     sControl = nullptr;
 }
 
@@ -291,6 +323,48 @@ s32 HLXi_HandlePresenceResult(GpResult result)
         HLXi_SetError(m.errorClass, m.detail - (state == HLX_FM_ROSTER ? 71000 : state == HLX_FM_MATCHING ? 81000 : 91000));
     }
     return result;
+}
+
+s32 HLXi_CreateTransportSocket()
+{
+    HlxFriendsMatchControl *c = sControl;
+    if (c == nullptr || c->transportSocket != nullptr) {
+        return 0;
+    }
+    char address[22];
+    gt2AddressToString(0, static_cast<u16>(kTransportPortBase + HLX_GetRandom(kTransportPortRange)), address);
+    const GT2Result result = gt2CreateSocket(&c->transportSocket, address, static_cast<s32>(c->recvBufferSize),
+        static_cast<s32>(c->sendBufferSize), TransportSocketErrorCallback);
+    HLXi_HandleTransportResult(result);
+    return result;
+}
+
+s32 HLXi_HandleTransportResult(GT2Result result)
+{
+    struct Mapped {
+        GT2Result result;
+        u32 errorClass;
+        s32 code;
+    };
+    static const Mapped kMap[] = {
+        { GT2_OUT_OF_MEMORY, 9, -67001 },
+        { GT2_NETWORK_ERROR, 6, -67010 },
+        { GT2_ADDRESS_ERROR, 6, -67030 },
+        { GT2_TIMED_OUT, 6, -67070 },
+        { GT2_NEGOTIATION_ERROR, 6, -67080 },
+    };
+    for (const Mapped &m : kMap) {
+        if (m.result == result) {
+            HLXi_LoginFailed(m.errorClass, m.code);
+            return result;
+        }
+    }
+    return 0;
+}
+
+s32 HLX_GetTransportSocketError()
+{
+    return sTransportError;
 }
 
 const char *HLXi_BuddyCommandOf(const char *text)

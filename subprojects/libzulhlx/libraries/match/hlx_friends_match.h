@@ -10,6 +10,7 @@
 #include "hlx_login.h"
 #include "hlx_roster.h"
 #include "kit/gp.h"
+#include "kit/gt2.h"
 #include "zul/types.h"
 
 inline constexpr s32 HLX_PRODUCT_ID = 10727;
@@ -33,7 +34,7 @@ using HlxServerMatchCallback = void (*)(u32 errorClass, u32 cancelled, u32 ownSi
     void *param);
 
 struct HlxFriendsMatchControl {
-    void *transportSocket;
+    GT2Socket transportSocket; // null until the login ends, and after a socket error
     u32 recvBufferSize;
     u32 sendBufferSize;
     GpConnection *presence;
@@ -76,6 +77,11 @@ u32 HLXi_GetFriendsMatchState();
 void HLXi_SetFriendsMatchState(u32 state);
 // Maps a kit presence result by the state; returns it.
 s32 HLXi_HandlePresenceResult(GpResult result);
+// The transport socket on a random local port 49152-65535; 0 when one
+// exists, else the kit's result (mapped by HLXi_HandleTransportResult).
+s32 HLXi_CreateTransportSocket();
+s32 HLXi_HandleTransportResult(GT2Result result);
+s32 HLX_GetTransportSocketError();
 // The match command of a buddy message ("GPCM" version 3 "v" "MAT"
 // command), or null.
 const char *HLXi_BuddyCommandOf(const char *text);

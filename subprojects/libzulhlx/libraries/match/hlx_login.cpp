@@ -6,6 +6,7 @@
 #include "base/hlx_memory.h"
 #include "base/hlx_random.h"
 #include "base/hlx_user_record.h"
+#include "hlx_friends_match.h"
 #include "hlx_match.h"
 #include "os/os_tick.h"
 
@@ -174,6 +175,10 @@ void CompleteConnect(HlxLoginControl *l, s32 profile)
         return;
     }
     l->doneCallback(0, profile, l->doneParam);
+    const s32 transport = HLXi_CreateTransportSocket();
+    if (transport != GT2_SUCCESS && transport != GT2_REJECTED && transport != GT2_DUPLICATE_ADDRESS) {
+        return;
+    }
     HLX_StartReporting(profile);
 }
 

@@ -57,6 +57,8 @@ void HLXi_SetupRoster(HlxRosterControl *roster, GpConnection **presenceRef, cons
 void HLXi_StartRosterSync(HlxRosterDoneFn done, void *doneParam, HlxFriendStatusFn status, void *statusParam,
     HlxFriendDeletedFn deleted, void *deletedParam);
 void HLXi_ProcessRoster();
+// One presence step when 300 ms have passed since the last; the kit's result.
+u32 HLXi_ProcessPresence();
 void HLXi_RosterError(u32 errorClass, s32 code);
 void HLXi_RestartRosterTimer();
 HlxRosterControl *HLXi_GetRoster();

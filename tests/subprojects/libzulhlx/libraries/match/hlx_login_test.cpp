@@ -69,6 +69,8 @@ TEST(HlxLogin, FirstLoginRegistersTheNickAndTheSecondGoesStraightOnline)
         CHECK(HLX_GetAuthToken(&token, &challenge) == 1 && std::strcmp(token, "tok-a") == 0);
         s32 status = 0;
         CHECK(gpGetStatus(first.control.presence, &status, nullptr, nullptr) == GP_NO_ERROR && status == 1);
+        // The transport socket stands on a port of the dynamic range.
+        CHECK(first.control.transportSocket != nullptr && gt2GetLocalPort(first.control.transportSocket) >= 49152);
         HLX_ShutdownFriendsMatch();
         CHECK(HLX_IsLoggedIn() == 0);
 
@@ -322,6 +324,51 @@ TEST(HlxLogin, BuddyMessagesCarryMatchCommandsOnlyInVersion3)
             EXPECT_STREQ(got, c.command);
         }
     }
+}
+
+TEST(HlxLogin, TransportSocketResultsFailTheLogin)
+{
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        struct Case {
+            GT2Result result;
+            u32 errorClass; // 0: nothing reported
+            s32 code;
+        };
+        const Case cases[] = {
+            { GT2_SUCCESS, 0, 0 },
+            { GT2_OUT_OF_MEMORY, 9, -67001 },
+            { GT2_REJECTED, 0, 0 },
+            { GT2_NETWORK_ERROR, 6, -67010 },
+            { GT2_ADDRESS_ERROR, 6, -67030 },
+            { GT2_DUPLICATE_ADDRESS, 0, 0 },
+            { GT2_TIMED_OUT, 6, -67070 },
+            { GT2_NEGOTIATION_ERROR, 6, -67080 },
+            { static_cast<GT2Result>(8), 0, 0 },
+        };
+        u8 record[64];
+        HLX_CreateUserRecord(record, kGameCode);
+        for (const Case &c : cases) {
+            HLXi_ResetErrorForTests();
+            Session s;
+            HLX_SetupFriendsMatch(&s.control, record, HLX_PRODUCT_ID, HLX_GAME_NAME, "ab12cd", 0, 0, nullptr, 0);
+            s.control.loginCallback = OnLogin;
+            s.control.loginParam = &s.outcome;
+            HLXi_HandleTransportResult(c.result);
+            s32 code = 0;
+            CHECK(HLX_GetLastErrorClass(&code) == c.errorClass && code == c.code);
+            CHECK(s.outcome.called == (c.errorClass != 0));
+            HLX_ShutdownFriendsMatch();
+        }
+        GT2Socket first = nullptr;
+        GT2Socket second = nullptr;
+        CHECK(gt2CreateSocket(&first, ":43736", 8192, 8192, nullptr) == GT2_SUCCESS && gt2GetLocalPort(first) == 43736);
+        for (const char *bad : { "43736", ":", ":70000", ":12x", "1.2.3:80", "" }) {
+            CHECK(gt2CreateSocket(&second, bad, 8192, 8192, nullptr) == GT2_ADDRESS_ERROR);
+        }
+        gt2CloseSocket(first);
+        return 0;
+    });
 }
 
 } // namespace
