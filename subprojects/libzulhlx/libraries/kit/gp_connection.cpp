@@ -153,6 +153,9 @@ bool OnLogin(GpConnection *c, const std::vector<std::string> &f)
     c->connecting = false;
     c->loggedIn = result == 0 && profile > 0;
     c->profile = c->loggedIn ? profile : 0;
+    if (!c->loggedIn) {
+        KitLine_Close(&c->line);
+    }
     GpConnectArg arg { c->loggedIn ? GP_NO_ERROR : GP_SERVER_ERROR, c->profile };
     if (c->connectCallback != nullptr) {
         c->connectCallback(c, &arg, c->connectParam);
