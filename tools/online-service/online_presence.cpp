@@ -28,6 +28,7 @@ std::mutex sLock;
 int sPort = -1;
 bool sSilent = false;
 std::string sRaw;
+std::string sSearchRaw; // replaces search replies; "{op}" stands for the request's number
 std::map<std::string, std::string> sTokens; // token -> account
 std::map<std::string, int> sGames;
 std::map<std::string, int> sAccounts;       // account -> profile id
@@ -192,6 +193,12 @@ void Command(int fd, int me, const std::vector<std::string> &f)
             std::string raw = Unescape(sRaw);
             send(fd, raw.data(), raw.size(), MSG_NOSIGNAL);
         }
+    } else if (verb == "search" && f.size() == 3 && !sSearchRaw.empty()) {
+        std::string raw = Unescape(sSearchRaw);
+        for (size_t at; (at = raw.find("{op}")) != std::string::npos;) {
+            raw.replace(at, 4, f[1]);
+        }
+        send(fd, raw.data(), raw.size(), MSG_NOSIGNAL);
     } else if (verb == "search" && f.size() == 3) {
         for (auto &[id, other] : sProfiles) {
             if (!f[2].empty() && other.nick == f[2]) {
@@ -308,6 +315,8 @@ bool PresenceOption(const std::string &option, const char *value)
         sSilent = v == "1";
     } else if (option == "--presence-load-size") {
         sLoadSize = std::atol(value);
+    } else if (option == "--presence-search-raw") {
+        sSearchRaw = v;
     } else if (option == "--presence-raw") {
         sRaw = v;
     } else {

@@ -13,6 +13,8 @@
 //   --presence-token TOKEN=ACCOUNT   accepts TOKEN as a login of ACCOUNT.
 //   --presence-game GAME=N           the availability answer for GAME
 //       (0 available, 1 unavailable, 2 temporarily); others are available.
+//   --presence-search-raw TEXT  answers every search with TEXT instead,
+//       "{op}" standing for the search's number.
 //   --presence-silent 1    reads logins but never answers them.
 //   --presence-raw TEXT    sends TEXT (\t and \n written as such) after
 //       every status a client sets (the last step of a login), for

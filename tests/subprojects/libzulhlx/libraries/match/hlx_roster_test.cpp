@@ -368,4 +368,50 @@ TEST(HlxRoster, BuddiesBeyondTheListsLimitAreDropped)
     });
 }
 
+TEST(HlxRoster, SearchResults)
+{
+    std::string flood;
+    for (int i = 0; i < 70; i++) {
+        flood += "found\\t{op}\\t" + std::to_string(9000 + i) + "\\n";
+    }
+    struct Case {
+        const char *name;
+        std::string reply;
+        bool converted; // to a mutual profile id entry of 555
+    };
+    const Case cases[] = {
+        { "a present buddy", "buddy\\t555\\t1\\t\\t\\nfound\\t{op}\\t555\\nsearched\\t{op}\\n", true },
+        { "nobody", "searched\\t{op}\\n", false },
+        { "more than the kit keeps", "buddy\\t555\\t1\\t\\t\\n" + flood + "found\\t{op}\\t555\\nsearched\\t{op}\\n", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto service = StartService({ "--presence-search-raw", c.reply });
+        ASSERT_TRUE(service->Ready());
+        ExpectChild([&c] {
+            CHECK(StartStack() == 0);
+            u8 record[64];
+            HLX_CreateUserRecord(record, kGameCode);
+            u8 friends[12] = {};
+            LoginIdEntry(friends, 333);
+            u8 before[12];
+            std::memcpy(before, friends, sizeof before);
+            Session s;
+            CHECK(LogIn(&s, record, 10000, {}, friends, 1).errorClass == 0);
+            Sync sync;
+            CHECK(BeginSync(&sync) == 1);
+            CHECK(StepUntil([&] { return sync.done; }, 10000));
+            CHECK(sync.errorClass == 0 && sync.changed == (c.converted ? 1u : 0u));
+            if (c.converted) {
+                CHECK(HLXi_GetFriendEntryKind(friends) == HLX_FRIEND_ENTRY_PROFILE && HLXi_GetEntryProfileId(friends) == 555);
+                CHECK(HLX_IsMutualFriend(friends) == 1);
+            } else {
+                CHECK(std::memcmp(friends, before, sizeof before) == 0);
+            }
+            HLX_ShutdownFriendsMatch();
+            return 0;
+        });
+    }
+}
+
 } // namespace
