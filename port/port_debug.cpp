@@ -31,6 +31,7 @@
 #include "port/port_http_check.h"
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
+#include "port/port_login_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -57,6 +58,7 @@ std::string sPostLine = "Form post: not posted";
 std::string sDataServerLine;
 std::string sAuthLine; // shown once signed in
 std::string sDownloadLine;
+std::string sLoginLine;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -315,6 +317,11 @@ void DrawOnlineWindow(bool *open)
             if (ImGui::MenuItem("List downloads")) {
                 PortDebug_SetDownloadLine(PortDownloadCheck_Run(PORT_DOWNLOAD_CHECK_CONFIGURED));
             }
+            FriendRoster *roster = SaveData_Get() != nullptr ? SaveData_GetFriendRoster(SaveData_Get()) : nullptr;
+            if (roster != nullptr && ImGui::MenuItem("Log in to presence")) {
+                PortDebug_SetLoginLine(PortLoginCheck_Run(PORT_LOGIN_CHECK_CONFIGURED, FriendRoster_GetUserData(roster),
+                    roster->keys[0].bytes, static_cast<s32>(FRIEND_ROSTER_SIZE)));
+            }
             ImGui::EndPopup();
         }
     }
@@ -363,6 +370,11 @@ void PortDebug_SetDownloadLine(const std::string &line)
     sDownloadLine = line;
 }
 
+void PortDebug_SetLoginLine(const std::string &line)
+{
+    sLoginLine = line;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
     std::vector<std::string> lines;
@@ -393,6 +405,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     }
     if (!sDownloadLine.empty()) {
         lines.push_back(sDownloadLine);
+    }
+    if (!sLoginLine.empty()) {
+        lines.push_back(sLoginLine);
     }
     return lines;
 }

@@ -53,5 +53,6 @@ void PortDebug_SetPostLine(const std::string &line);
 void PortDebug_SetDataServerLine(const std::string &line);
 void PortDebug_SetAuthLine(const std::string &line);
 void PortDebug_SetDownloadLine(const std::string &line);
+void PortDebug_SetLoginLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();
