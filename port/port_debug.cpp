@@ -33,6 +33,7 @@
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
 #include "port/port_connect_check.h"
+#include "port/port_login_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -61,6 +62,7 @@ std::string sAuthLine; // shown once signed in
 std::string sDownloadLine;
 std::vector<std::string> sAccessPointLines;
 std::string sConnectLine;
+std::string sLoginLine;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -326,6 +328,11 @@ void DrawOnlineWindow(bool *open)
             if (ImGui::MenuItem("Connect and sign in")) {
                 PortDebug_SetConnectLine(PortConnectCheck_Run());
             }
+            FriendRoster *roster = SaveData_Get() != nullptr ? SaveData_GetFriendRoster(SaveData_Get()) : nullptr;
+            if (roster != nullptr && ImGui::MenuItem("Log in to presence")) {
+                PortDebug_SetLoginLine(PortLoginCheck_Run(PORT_LOGIN_CHECK_CONFIGURED, FriendRoster_GetUserData(roster),
+                    roster->keys[0].bytes, static_cast<s32>(FRIEND_ROSTER_SIZE)));
+            }
             ImGui::EndPopup();
         }
     }
@@ -384,6 +391,11 @@ void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines)
     sAccessPointLines = lines;
 }
 
+void PortDebug_SetLoginLine(const std::string &line)
+{
+    sLoginLine = line;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
     std::vector<std::string> lines = sAccessPointLines;
@@ -417,6 +429,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     }
     if (!sConnectLine.empty()) {
         lines.push_back(sConnectLine);
+    }
+    if (!sLoginLine.empty()) {
+        lines.push_back(sLoginLine);
     }
     return lines;
 }

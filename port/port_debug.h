@@ -59,5 +59,6 @@ void PortDebug_SetConnectLine(const std::string &line);
 // The last access-point connection check's lines, shown first (none before
 // the check has run from the window's context menu).
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines);
+void PortDebug_SetLoginLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

@@ -21,6 +21,7 @@ int sPort = -1;
 std::mutex sLock;
 std::map<std::string, std::deque<Fields>> sScripts;
 unsigned sServed = 0;
+std::map<std::string, std::string> sIssued; // token -> account
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-";
 
@@ -223,6 +224,12 @@ void Serve(int fd, const std::atomic<bool> *stop)
         return;
     }
     const Fields f = ReplyFor(action->second);
+    if (auto token = f.find("token"); token != f.end() && (action->second == "login" || action->second == "acctcreate")) {
+        auto user = form.find("userid");
+        auto player = form.find("gsbrcd");
+        std::lock_guard<std::mutex> hold(sLock);
+        sIssued[token->second] = (user == form.end() ? "" : user->second) + "/" + (player == form.end() ? "" : player->second);
+    }
     if (auto hang = f.find("hang"); hang != f.end()) {
         for (long waited = 0; waited < std::atol(hang->second.c_str()) && !*stop; waited += 10) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -252,6 +259,17 @@ void Listen(int listener, const std::atomic<bool> *stop)
 }
 
 } // namespace
+
+bool AuthAccountOfToken(const std::string &token, std::string *account)
+{
+    std::lock_guard<std::mutex> hold(sLock);
+    auto found = sIssued.find(token);
+    if (found == sIssued.end()) {
+        return false;
+    }
+    *account = found->second;
+    return true;
+}
 
 bool AuthOption(const std::string &option, const char *value)
 {

@@ -22,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+// True when the service issued the token at a login or account creation;
+// the account is the form's "userid/gsbrcd".
+bool AuthAccountOfToken(const std::string &token, std::string *account);
 // True when it took the option.
 bool AuthOption(const std::string &option, const char *value);
 void StartAuth(std::vector<std::thread> &servers, const std::atomic<bool> &stop);

@@ -25,7 +25,7 @@
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
-// online_netcheck.h.
+// online_netcheck.h. The presence service (--presence): online_presence.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
@@ -35,6 +35,7 @@
 #include "online_listen.h"
 #include "online_https.h"
 #include "online_netcheck.h"
+#include "online_presence.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -503,7 +504,8 @@ int main(int argc, char **argv)
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
-            !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value)) {
+            !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
+            !PresenceOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -539,6 +541,7 @@ int main(int argc, char **argv)
     StartAuth(servers, sStop);
     StartDownload(servers, sStop);
     StartNetcheck(servers, sStop);
+    StartPresence(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

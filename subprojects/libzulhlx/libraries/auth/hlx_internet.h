@@ -86,6 +86,9 @@ s32 HLX_ConnectToAccessPointAsync(const char *ssid, const u8 *key, u32 keyType, 
 void HLX_ProcessInternetConnect();
 // 0 no context, 1 not started, 2 busy, 4 connected, 7 failed, 8 fatal.
 u32 HLX_GetInternetConnectStatus();
+// What the status reads while no connect context exists (none by default):
+// for callers on a host network that need no access point.
+void HLXi_SetInternetConnectStatus(u32 status);
 // 0 until the machine has a result; then 1 when that is final.
 u32 HLX_IsInternetConnectDone();
 // Blocks in 10 ms sleeps until the machine is torn down.

@@ -229,10 +229,20 @@ void HLX_ProcessInternetConnect()
     kConnectSteps[c.fallbackPhase <= HLX_FALLBACK_REPORTED ? c.fallbackPhase : u32(HLX_FALLBACK_REPORTED)](c);
 }
 
+// The status read while no connect context exists: none, unless a caller
+// that reached the internet another way (the presence checks on a host
+// network) said so.
+static u32 sStatusWithoutContext = HLX_INTERNET_NONE;
+
+void HLXi_SetInternetConnectStatus(u32 status)
+{
+    sStatusWithoutContext = status;
+}
+
 u32 HLX_GetInternetConnectStatus()
 {
     if (sContext == nullptr) {
-        return HLX_INTERNET_NONE;
+        return sStatusWithoutContext;
     }
     HlxInternetConnect &c = *sContext;
     switch (c.fallbackPhase) {

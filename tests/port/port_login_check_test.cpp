@@ -1,0 +1,129 @@
+// The debug panel's presence login against the local online service (ports
+// 43731-43733: presence, authentication, its SSL front): two programs that
+// list each other by login id, and the Online window of one of them showing
+// the other as a mutual friend.
+#include "port/port_login_check.h"
+
+#include "auth/hlx_auth.h"
+#include "base/hlx_friend.h"
+#include "base/hlx_identity.h"
+#include "base/hlx_init.h"
+#include "base/hlx_memory.h"
+#include "base/hlx_settings.h"
+#include "base/hlx_user_record.h"
+#include "online_window_shot.h"
+#include "port/port_debug.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+#include "support/firmware_image.h"
+#include "support/fork_run.h"
+#include "support/host_clock.h"
+#include "support/online_service.h"
+#include "support/ssl_service_files.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr PortLoginCheck kCheck = { "127.0.0.1", 43731, "127.0.0.2", "127.0.0.3", 20'000 };
+constexpr u32 kGameCode = 0x41424344;
+
+void *Allocate(u32, u32 size, u32)
+{
+    return std::aligned_alloc(32, (size + 31) / 32 * 32);
+}
+
+void Release(u32, void *block, u32)
+{
+    std::free(block);
+}
+
+// A console with an account already, a record whose pseudo login id has
+// the given player id, and one friend: the other program's login id.
+std::string LogInAs(u32 ownPlayer, u32 otherPlayer)
+{
+    static test::HostClock clock;
+    clock.SetUtc(2027, 1, 2, 12, 0, 0);
+    test::FirmwareImage().SetIdentity({ 0x4567, 0, 12, 3 }).Write();
+    HLXi_ResetSettingsForTests();
+    alignas(32) static u8 work[HLX_INIT_WORK_SIZE];
+    HLX_Init(work);
+    HLX_SetAllocator(Allocate, Release);
+    HLXi_AuthSetTimingsForTests(20, 2000);
+    static u8 record[64];
+    HLX_CreateUserRecord(record, kGameCode);
+    HLXi_CreateLoginIdEntry(record + HLX_USER_RECORD_PSEUDO_LOGIN_AT, HLXi_GetConsoleUserId(), ownPlayer);
+    const u32 crc = HLXi_UserRecordCrc(record, HLX_USER_RECORD_CRC_AT);
+    for (u32 i = 0; i < 4; i++) {
+        record[HLX_USER_RECORD_CRC_AT + i] = static_cast<u8>(crc >> (8 * i));
+    }
+    static u8 friends[32 * 12];
+    std::memset(friends, 0, sizeof friends);
+    HLXi_CreateLoginIdEntry(friends, HLXi_GetConsoleUserId(), otherPlayer);
+    return PortLoginCheck_Run(kCheck, record, friends, 32);
+}
+
+bool Mutual(const std::string &line)
+{
+    return line.find(", roster 0 ") != std::string::npos && line.find("friends 1 (1 mutual), status 1") != std::string::npos;
+}
+
+TEST(PortLoginCheck, TwoProgramsShowEachOtherAsMutualFriends)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_presence_line_640x200.png");
+    test::TempDir dir;
+    // Absolute paths: the other program runs in a folder of its own.
+    char here[512];
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1", getcwd(here, sizeof here));
+    test::OnlineService service({ "--auth", "43732", "--https", "43733=43732", "--https-chain", files.chain,
+        "--https-key", files.key, "--presence", "43731" });
+    ASSERT_TRUE(service.Ready());
+    const std::string url = "https://127.0.0.1:43733/ac";
+    // The other program, forked from this thread before the shot's child:
+    // forking from a second thread could copy a lock another thread holds.
+    const pid_t peer = fork();
+    if (peer == 0) {
+        test::TempDir own;
+        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        std::strcpy(SIM_GetOptions()->onlineAuthUrl, url.c_str());
+        std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
+        const std::string line = LogInAs(222, 333);
+        std::printf("peer: %s\n", line.c_str());
+        std::fflush(stdout);
+        _exit(Mutual(line) ? 0 : 1);
+    }
+    ASSERT_GT(peer, 0);
+    const std::string online = "LocalAddress=127.0.0.1\nAnchors=" + files.anchors + "\nAuthUrl=" + url + "\n";
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [] {
+        std::string line = LogInAs(333, 222);
+        if (!Mutual(line)) {
+            std::printf("line: %s\n", line.c_str());
+            return false;
+        }
+        // The profile number depends on which program logged in first, and
+        // whether the update itself or the answers after it made the
+        // friendship mutual on timing: both are masked in the shot.
+        size_t at = line.find("profile ");
+        line.replace(at, line.find(',', at) - at, "profile 10000x");
+        at = line.find("roster 0 ");
+        line.replace(at, line.find(',', at) - at, "roster 0");
+        PortDebug_SetLoginLine(line);
+        return true;
+    }, 640);
+    int status = 0;
+    ASSERT_EQ(waitpid(peer, &status, 0), peer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
