@@ -71,19 +71,22 @@ std::optional<test::TempDir> gDir;
 SaveData *gSave = nullptr;
 u8 gProfile[DATA_STATION_PROFILE_SIZE];
 
-// The stack and the transport as the client finds them in the game, then
-// the station over them, aimed at port.
+// The program's start-up, then the stack and the transport as the client
+// finds them in the game, then the station over them, aimed at port.
 int StartStation(u16 port, bool withSave = false)
 {
-    CHECK(Start("127.0.0.1", port) == 0);
-    GDS_Finish();
     test::ResetGameHeaps();
     // The station's message bank, which its screens' messages come from.
     gDir.emplace();
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
         { { 695, test::BuildMessageBank({ test::GameText("Error") }, 0x0695) } });
-    DataStation_SetServer("127.0.0.1", port);
+    // Before the stack, as in the game: the port's start-up registers its
+    // own token locator, which the stack's start replaces with the scripted
+    // one; the other way round the requests would ask a service not running.
     gSave = withSave ? test::StartSaveContainer() : nullptr;
+    CHECK(Start("127.0.0.1", port) == 0);
+    GDS_Finish();
+    DataStation_SetServer("127.0.0.1", port);
     DataStationSetup setup = Setup(gSave);
     CHECK(DataStation_Init(&gWork, &setup) == 1);
     CHECK(gWork.pending == DATA_STATION_NONE && gWork.inFlight == DATA_STATION_NONE && gWork.stateSeen == -1);
