@@ -1,5 +1,5 @@
 // The debug panel's presence login against the local online service (ports
-// 43731-43733: presence, authentication, its SSL front): two programs that
+// 43760-43762: presence, authentication, its SSL front): two programs that
 // list each other by login id, and the Online window of one of them showing
 // the other as a mutual friend.
 #include "port/port_login_check.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr PortLoginCheck kCheck = { "127.0.0.1", 43731, "127.0.0.2", "127.0.0.3", 20'000 };
+constexpr PortLoginCheck kCheck = { "127.0.0.1", 43760, "127.0.0.2", "127.0.0.3", 20'000 };
 constexpr u32 kGameCode = 0x41424344;
 
 void *Allocate(u32, u32 size, u32)
@@ -81,10 +81,10 @@ TEST(PortLoginCheck, TwoProgramsShowEachOtherAsMutualFriends)
     // Absolute paths: the other program runs in a folder of its own.
     char here[512];
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1", getcwd(here, sizeof here));
-    test::OnlineService service({ "--auth", "43732", "--https", "43733=43732", "--https-chain", files.chain,
-        "--https-key", files.key, "--presence", "43731" });
+    test::OnlineService service({ "--auth", "43761", "--https", "43762=43761", "--https-chain", files.chain,
+        "--https-key", files.key, "--presence", "43760" });
     ASSERT_TRUE(service.Ready());
-    const std::string url = "https://127.0.0.1:43733/ac";
+    const std::string url = "https://127.0.0.1:43762/ac";
     // The other program, forked from this thread before the shot's child:
     // forking from a second thread could copy a lock another thread holds.
     const pid_t peer = fork();
