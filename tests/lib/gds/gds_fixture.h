@@ -269,6 +269,11 @@ public:
         a.sin_addr.s_addr = inet_addr("127.0.0.1");
         bound_ = test::BindRetryingBusy(listen_, a) && listen(listen_, 8) == 0;
         thread_ = std::thread([this] { Run(); });
+        // Tests fork right after this: a thread still starting up can hold
+        // the allocator's lock at the fork and leave the child waiting on it.
+        while (!looping_.load()) {
+            std::this_thread::yield();
+        }
     }
     ~CapturePeer()
     {
@@ -288,6 +293,7 @@ private:
     void Run()
     {
         while (!stop_) {
+            looping_ = true;
             if (!Readable(listen_, 5)) {
                 continue;
             }
@@ -324,6 +330,7 @@ private:
     int listen_ = -1;
     bool bound_ = false;
     std::atomic<bool> stop_ { false };
+    std::atomic<bool> looping_ { false };
     std::mutex mutex_;
     std::vector<std::vector<u8>> requests_;
     std::thread thread_;
