@@ -346,6 +346,9 @@ std::vector<u8> Reply(u16 code, u16 result, const std::vector<u8> &body)
 
 TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer ends a child of a process with threads that starts threads";
+#endif
     // In turn: a reply for another code; a photo list that claims 50
     // entries and carries one; a recording list that claims 9 and carries
     // none; a recording download cut before its record.
