@@ -31,6 +31,9 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -251,6 +254,13 @@ inline bool SendAll(int fd, const std::vector<u8> &data)
     return true;
 }
 
+// The length word that opens a frame the client sends.
+inline u32 FrameLength(const std::vector<u8> &in)
+{
+    return static_cast<u32>(in[0]) | static_cast<u32>(in[1]) << 8 | static_cast<u32>(in[2]) << 16
+        | static_cast<u32>(in[3]) << 24;
+}
+
 // Listens on 127.0.0.1:port. For every connection it reads what the client
 // sends until the frame's length word is met (or the client goes quiet),
 // records the raw bytes, and runs the answer with them.
@@ -305,7 +315,7 @@ private:
             u8 buffer[4096];
             // Reads on for a moment past the length word: a client that
             // sent more would show it.
-            while (Readable(fd, in.size() >= 4 && in.size() >= Length(in) ? 100 : 3000)) {
+            while (Readable(fd, in.size() >= 4 && in.size() >= FrameLength(in) ? 100 : 3000)) {
                 ssize_t n = recv(fd, buffer, sizeof buffer, 0);
                 if (n <= 0) {
                     break;
@@ -320,12 +330,6 @@ private:
             close(fd);
         }
     }
-    static u32 Length(const std::vector<u8> &in)
-    {
-        return static_cast<u32>(in[0]) | static_cast<u32>(in[1]) << 8 | static_cast<u32>(in[2]) << 16
-            | static_cast<u32>(in[3]) << 24;
-    }
-
     Answer answer_;
     int listen_ = -1;
     bool bound_ = false;
@@ -334,6 +338,70 @@ private:
     std::mutex mutex_;
     std::vector<std::vector<u8>> requests_;
     std::thread thread_;
+};
+
+// A peer of its own process, forked before the test starts any thread: a
+// child that later starts threads never inherits a thread's locks, and
+// ThreadSanitizer accepts it. It answers each connection in turn with the
+// connection's number (0 first) and the bytes read; it ends when the test's
+// destructor stops it.
+class ProcessPeer {
+public:
+    using Answer = std::function<void(int fd, int turn, const std::vector<u8> &request)>;
+
+    ProcessPeer(u16 port, const Answer &answer)
+    {
+        int listener = socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = inet_addr("127.0.0.1");
+        bound_ = test::BindRetryingBusy(listener, a) && listen(listener, 8) == 0;
+        if (!bound_) {
+            close(listener);
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            // A test process that dies takes its peer with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (int turn = 0;; turn++) {
+                int fd = accept(listener, nullptr, nullptr);
+                if (fd < 0) {
+                    continue;
+                }
+                std::vector<u8> in;
+                u8 buffer[4096];
+                while (Readable(fd, in.size() >= 4 && in.size() >= FrameLength(in) ? 100 : 3000)) {
+                    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        break;
+                    }
+                    in.insert(in.end(), buffer, buffer + n);
+                }
+                answer(fd, turn, in);
+                close(fd);
+            }
+        }
+        close(listener);
+        bound_ = pid_ > 0;
+    }
+    ~ProcessPeer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ProcessPeer(const ProcessPeer &) = delete;
+    ProcessPeer &operator=(const ProcessPeer &) = delete;
+    bool Bound() const { return bound_; }
+
+private:
+    pid_t pid_ = -1;
+    bool bound_ = false;
 };
 
 // Holds the connection without a word until the client or the test ends.

@@ -346,16 +346,12 @@ std::vector<u8> Reply(u16 code, u16 result, const std::vector<u8> &body)
 
 TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer ends a child of a process with threads that starts threads";
-#endif
     // In turn: a reply for another code; a photo list that claims 50
     // entries and carries one; a recording list that claims 9 and carries
     // none; a recording download cut before its record.
-    std::atomic<int> turn { 0 };
-    CapturePeer peer(kStationPeer, [&](int fd, const std::vector<u8> &, const CapturePeer &) {
+    ProcessPeer peer(kStationPeer, [](int fd, int turn, const std::vector<u8> &) {
         std::vector<u8> body;
-        switch (turn++) {
+        switch (turn) {
         case 0:
             SendAll(fd, Reply(21001, 0, std::vector<u8>(32, 0)));
             break;
