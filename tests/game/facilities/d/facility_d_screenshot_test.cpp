@@ -8,17 +8,17 @@
 #include "game/battle/battle_app.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
-#include "game/system/records/trainer_info.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/engine/facility_script.h"
-#include "game/field/records/facility_record_ids.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/field/records/facility_record_ids.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/game_options.h"
+#include "game/system/records/trainer_info.h"
 #include "support/creature_builder.h"
 #include "support/facility_b_data.h"
 #include "support/facility_room_archive.h"
@@ -83,7 +83,8 @@ FacilityScriptBuilder &Stop(FacilityScriptBuilder &b, u16 signal)
 // A fresh challenge of slots 0-2 through one battle: the points window,
 // the round panel, the opponents and the first one's intro, the battle
 // (won by the script while A is pressed), its score, the panel again and
-// the reprinted balance in the room faded back in, the next battle, the suspension and the game saved.
+// the reprinted balance in the room faded back in, the next battle, the
+// suspension and the game saved.
 std::vector<u8> WalkScript()
 {
     FacilityScriptBuilder b;
@@ -224,11 +225,11 @@ std::string Condition(Party *party)
     for (u32 i = 0; party != nullptr && i < Party_GetCount(party); ++i) {
         const CreatureRecord *c = Party_GetCreature(party, i);
         char line[128];
-        std::snprintf(line, sizeof line, " [%u/%u pp %u %u %u %u status %u item %u]",
-            Creature_GetValue(c, CREATURE_VALUE_HP, nullptr), Creature_GetValue(c, CREATURE_VALUE_MAX_HP, nullptr),
-            Creature_GetValue(c, CREATURE_VALUE_PP_1, nullptr), Creature_GetValue(c, CREATURE_VALUE_PP_1 + 1, nullptr),
-            Creature_GetValue(c, CREATURE_VALUE_PP_1 + 2, nullptr), Creature_GetValue(c, CREATURE_VALUE_PP_1 + 3, nullptr),
-            Creature_GetValue(c, CREATURE_VALUE_STATUS, nullptr), Creature_GetValue(c, CREATURE_VALUE_HELD_ITEM, nullptr));
+        const auto value = [c](u32 field) { return Creature_GetValue(c, field, nullptr); };
+        std::snprintf(line, sizeof line, " [%u/%u pp %u %u %u %u status %u item %u]", value(CREATURE_VALUE_HP),
+            value(CREATURE_VALUE_MAX_HP), value(CREATURE_VALUE_PP_1), value(CREATURE_VALUE_PP_1 + 1),
+            value(CREATURE_VALUE_PP_1 + 2), value(CREATURE_VALUE_PP_1 + 3), value(CREATURE_VALUE_STATUS),
+            value(CREATURE_VALUE_HELD_ITEM));
         text += line;
     }
     return text;
@@ -328,7 +329,8 @@ int RunResume()
     if (!scene.Open(ResumeScript())) {
         return 90;
     }
-    std::printf("saved suspended %d\n", FacilityDSaved_IsSuspended(SaveData_GetFacilityDSavedChallenge(scene.save)) ? 1 : 0);
+    const bool suspended = FacilityDSaved_IsSuspended(SaveData_GetFacilityDSavedChallenge(scene.save));
+    std::printf("saved suspended %d\n", suspended ? 1 : 0);
     scene.RunUntilOpen(60);
     scene.TalkToPersonOne();
     if (!RunUntilStop(scene, kResumed, false)) {
