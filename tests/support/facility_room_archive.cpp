@@ -95,6 +95,28 @@ std::vector<u8> BlinkTiles()
     return TileFile(bytes);
 }
 
+// Scene 11's tiles: the map tiles, then facility D's round panel for round
+// 0 at 8 bits a pixel (tiles 16-20, 48-52 and 80-84, the left half of the
+// block; the layer mirrors it for the right). Each has a bar on its left
+// and a diagonal from its top left, so a mirrored tile shows as one.
+std::vector<u8> PanelTiles()
+{
+    std::vector<u8> bytes = MapTiles(false, 96);
+    for (u32 row = 0; row < 3; row++) {
+        for (u32 column = 0; column < 5; column++) {
+            const u32 tile = 16 + 32 * row + column;
+            const u8 fill = static_cast<u8>(1 + (row + column) % 3);
+            for (u32 y = 0; y < 8; y++) {
+                for (u32 x = 0; x < 8; x++) {
+                    const u8 c = x < 2 ? 5 : x == y ? 4 : fill;
+                    bytes[tile * 64 + y * 8 + x] = static_cast<u8>(17 * c);
+                }
+            }
+        }
+    }
+    return TileFile(bytes);
+}
+
 u16 Hue(u32 seed, u32 c)
 {
     return Rgb15((seed * 5 + c * 6) % 32, (seed * 11 + c * 3 + 8) % 32, (seed * 3 + 31 - c * 4) % 32);
@@ -196,6 +218,7 @@ std::vector<std::vector<u8>> FacilityRoomMembers()
     // Facility E's linked backdrop, a second map for its room's map layer.
     members[53] = BandedRoom();
     members[127] = BlinkTiles();
+    members[25] = PanelTiles();
     members[125] = Tiles();
     members[126] = LowerScreen();
     members[171] = PaletteFile({ 0, Rgb15(6, 10, 20), Rgb15(10, 16, 28), Rgb15(24, 24, 30), Rgb15(30, 28, 8),

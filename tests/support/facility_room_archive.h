@@ -9,7 +9,9 @@
 // tilemap (15: the pictures in other colours; 21: 32 rows of 64 in diagonal
 // bands; 53, facility E's linked backdrop, the same bands), scene 14's
 // tiles with its blinking patch (127: tiles 110, 111, 126, 127 framed, 108,
-// 109, 124, 125 clear), and the grid world's archives 146
+// 109, 124, 125 clear), scene 11's tiles with facility D's round panel of
+// round 0 (25: tiles 16-20, 48-52, 80-84, each a bar on its left and a
+// diagonal), and the grid world's archives 146
 // (the player's two looks and a few others) and 153. A room is a floor of
 // squares on the map layer and a frame of pillars with clear tiles between
 // on the second layer.

@@ -1,7 +1,8 @@
 // Facility D's commands run from room scripts: a challenge made and read,
 // operands out of range giving 0 or nothing, points earned and spent by
-// script, 153 clearing the facility state, and another facility's
-// challenge left alone.
+// script, 153 clearing the facility state, the next opponents, the screen
+// without steps and the decision wait, and another facility's challenge
+// left alone.
 #include "tests/game/facilities/facility_fixture.h"
 
 #include "game/data/creature/creature.h"
@@ -13,6 +14,8 @@
 #include "game/system/numbers/random.h"
 #include "support/creature_builder.h"
 #include "support/facility_b_data.h"
+
+#include <cstring>
 
 namespace {
 
@@ -102,6 +105,50 @@ TEST_F(FacilityDCommandsTest, AChallengeIsMadeReadAndFreedByScript)
     EXPECT_EQ(args_.facilityState, nullptr);
     EXPECT_EQ(Shared(0x8008), 0) << "no challenge: nothing read";
     EXPECT_EQ(Shared(0x8009), 7) << "169 without a challenge lets the script go on";
+}
+
+// 159 draws the next battle's opponents and builds their party; 164 runs
+// its screen without steps, whose finish still hands its result word to
+// the six screen results; 165 waits until a decision is made, then takes
+// it and ends the pairing.
+TEST_F(FacilityDCommandsTest, TheNextOpponentsTheStepLessScreenAndTheDecisionWaitRunByScript)
+{
+    FacilityScriptBuilder first;
+    first.Label();
+    Create(first, 0, 0).Number(152).Value(0).Op(test::FacilityOp::End);
+    ASSERT_NE(Open(first), nullptr);
+    RunUntilDone(20);
+    CloseEngine();
+    FacilityDChallenge *d = Challenge();
+    ASSERT_NE(d, nullptr);
+    // What 152 drew for battle 0 is gone: 159 must draw battle 1's.
+    std::memset(d->creatures, 0, sizeof d->creatures);
+    Party_Init(d->opponents);
+    d->screenResults[5] = 77;
+    d->arrays[1][2] = 1;
+    runChildren_ = true;
+    FacilityScriptBuilder b;
+    b.Label();
+    Op(b, 14, 0, 0, 0x8009).Number(159).Number(164);
+    Op(b, 3, 5, 0, 0x800A).Number(165).U16(0x800B).Op(test::FacilityOp::End);
+    ASSERT_NE(Open(b), nullptr);
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+    }
+    ASSERT_NE(system_.engine->threads[0], nullptr) << "165 waits while no decision is made";
+    EXPECT_EQ(system_.child, nullptr) << "the screen without steps ended";
+    EXPECT_EQ(Shared(0x8009), 1);
+    EXPECT_EQ(Party_GetCount(d->opponents), 3u) << "159 built the party of the drawn opponents";
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(d->opponents, 0), CREATURE_VALUE_SPECIES, nullptr),
+        d->creatures[0].speciesForm & 0x7FFu);
+    EXPECT_NE(d->creatures[0].speciesForm, 0) << "drawn anew";
+    EXPECT_EQ(Shared(0x800A), 0) << "the screen's result word in every screen result";
+    EXPECT_EQ(d->arrays[1][2], 1) << "the arrays came back as they went";
+    d->receiveCount = 2;
+    d->decision = 9;
+    RunUntilDone(5);
+    EXPECT_EQ(Shared(0x800B), 9);
+    EXPECT_EQ(d->receiveCount, 0);
 }
 
 TEST_F(FacilityDCommandsTest, OperandsOutOfRangeGiveZeroOrNothing)

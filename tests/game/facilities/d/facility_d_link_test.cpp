@@ -128,6 +128,64 @@ TEST_F(FacilityDLinkTest, PartnerCreaturesJoinWholeSoundAndUpToFour)
     EXPECT_EQ(Species(d_->party, 1), 20u);
 }
 
+// Hostile creature messages against a side of two and a full side of
+// four: a bad sum, the own copy, repeats and any size change no field of
+// the challenge outside the side's slots and the receive buffers, no
+// creature of the side, the suspended record or the save's own party.
+TEST_F(FacilityDLinkTest, HostileCreatureMessagesChangeNothingOutsideTheSidesSlots)
+{
+    test::PlainCreature plain = test::DecodeCreature(test::MakeCreature({ .species = 44 }));
+    const CreatureRecord bad = test::EncodeCreature(plain, true);
+    const CreatureRecord good = test::MakeCreature({ .species = 55 });
+    const struct {
+        const char *what;
+        u32 sender;
+        std::vector<u8> bytes;
+        bool whenFull; // only against a full side (a sound pair joins a side of two)
+    } cases[] = {
+        { "two bad sums", 1, Records({ bad, bad }), false },
+        { "the own copy", 0, Records({ good, good }), false },
+        { "a repeat", 1, Records({ good, good }), true },
+        { "empty", 1, {}, false },
+        { "one byte", 1, std::vector<u8>(1, 0xAB), false },
+        { "short of a record", 1, std::vector<u8>(235, 0xAB), false },
+        { "one sound record and a cut one", 1, Records({ good, good }, 300), true },
+        { "one past the block", 1, std::vector<u8>(513, 0xAB), false },
+        { "far past the block", 1, std::vector<u8>(4096, 0xAB), false },
+    };
+    // The suspended record and the save's party as they stood.
+    FacilityDChallenge_Save(d_, 2);
+    const FacilityDSavedChallenge saved = *SaveData_GetFacilityDSavedChallenge(save_);
+    const Party own = *SaveData_GetParty(save_);
+    const auto fields = [](const FacilityDChallenge *d) {
+        FacilityDChallenge copy = *d;
+        std::memset(copy.partyReceive, 0, sizeof copy.partyReceive);
+        copy.receiveCount = 0;
+        std::vector<u8> bytes(sizeof copy);
+        std::memcpy(bytes.data(), &copy, sizeof copy);
+        return bytes;
+    };
+    for (bool full : { false, true }) {
+        if (full) {
+            SendParty(1, Records({ good, good }));
+            ASSERT_EQ(Party_GetCount(d_->party), 4u);
+        }
+        for (const auto &c : cases) {
+            if (c.whenFull && !full) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.what) + (full ? ", full side" : ", side of two"));
+            const std::vector<u8> before = fields(d_);
+            const Party side = *d_->party;
+            SendParty(c.sender, c.bytes);
+            EXPECT_EQ(fields(d_), before);
+            EXPECT_EQ(std::memcmp(d_->party, &side, sizeof side), 0);
+            EXPECT_EQ(std::memcmp(SaveData_GetFacilityDSavedChallenge(save_), &saved, sizeof saved), 0);
+            EXPECT_EQ(std::memcmp(SaveData_GetParty(save_), &own, sizeof own), 0);
+        }
+    }
+}
+
 TEST_F(FacilityDLinkTest, TheChildPutsTheParentsCreaturesFirst)
 {
     FacilityD_AppendPartnerCreatures(d_, 1, Records({ test::MakeCreature({ .species = 55 }),

@@ -424,7 +424,9 @@ TEST_F(FacilityDTest, AnUnsoundSuspendedRecordStartsFresh)
         FacilityDChallenge_Free(d_);
         d_ = nullptr;
         test::FacilityLogLines().clear();
+        const Party own = *SaveData_GetParty(save_);
         ASSERT_NE(Create(1, 0), nullptr);
+        EXPECT_EQ(std::memcmp(SaveData_GetParty(save_), &own, sizeof own), 0) << "the save's creatures kept";
         EXPECT_EQ(d_->mode, 0) << "the mode asked for";
         EXPECT_EQ(d_->battleIndex, 0);
         EXPECT_FALSE(FacilityDSaved_IsSuspended(Saved()));

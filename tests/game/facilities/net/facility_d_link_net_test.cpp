@@ -12,6 +12,8 @@
 // Races are ordered by holding one console's game while its link runs
 // (the side that confirmed first builds its request only once the other's
 // message came): on both screens the first request the parent holds wins.
+// A table of choices runs the decision exchange (kind 2) case by case, the
+// first player's message closing the other's open menu where it decides.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -108,16 +110,74 @@ bool sPartyScreen = false;
 // (for its own second creature, column 3) and the parent decides it.
 bool sChildBuys = false;
 
+// Set before the fork: after the link table only the decision exchange,
+// one case of kDecisionCases after another.
+bool sDecisions = false;
+
+// One exchange of kind 2: the first player chooses while the other has a
+// menu open on the result variable of 151; the other chooses once the
+// first's message came (its menu closed by it, or answered by a key).
+struct DecisionCase {
+    bool parentFirst;
+    u8 parentChoice;
+    u8 childChoice;
+    u8 decision; // on both
+    bool closes; // the second player's menu closed by the first's message
+};
+
+constexpr DecisionCase kDecisionCases[] = {
+    { true, 1, 2, 1, true },   // the parent's choice stands
+    { false, 3, 2, 8, true },  // the child's, marked
+    { false, 1, 4, 1, false }, // the child gives way
+    { true, 4, 2, 8, false },  // the parent gives way
+    { false, 2, 0, 6, true },  // the child's 0, marked
+    { true, 4, 4, 4, false },  // both give way
+    { true, 4, 0, 6, false },  // the child's 0 after the parent gave way
+};
+
+constexpr u16 kResult = 0x8001;
+constexpr u16 kByPartner = 0x800C;
+
+// Step 10 + i: case i waits for the test (the first player's A once the
+// other's menu is open); step 30 + i: case i settled.
+void DecisionRounds(FacilityScriptBuilder &b, bool host)
+{
+    for (u16 i = 0; i < std::size(kDecisionCases); ++i) {
+        const DecisionCase &c = kDecisionCases[i];
+        Op(b, 31, 0x8000, 0);
+        b.Op(FacilityOp::LinkSync).Value(static_cast<u16>(20 + i));
+        b.Op(FacilityOp::SetVar).Var(kStep).U16(static_cast<u16>(10 + i));
+        if (host == c.parentFirst) {
+            b.Op(FacilityOp::WaitButton);
+        } else {
+            b.Op(FacilityOp::NewChoiceMenuScriptBank).U8(1).U8(1).U8(0).U8(1).Var(kResult);
+            b.Op(FacilityOp::AddChoice).U16(1).U16(10).Op(FacilityOp::AddChoice).U16(2).U16(11);
+            b.Op(FacilityOp::ShowChoiceMenu);
+        }
+        Op(b, 32, 0x8000, host ? c.parentChoice : c.childChoice);
+        Exchange(b, 2, 0);
+        Op(b, 30, kDecision, 0);
+        Op(b, 34, kByPartner, 0);
+        b.Op(FacilityOp::SetVar).Var(kStep).U16(static_cast<u16>(30 + i));
+    }
+}
+
 // 0x8008: 1 once the side of four is built, 3 once the decision is
 // charged, 2 once the link is gone.
 std::vector<u8> RoomScript(const Side &me, bool host)
 {
     FacilityScriptBuilder b;
-    b.Label().Number(151).Value(0).Value(2).Value(0).Value(1).Value(0).Var(0x8001);
+    b.Label().Number(151).Value(0).Value(2).Value(0).Value(1).Value(0).Var(kResult);
     Op(b, 29);
     b.Number(152).Value(0);
     // Both tables are installed before the first message.
     b.Op(FacilityOp::LinkSync).Value(6);
+    if (sDecisions) {
+        DecisionRounds(b, host);
+        b.Number(153).Op(FacilityOp::LinkSync).Value(7);
+        test::EndFacilityNetRoom(b);
+        return b.Build();
+    }
     Exchange(b, 0);
     Exchange(b, 1);
     Exchange(b, 3);
@@ -739,7 +799,92 @@ int RunRaceConsole(bool host, const std::string &base)
     return side.Finish(console, { .linkEnded = true, .back = false });
 }
 
+// Each case of kDecisionCases: the first player waits for the other's menu,
+// the other sees the first's message and, where it did not close the menu,
+// answers it by a key; each prints the settled decision.
+int RunDecisionConsole(bool host, const std::string &base)
+{
+    const Side &me = host ? kHost : kGuest;
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
+        return 2;
+    }
+    RoomConsole console;
+    CONSOLE_CHECK(side.Open(console));
+    RegisterRecordCalls();
+    CONSOLE_CHECK(side.Link(console) == 0);
+    const auto press = [&](SimButton key) {
+        int frames = 0;
+        console.held = { key };
+        console.Until([&] { return ++frames > 1; });
+        console.held = {};
+        console.Until([&] { return ++frames > 4; });
+    };
+    const auto menuOpen = [] {
+        FacilitySystem *system = test::FacilityNetRoom();
+        return system != nullptr && system->engine != nullptr && system->engine->menu != nullptr;
+    };
+    for (u16 i = 0; i < std::size(kDecisionCases); ++i) {
+        const DecisionCase &c = kDecisionCases[i];
+        const std::string menuFile = side.At(("menu_" + std::to_string(i)).c_str());
+        CONSOLE_CHECK(console.Until([i] { return Shared(kStep) == 10 + i; }, 120000));
+        int closed = -1;
+        if (host == c.parentFirst) {
+            CONSOLE_CHECK(console.Until([&] { return test::PathExists(menuFile); }));
+            press(SIM_BUTTON_A);
+        } else {
+            CONSOLE_CHECK(console.Until(menuOpen));
+            test::Touch(menuFile);
+            CONSOLE_CHECK(console.Until([] { return Challenge() != nullptr && Challenge()->receiveCount >= 1; }));
+            // The menu's task sees the closing word on its next runs.
+            int frames = 0;
+            console.Until([&] { return ++frames > 10; });
+            closed = menuOpen() ? 0 : 1;
+            if (closed == 0) {
+                press(SIM_BUTTON_A);
+            }
+        }
+        CONSOLE_CHECK(console.Until([i] { return Shared(kStep) == 30 + i; }));
+        std::printf("%s case %u: shown %u by partner %u closed %d\n", me.name, i, Shared(kDecision), Shared(kByPartner),
+            closed);
+        std::fflush(stdout);
+    }
+    return side.Finish(console, { .linkEnded = true, .back = false });
+}
+
 constexpr auto LineOf = test::FacilityNetLineOf;
+
+// The decision exchange across the two machines, case by case: both hold
+// the same decision (6 or more: the child's choice), 30 shows the choice
+// itself and 34 whether the partner made it on each, and the first
+// player's message closes the other's open menu exactly where it carries
+// a choice that decides.
+TEST(FacilityDLinkNet, TheDecisionExchangeSettlesAlikeOnBothAndClosesTheOthersMenu)
+{
+    sDecisions = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunDecisionConsole, 300);
+    sDecisions = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (u32 i = 0; i < std::size(kDecisionCases); ++i) {
+        const DecisionCase &c = kDecisionCases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        const bool child = c.decision >= 6;
+        const std::string shown = " shown " + std::to_string(child ? c.decision - 6 : c.decision);
+        const std::string closes = c.closes ? "1" : "0";
+        const std::string key = "case " + std::to_string(i) + ":";
+        EXPECT_EQ(LineOf(host, "HOST", key),
+            shown + " by partner " + (child ? "1" : "0") + " closed " + (c.parentFirst ? "-1" : closes))
+            << host;
+        EXPECT_EQ(LineOf(guest, "ANN", key),
+            shown + " by partner " + (child ? "0" : "1") + " closed " + (c.parentFirst ? closes : "-1"))
+            << guest;
+    }
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+}
 
 TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsTheSameSideOfFourAndTheDecisionCharge)
 {
