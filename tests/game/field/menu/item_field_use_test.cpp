@@ -21,6 +21,7 @@
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/menu_screens/journal/journal_screen.h"
+#include "game/online/roster/friend_roster_app.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/menu_screens/town_map/town_map_args.h"
 #include "game/recorder/recorder.h"
@@ -565,7 +566,7 @@ TEST_F(ItemFieldUse, FieldRowsWithAnApplicationFadeOutLaunchAndFadeBackIn)
     field_.processBlock->mapProcess = nullptr;
 }
 
-TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
+TEST_F(ItemFieldUse, TheTownMapJournalAndRosterRowsOpenTheRealApplications)
 {
     Place(10, 10, kRight);
     test::WriteDataFile("data/tmap_flags.dat", { 0, 0, 0, 0 });
@@ -580,6 +581,7 @@ TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
     const Case cases[] = {
         { "town map", ItemOfRow(2), &TownMap_ProcessTemplate },
         { "journal", ItemOfRow(5), &Journal_ProcessTemplate },
+        { "friend roster", ItemOfRow(10), &FriendRosterApp },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
