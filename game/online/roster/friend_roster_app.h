@@ -11,7 +11,8 @@
 // 89 and the texts of bank 675 are drawn when the data holds them; the
 // screens work the same without them.
 //
-// Sources: roster_app.cpp, roster_menu.cpp, roster_code.cpp, roster_list.cpp.
+// Sources: roster_app.cpp, roster_menu.cpp, roster_code.cpp, roster_list.cpp,
+// roster_detail.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -40,5 +41,15 @@ enum FriendRegisterResult : u32 {
 // is not a number, the player's own code and a code that fails its check
 // are invalid; a code whose profile id a key already names is known.
 u32 FriendRoster_RegisterByCode(SaveData *save, const String *code, const String *name);
+// The overworld's answers the roster needs: whether an arrival flag is
+// set (flag 53 opens the five facility pages) and a friend's trainer class
+// from gender and appearance (the detail page's picture). Without them
+// two pages show and no picture.
+struct FriendRosterFieldCalls {
+    u32 (*isArrived)(SaveData *save, u32 index);
+    u32 (*trainerClass)(u32 gender, u32 appearance);
+};
+void FriendRosterApp_RegisterFieldCalls(const FriendRosterFieldCalls *calls);
+
 // The player's own friend code; 0 before the first log-in.
 u64 FriendRoster_GetOwnCode(SaveData *save);

@@ -42,6 +42,7 @@ constexpr u8 kFramePalette = 9;
 constexpr u8 kTextPalette = 7;
 
 FriendRosterWork *sRunning = nullptr;
+const FriendRosterFieldCalls *sFieldCalls = nullptr;
 
 const VramBankTemplate kBanks = { 3, 0, 4, 0, 0x30, 0, 0x100, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
@@ -133,6 +134,7 @@ void BuildScreens(FriendRosterWork *work)
     FriendRosterContext *context = &work->context;
     RosterMenu_Build(&work->menu, context, &work->display, kHeap);
     RosterList_Build(&work->list, context, &work->display, kHeap);
+    RosterDetail_Build(&work->detail, context, &work->display, kHeap);
     RosterOwnCode_Build(&work->ownCode, context, &work->display, kHeap);
 }
 
@@ -140,6 +142,7 @@ void FreeScreens(FriendRosterWork *work)
 {
     RosterMenu_Free(&work->menu);
     RosterList_Free(&work->list);
+    RosterDetail_Free(&work->detail);
     RosterAdd_Free(&work->add);
     RosterOwnCode_Free(&work->ownCode);
 }
@@ -163,9 +166,7 @@ s32 OwnCodeStep(FriendRosterWork *work)
 
 s32 DetailStep(FriendRosterWork *work)
 {
-    work->context.nextScreen = ROSTER_SCREEN_LIST;
-    work->context.nextState = 9;
-    return 1;
+    return RosterDetail_Main(&work->detail, &work->context, &work->display, kHeap);
 }
 
 constexpr ScreenStep kScreens[] = { MenuStep, ListStep, RosterAdd_Main, OwnCodeStep, DetailStep };
@@ -233,6 +234,16 @@ s32 FriendRosterApp_Exit(Process *process, u32 *)
 } // namespace
 
 const ProcessTemplate FriendRosterApp = { FriendRosterApp_Init, FriendRosterApp_Main, FriendRosterApp_Exit, -1 };
+
+void FriendRosterApp_RegisterFieldCalls(const FriendRosterFieldCalls *calls)
+{
+    sFieldCalls = calls;
+}
+
+const FriendRosterFieldCalls *FriendRosterApp_GetFieldCalls()
+{
+    return sFieldCalls;
+}
 
 FriendRosterWork *FriendRosterApp_GetRunning()
 {

@@ -145,6 +145,36 @@ struct RosterList {
     s32 slideOffset;
 };
 
+inline constexpr u32 ROSTER_DETAIL_PAGES = 7;
+inline constexpr u32 ROSTER_PAGE_WINDOWS = 5;
+
+struct RosterDetailSlot {
+    s16 x;
+    s16 y;
+    u16 baseTile;
+    // The windows of the page drawn into the slot (-1: none).
+    s32 page;
+    Window windows[ROSTER_PAGE_WINDOWS];
+    u32 windowCount;
+};
+
+struct RosterDetail {
+    u16 page;
+    u16 previousPage;
+    u16 slideStep;
+    u32 direction;
+    u16 holdCountdown;
+    u16 holdFlag;
+    u32 pageCountMode;
+    bool pageCountRead;
+    RosterDetailSlot slots[3];
+    RosterPiece backgrounds[ROSTER_DETAIL_PAGES];
+    String *text;
+    s32 slideOffset;
+    // The last trainer class drawn, for tests (-1: no picture).
+    s32 pictureClass;
+};
+
 struct FriendRosterWork {
     u32 screen;
     u32 subState;
@@ -154,6 +184,7 @@ struct FriendRosterWork {
     RosterAdd add;
     RosterOwnCode ownCode;
     RosterList list;
+    RosterDetail detail;
     s32 pause;
 };
 
@@ -204,6 +235,18 @@ u32 RosterList_GenderColours(u32 gender);
 // and of one of the sixteen player looks.
 bool RosterList_ShowsCharacter(const FriendRoster *roster, u32 slot);
 s32 RosterAdd_Main(FriendRosterWork *work);
+
+void RosterDetail_Build(RosterDetail *detail, FriendRosterContext *context, FriendRosterDisplay *display,
+    u32 heapId);
+void RosterDetail_Free(RosterDetail *detail);
+s32 RosterDetail_Main(RosterDetail *detail, FriendRosterContext *context, FriendRosterDisplay *display, u32 heapId);
+// Steps from selected through the valid list, forwards for direction 1
+// and backwards for 0, to the next friend whose gender is not 2; 1 when
+// one was found (selected moves to it), else 0.
+u32 RosterDetail_FindNextMetFriend(FriendRosterContext *context, u32 direction);
+
+// What the application needs of the overworld, handed in at start-up.
+const FriendRosterFieldCalls *FriendRosterApp_GetFieldCalls();
 
 // The running application's data block, for tests; null when none runs.
 FriendRosterWork *FriendRosterApp_GetRunning();

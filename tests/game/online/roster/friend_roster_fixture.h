@@ -17,6 +17,7 @@
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/display_hardware.h"
+#include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/online_user_record_data.h"
@@ -99,6 +100,8 @@ protected:
     {
         WriteLetterFontArchive();
         WriteWindowFrameArchive();
+        // Items in their default pocket, for the bag's look-ups.
+        WriteGameArchive(15, std::vector<Bytes>(600, ItemRecord({})));
         WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { FRIEND_ROSTER_MESSAGE_BANK, RosterMessageBank() } });
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
