@@ -10,7 +10,10 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
+#include "fs/fs_file.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/frame/vram_transfer.h"
@@ -43,6 +46,11 @@ constexpr u8 kTextPalette = 7;
 
 FriendRosterWork *sRunning = nullptr;
 const FriendRosterFieldCalls *sFieldCalls = nullptr;
+
+constexpr s32 kSpriteResourceId = 100;
+const SpriteRenderingTemplate kRendering { { 0, 126, 0, 30, 0, 126, 0, 30 } };
+const SpriteCharTemplate kChars { 64, 81'920, 0, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 64, 64, 64, 64, 0, 0 };
 
 const VramBankTemplate kBanks = { 3, 0, 4, 0, 0x30, 0, 0x100, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
@@ -127,6 +135,71 @@ void VBlank(void *data)
         Bg_RunScheduledUpdates(work->display.bg);
     }
     VramTransfer_RunAll();
+    if (work->display.spriteSystem != nullptr) {
+        SpriteSystem_TransferOam();
+    }
+}
+
+// The sprites need the default animation and archive 89's four members.
+bool SpritesReadable()
+{
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return false;
+    }
+    for (u32 member : { 0u, 15u, 16u, 17u }) {
+        if (!HasMember(member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void InitSprites(FriendRosterDisplay *display, u32 heapId)
+{
+    if (!SpritesReadable()) {
+        return;
+    }
+    display->spriteSystem = SpriteSystem_New(heapId);
+    if (display->spriteSystem == nullptr) {
+        return;
+    }
+    VramTransfer_Init(16, heapId);
+    SpriteSystem_InitRendering(display->spriteSystem, &kRendering, &kChars, 64);
+    display->spriteManager = SpriteSystem_NewManager(display->spriteSystem);
+    if (display->spriteManager == nullptr) {
+        SpriteSystem_Free(display->spriteSystem);
+        display->spriteSystem = nullptr;
+        VramTransfer_Free();
+        return;
+    }
+    SpriteSystem_InitSpriteList(display->spriteSystem, display->spriteManager, 64);
+    SpriteSystem_InitResources(display->spriteSystem, display->spriteManager, kCapacities);
+    SpriteSystem *system = display->spriteSystem;
+    SpriteManager *manager = display->spriteManager;
+    SpriteSystem_LoadChars(system, manager, kArchive, 15, 0, SPRITE_SCREEN_MAIN, kSpriteResourceId);
+    SpriteSystem_LoadPalette(system, manager, kArchive, 0, 0, 5, SPRITE_SCREEN_MAIN, kSpriteResourceId);
+    SpriteSystem_LoadCellBank(system, manager, kArchive, 16, 0, kSpriteResourceId);
+    SpriteSystem_LoadCellAnimBank(system, manager, kArchive, 17, 0, kSpriteResourceId);
+    display->arrows[0] = RosterDisplay_AddSprite(display, 6, 98, 0, 8);
+    display->arrows[1] = RosterDisplay_AddSprite(display, 249, 98, 1, 8);
+}
+
+void FreeSprites(FriendRosterDisplay *display)
+{
+    if (display->spriteSystem == nullptr) {
+        return;
+    }
+    for (SpriteHandle *&arrow : display->arrows) {
+        if (arrow != nullptr) {
+            SpriteHandle_Delete(arrow);
+            arrow = nullptr;
+        }
+    }
+    SpriteSystem_FreeManager(display->spriteSystem, display->spriteManager);
+    SpriteSystem_Free(display->spriteSystem);
+    VramTransfer_Free();
+    display->spriteSystem = nullptr;
+    display->spriteManager = nullptr;
 }
 
 void BuildScreens(FriendRosterWork *work)
@@ -209,6 +282,7 @@ s32 FriendRosterApp_Main(Process *process, u32 *)
     } else if (--work->pause <= 0) {
         work->subState = 0;
     }
+    RosterDisplay_UpdateSprites(&work->display);
     return 0;
 }
 
@@ -369,6 +443,7 @@ void RosterDisplay_Build(FriendRosterDisplay *display, SaveData *save, u32 heapI
     display->titlePrinter = ROSTER_NO_PRINTER;
     display->format = String_New(ROSTER_STRING_LENGTH, heapId);
     display->text = String_New(ROSTER_STRING_LENGTH, heapId);
+    InitSprites(display, heapId);
     RosterPiece_Load(&display->pageBackground, 2, heapId);
     RosterPiece_Load(&display->pieces, 3, heapId);
     Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
@@ -386,6 +461,7 @@ void RosterDisplay_Free(FriendRosterDisplay *display)
         return;
     }
     RosterDisplay_ClearTitle(display);
+    FreeSprites(display);
     RosterPiece_Free(&display->pageBackground);
     RosterPiece_Free(&display->pieces);
     if (Window_IsInUse(&display->title)) {
@@ -440,7 +516,60 @@ void RosterDisplay_ClearTitle(FriendRosterDisplay *display)
 void RosterDisplay_ShowArrows(FriendRosterDisplay *display, bool shown)
 {
     display->arrowsShown = shown;
-    display->arrowsAnimating = shown;
+    for (SpriteHandle *arrow : display->arrows) {
+        if (arrow != nullptr) {
+            SpriteHandle_SetDrawFlag(arrow, shown ? 1 : 0);
+        }
+    }
+    RosterDisplay_AnimateArrows(display, shown);
+}
+
+void RosterDisplay_AnimateArrows(FriendRosterDisplay *display, bool on)
+{
+    display->arrowsAnimating = on;
+    for (SpriteHandle *arrow : display->arrows) {
+        if (arrow != nullptr) {
+            SpriteHandle_SetAutoAnimate(arrow, on ? 1 : 0);
+        }
+    }
+}
+
+SpriteHandle *RosterDisplay_AddSprite(FriendRosterDisplay *display, s16 x, s16 y, u32 sequence, u32 priority)
+{
+    if (display->spriteSystem == nullptr) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.sequence = static_cast<u16>(sequence);
+    t.priority = static_cast<s32>(priority);
+    t.screen = SPRITE_SCREEN_MAIN;
+    for (s32 &id : t.resourceIds) {
+        id = kSpriteResourceId;
+    }
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *handle = SpriteSystem_AddSprite(display->spriteSystem, display->spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        // A member with fewer sequences than asked shows its first.
+        if (sequence >= SpriteHandle_GetAnimationCount(handle)) {
+            SpriteHandle_SetAnimation(handle, 0);
+        }
+        SpriteHandle_SetDrawFlag(handle, 0);
+    }
+    return handle;
+}
+
+void RosterDisplay_UpdateSprites(FriendRosterDisplay *display)
+{
+    if (display->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(display->spriteManager);
+    }
 }
 
 void RosterDisplay_SetCodeSlots(FriendRosterDisplay *display, u64 code)

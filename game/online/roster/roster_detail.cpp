@@ -522,7 +522,7 @@ s32 RosterDetail_Main(RosterDetail *detail, FriendRosterContext *context, Friend
         return Input(detail, context);
     case kSlideStart:
         detail->slideStep = 0;
-        display->arrowsAnimating = false;
+        RosterDisplay_AnimateArrows(display, false);
         DrawPage(detail, context, display, detail->direction == kToPrevious ? 2 : 1, detail->page);
         Sound_PlayEffect(kSoundSlide);
         context->state = kSlide;
@@ -537,7 +537,7 @@ s32 RosterDetail_Main(RosterDetail *detail, FriendRosterContext *context, Friend
         SetSlide(detail, display, 0);
         ClearSlot(detail, display, detail->direction == kToPrevious ? 2 : 1);
         DrawPage(detail, context, display, 0, detail->page);
-        display->arrowsAnimating = display->arrowsShown;
+        RosterDisplay_AnimateArrows(display, display->arrowsShown);
         context->state = kInput;
         return 0;
     case kSwitch:

@@ -9,6 +9,11 @@
 
 struct BgConfig;
 struct ChoiceMenu;
+struct GridCharSet;
+struct GridCharSprite;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 struct CodeInputArgs;
 struct FriendRoster;
 struct MessageLoader;
@@ -75,6 +80,10 @@ struct FriendRosterDisplay {
     // The page arrows' state; the list and detail screens show them.
     bool arrowsShown;
     bool arrowsAnimating;
+    // The sprites: null when the data has no sprite graphics.
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    SpriteHandle *arrows[2];
 };
 
 struct RosterMenu {
@@ -118,6 +127,7 @@ struct RosterPageSlot {
     Window window;
     // Which cells show a walking character (the others the empty piece).
     bool character[ROSTER_CELLS];
+    GridCharSprite *characters[ROSTER_CELLS];
 };
 
 struct RosterList {
@@ -139,6 +149,8 @@ struct RosterList {
     ListMenu *list;
     ChoiceMenu *yesNo;
     s32 countdown;
+    GridCharSet *charSet;
+    SpriteHandle *effect;
     bool effectRunning;
     u16 effectFrame;
     // The x offset the last slide step gave the layers and the sprites.
@@ -199,6 +211,11 @@ void RosterDisplay_Free(FriendRosterDisplay *display);
 void RosterDisplay_PrintTitle(FriendRosterDisplay *display, u32 message);
 void RosterDisplay_ClearTitle(FriendRosterDisplay *display);
 void RosterDisplay_ShowArrows(FriendRosterDisplay *display, bool shown);
+void RosterDisplay_AnimateArrows(FriendRosterDisplay *display, bool on);
+// A sprite of the display's resources (archive 89's cells), hidden when
+// made; null without sprites.
+SpriteHandle *RosterDisplay_AddSprite(FriendRosterDisplay *display, s16 x, s16 y, u32 sequence, u32 priority);
+void RosterDisplay_UpdateSprites(FriendRosterDisplay *display);
 void RosterDisplay_SetCodeSlots(FriendRosterDisplay *display, u64 code);
 void RosterDisplay_SetNameSlot(FriendRosterDisplay *display, u32 slot, const u16 *chars);
 void RosterDisplay_SetPlayerNameSlot(FriendRosterDisplay *display, SaveData *save);

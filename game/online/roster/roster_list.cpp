@@ -9,7 +9,9 @@
 #include "game/data/link/friend_roster.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"
@@ -109,6 +111,46 @@ u32 Abs(s32 v)
     return static_cast<u32>(v < 0 ? -v : v);
 }
 
+constexpr u32 kWalkMode = 2;
+constexpr u32 kWalkSteps = 8;
+
+// A cell's character on the screen, a slot's page 256 pixels aside, less
+// the slide's offset.
+void PlaceCharacter(const RosterList *list, u32 slot, u32 cell)
+{
+    GridCharSprite *sprite = list->slots[slot].characters[cell];
+    if (sprite != nullptr) {
+        const s32 x = 8 * (kCells[cell].x + list->slots[slot].x) + 8 - list->slideOffset;
+        const s32 y = 8 * (kCells[cell].y + list->slots[slot].y) + 6;
+        GridCharSprite_SetPosition(sprite, static_cast<s16>(x), static_cast<s16>(y));
+    }
+}
+
+void RemoveCharacters(RosterPageSlot &s)
+{
+    for (GridCharSprite *&sprite : s.characters) {
+        if (sprite != nullptr) {
+            GridCharSprite_Remove(sprite);
+            sprite = nullptr;
+        }
+    }
+}
+
+void WalkCharacters(RosterList *list)
+{
+    for (RosterPageSlot &s : list->slots) {
+        for (GridCharSprite *sprite : s.characters) {
+            if (sprite == nullptr) {
+                continue;
+            }
+            if (GridCharSprite_GetFrameCounter(sprite) >= kWalkSteps) {
+                GridCharSprite_SetMode(sprite, kWalkMode, GRID_DIR_DOWN);
+            }
+            GridCharSprite_Step(sprite);
+        }
+    }
+}
+
 u32 SelectedSlot(const FriendRosterContext *context)
 {
     return FriendRosterContext_GetSlot(context, context->selected);
@@ -147,6 +189,14 @@ void DrawCell(RosterList *list, FriendRosterContext *context, FriendRosterDispla
     s.character[cell] = friendSlot < FRIEND_ROSTER_SIZE && RosterList_ShowsCharacter(roster, friendSlot);
     if (!s.character[cell]) {
         RosterPiece_Copy(&display->pieces, display->bg, 2, 0, 0, 3, 4, x, y);
+    } else if (list->charSet != nullptr) {
+        const GridCharPlacement placement { 0, 0, 8, 1 };
+        s.characters[cell] = GridCharSprite_Add(list->charSet, &placement,
+            FriendRoster_GetFriendValue(roster, friendSlot, FRIEND_VALUE_APPEARANCE), FRIEND_ROSTER_HEAP_ID);
+        if (s.characters[cell] != nullptr) {
+            GridCharSprite_SetMode(s.characters[cell], kWalkMode, GRID_DIR_DOWN);
+            PlaceCharacter(list, slot, cell);
+        }
     }
     if (friendSlot >= FRIEND_ROSTER_SIZE) {
         return;
@@ -165,6 +215,7 @@ void ClearSlot(RosterList *list, FriendRosterDisplay *display, u32 slot)
     for (bool &shown : s.character) {
         shown = false;
     }
+    RemoveCharacters(s);
     Window_ClearAndCopyToVram(&s.window);
     for (u32 layer : { 2u, 3u }) {
         Bg_FillTilemapRect(display->bg, layer, 0, static_cast<u8>(Abs(s.x)), static_cast<u8>(Abs(s.y)), 32, 24, 0);
@@ -187,6 +238,7 @@ void DrawPage(RosterList *list, FriendRosterContext *context, FriendRosterDispla
     for (bool &shown : s.character) {
         shown = false;
     }
+    RemoveCharacters(s);
     for (u32 i = 0; i < ROSTER_CELLS; i++) {
         DrawCell(list, context, display, slot, i, ROSTER_CELLS * page + i);
     }
@@ -333,12 +385,17 @@ void SetSlideOffset(RosterList *list, FriendRosterDisplay *display, s32 offset)
     list->slideOffset = offset;
     Bg_SetOffset(display->bg, 2, BG_OP_SET_X, offset);
     Bg_SetOffset(display->bg, 3, BG_OP_SET_X, offset);
+    for (u32 slot = 0; slot < 3; slot++) {
+        for (u32 cell = 0; cell < ROSTER_CELLS; cell++) {
+            PlaceCharacter(list, slot, cell);
+        }
+    }
 }
 
 void StartSlide(RosterList *list, FriendRosterContext *context, FriendRosterDisplay *display)
 {
     DrawPage(list, context, display, list->slideDirection == kToPrevious ? 2 : 1, list->page, ROSTER_NO_CELL);
-    display->arrowsAnimating = false;
+    RosterDisplay_AnimateArrows(display, false);
     Sound_PlayEffect(kSoundSlide);
     list->slideStep = 0;
     context->state = kSlide;
@@ -351,7 +408,7 @@ void SlideStep(RosterList *list, FriendRosterContext *context, FriendRosterDispl
         SetSlideOffset(list, display, 0);
         ClearSlot(list, display, list->slideDirection == kToPrevious ? 2 : 1);
         DrawPage(list, context, display, 0, list->page, list->cell);
-        display->arrowsAnimating = display->arrowsShown;
+        RosterDisplay_AnimateArrows(display, display->arrowsShown);
         context->state = kInput;
         return;
     }
@@ -446,11 +503,41 @@ constexpr u16 kEraseFrames = 8;
 void StartErase(RosterList *list)
 {
     // The effect's look is the display's sprite resources' sequence 2;
-    // the screen follows only its frame index and its end.
+    // the screen follows only its frame index and its end. Without its
+    // sprite a short pause stands in.
     list->effectRunning = true;
     list->effectFrame = 0;
     list->countdown = kEraseFrames;
+    if (list->effect != nullptr) {
+        const CellRect &cell = kCells[list->cell < ROSTER_CELLS ? list->cell : 0];
+        SpriteHandle_SetAnimation(list->effect, 2);
+        SpriteHandle_SetPosition(list->effect, static_cast<s16>(8 * cell.x), static_cast<s16>(8 * cell.y - 4));
+        SpriteHandle_SetAutoAnimate(list->effect, 1);
+        SpriteHandle_SetDrawFlag(list->effect, 1);
+    }
     Sound_PlayEffect(kSoundErase);
+}
+
+// True once the effect has played.
+bool EraseAnimated(RosterList *list)
+{
+    if (list->effect == nullptr) {
+        if (list->countdown > 0) {
+            list->countdown--;
+            list->effectFrame++;
+            return false;
+        }
+        return true;
+    }
+    if (!SpriteHandle_IsAnimating(list->effect)) {
+        return true;
+    }
+    const u16 frame = SpriteHandle_GetAnimFrame(list->effect);
+    if (frame != list->effectFrame && frame != list->effectFrame + 1) {
+        Sound_PlayEffect(kSoundErase);
+    }
+    list->effectFrame = frame;
+    return false;
 }
 
 void EraseFriend(RosterList *list, FriendRosterContext *context, FriendRosterDisplay *display)
@@ -467,9 +554,7 @@ void EraseFriend(RosterList *list, FriendRosterContext *context, FriendRosterDis
 
 void EraseStep(RosterList *list, FriendRosterContext *context, FriendRosterDisplay *display)
 {
-    if (list->countdown > 0) {
-        list->countdown--;
-        list->effectFrame++;
+    if (!EraseAnimated(list)) {
         return;
     }
     EraseFriend(list, context, display);
@@ -655,6 +740,10 @@ s32 StepErase(RosterList *list, FriendRosterContext *context, FriendRosterDispla
 s32 StepEraseStop(RosterList *list, FriendRosterContext *context, FriendRosterDisplay *, u32)
 {
     list->effectRunning = false;
+    if (list->effect != nullptr) {
+        SpriteHandle_SetDrawFlag(list->effect, 0);
+        SpriteHandle_SetAutoAnimate(list->effect, 0);
+    }
     context->state = kInput;
     return 0;
 }
@@ -797,6 +886,11 @@ void RosterList_Build(RosterList *list, FriendRosterContext *context, FriendRost
     for (u32 which : { kMetList, kCodeList }) {
         list->actionLists[which] = NewActionList(display, which, heapId);
     }
+    if (display->spriteManager != nullptr) {
+        list->charSet = GridCharSet_Create(SpriteSystem_GetSpriteList(display->spriteManager), nullptr, 16, heapId);
+        GridCharSet_LoadRoomSet(list->charSet, GRID_VRAM_MAIN, GRID_CHAR_KIND_WALKING, heapId);
+        list->effect = RosterDisplay_AddSprite(display, 0, 0, 2, 0);
+    }
 }
 
 void RosterList_Free(RosterList *list)
@@ -819,9 +913,17 @@ void RosterList_Free(RosterList *list)
         }
     }
     for (RosterPageSlot &s : list->slots) {
+        RemoveCharacters(s);
         if (Window_IsInUse(&s.window)) {
             Window_Remove(&s.window);
         }
+    }
+    if (list->effect != nullptr) {
+        SpriteHandle_Delete(list->effect);
+    }
+    if (list->charSet != nullptr) {
+        GridCharSet_UnloadRoomSet(list->charSet);
+        GridCharSet_Delete(list->charSet);
     }
     for (Window *window : { &list->backLabel, &list->message, &list->actions }) {
         if (Window_IsInUse(window)) {
@@ -843,5 +945,6 @@ s32 RosterList_Main(RosterList *list, FriendRosterContext *context, FriendRoster
     if (context->state > kLeave) {
         context->state = kDraw;
     }
+    WalkCharacters(list);
     return kSteps[context->state](list, context, display, heapId);
 }
