@@ -288,8 +288,7 @@ void DrawPicture(RosterDetail *detail, RosterDetailSlot *slot, FriendRosterConte
             Window_BlitBitmapRect(w4, picture, 0, 0, 80, 80, 4, 4, 80, 80);
             Graphics_LoadPalette(members.archive, members.palette, GRAPHICS_PALETTE_MAIN_BG, kPicturePalette * 32, 32,
                 FRIEND_ROSTER_HEAP_ID);
-            Bg_SetTilemapRectPalette(display->bg, 3, static_cast<u8>(Window_GetLeft(w4)),
-                static_cast<u8>(Window_GetTop(w4)), 11, 11, kPicturePalette);
+            slot->picture = true;
         }
         if (picture != nullptr) {
             Heap_Free(picture);
@@ -308,6 +307,7 @@ void RemoveWindows(RosterDetailSlot *slot)
     }
     slot->windowCount = 0;
     slot->page = -1;
+    slot->picture = false;
 }
 
 void ClearSlot(RosterDetail *detail, FriendRosterDisplay *display, u32 s)
@@ -359,6 +359,11 @@ void DrawPage(RosterDetail *detail, FriendRosterContext *context, FriendRosterDi
     }
     for (u32 i = 0; i < slot->windowCount; i++) {
         Window_PutAndCopy(&slot->windows[i]);
+    }
+    if (slot->picture) {
+        // The picture's tiles take its own palette once the window is put.
+        const Window *w4 = &slot->windows[4];
+        Bg_SetTilemapRectPalette(display->bg, 3, Window_GetLeft(w4), Window_GetTop(w4), 11, 11, kPicturePalette);
     }
     Bg_ScheduleTilemapCopy(display->bg, 2);
     Bg_ScheduleTilemapCopy(display->bg, 3);

@@ -168,6 +168,7 @@ struct RosterDetailSlot {
     s32 page;
     Window windows[ROSTER_PAGE_WINDOWS];
     u32 windowCount;
+    bool picture;
 };
 
 struct RosterDetail {
