@@ -143,4 +143,32 @@ TEST_F(FriendRosterFlowTest, AFriendIsRegisteredRenamedAndDeletedAndTheSaveHolds
     EXPECT_FALSE(FriendRoster_IsFriendValid(Roster(), 1));
 }
 
+TEST_F(FriendRosterFlowTest, ANameOfNoLetterOpensTheNamingScreenEmptyAndUnchangedWritesNothing)
+{
+    HLXi_CreateProfileIdEntry(Roster()->keys[0].bytes, 77);
+    // A saved name starting with code 1 and no terminator in its 8.
+    for (u16 &c : Roster()->records[0].name) {
+        c = 1;
+    }
+    Roster()->records[0].gender = 0;
+    Roster()->records[0].appearance = 3;
+    WithChildData();
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_MENU, 3); }));
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_LIST, 2); }, 30));
+    const FriendRoster before = *Roster();
+    Press(SIM_BUTTON_A);
+    WaitPrinted(Work()->list.printer);
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunUntil([&] { return test::NamingKeyboardTakesInput(); }, 200));
+    EXPECT_EQ(NamingScreen_GetRunning()->initialText[0], 0xFFFF) << "the naming screen opens empty";
+    EXPECT_EQ(Work()->context.prefill, 0u) << "the prefill is used once";
+    // OK at once: no name given, the list fades back in from state 13.
+    typer_.Add(test::NamingTouches({}));
+    ASSERT_TRUE(RunTyped([&] { return At(ROSTER_SCREEN_LIST, 2); }, 600));
+    EXPECT_EQ(std::memcmp(Roster(), &before, sizeof before), 0) << "nothing was written";
+}
+
 } // namespace

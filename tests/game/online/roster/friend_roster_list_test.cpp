@@ -5,6 +5,11 @@
 
 #include "game/data/blocks/save_blocks.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "support/archive_builder.h"
+#include "support/friend_roster_data.h"
+#include "support/grid_world_archives.h"
 
 namespace {
 
@@ -257,6 +262,76 @@ TEST_F(FriendListTest, HostileRecordsAreDrawnDefined)
         Key(SIM_BUTTON_RIGHT);
     }
     EXPECT_EQ(List().page, 2);
+}
+
+TEST_F(FriendListTest, WithItsGraphicsTheEraseEffectPlaysToItsEnd)
+{
+    AddMetFriend(0, 10, "Ann", 0, 3);
+    AddMetFriend(1, 11, "Bob", 1, 5);
+    test::WriteFriendRosterGraphics();
+    test::WriteGridCharacterArchive({});
+    test::WriteGridRoomArchive();
+    ASSERT_NO_FATAL_FAILURE(OpenList());
+    ASSERT_NE(Work()->display.arrows[0], nullptr);
+    ASSERT_NE(List().slots[0].characters[0], nullptr) << "a walking character";
+    EXPECT_EQ(List().slots[0].characters[2], nullptr) << "an empty cell";
+    Key(SIM_BUTTON_A);
+    PrintersDone();
+    Key(SIM_BUTTON_DOWN);
+    Key(SIM_BUTTON_DOWN);
+    Key(SIM_BUTTON_A);
+    ASSERT_TRUE(RunUntil([&] { return Work()->context.state == 17; }));
+    test::HoldButtons({ SIM_BUTTON_A });
+    Frame();
+    test::ReleaseAllInput();
+    ASSERT_TRUE(RunUntil([&] { return Work()->context.state == 19; }, 5));
+    int frames = 0;
+    while (Work()->context.state == 19 && frames < 100) {
+        Frame();
+        frames++;
+    }
+    EXPECT_GE(frames, 4) << "the effect's frames play";
+    EXPECT_EQ(Work()->context.state, 20) << "then the effect stops";
+    Frame();
+    EXPECT_EQ(Work()->context.state, 2);
+    EXPECT_EQ(FriendRoster_CountFriends(Roster()), 1u);
+    EXPECT_EQ(List().slots[0].characters[1], nullptr) << "the later friend moved up";
+    EXPECT_NE(List().slots[0].characters[0], nullptr);
+}
+
+TEST_F(FriendListTest, MembersOfWrongSizesAndAnyFacilityRecordsAreReadWithinBounds)
+{
+    std::vector<std::vector<u8>> members = test::FriendRosterArchiveMembers();
+    // A screen claiming 64 x 64 tiles with the entries of one row, a
+    // palette cut short, empty sprite members and a truncated page.
+    members[3].resize(members[3].size() / 3);
+    members[2] = std::vector<u8>(4, 0xFF);
+    members[0].resize(20);
+    members[15].clear();
+    members[5].resize(40);
+    test::WriteDataFile(Archive_GetPath(89), test::BuildArchive(members));
+    AddMetFriend(0, 10, "Ann", 0, 3);
+    Roster()->records[0].battlesWon = 60000;
+    Roster()->records[0].minigames[2] = 65535;
+    FacilityData *facilities = SaveData_GetFacilityData(save_);
+    for (u32 id = 112; id < 144; id++) {
+        FacilityData_SetRecord(facilities, id, 0, 0xFFFF);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenList());
+    EXPECT_EQ(Work()->display.arrows[0], nullptr) << "no sprites without their members";
+    Key(SIM_BUTTON_RIGHT);
+    Key(SIM_BUTTON_RIGHT);
+    Key(SIM_BUTTON_LEFT);
+    Key(SIM_BUTTON_LEFT);
+    Key(SIM_BUTTON_A);
+    PrintersDone();
+    Key(SIM_BUTTON_A);
+    ASSERT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_DETAIL, 2); }, 30));
+    for (SimButton key : { SIM_BUTTON_RIGHT, SIM_BUTTON_RIGHT, SIM_BUTTON_RIGHT, SIM_BUTTON_B }) {
+        Press(key);
+        RunUntil([&] { return At(ROSTER_SCREEN_DETAIL, 2) || Work()->screen != ROSTER_SCREEN_DETAIL; }, 30);
+    }
+    EXPECT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_LIST, 2); }, 30));
 }
 
 } // namespace
