@@ -227,3 +227,60 @@ void FriendRoster_SetFriendName(FriendRoster *roster, u32 entry, const u16 *char
         ended = ended || chars[i] == 0xFFFF;
     }
 }
+
+u32 FriendRoster_GetUsedSlotCount(const FriendRoster *roster)
+{
+    for (u32 n = FRIEND_ROSTER_SIZE; n > 0; n--) {
+        if (FriendRoster_IsFriendValid(roster, n - 1)) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+void FriendRoster_Compact(FriendRoster *roster)
+{
+    if (roster == nullptr) {
+        return;
+    }
+    u32 to = 0;
+    for (u32 from = 0; from < FRIEND_ROSTER_SIZE; from++) {
+        if (!FriendRoster_IsFriendValid(roster, from)) {
+            continue;
+        }
+        if (from != to) {
+            roster->keys[to] = roster->keys[from];
+            roster->records[to] = roster->records[from];
+        }
+        to++;
+    }
+    for (; to < FRIEND_ROSTER_SIZE; to++) {
+        roster->keys[to] = {};
+        ClearRecord(roster->records[to]);
+    }
+}
+
+void FriendRoster_Clear(FriendRoster *roster)
+{
+    if (roster != nullptr) {
+        FriendRoster_Init(roster);
+    }
+}
+
+void FriendRoster_MergeFriend(FriendRoster *roster, u32 deleted, u32 kept)
+{
+    if (roster == nullptr || deleted >= FRIEND_ROSTER_SIZE || kept >= FRIEND_ROSTER_SIZE || deleted == kept) {
+        return;
+    }
+    FriendRecord &from = roster->records[deleted];
+    FriendRecord &to = roster->records[kept];
+    to.battlesWon = AddCapped(to.battlesWon, from.battlesWon);
+    to.battlesLost = AddCapped(to.battlesLost, from.battlesLost);
+    to.trades = AddCapped(to.trades, from.trades);
+    to.berryMixes = AddCapped(to.berryMixes, from.berryMixes);
+    for (u32 i = 0; i < 3; i++) {
+        to.minigames[i] = AddCapped(to.minigames[i], from.minigames[i]);
+    }
+    std::memcpy(to.groupName, from.groupName, sizeof to.groupName);
+    ClearRecord(from);
+}

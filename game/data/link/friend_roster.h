@@ -99,6 +99,16 @@ FriendKey *FriendRoster_GetFriendKey(FriendRoster *roster, u32 entry);
 // entry of 32 or more.
 const u16 *FriendRoster_GetFriendName(const FriendRoster *roster, u32 entry);
 const u16 *FriendRoster_GetFriendGroupName(const FriendRoster *roster, u32 entry);
+// 1 + the highest entry holding a friend; 0 when none does.
+u32 FriendRoster_GetUsedSlotCount(const FriendRoster *roster);
+// Valid friends move down over empty entries, keeping their order.
+void FriendRoster_Compact(FriendRoster *roster);
+// Every record emptied, every key cleared, the own user data made again.
+void FriendRoster_Clear(FriendRoster *roster);
+// A duplicate's counters go to the kept record (each capped at 9,999) with
+// its group name, and the duplicate is emptied; entries of 32 or more and
+// an entry merged with itself change nothing.
+void FriendRoster_MergeFriend(FriendRoster *roster, u32 deleted, u32 kept);
 // Copies at most 8 characters, stopping after a terminator; the rest of
 // the name is filled with terminators.
 void FriendRoster_SetFriendName(FriendRoster *roster, u32 entry, const u16 *chars);

@@ -216,7 +216,6 @@ void FreeScreens(FriendRosterWork *work)
     RosterMenu_Free(&work->menu);
     RosterList_Free(&work->list);
     RosterDetail_Free(&work->detail);
-    RosterAdd_Free(&work->add);
     RosterOwnCode_Free(&work->ownCode);
 }
 
@@ -292,6 +291,8 @@ s32 FriendRosterApp_Exit(Process *process, u32 *)
     HBlank_ClearCallback();
     auto *work = static_cast<FriendRosterWork *>(Process_GetData(process));
     if (work != nullptr) {
+        // A child still running ends with the application.
+        RosterAdd_Free(&work->add);
         FreeScreens(work);
         RosterDisplay_Free(&work->display);
         String_Free(work->context.enteredName);

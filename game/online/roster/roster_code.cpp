@@ -177,9 +177,12 @@ s32 RosterAdd_Main(FriendRosterWork *work)
 
 void RosterAdd_Free(RosterAdd *add)
 {
-    // The children and their records outlive the graphics they replace;
-    // only the application's end frees a child that still runs.
-    (void)add;
+    if (add->child != nullptr) {
+        Process_End(add->child);
+        Process_Free(add->child);
+        add->child = nullptr;
+    }
+    FreeArgs(add);
 }
 
 u64 FriendRoster_GetOwnCode(SaveData *save)

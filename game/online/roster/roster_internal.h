@@ -243,6 +243,8 @@ s32 RosterMenu_Main(RosterMenu *menu, FriendRosterContext *context, FriendRoster
 void RosterOwnCode_Build(RosterOwnCode *own, FriendRosterContext *context, FriendRosterDisplay *display, u32 heapId);
 void RosterOwnCode_Free(RosterOwnCode *own);
 s32 RosterOwnCode_Main(RosterOwnCode *own, FriendRosterContext *context, FriendRosterDisplay *display, u32 heapId);
+// Ends a child still running and frees the children's records; the
+// graphics' freeing leaves them, as the children outlive the graphics.
 void RosterAdd_Free(RosterAdd *add);
 void RosterList_Build(RosterList *list, FriendRosterContext *context, FriendRosterDisplay *display, u32 heapId);
 void RosterList_Free(RosterList *list);

@@ -171,4 +171,19 @@ TEST_F(FriendRosterFlowTest, ANameOfNoLetterOpensTheNamingScreenEmptyAndUnchange
     EXPECT_EQ(std::memcmp(Roster(), &before, sizeof before), 0) << "nothing was written";
 }
 
+TEST_F(FriendRosterFlowTest, EndingTheApplicationWhileTheNamingScreenRunsEndsTheChildToo)
+{
+    WithChildData();
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_MENU, 3); }));
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunUntil([&] { return test::NamingKeyboardTakesInput(); }, 200));
+    EXPECT_NE(Work()->add.child, nullptr);
+    ended_ = Process_End(process_) != 0;
+    EXPECT_TRUE(ended_);
+    EXPECT_EQ(FriendRosterApp_GetRunning(), nullptr);
+    EXPECT_EQ(NamingScreen_GetRunning(), nullptr) << "the naming screen has ended with it";
+}
+
 } // namespace
