@@ -607,6 +607,30 @@ TEST_F(ItemFieldUse, TheTownMapJournalAndRosterRowsOpenTheRealApplications)
     ItemFieldUse_SetApps(nullptr);
 }
 
+// Row 10 on the field: the fade out, then the friend roster as the field's
+// child over the save.
+TEST_F(ItemFieldUse, TheRosterRowOnTheFieldStartsTheFriendRoster)
+{
+    Place(10, 10, kRight);
+    alignas(16) static u8 sMapProcess[512];
+    field_.processBlock->mapProcess = reinterpret_cast<Process *>(sMapProcess);
+    FieldApp_RegisterItemFieldUses();
+    Register(ItemOfRow(10));
+    EXPECT_EQ(FieldSystem_UseRegisteredItem(&field_), 1);
+    EXPECT_EQ(TaskFunction(), ItemFieldUse_FadeTask);
+    for (int i = 0; i < 60 && field_.processBlock->childProcess == nullptr; i++) {
+        Step();
+    }
+    Process *child = field_.processBlock->childProcess;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->steps.main, FriendRosterApp.main);
+    EXPECT_EQ(child->args, save_);
+    Process_Free(child);
+    field_.processBlock->childProcess = nullptr;
+    field_.processBlock->mapProcess = nullptr;
+    ItemFieldUse_SetApps(nullptr);
+}
+
 // Row 23 from the bag: the save prepared, then the recorder's host of
 // kind 0 as the field's child over the save and arrival flag 53.
 TEST_F(ItemFieldUse, TheRecorderRowStartsTheRecordersHost)
