@@ -23,6 +23,8 @@
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "gx/gx_window_regs.h"
+#include "reg/reg_display.h"
 
 #include <initializer_list>
 
@@ -500,6 +502,22 @@ void RunActions(RosterList *list, FriendRosterContext *context, FriendRosterDisp
 
 constexpr u16 kEraseFrames = 8;
 
+// While the effect plays its sprite is the only window: inside it the
+// names' layer 3 is hidden, outside everything shows.
+void SetEraseWindow(bool on)
+{
+    constexpr u32 kAllPlanes = 0x1F;
+    constexpr u32 kBelowNames = 0x07;
+    if (!on) {
+        GX_SetVisibleWindows(0);
+        return;
+    }
+    GX_SetWindowOutsidePlanes(kAllPlanes, 1);
+    u16 &winout = DisplayRegisters.main.winout;
+    winout = static_cast<u16>((winout & 0xC0FF) | kBelowNames << 8);
+    GX_SetVisibleWindows(4);
+}
+
 void StartErase(RosterList *list)
 {
     // The effect's look is the display's sprite resources' sequence 2;
@@ -515,6 +533,7 @@ void StartErase(RosterList *list)
         SpriteHandle_SetAutoAnimate(list->effect, 1);
         SpriteHandle_SetDrawFlag(list->effect, 1);
     }
+    SetEraseWindow(true);
     Sound_PlayEffect(kSoundErase);
 }
 
@@ -740,6 +759,7 @@ s32 StepErase(RosterList *list, FriendRosterContext *context, FriendRosterDispla
 s32 StepEraseStop(RosterList *list, FriendRosterContext *context, FriendRosterDisplay *, u32)
 {
     list->effectRunning = false;
+    SetEraseWindow(false);
     if (list->effect != nullptr) {
         SpriteHandle_SetDrawFlag(list->effect, 0);
         SpriteHandle_SetAutoAnimate(list->effect, 0);

@@ -5,6 +5,7 @@
 
 #include "game/data/blocks/save_blocks.h"
 #include "game/graphics/bg/bg_config.h"
+#include "gx/gx_window_regs.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
 #include "support/archive_builder.h"
@@ -285,6 +286,7 @@ TEST_F(FriendListTest, WithItsGraphicsTheEraseEffectPlaysToItsEnd)
     Frame();
     test::ReleaseAllInput();
     ASSERT_TRUE(RunUntil([&] { return Work()->context.state == 19; }, 5));
+    EXPECT_EQ(GX_GetVisibleWindows(), 4u) << "the effect's sprite is the only window";
     int frames = 0;
     while (Work()->context.state == 19 && frames < 100) {
         Frame();
@@ -294,6 +296,7 @@ TEST_F(FriendListTest, WithItsGraphicsTheEraseEffectPlaysToItsEnd)
     EXPECT_EQ(Work()->context.state, 20) << "then the effect stops";
     Frame();
     EXPECT_EQ(Work()->context.state, 2);
+    EXPECT_EQ(GX_GetVisibleWindows(), 0u);
     EXPECT_EQ(FriendRoster_CountFriends(Roster()), 1u);
     EXPECT_EQ(List().slots[0].characters[1], nullptr) << "the later friend moved up";
     EXPECT_NE(List().slots[0].characters[0], nullptr);
