@@ -5,6 +5,8 @@
 
 #include "game/data/blocks/save_blocks.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "gx/gx_window_regs.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
@@ -300,6 +302,41 @@ TEST_F(FriendListTest, WithItsGraphicsTheEraseEffectPlaysToItsEnd)
     EXPECT_EQ(FriendRoster_CountFriends(Roster()), 1u);
     EXPECT_EQ(List().slots[0].characters[1], nullptr) << "the later friend moved up";
     EXPECT_NE(List().slots[0].characters[0], nullptr);
+}
+
+TEST_F(FriendListTest, TheCharactersSlideWithTheLayers)
+{
+    AddMetFriend(0, 10, "Ann", 0, 3);
+    test::WriteFriendRosterGraphics();
+    test::WriteGridCharacterArchive({});
+    test::WriteGridRoomArchive();
+    ASSERT_NO_FATAL_FAILURE(OpenList());
+    Sprite *ann = GridCharSprite_GetMainSprite(List().slots[0].characters[0]);
+    ASSERT_NE(ann, nullptr);
+    s16 x0 = 0;
+    s16 y0 = 0;
+    SpriteSystem_GetSpritePosition(ann, &x0, &y0);
+    EXPECT_EQ(x0, 8 * 1 + 8);
+    Key(SIM_BUTTON_RIGHT);
+    ASSERT_EQ(List().cell, 4);
+    test::HoldButtons({ SIM_BUTTON_RIGHT });
+    Frame();
+    test::ReleaseAllInput();
+    Frame();
+    Frame();
+    Frame();
+    ASSERT_EQ(Work()->context.state, 4);
+    const s32 offset = Bg_GetXOffset(Work()->display.bg, 2);
+    ASSERT_GT(offset, 0) << "towards the next page";
+    s16 x = 0;
+    s16 y = 0;
+    SpriteSystem_GetSpritePosition(ann, &x, &y);
+    EXPECT_EQ(x, x0 - offset) << "the character moves with the layers";
+    EXPECT_EQ(y, y0);
+    s16 ax = 0;
+    s16 ay = 0;
+    SpriteHandle_GetPosition(Work()->display.arrows[0], &ax, &ay);
+    EXPECT_EQ(ax, 6) << "the arrows stay";
 }
 
 TEST_F(FriendListTest, MembersOfWrongSizesAndAnyFacilityRecordsAreReadWithinBounds)
