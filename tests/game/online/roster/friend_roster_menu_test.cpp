@@ -15,6 +15,8 @@ TEST_F(FriendRosterTest, RegisteringByCodeChecksTheCodeAndTakesTheFirstFreeSlot)
     const u64 own = test::FriendCodeOf(test::kOwnProfile);
     ASSERT_EQ(FriendRoster_GetOwnCode(save_), own);
     AddMetFriend(0, 700, "Met", 0, 3);
+    // The own profile stored as well: the own code is still invalid, not known.
+    AddMetFriend(2, test::kOwnProfile, "Me", 0, 3);
     struct Case {
         const char *name;
         std::string code; // empty: from value
@@ -42,7 +44,7 @@ TEST_F(FriendRosterTest, RegisteringByCodeChecksTheCodeAndTakesTheFirstFreeSlot)
         String_Free(code);
         String_Free(name);
     }
-    EXPECT_EQ(FriendRoster_CountFriends(Roster()), 2u) << "only the new friend was written";
+    EXPECT_EQ(FriendRoster_CountFriends(Roster()), 3u) << "only the new friend was written";
     EXPECT_EQ(HLX_GetFriendKeyOfEntry(Roster()->keys[1].bytes), test::FriendCodeOf(42));
     EXPECT_EQ(Roster()->records[1].gender, FRIEND_GENDER_UNKNOWN);
     EXPECT_EQ(Roster()->records[1].name[0], test::GameText("B")[0]);
