@@ -218,4 +218,38 @@ TEST_F(FriendRosterTest, TheEnteredNameAndCodeAreConfirmedAndRegistered)
     }
 }
 
+TEST_F(FriendRosterTest, TheOwnCodeShowsTheCodeOnlyAfterTheFirstLogIn)
+{
+    struct Case {
+        const char *name;
+        s32 profile;
+        bool code;
+    };
+    const Case cases[] = { { "logged in", test::kOwnProfile, true }, { "never logged in", 0, false } };
+    WithData();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SetOnlineProfile(save_, c.profile);
+        EXPECT_EQ(FriendRoster_GetOwnCode(save_) != 0, c.code);
+        Open();
+        ASSERT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_MENU, 3); }));
+        Press(SIM_BUTTON_DOWN);
+        Press(SIM_BUTTON_DOWN);
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_OWN_CODE, 1); }, 20));
+        const Window &number = Work()->ownCode.codeNumber;
+        const auto *pixels = static_cast<const u8 *>(number.pixels);
+        bool ink = false;
+        for (u32 i = 0; i < 15u * 2u * 32u; i++) {
+            ink = ink || pixels[i] != 0;
+        }
+        EXPECT_EQ(ink, c.code) << "the code's line";
+        Press(SIM_BUTTON_B);
+        EXPECT_TRUE(RunUntil([&] { return At(ROSTER_SCREEN_MENU, 3); }, 20));
+        ended_ = Process_End(process_) != 0;
+        Process_Free(process_);
+        process_ = nullptr;
+    }
+}
+
 } // namespace
