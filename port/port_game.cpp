@@ -66,6 +66,7 @@
 #include "game/scripts/tower/battle_tower.h"
 #include "game/link/comm_state.h"
 #include "game/online/online_club_apps.h"
+#include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
 #include "game/online_club/online_club_session.h"
 #include "game/field/menu/field_app_flows.h"
@@ -492,6 +493,19 @@ void FacilityCSetTvCreature(SaveData *save, const CreatureRecord *creature)
 const FacilityCRecordCalls kFacilityCRecordCalls = { FacilityRecordId_StreakRecordC, FacilityRecordId_CurrentStreakC,
     FacilityRecordId_LastSpeciesC, FacilityRecords_GetFriendSlot, FacilityRecords_ModeSlotC, FacilityCSetTvCreature };
 
+u32 FriendRosterIsArrived(SaveData *save, u32 index)
+{
+    constexpr u32 kFlagTest = 2;
+    return SystemFlags_ArrivalFlagOp(SaveData_GetVarsFlags(save), kFlagTest, index);
+}
+
+u32 FriendRosterTrainerClass(u32 gender, u32 appearance)
+{
+    return TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_BATTLE_CLASS);
+}
+
+const FriendRosterFieldCalls kFriendRosterFieldCalls = { FriendRosterIsArrived, FriendRosterTrainerClass };
+
 const FacilityERecordCalls kFacilityERecordCalls = { FacilityRecordId_BestStreakE, FacilityRecordId_CurrentStreakE,
     FacilityRecords_GetFriendSlot };
 
@@ -646,6 +660,7 @@ void Port_OpenDoors()
     FacilityD_RegisterRecordCalls(&kFacilityDRecordCalls);
     FacilityE_RegisterRecordCalls(&kFacilityERecordCalls);
     FacilityC_RegisterRecordCalls(&kFacilityCRecordCalls);
+    FriendRosterApp_RegisterFieldCalls(&kFriendRosterFieldCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     GDS_SetLocator(PortOnlineLocator_Get());

@@ -196,6 +196,22 @@ u32 Comm_FindFriendCode(SaveData *save, u64 code, s32 *slot)
     return COMM_FRIEND_NOT_FOUND;
 }
 
+bool Comm_FindFriendByCode(SaveData *save, u64 code)
+{
+    FriendRoster *roster = RosterOf(save);
+    const s32 profile = static_cast<s32>(static_cast<u32>(code));
+    if (roster == nullptr || profile <= 0) {
+        return false;
+    }
+    const void *userData = FriendRoster_GetUserData(roster);
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        if (HLX_GetProfileIdOfEntry(userData, roster->keys[i].bytes) == profile) {
+            return true;
+        }
+    }
+    return false;
+}
+
 u32 Comm_FindPlayerInRoster(SaveData *save, u32 netId)
 {
     const u8 *key = CommInfo_GetFriendKey(netId);

@@ -70,6 +70,9 @@ u32 Comm_FindFriendKey(SaveData *save, const u8 *key, s32 *slot);
 // 0 when a roster key names its profile (slot set); else 2 with the first
 // empty slot, or -1 when full.
 u32 Comm_FindFriendCode(SaveData *save, u64 code, s32 *slot);
+// True when a roster key, in whatever form, names the profile id of the
+// code's low 32 bits (a profile id of 0 or less names no one).
+bool Comm_FindFriendByCode(SaveData *save, u64 code);
 // The slot whose key equals the player's friend key, or 32.
 u32 Comm_FindPlayerInRoster(SaveData *save, u32 netId);
 void Comm_StoreFriendEntry(SaveData *save, u32 netId, u32 slot, u32 heapId, u32 kind);

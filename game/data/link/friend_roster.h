@@ -69,3 +69,46 @@ void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry);
 void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades);
 // Adds berry mixings the same way (capped at 9,999, dated today).
 void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count);
+
+// Field ids of a friend record, as the roster screens read them.
+enum FriendValue : u32 {
+    FRIEND_VALUE_TRAINER_ID = 0,
+    FRIEND_VALUE_WINS = 1,
+    FRIEND_VALUE_LOSSES = 2,
+    FRIEND_VALUE_TRADES = 3,
+    FRIEND_VALUE_YEAR = 4,
+    FRIEND_VALUE_MONTH = 5,
+    FRIEND_VALUE_DAY = 6,
+    FRIEND_VALUE_APPEARANCE = 7,
+    FRIEND_VALUE_GENDER = 8,
+    FRIEND_VALUE_MIXES = 9,
+    FRIEND_VALUE_MINIGAME_0 = 10,
+    FRIEND_VALUE_MINIGAME_1 = 11,
+    FRIEND_VALUE_MINIGAME_2 = 12,
+};
+// An entry of 32 or more or an unknown id gives 0. Values are as stored:
+// a saved record may hold anything, and its readers bound what they use.
+u32 FriendRoster_GetFriendValue(const FriendRoster *roster, u32 entry, u32 id);
+// Writes the trainer id, the date fields, the appearance or the gender;
+// counters are written only by the link's result calls above, so other
+// ids and entries of 32 or more change nothing.
+void FriendRoster_SetFriendValue(FriendRoster *roster, u32 entry, u32 id, u32 value);
+// Null for an entry of 32 or more. The keys are 12 bytes.
+FriendKey *FriendRoster_GetFriendKey(FriendRoster *roster, u32 entry);
+// The 8 characters of a name, 0xFFFF-terminated when shorter; null for an
+// entry of 32 or more.
+const u16 *FriendRoster_GetFriendName(const FriendRoster *roster, u32 entry);
+const u16 *FriendRoster_GetFriendGroupName(const FriendRoster *roster, u32 entry);
+// 1 + the highest entry holding a friend; 0 when none does.
+u32 FriendRoster_GetUsedSlotCount(const FriendRoster *roster);
+// Valid friends move down over empty entries, keeping their order.
+void FriendRoster_Compact(FriendRoster *roster);
+// Every record emptied, every key cleared, the own user data made again.
+void FriendRoster_Clear(FriendRoster *roster);
+// A duplicate's counters go to the kept record (each capped at 9,999) with
+// its group name, and the duplicate is emptied; entries of 32 or more and
+// an entry merged with itself change nothing.
+void FriendRoster_MergeFriend(FriendRoster *roster, u32 deleted, u32 kept);
+// Copies at most 8 characters, stopping after a terminator; the rest of
+// the name is filled with terminators.
+void FriendRoster_SetFriendName(FriendRoster *roster, u32 entry, const u16 *chars);

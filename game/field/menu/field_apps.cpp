@@ -23,6 +23,7 @@
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
 #include "game/menu_screens/journal/journal_screen.h"
+#include "game/online/roster/friend_roster_app.h"
 #include "game/menu_screens/options/options_screen.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/recorder/recorder.h"
@@ -394,6 +395,19 @@ void *FieldApp_StartJournal(FieldSystem *fieldSystem)
     return launch;
 }
 
+void *FieldApp_StartFriendRoster(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return nullptr;
+    }
+    auto *launch = NewCleared<JournalLaunch>(FIELD_APP_HEAP);
+    if (launch != nullptr) {
+        launch->save = fieldSystem->saveData;
+        StartChild(fieldSystem, &FriendRosterApp, fieldSystem->saveData);
+    }
+    return launch;
+}
+
 void *FieldApp_StartSelectCreature(FieldSystem *fieldSystem)
 {
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
@@ -475,7 +489,7 @@ const ItemFieldUseApps kItemFieldUseApps {
     FieldApp_StartTownMap,
     FieldApp_StartJournal,
     FieldApp_StartSelectCreature,
-    nullptr, // friend roster
+    FieldApp_StartFriendRoster,
     FieldApp_StartRecorder,
     StartMailFromBag,
     ReleaseTreatFeeding,

@@ -83,6 +83,9 @@ struct JournalLaunch {
 };
 void *FieldApp_StartTownMap(FieldSystem *fieldSystem);
 void *FieldApp_StartJournal(FieldSystem *fieldSystem);
+// The friend roster over the save as the field's child, answering a
+// record of the launch as the journal does; null without a save.
+void *FieldApp_StartFriendRoster(FieldSystem *fieldSystem);
 // Item row 23: the recorder's host of kind 0 as the field's child over a
 // RecorderHostArgs made on the field's heap (the save and arrival flag
 // 53), which the item use frees once it has ended; null without a save.

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,64 @@ TEST(FacilityFriendRemoval, ValuesAndFlagsMoveDownWithTheirFriend)
     FacilityData_RemoveFriend(data.get(), FACILITY_FRIENDS); // nothing
     FacilityData_RemoveFriend(nullptr, 0);
     EXPECT_EQ(FacilityData_GetRecord(data.get(), FACILITY_FIRST_FRIEND_RECORD + 5, 30), 531u);
+}
+
+TEST_F(FriendRosterTest, ValuesReadTheirFieldsAndOnlyTheWritableOnesChange)
+{
+    FriendRecord &r = roster_->records[5];
+    r.battlesWon = 65535;
+    r.month = 200;
+    r.minigames[2] = 12;
+    struct Case {
+        u32 id;
+        u32 read;
+        bool writable;
+    };
+    const Case cases[] = { { FRIEND_VALUE_TRAINER_ID, 105, true }, { FRIEND_VALUE_WINS, 65535, false },
+        { FRIEND_VALUE_MONTH, 200, true }, { FRIEND_VALUE_GENDER, 2, true }, { FRIEND_VALUE_MINIGAME_2, 12, false },
+        { 13, 0, false }, { 0xFFFFFFFF, 0, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(FriendRoster_GetFriendValue(roster_.get(), 5, c.id), c.read);
+        FriendRoster_SetFriendValue(roster_.get(), 5, c.id, 7);
+        EXPECT_EQ(FriendRoster_GetFriendValue(roster_.get(), 5, c.id), c.writable ? 7u : c.read);
+    }
+    EXPECT_EQ(FriendRoster_GetFriendValue(roster_.get(), FRIEND_ROSTER_SIZE, FRIEND_VALUE_TRAINER_ID), 0u);
+    EXPECT_EQ(FriendRoster_GetFriendName(roster_.get(), FRIEND_ROSTER_SIZE), nullptr);
+    const u16 shortName[] = { 5, 6, 0xFFFF, 9 };
+    FriendRoster_SetFriendName(roster_.get(), 5, shortName);
+    EXPECT_EQ(std::vector<u16>(r.name, r.name + 8), (std::vector<u16> { 5, 6, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                        0xFFFF }))
+        << "nothing read past the terminator";
+}
+
+TEST_F(FriendRosterTest, CompactMergeClearAndTheUsedSlotCount)
+{
+    roster_->keys[0] = {};
+    roster_->keys[2] = {};
+    for (u32 i = 20; i < FRIEND_ROSTER_SIZE; i++) {
+        roster_->keys[i] = {};
+    }
+    EXPECT_EQ(FriendRoster_GetUsedSlotCount(roster_.get()), 20u);
+    FriendRoster_Compact(roster_.get());
+    EXPECT_EQ(roster_->records[0].trainerId, 101u);
+    EXPECT_EQ(roster_->records[1].trainerId, 103u);
+    EXPECT_EQ(FriendRoster_GetUsedSlotCount(roster_.get()), 18u);
+    EXPECT_EQ(roster_->records[18].gender, FRIEND_GENDER_UNKNOWN);
+
+    roster_->records[1].battlesWon = 9'000;
+    roster_->records[1].groupName[0] = 42;
+    roster_->records[0].battlesWon = 2'000;
+    FriendRoster_MergeFriend(roster_.get(), 1, 0);
+    EXPECT_EQ(roster_->records[0].battlesWon, FRIEND_RESULT_MAX);
+    EXPECT_EQ(roster_->records[0].groupName[0], 42);
+    EXPECT_EQ(roster_->records[1].name[0], 0xFFFF) << "the duplicate is emptied";
+    FriendRoster_MergeFriend(roster_.get(), 0, 0);
+    EXPECT_EQ(roster_->records[0].battlesWon, FRIEND_RESULT_MAX) << "a friend merged with itself stays";
+
+    FriendRoster_Clear(roster_.get());
+    EXPECT_EQ(FriendRoster_CountFriends(roster_.get()), 0u);
+    EXPECT_EQ(FriendRoster_GetUsedSlotCount(roster_.get()), 0u);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/menu_screens/journal/journal_screen.h"
+#include "game/online/roster/friend_roster_app.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/menu_screens/town_map/town_map_args.h"
 #include "game/recorder/recorder.h"
@@ -565,7 +566,7 @@ TEST_F(ItemFieldUse, FieldRowsWithAnApplicationFadeOutLaunchAndFadeBackIn)
     field_.processBlock->mapProcess = nullptr;
 }
 
-TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
+TEST_F(ItemFieldUse, TheTownMapJournalAndRosterRowsOpenTheRealApplications)
 {
     Place(10, 10, kRight);
     test::WriteDataFile("data/tmap_flags.dat", { 0, 0, 0, 0 });
@@ -580,6 +581,7 @@ TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
     const Case cases[] = {
         { "town map", ItemOfRow(2), &TownMap_ProcessTemplate },
         { "journal", ItemOfRow(5), &Journal_ProcessTemplate },
+        { "friend roster", ItemOfRow(10), &FriendRosterApp },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,6 +604,30 @@ TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
         field_.processBlock->childProcess = nullptr;
         Heap_Free(use.nextData);
     }
+    ItemFieldUse_SetApps(nullptr);
+}
+
+// Row 10 on the field: the fade out, then the friend roster as the field's
+// child over the save.
+TEST_F(ItemFieldUse, TheRosterRowOnTheFieldStartsTheFriendRoster)
+{
+    Place(10, 10, kRight);
+    alignas(16) static u8 sMapProcess[512];
+    field_.processBlock->mapProcess = reinterpret_cast<Process *>(sMapProcess);
+    FieldApp_RegisterItemFieldUses();
+    Register(ItemOfRow(10));
+    EXPECT_EQ(FieldSystem_UseRegisteredItem(&field_), 1);
+    EXPECT_EQ(TaskFunction(), ItemFieldUse_FadeTask);
+    for (int i = 0; i < 60 && field_.processBlock->childProcess == nullptr; i++) {
+        Step();
+    }
+    Process *child = field_.processBlock->childProcess;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->steps.main, FriendRosterApp.main);
+    EXPECT_EQ(child->args, save_);
+    Process_Free(child);
+    field_.processBlock->childProcess = nullptr;
+    field_.processBlock->mapProcess = nullptr;
     ItemFieldUse_SetApps(nullptr);
 }
 
