@@ -90,6 +90,21 @@ TEST_F(FriendRosterTest, NewFriendsFillTheFirstFreeSlotAfterADeletion)
     EXPECT_EQ(registerCode(902, "Full"), FRIEND_REGISTER_FULL) << "a full roster writes nothing";
 }
 
+TEST_F(FriendRosterTest, WithFourFriendsADeletionLeavesSlotThreeForTheNext)
+{
+    for (u32 slot = 0; slot < 4; slot++) {
+        AddMetFriend(slot, static_cast<s32>(100 + slot), "F" + std::to_string(slot), 1, 2);
+    }
+    FriendRoster_RemoveFriend(Roster(), 1);
+    String *code = test::CodeText(test::FriendCodeOf(903));
+    String *text = test::NameText("After");
+    EXPECT_EQ(FriendRoster_RegisterByCode(save_, code, text), FRIEND_REGISTER_DONE);
+    String_Free(code);
+    String_Free(text);
+    EXPECT_EQ(HLX_GetFriendKeyOfEntry(Roster()->keys[3].bytes), test::FriendCodeOf(903));
+    EXPECT_FALSE(FriendRoster_IsFriendValid(Roster(), 4));
+}
+
 TEST_F(FriendRosterTest, TheValidListHoldsTheValidSlotsInOrder)
 {
     AddMetFriend(3, 33, "C", 0, 1);
