@@ -81,6 +81,9 @@ s32 OnlineConnectScreen_Main(Process *process, u32 *subState);
 s32 OnlineConnectScreen_Exit(Process *process, u32 *subState);
 // The screen's state (0-13), -1 when none runs.
 s32 OnlineConnectScreen_GetState();
+// The number the error window shows (the library's code negated), 0
+// before an error or when no screen runs.
+s32 OnlineConnectScreen_GetShownError();
 
 // What the screen asks of the link and the online library; tests put a
 // scripted library in its place. Null restores the real one.

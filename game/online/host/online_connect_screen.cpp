@@ -351,9 +351,18 @@ void StartWipe(u32 type)
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, 6, 1, kHeap);
 }
 
-bool PrinterIdle(const ConnectScreen *s)
+bool PrinterIdle(ConnectScreen *s)
 {
-    return s->printerId == kNoPrinter || TextPrinter_IsActive(s->printerId) == 0;
+    if (s->printerId == kNoPrinter) {
+        return true;
+    }
+    if (TextPrinter_IsActive(s->printerId) != 0) {
+        return false;
+    }
+    // The finished text once more, whole.
+    Window_PutAndCopy(&s->messageWindow);
+    s->printerId = kNoPrinter;
+    return true;
 }
 
 // Message n of a bank through the template into the message box.
@@ -727,6 +736,11 @@ void OnlineConnectScreen_SetLibrary(const OnlineConnectLibrary *library)
 s32 OnlineConnectScreen_GetState()
 {
     return sScreen != nullptr ? static_cast<s32>(sScreen->state) : -1;
+}
+
+s32 OnlineConnectScreen_GetShownError()
+{
+    return sScreen != nullptr ? -sScreen->errorCode : 0;
 }
 
 s32 OnlineConnectScreen_Init(Process *process, u32 *)

@@ -101,15 +101,6 @@ bool Called(const char *call)
     return std::find(gScript.calls.begin(), gScript.calls.end(), call) != gScript.calls.end();
 }
 
-std::vector<test::Codes> Entries(u32 count, const char *word)
-{
-    std::vector<test::Codes> entries;
-    for (u32 i = 0; i < count; i++) {
-        entries.push_back(test::GameText(word + std::to_string(i)));
-    }
-    return entries;
-}
-
 class OnlineConnectScreenTest : public testing::Test {
 protected:
     void SetUp() override
@@ -123,10 +114,7 @@ protected:
         test::WriteLetterFontArchive();
         test::WriteWindowFrameArchive();
         test::WriteOnlineConnectArchive();
-        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-            { { 671, test::BuildMessageBank(Entries(180, "Title"), 0x671) },
-                { 674, test::BuildMessageBank(Entries(2, "Connecting"), 0x674) },
-                { 695, test::BuildMessageBank(Entries(28, "Error"), 0x695) } });
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::OnlineConnectBanks());
         fonts_.emplace();
         gScript = {};
         OnlineConnectScreen_SetLibrary(&kScripted);
