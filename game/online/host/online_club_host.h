@@ -9,7 +9,7 @@
 // Every allocation failure ends the visit instead of going on without
 // memory.
 //
-// Main thread. Sources: online_club_host.cpp.
+// Main thread. Sources: online_club_host.cpp, online_connect_screen.cpp.
 #include "game/recorder/recorder.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
