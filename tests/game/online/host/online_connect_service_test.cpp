@@ -147,7 +147,7 @@ bool InRecorder()
 }
 
 // The whole visit up to the recorder (signed in) or to the error window.
-int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn)
+int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn, bool errorGolden)
 {
     test::OpenCaptureWindow();
     SaveData *save = test::StartSaveContainer();
@@ -205,8 +205,10 @@ int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn)
         const s32 shown = OnlineConnectScreen_GetShownError();
         std::printf("error %d (%s)\n", shown, shown >= 10000 && shown <= 99999 ? "5 digits" : "not 5 digits");
         HostFrame();
-        result = std::max(result,
-            test::CompareEachCompositorWithGolden([] { HostFrame(); }, __FILE__, "online_sign_in_error.png"));
+        if (errorGolden) {
+            result = std::max(result,
+                test::CompareEachCompositorWithGolden([] { HostFrame(); }, __FILE__, "online_sign_in_error.png"));
+        }
         test::HoldButtons({ SIM_BUTTON_A });
         HostFrame();
         test::ReleaseAllInput();
@@ -226,7 +228,8 @@ int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn)
 }
 
 struct Case {
-    bool auth;
+    bool service; // none at all: gone before the connect
+    bool auth;    // the connection-test page without it: gone for the sign-in
     Ports ports;
     const char *expect;
 };
@@ -238,9 +241,12 @@ TEST_P(OnlineConnectServiceTest, SignsInOrShowsTheErrorAndKeepsTheSave)
     const Case c = GetParam();
     test::TempDir dir;
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
-    test::OnlineService service(ServiceArgs(c.ports, files, c.auth));
-    ASSERT_TRUE(service.Ready());
-    test::ChildResult r = test::ForkRun([&] { return Visit(c.ports, files, c.auth); }, 120);
+    std::optional<test::OnlineService> service;
+    if (c.service) {
+        service.emplace(ServiceArgs(c.ports, files, c.auth));
+        ASSERT_TRUE(service->Ready());
+    }
+    test::ChildResult r = test::ForkRun([&] { return Visit(c.ports, files, c.auth, c.service && !c.auth); }, 120);
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
@@ -251,7 +257,8 @@ TEST_P(OnlineConnectServiceTest, SignsInOrShowsTheErrorAndKeepsTheSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, OnlineConnectServiceTest,
-    testing::Values(Case { true, { 43780, 43781, 43782 }, "club 1 profile 77" },
-        Case { false, { 43783, 43784, 43785 }, "(5 digits)" }));
+    testing::Values(Case { true, true, { 43780, 43781, 43782 }, "club 1 profile 77" },
+        Case { true, false, { 43783, 43784, 43785 }, "(5 digits)" },
+        Case { false, false, { 43788, 43789, 43789 }, "(5 digits)" }));
 
 } // namespace
