@@ -234,11 +234,8 @@ struct Case {
     const char *expect;
 };
 
-class OnlineConnectServiceTest : public testing::TestWithParam<Case> {};
-
-TEST_P(OnlineConnectServiceTest, SignsInOrShowsTheErrorAndKeepsTheSave)
+void ExpectVisit(const Case &c)
 {
-    const Case c = GetParam();
     test::TempDir dir;
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
     std::optional<test::OnlineService> service;
@@ -256,9 +253,20 @@ TEST_P(OnlineConnectServiceTest, SignsInOrShowsTheErrorAndKeepsTheSave)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, OnlineConnectServiceTest,
-    testing::Values(Case { true, true, { 43780, 43781, 43782 }, "club 1 profile 77" },
-        Case { true, false, { 43783, 43784, 43785 }, "(5 digits)" },
-        Case { false, false, { 43788, 43789, 43789 }, "(5 digits)" }));
+TEST(OnlineConnectServiceTest, SignsInStoresTheProfileAndGoesOnToTheRecorder)
+{
+    ExpectVisit({ true, true, { 43780, 43781, 43782 }, "club 1 profile 77" });
+}
+
+// The connection-test page answers, the authentication service does not.
+TEST(OnlineConnectServiceTest, WithoutTheAuthenticationServiceTheErrorWindowShowsItsNumber)
+{
+    ExpectVisit({ true, false, { 43783, 43784, 43785 }, "(5 digits)" });
+}
+
+TEST(OnlineConnectServiceTest, WithNobodyAnsweringTheErrorWindowShowsItsNumber)
+{
+    ExpectVisit({ false, false, { 43788, 43789, 43789 }, "(5 digits)" });
+}
 
 } // namespace
