@@ -232,6 +232,7 @@ struct Case {
     bool auth;    // the connection-test page without it: gone for the sign-in
     Ports ports;
     const char *expect;
+    const char *error = nullptr; // the window's number
 };
 
 void ExpectVisit(const Case &c)
@@ -247,6 +248,9 @@ void ExpectVisit(const Case &c)
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+    if (c.error != nullptr) {
+        EXPECT_NE(r.output.find(std::string("error ") + c.error + " (5 digits)"), std::string::npos) << r.output;
+    }
     EXPECT_NE(r.output.find("save kept"), std::string::npos) << r.output;
     if (!c.auth) {
         EXPECT_NE(r.output.find("club 0 profile 0"), std::string::npos) << r.output;
@@ -258,15 +262,18 @@ TEST(OnlineConnectServiceTest, SignsInStoresTheProfileAndGoesOnToTheRecorder)
     ExpectVisit({ true, true, { 43780, 43781, 43782 }, "club 1 profile 77" });
 }
 
-// The connection-test page answers, the authentication service does not.
+// The connection-test page answers, the authentication service does not:
+// the connection test's sign-in is not reached (20100, class 0), which
+// the player may not try again.
 TEST(OnlineConnectServiceTest, WithoutTheAuthenticationServiceTheErrorWindowShowsItsNumber)
 {
-    ExpectVisit({ true, false, { 43783, 43784, 43785 }, "(5 digits)" });
+    ExpectVisit({ true, false, { 43783, 43784, 43785 }, "after 8 club 0", "20100" });
 }
 
+// Nothing answers at all (52201, class 8): A asks again.
 TEST(OnlineConnectServiceTest, WithNobodyAnsweringTheErrorWindowShowsItsNumber)
 {
-    ExpectVisit({ false, false, { 43788, 43789, 43789 }, "(5 digits)" });
+    ExpectVisit({ false, false, { 43788, 43789, 43789 }, "after 0 club 0", "52201" });
 }
 
 } // namespace
