@@ -4,6 +4,7 @@
 // host's work and the save.
 #include "game/online/host/online_club_host.h"
 
+#include "game/graphics/display.h"
 #include "game/link/wireless_icon.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -113,7 +114,7 @@ protected:
         TextPrinter_ResetSlots();
         test::WriteLetterFontArchive();
         test::WriteWindowFrameArchive();
-        test::WriteOnlineConnectArchive();
+        test::WriteOnlineConnectArchive(cycling_);
         test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::OnlineConnectBanks());
         fonts_.emplace();
         gScript = {};
@@ -181,6 +182,7 @@ protected:
     }
     u32 StoredProfile() { return SystemData_GetFirstProfileId(SaveData_GetSystemData(save_)); }
 
+    bool cycling_ = true;
     test::TempDir dir_;
     std::optional<test::LoadedFonts> fonts_;
     SaveData *save_ = nullptr;
@@ -358,6 +360,61 @@ TEST_F(OnlineConnectScreenTest, AnAttemptEndingNeitherConnectedNorFailedClosesAn
     EXPECT_TRUE(Called("cleanup"));
     EXPECT_EQ(host_.clubResult, 0);
     EXPECT_EQ(StoredProfile(), 0u);
+}
+
+// The backdrop's colours (BG palette line 0 of both screens) walk the 21
+// blended lines, one every second frame: line 0 of the archive's palette,
+// toward line 1 in 3, 6, ... sixteenths, line 3 at the turn, and back.
+TEST_F(OnlineConnectScreenTest, TheBackdropColoursWalkTheBlendedLinesAndBack)
+{
+    // Colour 1 of the fixture's four lines (blue, green, red, grey).
+    const auto colour = [](u32 r, u32 g, u32 b) { return static_cast<u16>(r | g << 5 | b << 10); };
+    const u16 line[4] = { colour(2, 4, 9), colour(2, 9, 4), colour(9, 4, 2), colour(9, 9, 9) };
+    const auto blend = [](u16 a, u16 b, u32 t) {
+        u16 out = 0;
+        for (u32 shift : { 0u, 5u, 10u }) {
+            out = static_cast<u16>(out | (((a >> shift & 31) * (16 - t) + (b >> shift & 31) * t) / 16) << shift);
+        }
+        return out;
+    };
+    Start();
+    std::vector<u16> seen;
+    for (int i = 0; i < 100; i++) {
+        test::RunGameFrame(screen_);
+        const u16 main = PaletteRam_GetMainBg()[1];
+        ASSERT_EQ(PaletteRam_GetSubBg()[1], main) << "both screens, frame " << i;
+        ASSERT_EQ(PaletteRam_GetMainBg()[0], 0) << "colour 0 stays 0";
+        if (seen.empty() || seen.back() != main) {
+            seen.push_back(main);
+        }
+    }
+    std::vector<u16> rows;
+    for (u32 from = 0; from < 3; from++) {
+        for (u32 t : { 0u, 3u, 6u, 9u, 12u, 15u, 16u }) {
+            rows.push_back(blend(line[from], line[from + 1], t));
+        }
+    }
+    // 0, 1, ..., 20, 19, ..., 0, 1, ...: rows in a row that look alike
+    // (6 and 7, 13 and 14) show as one.
+    std::vector<u16> walk;
+    for (s32 k = 0, row = 0, step = 1; k < 60; k++, row += step) {
+        if (walk.empty() || walk.back() != rows[row]) {
+            walk.push_back(rows[row]);
+        }
+        if (row == 20) {
+            step = -1;
+        } else if (row == 0 && k > 0) {
+            step = 1;
+        }
+    }
+    // Before the first write the line is the screens' own palette.
+    while (!seen.empty() && seen.front() != rows[0]) {
+        seen.erase(seen.begin());
+    }
+    ASSERT_GE(seen.size(), 30u);
+    for (size_t i = 0; i < seen.size() - 1; i++) {
+        EXPECT_EQ(seen[i], walk[i]) << i;
+    }
 }
 
 } // namespace
