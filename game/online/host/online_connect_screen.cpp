@@ -753,10 +753,14 @@ s32 OnlineConnectScreen_Init(Process *process, u32 *)
     Display_WriteSubLayerBits(0);
     process->data = nullptr;
     auto *host = static_cast<OnlineClubHostWork *>(Process_GetArgs(process));
-    if (host == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, ONLINE_CONNECT_HEAP_SIZE) == 0) {
+    if (host == nullptr) {
         return 1;
     }
+    // A screen that cannot run is no success.
     host->clubResult = 0;
+    if (Heap_Create(HEAP_ID_APPLICATION, kHeap, ONLINE_CONNECT_HEAP_SIZE) == 0) {
+        return 1;
+    }
     auto *s = static_cast<ConnectScreen *>(Process_AllocData(process, sizeof(ConnectScreen), kHeap));
     if (s == nullptr) {
         Heap_Destroy(kHeap);
