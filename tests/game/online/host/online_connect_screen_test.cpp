@@ -204,6 +204,18 @@ TEST_F(OnlineConnectScreenTest, NoAtTheQuestionLeavesWithoutGoingOnline)
     EXPECT_FALSE(Heap_Exists(ONLINE_CONNECT_HEAP));
 }
 
+TEST_F(OnlineConnectScreenTest, WithoutItsHeapTheScreenEndsAtOnceWithoutSuccess)
+{
+    // The heap taken already: the screen cannot make its own.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, ONLINE_CONNECT_HEAP, 0x1000), 0u);
+    Start();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(host_.clubResult, 0);
+    EXPECT_TRUE(gScript.calls.empty());
+    EXPECT_EQ(OnlineConnectScreen_GetState(), -1);
+    Heap_Destroy(ONLINE_CONNECT_HEAP);
+}
+
 TEST_F(OnlineConnectScreenTest, ASuccessStoresTheProfileOnceAndLetsTheActivityRun)
 {
     // The second success signs in as another profile: the first id stays.
