@@ -355,6 +355,34 @@ TEST_F(OnlineConnectScreenTest, SignInHandlingTypesTakeTheirExtraStep)
     }
 }
 
+// The sign-in that ends without success, however it ends (its context
+// gone, failed, aborted as when the service goes away), shows the error
+// and stores nothing.
+TEST_F(OnlineConnectScreenTest, EverySignInEndOtherThanSuccessShowsTheError)
+{
+    for (const u32 result : { u32 { HLX_ACCOUNT_NONE }, u32 { HLX_ACCOUNT_FAILED }, u32 { HLX_ACCOUNT_ABORTED } }) {
+        SCOPED_TRACE(result);
+        gScript = {};
+        gScript.authFrames = 30;
+        gScript.authResult = result;
+        gScript.errorClass = 2;
+        gScript.errorCode = -20104;
+        gScript.errorType = 3;
+        host_.clubResult = 0;
+        Start();
+        Answer(true);
+        ASSERT_TRUE(RunToState(7));
+        EXPECT_GE(gScript.authCalls, 30u) << "kept waiting while it ran";
+        EXPECT_EQ(OnlineConnectScreen_GetShownError(), 20104);
+        EXPECT_TRUE(Called("cleanup"));
+        EXPECT_EQ(StoredProfile(), 0u);
+        EXPECT_EQ(host_.clubResult, 0);
+        Process_End(screen_);
+        Process_Free(screen_);
+        screen_ = nullptr;
+    }
+}
+
 TEST_F(OnlineConnectScreenTest, AnAttemptEndingNeitherConnectedNorFailedClosesAndLeaves)
 {
     gScript.connectStatus = HLX_INTERNET_INITIALISED;
