@@ -4,7 +4,6 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
-#include "game/online/online_connection.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
@@ -64,6 +63,8 @@ u32 WaitDriver(OnlineClubHostWork *work)
 template <u32 Next>
 u32 StartClub(OnlineClubHostWork *work)
 {
+    // The second run only disconnects.
+    work->disconnectMode = Next == HOST_RUN_CLUB_AGAIN ? 1 : 0;
     work->child = Process_Create(ClubTemplate(), work, ONLINE_CLUB_HEAP);
     return work->child != nullptr ? Next : HOST_DONE;
 }

@@ -9,10 +9,12 @@
 // Every allocation failure ends the visit instead of going on without
 // memory.
 //
-// Main thread. Sources: online_club_host.cpp.
+// Main thread. Sources: online_club_host.cpp, online_connect_screen.cpp.
 #include "game/recorder/recorder.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
+
+#include "auth/hlx_internet.h"
 
 struct ExpHeap;
 struct SaveData;
@@ -40,6 +42,10 @@ struct OnlineClubHostWork {
     s32 onlineReady;
     // Set by the club's matching application: 1 goes on to the activity.
     s32 clubResult;
+    // The connection screen's: the online library's connect context, and
+    // 1 for its second run, which only disconnects.
+    HlxInternetConnect connectContext;
+    s32 disconnectMode;
     // What the recorder's online start kinds get from the field.
     RecorderHostArgs activityArgs;
 };
@@ -60,3 +66,45 @@ void OnlineClubHost_Free(u32 context, void *block, u32 size);
 // The club's matching application the host runs (argument: the host
 // work). Null restores the connection screen's own.
 void OnlineClubHost_SetClubTemplate(const ProcessTemplate *clubTemplate);
+
+// The connection screen (argument: the host work, heap 117 of its own
+// under heap 3). Its first run asks, connects to the access point, signs
+// the account in, stores the profile id once and sets the host's club
+// result to 1 only then; errors show their 5-digit number (banks 671,
+// 674 and 695, graphics of archive 92). With the host's disconnect mode
+// set it only disconnects.
+inline constexpr u32 ONLINE_CONNECT_HEAP = 117;
+inline constexpr u32 ONLINE_CONNECT_HEAP_SIZE = 0x50000;
+extern const ProcessTemplate OnlineClub_ProcessTemplate;
+s32 OnlineConnectScreen_Init(Process *process, u32 *subState);
+s32 OnlineConnectScreen_Main(Process *process, u32 *subState);
+s32 OnlineConnectScreen_Exit(Process *process, u32 *subState);
+// The screen's state (0-13), -1 when none runs.
+s32 OnlineConnectScreen_GetState();
+// The number the error window shows (the library's code negated), 0
+// before an error or when no screen runs.
+s32 OnlineConnectScreen_GetShownError();
+
+// What the screen asks of the link and the online library; tests put a
+// scripted library in its place. Null restores the real one.
+struct OnlineConnectLibrary {
+    void (*startLink)(SaveData *save);
+    void (*stopLink)();
+    void (*initConnect)(HlxInternetConnect *context, u32 mode, u32 ignored, u32 priority);
+    void (*selectAuthServer)(u32 server);
+    void (*connectAsync)();
+    void (*processConnect)();
+    u32 (*isConnectDone)();
+    u32 (*getConnectStatus)();
+    u32 (*getApInfo)(HlxApInfoRecord *record);
+    void (*cleanupConnect)();
+    u32 (*startAccountAuth)();
+    u32 (*processAccountAuth)();
+    u32 (*getLastError)(s32 *code, u32 *handlingType);
+    u32 (*clearError)();
+    void (*shutdownFriendsMatch)();
+    s32 (*processHttp)();
+    s32 (*getProfileId)(SaveData *save);
+    void (*haltOnFatalError)(s32 code);
+};
+void OnlineConnectScreen_SetLibrary(const OnlineConnectLibrary *library);

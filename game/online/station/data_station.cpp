@@ -93,7 +93,13 @@ s32 StoreUploadedCode(DataStationRequest *work)
     const u32 done = BattleRecording_StoreUploadedStep(work->save, code, &step, &subStep);
     std::memcpy(work->scratch + 8, &step, sizeof step);
     std::memcpy(work->scratch + 10, &subStep, sizeof subStep);
-    return done == 2 || done == 3 ? 1 : 0;
+    if (done == BATTLE_RECORDING_SAVE_FAILED) {
+        // The station holds the video, the save does not know its code:
+        // not a success the screen may report.
+        work->result = DataStationResult { 1, DATA_STATION_ERROR_SAVE_FAILED, DATA_STATION_UPLOAD_RECORDING,
+            static_cast<s32>(done) };
+    }
+    return done == BATTLE_RECORDING_SAVE_DONE || done == BATTLE_RECORDING_SAVE_FAILED ? 1 : 0;
 }
 
 void Complete(DataStationRequest *work, s32 code, DataStationCheck check)

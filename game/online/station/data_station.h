@@ -55,13 +55,15 @@ enum DataStationErrorKind : s32 {
     DATA_STATION_ERROR_TRANSPORT = 0,
     DATA_STATION_ERROR_CANCELLED = 1,
     DATA_STATION_ERROR_REJECTED = 2,
+    // The station took the upload but its code could not be saved here.
+    DATA_STATION_ERROR_SAVE_FAILED = 3,
 };
 
 struct DataStationResult {
     s32 error; // 0 success, 1 error
     s32 kind; // DataStationErrorKind
     s32 code; // of a rejected reply, else 0
-    s32 detail; // the reply's result type, 7, or the transport's error
+    s32 detail; // the reply's result type, 7, the transport's error, or the save's result
 };
 
 using DataStationCallback = void (*)(void *userData, const DataStationResult *result);

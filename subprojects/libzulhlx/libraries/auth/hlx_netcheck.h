@@ -57,8 +57,9 @@ s32 HLXi_NetcheckGetDetail();
 void HLXi_NetcheckAbort();
 // Frees the test; nothing without one.
 void HLXi_NetcheckCleanup();
-// The connection-test page ("http://host[:port]/path"); empty: every test
-// ends as host not resolved.
+// The connection-test page ("http://host[:port]/path"); empty: the
+// [Online] ConnTestUrl, and with that empty too every test ends as host
+// not resolved.
 void HLXi_NetcheckSetUrl(const char *url);
 void HLXi_NetcheckSetAcceptHotspot(u32 flag);
 // Tests: the hotspot's wait is handed here instead of slept (null: slept).

@@ -301,33 +301,44 @@ TEST(DataStation, NobodyAtTheServerIsATransportError)
 // An uploaded recording carries the profile over its first 128 bytes and,
 // once the station accepted it, the code it was given is written into the
 // saved recording before the callback runs; a refused upload writes
-// nothing.
+// nothing, and an accepted one whose code cannot be saved is no success.
 TEST(DataStation, AnUploadedRecordingKeepsItsCodeOnlyWhenTheStationTookIt)
 {
     OnlineService service({ "--gds", std::to_string(kStation), "--gds-token", kToken });
     OnlineService refusing(
         { "--gds", std::to_string(kStationHostile), "--gds-token", kToken, "--gds-reply", "23000=result:3" });
     ASSERT_TRUE(service.Ready() && refusing.Ready());
-    for (const bool taken : { true, false }) {
-        SCOPED_TRACE(taken);
-        test::ChildResult r = test::ForkRun([taken] {
-            CHECK(StartStation(taken ? kStation : kStationHostile, true) == 0);
+    struct Case {
+        bool taken;
+        bool withSave;
+        s32 error;
+        s32 kind;
+        s32 code;
+        s32 detail;
+    };
+    const Case cases[] = {
+        { true, true, 0, 0, 0, 0 },
+        { false, true, 1, DATA_STATION_ERROR_REJECTED, 23000, 3 },
+        // Taken, but nowhere to save the code it was given.
+        { true, false, 1, DATA_STATION_ERROR_SAVE_FAILED, 23000, BATTLE_RECORDING_SAVE_FAILED },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.taken << " " << c.withSave);
+        test::ChildResult r = test::ForkRun([&c] {
+            CHECK(StartStation(c.taken ? kStation : kStationHostile, c.withSave) == 0);
             // Without a loaded recording there is nothing to send.
             CHECK(DataStation_UploadRecording(&gWork, gProfile) == 0);
             CHECK(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) != nullptr);
             CHECK(DataStation_UploadRecording(&gWork, gProfile) == 1);
             CHECK(std::memcmp(BattleRecording_GetData(), gProfile, sizeof gProfile) == 0);
             CHECK(PollUntilCalled());
-            CHECK(gSeen.code == 23000);
+            CHECK(gSeen.code == 23000 && gWork.inFlight == DATA_STATION_NONE);
+            CHECK(gSeen.result.error == c.error && gSeen.result.kind == c.kind);
+            CHECK(gSeen.result.code == c.code && gSeen.result.detail == c.detail);
+            DataStationResult held {};
+            CHECK(DataStation_GetResult(&gWork, &held) == c.error);
             const u64 stored = BattleVideoHeader_GetVideoId(BattleRecording_GetHeader());
-            if (taken) {
-                CHECK(Ok(23000));
-                CHECK(stored == 0x0000'0123'4567'89ABull);
-            } else {
-                CHECK(gSeen.result.error == 1 && gSeen.result.kind == DATA_STATION_ERROR_REJECTED);
-                CHECK(gSeen.result.code == 23000 && gSeen.result.detail == 3);
-                CHECK(stored == 0);
-            }
+            CHECK(stored == (c.taken ? 0x0000'0123'4567'89ABull : 0));
             BattleRecording_Free();
             return StopStation();
         }, 60);

@@ -19,18 +19,26 @@
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/frame/clock.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/system/frame/system.h"
 #include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/records/system_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "support/online_connect_data.h"
 #include "support/online_user_record_data.h"
+#include "support/title_data_tree.h"
 #include "support/wireless_icon_data.h"
 #include "support/input_registers.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -754,6 +762,59 @@ protected:
     FieldProcessBlock processes_ {};
     bool sawChild_ = false;
 };
+
+// The game's own road: the script command runs the host, the host the
+// connection screen (over a library that is never reached), whose
+// question is answered no; the host ends and the script goes on.
+TEST_F(LinkAppsTest, TheClubsConnectionScreenAsksAndNoReturnsToTheScript)
+{
+    static const OnlineConnectLibrary kUnreached = {
+        [](SaveData *) {}, [] {}, [](HlxInternetConnect *, u32, u32, u32) { ADD_FAILURE(); }, [](u32) {},
+        [] {}, [] {}, []() -> u32 { return 0; }, []() -> u32 { return 0; },
+        [](HlxApInfoRecord *) -> u32 { return 0; }, [] {}, []() -> u32 { return 0; }, []() -> u32 { return 0; },
+        [](s32 *, u32 *) -> u32 { return 0; }, []() -> u32 { return 0; }, [] {}, []() -> s32 { return 0; },
+        [](SaveData *) -> s32 { return 0; }, [](s32) {},
+    };
+    OnlineConnectScreen_SetLibrary(&kUnreached);
+    std::map<u32, std::vector<u8>> banks = test::OnlineConnectBanks();
+    banks.emplace(test::kMapMessageBank, test::BuildMessageBank({ test::GameText("hi") }, 6));
+    banks.emplace(YES_NO_MESSAGE_BANK, test::BuildMessageBank({ test::GameText("Yes"), test::GameText("No") }, 0x361));
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_SCRIPT_MESSAGES), banks);
+    test::WriteLetterFontArchive();
+    test::WriteWindowFrameArchive();
+    test::WriteOnlineConnectArchive();
+    Var(kResult) = 0xBEEF;
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::StartOnlineClub).Value(3).Value(0).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, 1, nullptr);
+    bool asked = false;
+    for (int i = 0; i < 600 && FieldSystem_HasTask(&field_); ++i) {
+        // No at the question: B pressed every other frame once it is asked.
+        if (asked && i % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        } else {
+            test::ReleaseAllInput();
+        }
+        Input_Update();
+        FieldFrame();
+        asked = asked || OnlineConnectScreen_GetState() == 0;
+        SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    test::ReleaseAllInput();
+    OnlineConnectScreen_SetLibrary(nullptr);
+    EXPECT_TRUE(asked);
+    ASSERT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Var(kResult), 1) << "the club ran";
+    EXPECT_EQ(Var(kAfter), 0x77) << "the script went on";
+    EXPECT_EQ(OnlineConnectScreen_GetState(), -1);
+    EXPECT_FALSE(Heap_Exists(ONLINE_CLUB_HEAP));
+}
 
 TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScriptWaits)
 {

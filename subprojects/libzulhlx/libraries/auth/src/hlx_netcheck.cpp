@@ -6,6 +6,8 @@
 #include "auth/hlx_auth.h"
 #include "auth/hlx_auth_http.h"
 #include "os/os_thread.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
 
 #include <atomic>
 #include <climits>
@@ -453,6 +455,11 @@ void NetcheckThread(void *argument)
     {
         std::lock_guard lock(sUrlLock);
         testUrl = sUrl;
+    }
+    // The game sets no page of its own: the configured one, as the account
+    // front takes its endpoint from the configuration.
+    if (testUrl.empty()) {
+        testUrl = SIM_GetOptions()->onlineConnTestUrl;
     }
     const std::string authUrl = HLXi_AuthGetUrl() != nullptr ? HLXi_AuthGetUrl() : "";
     while (Pass(c, testUrl, authUrl)) {
