@@ -475,6 +475,10 @@ void RecorderApp_ResetReceived(RecorderAppContext *app);
 
 // The online battle-video lists (top states 10-12, recorder_video_list.cpp).
 s32 VideoList_Run(RecorderAppContext *app);
+// A list row's six icon cells from a video header: the first side's
+// creatures from column 0, the second's after them (from column 3 in a
+// four-trainer battle); species 0 and 494 and above stay empty.
+void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6]);
 
 // Opening (recorder_opening.cpp) and menu screen (recorder_menu_screen.cpp).
 s32 RecorderOpening_Run(RecorderAppContext *app);

@@ -368,25 +368,9 @@ void BuildRow(RecorderAppContext *app, VideoListWork *w, u32 row, u32 index)
     if (entry == nullptr) {
         return;
     }
-    const u8 *header = entry + kHeaderAt;
     u16 species[kColumns] = {};
     u8 forms[kColumns] = {};
-    u32 column = 0;
-    const bool four = VideoPanel_IsTeamMode(header) != 0;
-    for (u32 side = 0; side < 2; side++) {
-        if (side == 1 && four) {
-            column = 3;
-        }
-        for (u32 p = side * 3; p < side * 3 + 3; p++) {
-            const u16 s = static_cast<u16>(header[2 * p] | header[2 * p + 1] << 8);
-            if (s == 0 || s >= kSpeciesLimit || column >= kColumns) {
-                continue;
-            }
-            species[column] = s;
-            forms[column] = header[24 + p];
-            column++;
-        }
-    }
+    VideoList_LayoutRow(entry + kHeaderAt, species, forms);
     for (u32 c = 0; c < kColumns; c++) {
         IconCell &cell = w->grid[row][c];
         cell.number = w->nextIcon++;
@@ -1609,6 +1593,31 @@ constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput
     Resume, RestoreDetail };
 
 } // namespace
+
+void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6])
+{
+    for (u32 c = 0; c < kColumns; c++) {
+        species[c] = 0;
+        forms[c] = 0;
+    }
+    u32 column = 0;
+    const bool four = VideoPanel_IsTeamMode(header) != 0;
+    for (u32 side = 0; side < 2; side++) {
+        if (side == 1 && four) {
+            column = 3;
+        }
+        for (u32 p = side * 3; p < side * 3 + 3 && column < kColumns; p++) {
+            const u16 s = static_cast<u16>(header[2 * p] | header[2 * p + 1] << 8);
+            // Out-of-range species from the station are empty cells.
+            if (s == 0 || s >= kSpeciesLimit) {
+                continue;
+            }
+            species[column] = s;
+            forms[column] = header[24 + p];
+            column++;
+        }
+    }
+}
 
 s32 VideoList_Run(RecorderAppContext *app)
 {
