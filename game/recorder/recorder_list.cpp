@@ -430,17 +430,13 @@ void ListWindow_Scroll(ListWindow *list, s16 delta)
 
 void ListWindow_Free(ListWindow *list)
 {
+    // The cursor and the top stay: a list shown again resumes at them.
     if (list->windowAdded) {
         Window_ClearAndCopyToVram(&list->window);
         Window_Remove(&list->window);
     }
-    SpriteHandle *arrows[2] = { list->arrows[0], list->arrows[1] };
-    const bool made = list->arrowsMade;
-    ListWindow_Clear(list);
-    // The arrows go with FreeArrows.
-    list->arrows[0] = arrows[0];
-    list->arrows[1] = arrows[1];
-    list->arrowsMade = made;
+    list->windowAdded = false;
+    list->lastDrawn = -1;
 }
 
 void ListWindow_CreateArrows(ListWindow *list, RecorderAppContext *app, s32 screen)
