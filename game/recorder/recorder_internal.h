@@ -479,6 +479,9 @@ s32 VideoList_Run(RecorderAppContext *app);
 // creatures from column 0, the second's after them (from column 3 in a
 // four-trainer battle); species 0 and 494 and above stay empty.
 void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6]);
+// The icon number of a grid cell while the list is shown (-1 otherwise);
+// *hasSprite whether the cell holds a creature's icon.
+s32 VideoList_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite);
 
 // Opening (recorder_opening.cpp) and menu screen (recorder_menu_screen.cpp).
 s32 RecorderOpening_Run(RecorderAppContext *app);

@@ -73,7 +73,9 @@ void RecorderStation_Free(RecorderAppContext *app)
     }
     // Nothing may point into the reply buffer, which went with the client.
     RecorderApp_ResetReceived(app);
-    app->receivedVideo = nullptr;
+    if (app->receivedVideo != app->receivedVideoBuffer) {
+        app->receivedVideo = nullptr;
+    }
 }
 
 DataStationRequest *RecorderStation_Get(RecorderAppContext *app)

@@ -1594,6 +1594,18 @@ constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput
 
 } // namespace
 
+s32 VideoList_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite)
+{
+    VideoListWork *w = app->subState >= 3 && app->subState <= 4 ? WorkOf(app) : nullptr;
+    if (w == nullptr || row >= kRows || column >= kColumns) {
+        return -1;
+    }
+    if (hasSprite != nullptr) {
+        *hasSprite = w->grid[row][column].sprite != nullptr;
+    }
+    return w->grid[row][column].number;
+}
+
 void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6])
 {
     for (u32 c = 0; c < kColumns; c++) {

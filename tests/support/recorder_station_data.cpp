@@ -60,9 +60,15 @@ std::vector<u8> StationVideoRecord(SaveData *save, const StationVideo &video, u6
     u8 *header = out.data() + kReceivedHeader;
     header[BATTLE_VIDEO_HEADER_MODE] = video.mode;
     if (video.firstEmpty) {
-        // Shown as it is; the battle itself is in the body.
-        header[BATTLE_VIDEO_HEADER_SPECIES] = 0;
-        header[BATTLE_VIDEO_HEADER_SPECIES + 1] = 0;
+        // The header as a four-trainer battle shows it: the first trainer's
+        // first position empty, the partner's creatures 7 and 8 in
+        // positions 3 and 4. The battle itself is in the body.
+        const u16 shown[6] = { 0, 2, 3, 7, 8, 0 };
+        for (u32 p = 0; p < 6; p++) {
+            header[BATTLE_VIDEO_HEADER_SPECIES + 2 * p] = static_cast<u8>(shown[p]);
+            header[BATTLE_VIDEO_HEADER_SPECIES + 2 * p + 1] = static_cast<u8>(shown[p] >> 8);
+            header[BATTLE_VIDEO_HEADER_FORMS + p] = 0;
+        }
     }
     const u16 check = BattleRecording_ComputeCheck(header, BATTLE_VIDEO_HEADER_VIDEO_ID);
     header[BATTLE_VIDEO_HEADER_CHECK] = static_cast<u8>(check);

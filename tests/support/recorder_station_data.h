@@ -8,7 +8,8 @@
 //
 // The seven, oldest first: "Ann" ... "Gus" with two or three creatures a
 // side; "Dee" (the fourth) a four-trainer battle (mode 14) whose first
-// position is empty; reports 0, 5, 1, 9, 0, 2, 0. Ids 100000000101 + k.
+// position is empty (header species 0, 2, 3, then the partner's 7, 8);
+// reports 0, 5, 1, 9, 0, 2, 0. Ids 100000000101 + k.
 #include "zul/types.h"
 
 #include <string>

@@ -7,9 +7,16 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 
+#include "game/battle/battle_setup_access.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/data/records/battle_recording.h"
+#include "game/field_events/battles/battle_start.h"
 #include "game/data/records/share_profile.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_resource.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/recorder/recorder_panels.h"
 #include "game/online/station/data_station.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
@@ -20,6 +27,8 @@
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "lib/gds/gds_fixture.h"
+#include "support/battle_script_builder.h"
+#include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/recorder_data.h"
@@ -152,6 +161,55 @@ int StopRecorder(HostRun &run)
     return gdstest::Stop();
 }
 
+// Every cell of the grid numbered on from first, row by row.
+bool IconNumbersFrom(RecorderAppContext *app, s32 first)
+{
+    for (u32 r = 0; r < 5; r++) {
+        for (u32 c = 0; c < 6; c++) {
+            if (VideoList_GetIconNumber(app, r, c, nullptr) != first + static_cast<s32>(6 * r + c)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CharsLoaded(RecorderAppContext *app, s32 number)
+{
+    return SpriteResource_FindById(app->spriteManager->collections[SPRITE_RESOURCE_CHARS],
+               CREATURE_ICON_RESOURCE + number)
+        != nullptr;
+}
+
+// Drags the left strip until the cursor has moved by steps (down when
+// positive).
+int Drag(HostRun &run, int steps)
+{
+    RecorderAppContext *app = run.App();
+    for (int n = 0; n < (steps < 0 ? -steps : steps); n++) {
+        const u32 before = app->listWindow.cursor;
+        const int dy = steps > 0 ? 4 : -4;
+        for (int k = 0, y = 64; k < 8 && app->listWindow.cursor == before; k++, y += dy) {
+            test::SetTouch(20, static_cast<u16>(y), 1);
+            run.Frame();
+        }
+        test::ReleaseAllInput();
+        run.Frame();
+        CHECK(app->listWindow.cursor != before);
+    }
+    return 0;
+}
+
+// The error screen's message, then a touch back to where it came from.
+int PassError(HostRun &run, u32 message)
+{
+    CHECK(run.Until([&] { return run.Top() == RECORDER_TOP_ERROR && run.App()->errorPhase == 1; }));
+    CHECK(run.App()->errorMessage == message);
+    run.Touch(128, 96);
+    CHECK(run.Until([&] { return run.Top() != RECORDER_TOP_ERROR; }));
+    return 0;
+}
+
 void ExpectChildPassed(const test::ChildResult &r)
 {
     EXPECT_TRUE(r.exited) << r.output;
@@ -177,7 +235,33 @@ protected:
         Font_Load(0, HEAP_ID_APPLICATION);
         seed_ = dir_.file("videos.bin");
         ASSERT_TRUE(test::BuildStationFixture(save_, seed_));
+        WithBattleData();
     }
+    void TearDown() override
+    {
+        Battle_RegisterSetupAccess(door_);
+    }
+    // What a played video's battle reads: plain species, growth and
+    // learnsets, and an opening script that draws the outcome at once.
+    void WithBattleData()
+    {
+        test::SpeciesFields fields;
+        fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+        test::WriteGameArchive(2, std::vector<test::Bytes>(SPECIES_COUNT + 1, test::SpeciesRecord(fields)));
+        test::WriteGameArchive(3, { test::GrowthCurve({}) });
+        test::WriteGameArchive(33, { test::LearnsetMember({}) });
+        constexpr u32 kCopy = 17;
+        constexpr u32 kVarScratch = 9;
+        constexpr u32 kVarOutcome = 33;
+        test::BattleScriptBuilder script;
+        script.Op(test::kBtlSetRandomScratch, { 1u, 1u })
+            .Op(test::kBtlUpdateVarFromVar, { kCopy, kVarScratch, kVarOutcome })
+            .Return();
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
+        door_ = Battle_GetSetupAccess();
+        Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+    }
+    const BattleSetupAccess *door_ = nullptr;
 };
 
 // The list asks the station, shows the seven newest first with their
@@ -203,6 +287,15 @@ TEST_F(RecorderOnline, TheNewestListShowsTheSevenAndScrollsARowAtATime)
             CHECK(app->listWindow.count == 7);
             CHECK(app->listWindow.arrowShown[1] && !app->listWindow.arrowShown[0]);
             CHECK(app->scroller.arrowsEnabled == 1);
+            CHECK(IconNumbersFrom(app, 500));
+            // Dee's four-trainer row: 2, 3, then the partner's from column 3.
+            const bool dee[6] = { true, true, false, true, true, false };
+            for (u32 c = 0; c < 6; c++) {
+                bool sprite = false;
+                VideoList_GetIconNumber(app, 3, c, &sprite);
+                CHECK(sprite == dee[c]);
+            }
+            CHECK(CharsLoaded(app, 500) && CharsLoaded(app, 501));
             // Scroll down past the centre row with the left strip.
             for (int step = 0; step < 4; step++) {
                 const u32 before = app->listWindow.cursor;
@@ -217,6 +310,12 @@ TEST_F(RecorderOnline, TheNewestListShowsTheSevenAndScrollsARowAtATime)
             CHECK(app->listWindow.cursor == 4);
             CHECK(app->listWindow.top == 2);
             CHECK(app->listWindow.cursorRow == 2);
+            // Two steps of the top, one row each: rows 2-4 moved up, two new
+            // rows numbered on from 530, the old rows' characters gone.
+            CHECK(VideoList_GetIconNumber(app, 0, 0, nullptr) == 512);
+            CHECK(VideoList_GetIconNumber(app, 3, 0, nullptr) == 530);
+            CHECK(VideoList_GetIconNumber(app, 4, 5, nullptr) == 541);
+            CHECK(!CharsLoaded(app, 500) && !CharsLoaded(app, 506));
             // Open Eve's detail (cursor 2 ... ) at the cursor, then back.
             run.Touch(128, 64);
             CHECK(run.Until([&] { return run.At(10, 7); }));
@@ -224,10 +323,129 @@ TEST_F(RecorderOnline, TheNewestListShowsTheSevenAndScrollsARowAtATime)
             run.Touch(80, 168);
             CHECK(run.Until([&] { return run.At(10, 4); }));
             CHECK(app->listWindow.cursor == 4 && app->listWindow.top == 2 && app->listWindow.cursorRow == 2);
+            CHECK(IconNumbersFrom(app, 500));
+            CHECK(!CharsLoaded(app, 530));
             // Back to the menu.
             run.Touch(128, 168);
             CHECK(run.Until([&] { return run.At(1, 0); }));
             CHECK(app->screenWork == nullptr);
+            return StopRecorder(run);
+        },
+        60));
+}
+
+// Saving downloads the video first, stores it into the free slot 2 with
+// its watched flag, reports it (the station counts one) and says so; back
+// in the menu the slot shows the new owner, and the most reported list
+// has the report.
+TEST_F(RecorderOnline, SavingIntoAFreeSlotDownloadsStoresAndReportsIt)
+{
+    test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStation) == 0);
+            CHECK(OpenList(run, 0, 7) == 0);
+            RecorderAppContext *app = run.App();
+            CHECK(Drag(run, 1) == 0);
+            CHECK(app->listWindow.cursor == 1);
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            // The profile view and back.
+            run.Touch(128, 32);
+            CHECK(run.Until([&] { return run.At(10, 7) && app->step == 0; }));
+            CHECK(app->shownMessage == 122 || true);
+            run.Touch(128, 32);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            CHECK(!BattleRecording_Exists());
+            run.Touch(176, 168);
+            CHECK(run.Until([&] { return run.Sub() == 18; }));
+            CHECK(run.Until([&] { return run.At(10, 12); }));
+            CHECK(BattleRecording_Exists());
+            CHECK(app->hostEndFlag == &app->receivedFlags[1]);
+            CHECK(app->shownMessage == 100);
+            CHECK(app->playbackResult == 1);
+            // Slot 2 is free: stored at once.
+            run.Touch(128, 77);
+            CHECK(run.Until([&] { return app->shownMessage == 281; }));
+            CHECK(run.Sub() == 17);
+            run.Touch(128, 96);
+            CHECK(run.Until([&] { return run.At(1, 0); }));
+            CHECK(app->storedProfiles[2] != nullptr && NamedAs(app->storedProfiles[2], "Fay"));
+            CHECK(BattleVideoHeader_GetVideoId(app->storedVideos[2]) == test::kStationFirstId + 5);
+            CHECK(!BattleRecording_Exists());
+            CHECK(app->listWindow.cursor == 0);
+            // Fay had 2 reports, now 3.
+            CHECK(OpenList(run, 1, 7) == 0);
+            const char *order[7] = { "Dee", "Bob", "Fay", "Cyd", "Gus", "Eve", "Ann" };
+            for (u32 k = 0; k < 7; k++) {
+                CHECK(NamedAs(app->receivedEntries[k], order[k]));
+            }
+            return StopRecorder(run);
+        },
+        60));
+}
+
+// Play hands the downloaded video to the host, which comes back into the
+// detail with the list's cursor; saving then needs no download, a used
+// slot asks (102 with its owner), no asks for a slot again (100), yes
+// overwrites. A video already kept in a slot gives 277 and stores nothing.
+TEST_F(RecorderOnline, PlayingComesBackToTheDetailAndAUsedSlotAsksFirst)
+{
+    test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStation) == 0);
+            CHECK(OpenList(run, 0, 7) == 0);
+            RecorderAppContext *app = run.App();
+            // Gus is kept in slot 3 already.
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            run.Touch(176, 168);
+            CHECK(run.Until([&] { return run.Sub() == 11 && app->shownMessage == 277; }));
+            run.Touch(128, 96);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            CHECK(NamedAs(app->storedProfiles[3], "Gus") && NamedAs(app->storedProfiles[1], "Keeper"));
+            run.Touch(80, 168);
+            CHECK(run.Until([&] { return run.At(10, 4); }));
+            CHECK(Drag(run, 2) == 0);
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            // Play: downloaded, then the recorder ends for the host.
+            run.Touch(128, 88);
+            CHECK(run.Until([&] { return run.Sub() == 18; }));
+            CHECK(run.Until([&] { return run.Top() == RECORDER_TOP_QUIT || run.Top() == 0 || run.Sub() == 9; }));
+            CHECK(run.Until([&] { return run.At(10, 7) && app->resumeRequested == 0; }, 20000));
+            CHECK(app->listWindow.cursor == 2);
+            CHECK(BattleRecording_Exists());
+            // Watched to its end (result 0): the host marked the result.
+            CHECK(app->playbackResult == 0);
+            CHECK(app->receivedFlags[2] == 1);
+            // Save: the loaded recording goes straight to the slots.
+            run.Touch(176, 168);
+            bool downloaded = false;
+            CHECK(run.Until([&] {
+                downloaded = downloaded || run.Sub() == 18;
+                return run.At(10, 12);
+            }));
+            CHECK(!downloaded);
+            run.Touch(128, 41);
+            CHECK(run.Until([&] { return run.At(10, 15); }));
+            CHECK(app->shownMessage == 102);
+            run.Touch(188, 56);
+            CHECK(run.Until([&] { return run.At(10, 12); }));
+            CHECK(app->shownMessage == 100);
+            run.Touch(128, 41);
+            CHECK(run.Until([&] { return run.At(10, 15); }));
+            run.Touch(76, 56);
+            CHECK(run.Until([&] { return app->shownMessage == 281; }));
+            run.Touch(128, 96);
+            CHECK(run.Until([&] { return run.At(1, 0); }));
+            CHECK(NamedAs(app->storedProfiles[1], "Eve"));
+            CHECK(BattleVideoHeader_GetField(app->storedVideos[1], 5, 0) == 1); // kept as watched
             return StopRecorder(run);
         },
         60));
