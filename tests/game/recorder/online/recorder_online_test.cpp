@@ -452,3 +452,157 @@ TEST_F(RecorderOnline, PlayingComesBackToTheDetailAndAUsedSlotAsksFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A station with nothing for the list, one refusing downloads and a
+// hostile one: defined screens, and nothing read outside a reply.
+TEST_F(RecorderOnline, EmptyListsRefusedDownloadsAndAHostileStationEndOnDefinedScreens)
+{
+    test::OnlineService empty(test::StationServiceArgs(kStationEmpty, kToken, ""));
+    test::OnlineService refusing(
+        test::StationServiceArgs(kStationRefusing, kToken, seed_, { "--gds-reply", "23002=result:1" }));
+    test::OnlineService hostile(test::StationServiceArgs(kStationHostile, kToken, seed_, { "--gds-hostile", "1" }));
+    ASSERT_TRUE(empty.Ready() && refusing.Ready() && hostile.Ready());
+    // No videos: the error screen says so (entry 300) and the menu follows.
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStationEmpty) == 0);
+            CHECK(OpenList(run, 0, 0) == 0);
+            CHECK(PassError(run, 300) == 0);
+            CHECK(run.Until([&] { return run.At(1, 0); }));
+            CHECK(run.App()->screenWork == nullptr);
+            return StopRecorder(run);
+        },
+        60));
+    // A refused download (result type 1): entry 233 + 1 of request type 8,
+    // then the detail again with nothing loaded.
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStationRefusing) == 0);
+            CHECK(OpenList(run, 0, 7) == 0);
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            run.Touch(128, 88);
+            CHECK(PassError(run, 237) == 0);
+            CHECK(run.Until([&] { return run.Sub() == 20; }));
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            CHECK(!BattleRecording_Exists());
+            CHECK(run.App()->receivedEntries[0] == run.App()->receivedCopies[0]);
+            return StopRecorder(run);
+        },
+        60));
+    // Hostile: a count of 47 over seven entries, names without an end,
+    // species out of range, modes past 32; a record failing its checks
+    // fails the download (class 2, code 0: entry 236) and plays nothing.
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStationHostile) == 0);
+            CHECK(OpenList(run, 0, 7) == 0);
+            RecorderAppContext *app = run.App();
+            for (u32 r = 0; r < 5; r++) {
+                for (u32 c = 0; c < 6; c++) {
+                    bool sprite = true;
+                    VideoList_GetIconNumber(app, r, c, &sprite);
+                    CHECK(!sprite);
+                }
+            }
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            run.Touch(176, 168);
+            CHECK(PassError(run, 236) == 0);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            CHECK(!BattleRecording_Exists());
+            CHECK(app->receivedVideo == nullptr);
+            return StopRecorder(run);
+        },
+        60));
+}
+
+// Thirty or more: the list holds 30, numbered to 30, and scrolls to the
+// last page; the most reported list comes from the same store.
+TEST_F(RecorderOnline, AFullStationListsThirty)
+{
+    std::vector<test::StationVideo> many;
+    for (u32 k = 0; k < 33; k++) {
+        many.push_back({ "N" + std::to_string(k), 2, 1, k % 4, false });
+    }
+    const std::string seed = dir_.file("many.bin");
+    ASSERT_TRUE(test::WriteStationVideos(save_, seed, many));
+    test::OnlineService service(test::StationServiceArgs(kStationFull, kToken, seed));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStationFull) == 0);
+            CHECK(OpenList(run, 0, 30) == 0);
+            RecorderAppContext *app = run.App();
+            CHECK(NamedAs(app->receivedEntries[0], "N32") && NamedAs(app->receivedEntries[29], "N3"));
+            CHECK(Drag(run, 29) == 0);
+            CHECK(app->listWindow.cursor == 29 && app->listWindow.top == 25 && app->listWindow.cursorRow == 4);
+            CHECK(!app->listWindow.arrowShown[1] && app->listWindow.arrowShown[0]);
+            CHECK(Drag(run, 0) == 0);
+            return StopRecorder(run);
+        },
+        90));
+}
+
+} // namespace
+
+namespace {
+
+// Each request step waits while the client is busy; a store that fails
+// (no recording left to write) sends no report and says nothing of a
+// saved video: straight back to the menu.
+TEST_F(RecorderOnline, ABusyClientHoldsTheStepsAndAFailedStoreReportsNothing)
+{
+    test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStation) == 0);
+            RecorderAppContext *app = run.App();
+            // Another request under way (a report of an id the station lacks).
+            CHECK(DataStation_MarkRecording(RecorderStation_Get(app), 1) == 1);
+            CHECK(RecorderStation_IsIdle(app) == 0);
+            CHECK(DataStation_ListRecordings1(RecorderStation_Get(app)) == 0);
+            const MenuButtonSprite &b = app->menuButtons[0];
+            run.Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
+            u32 heldFrames = 0;
+            CHECK(run.Until([&] {
+                if (run.At(10, 2) && RecorderStation_IsIdle(app) == 0 && app->step == 0) {
+                    heldFrames++;
+                }
+                return run.At(10, 4);
+            }));
+            CHECK(heldFrames > 0);
+            CHECK(app->receivedCount == 7);
+            CHECK(Drag(run, 2) == 0);
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            run.Touch(176, 168);
+            CHECK(run.Until([&] { return run.At(10, 12); }));
+            run.Touch(128, 77);
+            CHECK(run.Until([&] { return run.Sub() == 17 && app->step == 2; }));
+            // The recording goes before the store writes it.
+            BattleRecording_Free();
+            bool said = false;
+            CHECK(run.Until([&] {
+                said = said || app->shownMessage == 280 || app->shownMessage == 281;
+                return run.At(1, 0);
+            }));
+            CHECK(!said);
+            CHECK(app->storedProfiles[2] == nullptr);
+            // Eve's report count is still 0: after Cyd in the most reported.
+            CHECK(OpenList(run, 1, 7) == 0);
+            CHECK(NamedAs(app->receivedEntries[3], "Cyd") && NamedAs(app->receivedEntries[5], "Eve"));
+            return StopRecorder(run);
+        },
+        60));
+}
+
+} // namespace
