@@ -3,7 +3,9 @@
 #include "game/data/records/battle_recording.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/system_data.h"
+#include "support/archive_builder.h"
 #include "support/recorder_data.h"
+#include "game/system/files/archive.h"
 
 #include <cstdio>
 #include <cstring>
@@ -119,6 +121,26 @@ bool BuildStationFixture(SaveData *save, const std::string &path)
     }
     BattleRecording_Free();
     return result == BATTLE_RECORDING_SAVE_DONE && SaveRecorderVideo(save, 1, "Keeper", 2);
+}
+
+void WriteRecorderOnlineData()
+{
+    WriteRecorderPanelData();
+    std::vector<std::vector<u8>> m = RecorderGraphicsMembers();
+    m[51] = m[117];
+    m[52] = m[102];
+    m[53] = m[112];
+    m[62] = m[67];
+    for (u32 member : { 4u, 6u, 7u }) {
+        m[member] = m[70];
+    }
+    for (u32 member = 80; member <= 84; member++) {
+        m[member] = m[69];
+    }
+    m[125] = m[94];
+    m[126] = m[93];
+    m[127] = m[95];
+    WriteDataFile(Archive_GetPath(kRecorderArchive), BuildArchive(m));
 }
 
 std::vector<std::string> StationServiceArgs(u16 port, const char *token, const std::string &seed,

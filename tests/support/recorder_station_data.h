@@ -39,6 +39,13 @@ std::vector<u8> StationVideoRecord(SaveData *save, const StationVideo &video, u6
 bool WriteStationVideos(SaveData *save, const std::string &path, const std::vector<StationVideo> &videos);
 // The seed file of the seven at path and the demonstration's save.
 bool BuildStationFixture(SaveData *save, const std::string &path);
+// The recorder's data as WriteRecorderPanelData writes it, with archive
+// 162 holding what the online screens draw: the online palettes (51-53:
+// theme 0's sprite palette, BG set and letter line), the lists' and
+// detail's tilemaps (4, 6, 7: the menu's striped ground; 80-84: its
+// banded ground), their tiles (62: the ground's) and the list arrows
+// (125-127: the ring's diamond).
+void WriteRecorderOnlineData();
 // Arguments for test::OnlineService: the data server on port with the
 // token and the seed file (none when empty), and any extra options.
 std::vector<std::string> StationServiceArgs(u16 port, const char *token, const std::string &seed,

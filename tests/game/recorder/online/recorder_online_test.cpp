@@ -29,6 +29,8 @@
 #include "lib/gds/gds_fixture.h"
 #include "support/battle_script_builder.h"
 #include "support/game_data_builder.h"
+#include "support/game_frame.h"
+#include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/recorder_data.h"
@@ -55,12 +57,14 @@ constexpr u16 kStationHostile = 43801;
 constexpr u16 kStationEmpty = 43802;
 constexpr u16 kStationRefusing = 43803;
 constexpr u16 kStationFull = 43804;
+constexpr u16 kStationSilent = 43807;
 
 // What a case's child runs: the recorder's host and its frames.
 struct HostRun {
     RecorderHostArgs args {};
     Process *host = nullptr;
     bool ended = false;
+    bool window = false; // frames of the real window, for goldens
 
     RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
     u32 Top()
@@ -71,6 +75,10 @@ struct HostRun {
     s32 Sub() { return App() != nullptr ? App()->subState : -1; }
     void Frame()
     {
+        if (window) {
+            ended = ended || test::RunGameFrame(host) != 0;
+            return;
+        }
         Input_Update();
         if (!ended) {
             ended = Process_Run(host) != 0;
@@ -120,8 +128,9 @@ bool NamedAs(const u8 *profile, const std::string &owner)
 
 // The child's start: the recorder's data, the stack and transport as the
 // game has them, the station aimed at port, the host of kind 3.
-int StartRecorder(HostRun &run, SaveData *save, u16 port)
+int StartRecorder(HostRun &run, SaveData *save, u16 port, bool window = false)
 {
+    run.window = window;
     CHECK(gdstest::Start("127.0.0.1", port) == 0);
     GDS_Finish();
     DataStation_SetServer("127.0.0.1", port);
@@ -229,9 +238,7 @@ protected:
         save_ = test::StartSaveContainer();
         SaveData_InitExtraAreas(save_);
         Font_InitManager();
-        test::WriteRecorderData();
-        test::WriteRecorderIconArchive();
-        test::WriteRecorderLookArchive();
+        test::WriteRecorderOnlineData();
         Font_Load(0, HEAP_ID_APPLICATION);
         seed_ = dir_.file("videos.bin");
         ASSERT_TRUE(test::BuildStationFixture(save_, seed_));
@@ -603,6 +610,105 @@ TEST_F(RecorderOnline, ABusyClientHoldsTheStepsAndAFailedStoreReportsNothing)
             return StopRecorder(run);
         },
         60));
+}
+
+} // namespace
+
+namespace {
+
+// Settles a few frames, then one golden by each compositor.
+int Golden(HostRun &run, const char *name)
+{
+    for (int i = 0; i < 8; i++) {
+        run.Frame();
+    }
+    return test::CompareEachCompositorWithGolden([&] { run.Frame(); }, __FILE__, name) != 0;
+}
+
+// The screens in the real window: the list with its icon rows, the detail
+// in both views, the waiting ring of a download (a station that holds the
+// reply), the detail after the playback, the slot menu with the owners,
+// the overwrite question, the saved message and the slots afterwards.
+int RunToGoldensWaiting(SaveData *save)
+{
+    test::OpenCaptureWindow();
+    int failures = 0;
+    {
+        HostRun run;
+        CHECK(StartRecorder(run, save, kStationSilent, true) == 0);
+        CHECK(OpenList(run, 0, 7) == 0);
+        CHECK(Drag(run, 3) == 0);
+        failures += Golden(run, "recorder_online_list.png");
+        run.Touch(128, 64);
+        CHECK(run.Until([&] { return run.At(10, 7); }));
+        failures += Golden(run, "recorder_online_detail_team.png");
+        run.Touch(128, 32);
+        CHECK(run.Until([&] { return run.At(10, 7) && run.App()->step == 0 && run.App()->shownMessage != 0; }));
+        CHECK(run.Until([&] { return run.At(10, 7); }));
+        failures += Golden(run, "recorder_online_detail_profile.png");
+        run.Touch(128, 32);
+        CHECK(run.Until([&] { return run.At(10, 7); }));
+        run.Touch(128, 88);
+        CHECK(run.Until([&] { return run.Sub() == 18 && run.App()->step == 4; }));
+        failures += Golden(run, "recorder_online_downloading.png");
+        CHECK(StopRecorder(run) == 0);
+    }
+    return failures;
+}
+
+int RunToGoldensSaving(SaveData *save)
+{
+    test::OpenCaptureWindow();
+    int failures = 0;
+    {
+        HostRun run;
+        CHECK(StartRecorder(run, save, kStation, true) == 0);
+        CHECK(OpenList(run, 0, 7) == 0);
+        CHECK(Drag(run, 2) == 0);
+        run.Touch(128, 64);
+        CHECK(run.Until([&] { return run.At(10, 7); }));
+        run.Touch(128, 88);
+        const bool back = run.Until(
+            [&] { return run.At(10, 7) && run.App()->resumeRequested == 0 && BattleRecording_Exists(); }, 60000);
+        std::printf("after playback: top %u sub %d step %d battle %d\n", run.Top(), run.Sub(),
+            run.App() != nullptr ? run.App()->step : -1, RecorderHost_GetBattle(run.host) != nullptr);
+        CHECK(back);
+        failures += Golden(run, "recorder_online_after_playback.png");
+        run.Touch(176, 168);
+        CHECK(run.Until([&] { return run.At(10, 12); }));
+        failures += Golden(run, "recorder_online_slots.png");
+        run.Touch(128, 41);
+        CHECK(run.Until([&] { return run.At(10, 15); }));
+        failures += Golden(run, "recorder_online_overwrite.png");
+        run.Touch(76, 56);
+        CHECK(run.Until([&] { return run.App()->shownMessage == 281; }));
+        failures += Golden(run, "recorder_online_saved.png");
+        run.Touch(128, 96);
+        CHECK(run.Until([&] { return run.At(1, 0); }));
+        // The slots again: slot 1 now holds Eve's video.
+        CHECK(OpenList(run, 0, 7) == 0);
+        CHECK(Drag(run, 1) == 0);
+        run.Touch(128, 64);
+        CHECK(run.Until([&] { return run.At(10, 7); }));
+        run.Touch(176, 168);
+        CHECK(run.Until([&] { return run.At(10, 12); }));
+        failures += Golden(run, "recorder_online_slots_after.png");
+        CHECK(StopRecorder(run) == 0);
+    }
+    return failures;
+}
+
+TEST_F(RecorderOnline, TheListDetailDownloadAndSavingLookAsTheyShould)
+{
+    test::OnlineService silent(
+        test::StationServiceArgs(kStationSilent, kToken, seed_, { "--gds-reply", "23002=silent" }));
+    test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
+    ASSERT_TRUE(silent.Ready() && service.Ready());
+    for (int (*run)(SaveData *) : { RunToGoldensWaiting, RunToGoldensSaving }) {
+        const test::ChildResult child = test::ForkRun([&] { return run(save_); }, 240);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+    }
 }
 
 } // namespace
