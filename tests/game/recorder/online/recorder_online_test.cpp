@@ -65,6 +65,9 @@ struct HostRun {
     Process *host = nullptr;
     bool ended = false;
     bool window = false; // frames of the real window, for goldens
+    // In the window a request is seen through before the next frame, so
+    // that a golden's frame count does not hang on the station's timing.
+    bool drain = true;
 
     RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
     u32 Top()
@@ -76,6 +79,13 @@ struct HostRun {
     void Frame()
     {
         if (window) {
+            RecorderAppContext *app = App();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+                && std::chrono::steady_clock::now() < end) {
+                DataStation_Poll(RecorderStation_Get(app));
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
             ended = ended || test::RunGameFrame(host) != 0;
             return;
         }
@@ -648,6 +658,8 @@ int RunToGoldensWaiting(SaveData *save)
         failures += Golden(run, "recorder_online_detail_profile.png");
         run.Touch(128, 32);
         CHECK(run.Until([&] { return run.At(10, 7); }));
+        // This station holds the download's reply: the ring waits.
+        run.drain = false;
         run.Touch(128, 88);
         CHECK(run.Until([&] { return run.Sub() == 18 && run.App()->step == 4; }));
         failures += Golden(run, "recorder_online_downloading.png");
