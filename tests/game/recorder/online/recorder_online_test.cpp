@@ -138,15 +138,15 @@ bool NamedAs(const u8 *profile, const std::string &owner)
 
 // The child's start: the recorder's data, the stack and transport as the
 // game has them, the station aimed at port, the host of kind 3.
-int StartRecorder(HostRun &run, SaveData *save, u16 port, bool window = false)
+int StartRecorder(HostRun &run, SaveData *save, u16 port, bool window = false, u32 kind = 3, u32 fullMenu = 1)
 {
     run.window = window;
     CHECK(gdstest::Start("127.0.0.1", port) == 0);
     GDS_Finish();
     DataStation_SetServer("127.0.0.1", port);
     run.args.save = save;
-    run.args.fullMenu = 1;
-    run.host = Process_Create(RecorderHost_GetTemplate(3), &run.args, HEAP_ID_APPLICATION);
+    run.args.fullMenu = fullMenu;
+    run.host = Process_Create(RecorderHost_GetTemplate(kind), &run.args, HEAP_ID_APPLICATION);
     CHECK(run.host != nullptr);
     // Past the opening to the menu.
     CHECK(run.Until([&] { return run.App() != nullptr && run.Top() == 0 && run.Sub() == 0 && run.App()->step == 6; }));
@@ -720,6 +720,42 @@ TEST_F(RecorderOnline, TheListDetailDownloadAndSavingLookAsTheyShould)
         const test::ChildResult child = test::ForkRun([&] { return run(save_); }, 240);
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Start kind 2's fixed search (menu S, parameter 200, top state 12): any
+// mode with arrival flag 53, else the modes below 14 only (no four-trainer
+// battle).
+TEST_F(RecorderOnline, TheFixedSearchOfTheSecondKindFollowsArrivalFlag53)
+{
+    test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
+    ASSERT_TRUE(service.Ready());
+    struct Case {
+        u32 fullMenu;
+        u32 count;
+    };
+    for (const Case c : { Case { 1, 7 }, Case { 0, 6 } }) {
+        ExpectChildPassed(test::ForkRun(
+            [&] {
+                HostRun run;
+                CHECK(StartRecorder(run, save_, kStation, false, 2, c.fullMenu) == 0);
+                RecorderAppContext *app = run.App();
+                run.Touch(static_cast<u16>(app->menuButtons[0].x + 40), static_cast<u16>(app->menuButtons[0].y));
+                CHECK(run.Until([&] { return run.At(1, 0) && app->menuDepth == 1; }));
+                run.Touch(static_cast<u16>(app->menuButtons[0].x + 40), static_cast<u16>(app->menuButtons[0].y));
+                CHECK(run.Until([&] { return run.At(12, 4); }));
+                CHECK(app->chosenParam == 200);
+                CHECK(app->receivedCount == c.count);
+                for (u32 k = 0; k < app->receivedCount; k++) {
+                    CHECK(app->receivedEntries[k][128 + 38] < 14 || c.fullMenu == 1);
+                }
+                return StopRecorder(run);
+            },
+            60));
     }
 }
 
