@@ -182,4 +182,21 @@ TEST(RecorderVideoListRow, CreaturesFillColumnsAndAFourTrainerSecondSideStartsAt
     }
 }
 
+// The station's errors by class: 0 the connection (244 + code), 1 the
+// closed connection (259 + code), 2 the server's result type by the
+// screen's request type (7 lists: 232 + code, 8 downloads: 236 + code).
+TEST(RecorderStationErrors, EachClassHasItsMessages)
+{
+    struct Case {
+        u32 requestType, code, errorClass, message;
+    };
+    const std::vector<Case> cases = { { 7, 0, 0, 244 }, { 7, 14, 0, 258 }, { 8, 7, 1, 266 }, { 7, 3, 2, 235 },
+        { 8, 0, 2, 236 }, { 8, 1, 2, 237 }, { 8, 9, 2, 194 }, { 5, 0, 0, 244 } };
+    RecorderAppContext app {};
+    for (const Case &c : cases) {
+        EXPECT_EQ(RecorderApp_GetErrorMessage(&app, c.requestType, c.code, c.errorClass), c.message)
+            << c.requestType << "/" << c.code << "/" << c.errorClass;
+    }
+}
+
 } // namespace

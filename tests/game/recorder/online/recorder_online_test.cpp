@@ -58,6 +58,7 @@ constexpr u16 kStationEmpty = 43802;
 constexpr u16 kStationRefusing = 43803;
 constexpr u16 kStationFull = 43804;
 constexpr u16 kStationSilent = 43807;
+constexpr u16 kStationFew = 43808;
 
 // What a case's child runs: the recorder's host and its frames.
 struct HostRun {
@@ -539,8 +540,33 @@ TEST_F(RecorderOnline, EmptyListsRefusedDownloadsAndAHostileStationEndOnDefinedS
         60));
 }
 
+// Three: three rows, no arrows, no scrolling.
+TEST_F(RecorderOnline, AStationOfThreeListsThreeRows)
+{
+    const std::vector<test::StationVideo> all = test::StationVideos();
+    const std::string seed = dir_.file("three.bin");
+    ASSERT_TRUE(test::WriteStationVideos(save_, seed, { all[0], all[1], all[2] }));
+    test::OnlineService service(test::StationServiceArgs(kStationFew, kToken, seed));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(test::ForkRun(
+        [&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, kStationFew) == 0);
+            CHECK(OpenList(run, 0, 3) == 0);
+            RecorderAppContext *app = run.App();
+            CHECK(app->listWindow.visible == 3);
+            CHECK(!app->listWindow.arrowShown[0] && !app->listWindow.arrowShown[1]);
+            CHECK(VideoList_GetIconNumber(app, 2, 5, nullptr) == 517);
+            CHECK(VideoList_GetIconNumber(app, 3, 0, nullptr) == 0);
+            CHECK(Drag(run, 2) == 0);
+            CHECK(app->listWindow.top == 0 && app->listWindow.cursorRow == 2);
+            return StopRecorder(run);
+        },
+        60));
+}
+
 // Thirty or more: the list holds 30, numbered to 30, and scrolls to the
-// last page; the most reported list comes from the same store.
+// last page.
 TEST_F(RecorderOnline, AFullStationListsThirty)
 {
     std::vector<test::StationVideo> many;
