@@ -14,7 +14,9 @@
 // recorder_videos.cpp (stored videos, numbers, icon layout, looks),
 // recorder_opening.cpp (top state 0), recorder_menu_screen.cpp (top state 1),
 // recorder_buttons.cpp (labelled buttons), recorder_stored_video.cpp (top
-// state 2), recorder_erase_video.cpp (top state 17).
+// state 2), recorder_erase_video.cpp (top state 17), recorder_station.cpp
+// (the data station's link), recorder_video_list.cpp (top states 10-12),
+// recorder_list.cpp (the list window and drag scroller).
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/online/station/data_station.h"
