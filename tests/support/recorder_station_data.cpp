@@ -33,7 +33,7 @@ std::vector<StationVideo> StationVideos()
         { "Ann", 3, 1, 0, false },
         { "Bob", 2, 1, 5, false },
         { "Cyd", 3, 2, 1, false },
-        { "Dee", 3, 14, 9, true },
+        { "Dee", 6, 14, 9, true },
         { "Eve", 2, 1, 0, false },
         { "Fay", 3, 3, 2, false },
         { "Gus", 2, 1, 0, false },

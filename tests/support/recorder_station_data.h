@@ -7,7 +7,8 @@
 // a copy of the seventh station video (same id), slot 2 empty.
 //
 // The seven, oldest first: "Ann" ... "Gus" with two or three creatures a
-// side; "Dee" (the fourth) a four-trainer battle (mode 14) whose first
+// side; "Dee" (the fourth) a four-trainer battle (mode 14: six creatures a
+// side, three for each trainer) whose first
 // position is empty (header species 0, 2, 3, then the partner's 7, 8);
 // reports 0, 5, 1, 9, 0, 2, 0. Ids 100000000101 + k.
 #include "zul/types.h"

@@ -343,6 +343,18 @@ TEST_F(RecorderOnline, TheNewestListShowsTheSevenAndScrollsARowAtATime)
             CHECK(app->listWindow.cursor == 4 && app->listWindow.top == 2 && app->listWindow.cursorRow == 2);
             CHECK(IconNumbersFrom(app, 500));
             CHECK(!CharsLoaded(app, 530));
+            // Dee's four-trainer video downloads as any other.
+            CHECK(Drag(run, -1) == 0);
+            CHECK(app->listWindow.cursor == 3);
+            run.Touch(128, 64);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            run.Touch(176, 168);
+            CHECK(run.Until([&] { return run.At(10, 12); }));
+            CHECK(BattleRecording_Exists() && VideoPanel_IsTeamMode(BattleRecording_GetHeader()) == 1);
+            run.Touch(128, 149);
+            CHECK(run.Until([&] { return run.At(10, 7); }));
+            run.Touch(80, 168);
+            CHECK(run.Until([&] { return run.At(10, 4); }));
             // Back to the menu.
             run.Touch(128, 168);
             CHECK(run.Until([&] { return run.At(1, 0); }));
