@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -533,6 +534,13 @@ TEST_F(RecorderOnline, EmptyListsRefusedDownloadsAndAHostileStationEndOnDefinedS
             CHECK(StartRecorder(run, save_, kStationHostile) == 0);
             CHECK(OpenList(run, 0, 7) == 0);
             RecorderAppContext *app = run.App();
+            // The names without an end print as the default name.
+            String *name = ShareProfile_GetName(app->receivedEntries[0], HEAP_ID_APPLICATION);
+            RecorderApp_FixName(app, name);
+            const test::Codes fallback = test::GameText("Someone");
+            CHECK(String_GetLength(name) + 1 == fallback.size());
+            CHECK(std::equal(fallback.begin(), fallback.end() - 1, String_GetChars(name)));
+            String_Free(name);
             for (u32 r = 0; r < 5; r++) {
                 for (u32 c = 0; c < 6; c++) {
                     bool sprite = true;
