@@ -391,6 +391,7 @@ void RecorderApp_Init(RecorderAppContext *app)
     RecorderMenu_InitTouch(app);
     VBlank_SetCallback(VBlank, app);
     if (app->startKind != 0) {
+        RecorderStation_Init(app);
         ShowWirelessIcon(app);
     }
     app->cursorRingMain = NewRing(app, RECORDER_SCREEN_MAIN);
@@ -446,11 +447,19 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
     case RECORDER_TOP_FACILITY:
         FacilityRecord_Run(app);
         break;
+    case 10:
+    case 11:
+    case 12:
+        if (VideoList_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
     default:
         ScreenReturn(app);
         break;
     }
     Draw3D(app);
+    RecorderStation_Update(app);
     return 0;
 }
 
@@ -497,6 +506,7 @@ void RecorderApp_Free(RecorderAppContext *app)
         app->menuTouchButtons = nullptr;
     }
     RecorderApp_FreeStoredVideos(app);
+    RecorderStation_Free(app);
     if (app->textSprites != nullptr) {
         TextSprite_FreeManager(app->textSprites);
         app->textSprites = nullptr;

@@ -14,10 +14,14 @@
 // recorder_videos.cpp (stored videos, numbers, icon layout, looks),
 // recorder_opening.cpp (top state 0), recorder_menu_screen.cpp (top state 1),
 // recorder_buttons.cpp (labelled buttons), recorder_stored_video.cpp (top
-// state 2), recorder_erase_video.cpp (top state 17).
+// state 2), recorder_erase_video.cpp (top state 17), recorder_station.cpp
+// (the data station's link), recorder_video_list.cpp (top states 10-12),
+// recorder_list.cpp (the list window and drag scroller).
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
+#include "game/online/station/data_station.h"
 #include "game/recorder/recorder.h"
+#include "game/recorder/recorder_list.h"
 #include "game/system/input/touch_hit.h"
 #include "zul/types.h"
 
@@ -56,6 +60,9 @@ inline constexpr u32 RECORDER_TOP_QUIT = 16;
 inline constexpr u32 RECORDER_TOP_ERROR = 18;
 inline constexpr u32 RECORDER_TOP_DONE = 255;
 inline constexpr s32 RECORDER_SUB_OFFSET = 256; // the sub screen's sprites sit this far below
+inline constexpr u32 RECORDER_RECEIVED_MOST = 30;
+inline constexpr u32 RECORDER_RECEIVED_ENTRY = 232; // profile and video header area
+inline constexpr u32 RECORDER_RECEIVED_VIDEO = 7'504;
 
 enum RecorderScreen : u32 {
     RECORDER_SCREEN_MAIN = 1,
@@ -253,6 +260,24 @@ struct RecorderAppContext {
     u16 facilitySymbols[RECORDER_FACILITY_SYMBOLS]; // from the launch record
     bool titleShown;
     u32 exitStage;
+    // Online starts: the data station's client, the last list received
+    // (pointers back into the copies once a later request replaced the
+    // reply) and the last video downloaded.
+    DataStationRequest stationClient;
+    // Set by the download handler when the received record failed its
+    // checks: the download counts as refused (class 2, code 0).
+    bool downloadRejected;
+    u8 *receivedEntries[RECORDER_RECEIVED_MOST];
+    u8 receivedCopies[RECORDER_RECEIVED_MOST][RECORDER_RECEIVED_ENTRY];
+    u8 receivedFlags[RECORDER_RECEIVED_MOST];
+    u32 receivedCount;
+    u8 *receivedVideo;
+    u8 receivedVideoBuffer[RECORDER_RECEIVED_VIDEO];
+    u8 receivedWatched;
+    s16 checkResult;
+    u16 checkDetail;
+    ListWindow listWindow;
+    DragScroller scroller;
 };
 
 // Application (recorder_app.cpp).
@@ -421,6 +446,44 @@ void LabelButton_Free(MenuButtonSprite *button);
 // video screen ends the run for the host to play the slot.
 s32 StoredVideo_Run(RecorderAppContext *app);
 s32 EraseVideo_Run(RecorderAppContext *app);
+
+// The data station's link (recorder_station.cpp). Online starts only; the
+// screens ask IsIdle before each request step and read the outcome with
+// GetResult, which also turns a received video that failed its checks
+// into a refused download.
+void RecorderStation_Init(RecorderAppContext *app);
+s32 RecorderStation_IsActive(const RecorderAppContext *app);
+s32 RecorderStation_IsIdle(const RecorderAppContext *app);
+void RecorderStation_Update(RecorderAppContext *app);
+void RecorderStation_Free(RecorderAppContext *app);
+DataStationRequest *RecorderStation_Get(RecorderAppContext *app);
+s32 RecorderStation_GetResult(const RecorderAppContext *app, DataStationResult *out);
+void RecorderStation_OnBoxUploaded(void *data, const DataStationResult *result);
+void RecorderStation_OnBoxList(void *data, const DataStationResult *result);
+void RecorderStation_OnRankingKinds(void *data, const DataStationResult *result);
+void RecorderStation_OnRankings(void *data, const DataStationResult *result);
+void RecorderStation_OnDownload(void *data, const DataStationResult *result);
+void RecorderApp_OnReceivedList(void *data, const DataStationResult *result);
+// The received record as the current recording (heap 119, so it outlives
+// the run); false when it failed the checks (then none is kept).
+bool RecorderApp_UseReceivedVideo(RecorderAppContext *app);
+s32 RecorderApp_IsVideoStored(const RecorderAppContext *app, u64 id);
+void RecorderApp_ClearCheck(RecorderAppContext *app);
+// 0 while the store runs, else 1; *outcome the store's last answer.
+s32 RecorderApp_CheckVideo(RecorderAppContext *app, s32 slot, u8 watched, u32 *outcome);
+void RecorderApp_SetPlaybackResult(RecorderAppContext *app, u32 value);
+// The received entries point at their copies again.
+void RecorderApp_ResetReceived(RecorderAppContext *app);
+
+// The online battle-video lists (top states 10-12, recorder_video_list.cpp).
+s32 VideoList_Run(RecorderAppContext *app);
+// A list row's six icon cells from a video header: the first side's
+// creatures from column 0, the second's after them (from column 3 in a
+// four-trainer battle); species 0 and 494 and above stay empty.
+void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6]);
+// The icon number of a grid cell while the list is shown (-1 otherwise);
+// *hasSprite whether the cell holds a creature's icon.
+s32 VideoList_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite);
 
 // Opening (recorder_opening.cpp) and menu screen (recorder_menu_screen.cpp).
 s32 RecorderOpening_Run(RecorderAppContext *app);

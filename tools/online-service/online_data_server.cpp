@@ -1,6 +1,7 @@
 #include "online_data_server.h"
 
 #include "online_listen.h"
+#include "online_video_store.h"
 
 #include "lib/gds/gds_frame.h"
 
@@ -184,7 +185,16 @@ void Answer(int fd, const std::atomic<bool> *stop)
     unsigned result = mode.rfind("result:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 7)) : 0;
     unsigned count = mode.rfind("count:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 6)) : sCount;
     count = std::min(count, 1000u);
-    std::vector<u8> frame = Frame(code, result, BodyOf(code, count, request.data(), length));
+    std::vector<u8> frame;
+    if (VideoStoreActive(code)) {
+        unsigned frameCode = code;
+        const u8 *body = request.data() + GDS_REQUEST_HEADER_SIZE;
+        unsigned stored = 0;
+        std::vector<u8> answer = VideoStoreAnswer(code, body, length - GDS_REQUEST_HEADER_SIZE, &stored, &frameCode);
+        frame = Frame(frameCode, stored != 0 ? stored : result, answer);
+    } else {
+        frame = Frame(code, result, BodyOf(code, count, request.data(), length));
+    }
     if (mode == "close") {
     } else if (mode == "silent") {
         u8 byte;
@@ -239,6 +249,9 @@ void Listen(int listener, const std::atomic<bool> *stop)
 
 bool DataServerOption(const std::string &option, const char *value)
 {
+    if (VideoStoreOption(option, value)) {
+        return true;
+    }
     if (option == "--gds") {
         sPort = std::atoi(value);
         return true;

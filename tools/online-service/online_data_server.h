@@ -13,6 +13,7 @@
 //       close), "length:N" (the reply with length word N), "garbage" (bytes
 //       that are no frame), "drip" (the reply a byte at a time),
 //       "result:N" (result type N), "count:N" (a list of N entries).
+// The battle videos' options and rules: online_video_store.h.
 #include <atomic>
 #include <string>
 #include <thread>
