@@ -224,7 +224,6 @@ u32 StepList(GiftDownload *d)
 
 u32 StepContents(GiftDownload *d)
 {
-    // A short file leaves zeros behind it, which the gift check refuses.
     std::memset(d->buffer, 0, sizeof d->buffer);
     sAsyncDone.store(0);
     sAsyncError.store(0);
@@ -242,6 +241,12 @@ u32 StepTransfer(GiftDownload *d)
     if (sAsyncDone.load() != 0) {
         if (sAsyncError.load() != HLX_DOWNLOAD_OK) {
             return Fail(d);
+        }
+        // A file too short for a packet becomes an empty one, which the
+        // gift check refuses.
+        d->fileSize = sList[0].size;
+        if (d->fileSize < GIFT_DOWNLOAD_PACKET_SIZE) {
+            std::memset(d->buffer, 0, sizeof d->buffer);
         }
         return WaitCleanup(d, d->cancel ? GIFT_DOWNLOAD_CANCELLED : GIFT_DOWNLOAD_RECEIVED, CLOSE, CLOSE);
     }

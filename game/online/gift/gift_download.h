@@ -16,6 +16,7 @@ struct SaveData;
 inline constexpr u32 GIFT_DOWNLOAD_SIZE = 4096;
 inline constexpr u32 GIFT_DOWNLOAD_LIST = 10;
 inline constexpr u32 GIFT_DOWNLOAD_FIRST_STATE = 4096;
+inline constexpr u32 GIFT_DOWNLOAD_PACKET_SIZE = 936;
 
 enum GiftDownloadResult : u32 {
     GIFT_DOWNLOAD_WORKING = 0,
@@ -30,6 +31,7 @@ struct GiftDownload {
     u32 waitNext;
     u32 result;
     s32 fileCount;
+    u32 fileSize; // as listed
     u32 cancel;
     u32 received;
     u32 total;
