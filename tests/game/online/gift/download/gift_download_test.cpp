@@ -36,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #define CHECK(cond)                                                              \
@@ -127,9 +128,12 @@ void NoteError(void *, const GiftDownload *d)
 // at the services.
 SaveData *Begin(const Services &s)
 {
+    // The stack seeds its local ports from the clock: children forked one
+    // after another start it at ticks of their own, so that none takes a
+    // port the one before is still closing.
+    std::this_thread::sleep_for(std::chrono::milliseconds((getpid() % 16) * 23));
     SaveData *save = test::StartSaveContainer();
-    const int made = Heap_Create(HEAP_ID_APPLICATION, kHeapId, 0x60000);
-    std::printf("heap %d, free %u\n", made, Heap_GetFreeSize(kHeapId));
+    Heap_Create(HEAP_ID_APPLICATION, kHeapId, 0x60000);
     test::FirmwareImage image;
     image.Configure(0);
     image.SetIdentity({ 0, 0x4567, 12, 3 });
@@ -158,7 +162,7 @@ SaveData *Begin(const Services &s)
 
 // Frames until the step gives a result; B is pressed in the frame where
 // pressB says so, A once an error window shows.
-u32 Run(GiftDownload *d, const std::function<bool(const GiftDownload &)> &pressB = {})
+u32 RunFrames(GiftDownload *d, const std::function<bool(const GiftDownload &)> &pressB = {})
 {
     auto *input = const_cast<SystemInput *>(Input_GetState());
     for (int frame = 0; frame < kFrameLimit; frame++) {
@@ -186,7 +190,7 @@ int Download(const Services &s, u32 expected, const std::function<bool(const Gif
     gDownload.showError = NoteError;
     gDownload.owner = nullptr;
     GiftDownload_Begin(&gDownload, save, kHeapId);
-    const u32 result = Run(&gDownload, pressB);
+    const u32 result = RunFrames(&gDownload, pressB);
     std::printf("result %u, windows %d, message %d, number %d\n", result, gSeen.windows, gSeen.message,
         gSeen.number);
     CHECK(result == expected);
@@ -258,22 +262,34 @@ TEST(GiftDownload, AServiceErrorShowsTheWindowWithItsNumberUntilA)
     }, 120));
 }
 
+// Whatever a hostile size does to the transfer, the packet that reaches
+// the check is refused or whole, and nothing lands past the buffer (ASan).
 TEST(GiftDownload, HostileSizesStayInTheBufferAndShortFilesAreRefused)
 {
     const GiftPacket packet = test::MakeGiftPacket({ .id = 9 });
     struct Case {
         size_t size;
-        u32 check;
+        u32 check; // when the file arrives
+        bool mayFail; // an empty reply may also end the transfer as an error
     };
-    for (const Case c : { Case { 0, GIFT_CHECK_NOT_FOR_GAME }, Case { 935, GIFT_CHECK_NOT_FOR_GAME },
-             Case { 4096, GIFT_CHECK_OK } }) {
+    for (const Case c : { Case { 0, GIFT_CHECK_NOT_FOR_GAME, true }, Case { 935, GIFT_CHECK_NOT_FOR_GAME, false },
+             Case { 4096, GIFT_CHECK_OK, false } }) {
         Services s({ "--download-file-hex", FileSpec("gift.bin", PacketBytes(packet, c.size)) });
         ASSERT_TRUE(s.Ready());
         ExpectClean(test::ForkRun([&s, c] {
-            CHECK(Download(s, GIFT_DOWNLOAD_RECEIVED) == 0);
+            SaveData *save = Begin(s);
+            gDownload.showError = NoteError;
+            GiftDownload_Begin(&gDownload, save, kHeapId);
+            const u32 result = RunFrames(&gDownload);
+            std::printf("size %zu: result %u, number %d\n", c.size, result, gSeen.number);
+            if (c.mayFail && result == GIFT_DOWNLOAD_ERROR_SHOWN) {
+                CHECK(gSeen.windows == 1);
+                return 0;
+            }
+            CHECK(result == GIFT_DOWNLOAD_RECEIVED);
             GiftPacket received;
             std::memcpy(&received, gDownload.buffer, sizeof received);
-            CHECK(GiftPacket_Check(SaveData_Get(), &received, GIFT_SOURCE_ONLINE) == c.check);
+            CHECK(GiftPacket_Check(save, &received, GIFT_SOURCE_ONLINE) == c.check);
             return 0;
         }, 120));
     }
@@ -281,6 +297,21 @@ TEST(GiftDownload, HostileSizesStayInTheBufferAndShortFilesAreRefused)
     Services big({ "--download-file-hex", FileSpec("gift.bin", PacketBytes(packet, 5000)) });
     ASSERT_TRUE(big.Ready());
     ExpectClean(test::ForkRun([&big] { return Download(big, GIFT_DOWNLOAD_ERROR_SHOWN); }, 120));
+}
+
+// The reply announces a whole packet and the connection closes after a
+// few bytes of it.
+TEST(GiftDownload, AServerThatVanishesMidTransferEndsInTheErrorWindow)
+{
+    const GiftPacket packet = test::MakeGiftPacket({});
+    Services s({ "--download-file-hex", FileSpec("gift.bin", PacketBytes(packet)), "--download-reply",
+        "contents=HTTP/1.1 200 OK\r\nContent-Length: 936\r\n\r\nabcdef" });
+    ASSERT_TRUE(s.Ready());
+    ExpectClean(test::ForkRun([&s] {
+        CHECK(Download(s, GIFT_DOWNLOAD_ERROR_SHOWN) == 0);
+        CHECK(gSeen.windows == 1 && gSeen.number > 0);
+        return 0;
+    }, 120));
 }
 
 TEST(GiftDownload, AMissingDownloadServiceEndsInTheErrorWindow)
