@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -38,12 +39,16 @@ enum DownloadState : u32 {
     WAIT_CLEANUP = 4115,
 };
 constexpr u32 kFinish = 0xFFFFFFFF;
+constexpr u32 kAllocLimit = 0x01000000;
 constexpr u32 kConnectArgs[3] = { HLX_CONNECT_GAME_MODE, 1, HLX_CONNECT_PRIORITY };
 
 std::atomic<u32> sAsyncDone { 0 };
 std::atomic<s32> sAsyncError { 0 };
 std::atomic<u32> sCleanupDone { 0 };
 u32 sAllocHeap = 0;
+// The library allocates on its own threads too; the game's heaps are not
+// safe between threads, so its blocks are taken one at a time.
+std::mutex sAllocLock;
 HlxDownloadFileInfo sList[GIFT_DOWNLOAD_LIST];
 
 bool NewB()
@@ -66,7 +71,12 @@ void OnCleanupDone()
 // in the 8 bytes before it.
 void *Alloc(u32, u32 size, u32)
 {
+    // A size near the top would wrap the rounding below.
+    if (size > kAllocLimit) {
+        return nullptr;
+    }
     const u32 total = ((size + 40) & ~31u) + 64;
+    std::lock_guard<std::mutex> hold(sAllocLock);
     auto *block = static_cast<u8 *>(Heap_TryAllocFromHead(sAllocHeap, total));
     if (block == nullptr) {
         return nullptr;
@@ -84,6 +94,7 @@ void Free(u32, void *user, u32)
     }
     void *block = nullptr;
     std::memcpy(&block, static_cast<u8 *>(user) - 8, sizeof block);
+    std::lock_guard<std::mutex> hold(sAllocLock);
     Heap_Free(block);
 }
 
