@@ -3,7 +3,8 @@
 // (bank 421, "Gift" and entry mod 24 letters x, so that lengths tell
 // entries apart), the online error texts (bank 695, the number in slot 0 after
 // "Error"), and the gift pictures (archive 116: palette, characters and
-// screen as members 0-2).
+// screen of the reception as members 0-2, the card's palette, front and
+// back screens and characters as 3-6).
 #include "game/online/online_error.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
@@ -45,8 +46,13 @@ inline void WriteGiftDataTree()
     }
     banks[ONLINE_ERROR_BANK] = BuildMessageBank(errors, 0x0695);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    // Members 0-2 the reception's picture, 3-6 the card's palette, front
+    // and back screens and characters.
     std::vector<std::vector<u8>> picture = TitlePictureMembers(12);
-    WriteDataFile(Archive_GetPath(kGiftPictureArchive), BuildArchive({ picture[2], picture[0], picture[1] }));
+    std::vector<std::vector<u8>> front = TitlePictureMembers(13);
+    std::vector<std::vector<u8>> back = TitlePictureMembers(14);
+    WriteDataFile(Archive_GetPath(kGiftPictureArchive),
+        BuildArchive({ picture[2], picture[0], picture[1], front[2], front[1], back[1], front[0] }));
 }
 
 } // namespace test

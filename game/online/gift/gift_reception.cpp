@@ -6,6 +6,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/online/gift/gift_album.h"
 #include "game/online/gift/gift_download.h"
 #include "game/online/gift/gift_record.h"
 #include "game/online/gift/gift_save.h"
@@ -132,7 +133,9 @@ enum ReceptionState : u32 {
     ST_COUNT = 58,
 };
 
-enum TopItem : intptr_t { TOP_RECEIVE = 0, TOP_VIEW_CARDS = 1, TOP_QUIT = 2 };
+enum TopItem : u32 { TOP_RECEIVE = 0, TOP_VIEW_CARDS = 1, TOP_QUIT = 2 };
+const TopItem kTopWithCards[] = { TOP_RECEIVE, TOP_VIEW_CARDS, TOP_QUIT };
+const TopItem kTopWithout[] = { TOP_RECEIVE, TOP_QUIT };
 
 struct GiftReceptionData {
     BgConfig *config;
@@ -151,7 +154,7 @@ struct GiftReceptionData {
     StringList *items;
     ChoiceMenu *menu;
     ChoiceMenu *yesNo;
-    u32 menuState; // the state whose menu is open
+    const TopItem *topItems; // the top menu's rows
     u32 checkResult;
     u32 receivedThrough;
     GiftPacket packet;
@@ -290,10 +293,15 @@ void OpenList(GiftReceptionData *d, Window *window, const WindowTemplate &at, co
 u32 OpenTopMenu(GiftReceptionData *d)
 {
     Print(d, MSG_WHAT_TO_DO, false);
-    // The album item waits for the album; without a card it is not offered.
-    const u32 entries[] = { MSG_RECEIVE, MSG_QUIT };
-    const WindowTemplate at = { kLayer, kTopMenuLeft, kTopMenuTop, kTopMenuWidth, 2 * 2, 0, kTopMenuTile };
-    OpenList(d, &d->topMenu, at, entries, 2);
+    // Without a stored card the album is not offered.
+    const bool cards = GiftData_HasCard(GiftData_FromSave(d->save)) != 0;
+    static const u32 kWithCards[] = { MSG_RECEIVE, MSG_VIEW_CARDS, MSG_QUIT };
+    static const u32 kWithout[] = { MSG_RECEIVE, MSG_QUIT };
+    const u32 count = cards ? 3 : 2;
+    d->topItems = cards ? kTopWithCards : kTopWithout;
+    const WindowTemplate at = { kLayer, kTopMenuLeft, kTopMenuTop, kTopMenuWidth, static_cast<u8>(2 * count), 0,
+        kTopMenuTile };
+    OpenList(d, &d->topMenu, at, cards ? kWithCards : kWithout, count);
     return ST_TOP_MENU;
 }
 
@@ -446,10 +454,16 @@ u32 HandleTopMenu(GiftReceptionData *d)
         return ST_TOP_MENU;
     }
     Sound_PlayEffect(kSoundChoice);
-    if (choice == TOP_RECEIVE) {
+    const u32 rows = d->topItems == kTopWithCards ? 3 : 2;
+    const TopItem item = choice >= 0 && static_cast<u32>(choice) < rows ? d->topItems[choice] : TOP_QUIT;
+    if (item == TOP_RECEIVE) {
         return OpenSourceMenu(d);
     }
     CloseMenu(d);
+    if (item == TOP_VIEW_CARDS) {
+        StartFade(d, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_BLACK, ST_LEAVE_ALBUM);
+        return ST_WAIT_FADE;
+    }
     StartFade(d, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_WHITE, ST_LEAVE_TITLE);
     return ST_WAIT_FADE;
 }
@@ -782,7 +796,11 @@ s32 GiftReception_Main(Process *process, u32 *state)
 s32 GiftReception_Exit(Process *process, u32 *)
 {
     auto *d = static_cast<GiftReceptionData *>(Process_GetData(process));
+    const ProcessTemplate *next = &TitleScreen_ProcessTemplate;
     if (d != nullptr) {
+        if (d->exitChoice == 1) {
+            next = &GiftAlbum_ProcessTemplate;
+        }
         VBlank_SetCallback(nullptr, nullptr);
         FreeScreen(d);
         if (d->loader != nullptr) {
@@ -796,7 +814,7 @@ s32 GiftReception_Exit(Process *process, u32 *)
     }
     Heap_Destroy(kSmallHeapId);
     Heap_Destroy(kHeapId);
-    Main_SetNextProcess(0, &TitleScreen_ProcessTemplate);
+    Main_SetNextProcess(0, next);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 // survives the restart, and refused packets that leave the save as it was.
 #include "game/data/link/gift_data.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/online/gift/gift_album.h"
 #include "game/online/gift/gift_reception.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/system_data.h"
@@ -32,6 +33,10 @@ using test::TitleStage;
 
 constexpr u32 kMessageTile = 40;
 constexpr u32 kMessageWidth = 27;
+constexpr u32 kAlbumMessageTile = 640;
+constexpr u32 kSharesTile = 49 + 28 * 10;
+constexpr u32 kSharesWidth = 28;
+const u32 kUnlimitedLetters = static_cast<u32>(test::GiftText(51).size());
 constexpr u16 kGiftId = 1234;
 
 // Letters on the first row of the reception's message window.
@@ -80,11 +85,41 @@ const Slot2GiftReader kSlot2 = {
     },
 };
 
-void WriteGiftSave(bool giftMenu)
+void WriteGiftSave(bool giftMenu, bool withCard = false)
 {
-    test::WriteSavedGame(3, -1, 7, 9, 1, [giftMenu](SaveData *save) {
+    test::WriteSavedGame(3, -1, 7, 9, 1, [giftMenu, withCard](SaveData *save) {
         SystemData_EnableGiftMenu(SaveData_GetSystemData(save), giftMenu ? 1 : 0);
+        if (withCard) {
+            GiftPacket packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
+                .flags = GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT | GIFT_CARD_FLAG_KEEP_SHARES,
+                .sharesLeft = 255,
+                .title = "Card" });
+            for (u32 i = 0; i < 12; i++) {
+                packet.card.body[i] = static_cast<u16>('B');
+            }
+            GiftPacket_Store(GiftData_FromSave(save), &packet, 9000);
+        }
     });
+}
+
+// Letters on the first row of the album's message window.
+u32 AlbumLetters()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    return chars == nullptr ? 0 : test::CountWindowLetters(chars + kAlbumMessageTile * 32, kMessageWidth, 0);
+}
+
+// Letters of the back's shares row (its first tile follows the body's).
+u32 SharesLetters()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    return chars == nullptr ? 0 : test::CountWindowLetters(chars + kSharesTile * 32, kSharesWidth, 0);
+}
+
+std::function<bool()> AlbumMessage(u32 entry)
+{
+    const u32 letters = static_cast<u32>(test::GiftText(entry).size());
+    return [letters] { return test::IsShowing(GiftAlbum_ProcessTemplate) && AlbumLetters() == letters; };
 }
 
 test::TitleRunOptions Options(bool window)
@@ -144,6 +179,58 @@ TEST(GiftReception, TheGiftEntryLeadsToTheMenusAndASourceWithoutSenderBackToTheT
         EXPECT_NE(child.output.find(std::string("golden ") + golden + ": 0\n"), std::string::npos)
             << golden << "\n" << child.output;
     }
+}
+
+// A stored card: the top menu offers the album; its front and back; the
+// erase of the card whose gift still waits gives the id back, and the
+// last card erased leaves for the reception again.
+TEST(GiftAlbum, TheCardIsShownFlippedAndErasedWithItsWaitingGift)
+{
+    test::TempDir dir;
+    WriteGiftSave(true, true);
+    std::vector<TitleStage> stages = ToMainMenu();
+    const std::vector<TitleStage> rest = {
+        { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "pick gift", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "top menu", Message(0), PressAndSee("top_menu_cards.png", { SIM_BUTTON_DOWN }), 10 },
+        { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "front", Showing(GiftAlbum_ProcessTemplate), PressAndSee("card_front.png", { SIM_BUTTON_UP }), 20 },
+        { "one card", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "card menu", AlbumMessage(36), Press({ SIM_BUTTON_A }), 10 },
+        { "back", [] { return test::IsShowing(GiftAlbum_ProcessTemplate) && SharesLetters() == kUnlimitedLetters; },
+            PressAndSee("card_back.png", { SIM_BUTTON_B }), 10 },
+        { "menu again", AlbumMessage(36), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "erase", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "erase question", AlbumMessage(62), Press({ SIM_BUTTON_UP }), 10 },
+        { "yes", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "reception again", Message(0), [] {
+             GiftData *block = GiftData_FromSave(Main_GetArgs()->saveData);
+             std::printf("after erase: card %u, received %u, gift kind %u\n", GiftData_HasCard(block),
+                 GiftData_IsReceived(block, kGiftId), block->gifts[0].kind);
+         },
+            10 },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    test::ChildResult child = test::RunTitleScript(Options(true), stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("after erase: card 0, received 0, gift kind 0\n"), std::string::npos) << child.output;
+    for (const char *golden : { "top_menu_cards.png", "card_front.png", "card_back.png" }) {
+        EXPECT_NE(child.output.find(std::string("golden ") + golden + ": 0\n"), std::string::npos)
+            << golden << "\n" << child.output;
+    }
+}
+
+TEST(GiftAlbum, NextCardWrapsAndStaysOnASingleCard)
+{
+    const bool one[3] = { false, true, false };
+    EXPECT_EQ(GiftAlbum_NextCard(one, 1, 1), 1u);
+    EXPECT_EQ(GiftAlbum_NextCard(one, 1, -1), 1u);
+    EXPECT_EQ(GiftAlbum_NextCard(one, 2, 1), 1u);
+    const bool ends[3] = { true, false, true };
+    EXPECT_EQ(GiftAlbum_NextCard(ends, 2, 1), 0u);
+    EXPECT_EQ(GiftAlbum_NextCard(ends, 0, -1), 2u);
+    const bool none[3] = { false, false, false };
+    EXPECT_EQ(GiftAlbum_NextCard(none, 2, 1), 2u);
 }
 
 TEST(GiftReception, WithoutTheFlagTheMenuKeepsContinueAndNewGame)
