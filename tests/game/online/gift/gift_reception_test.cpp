@@ -220,6 +220,41 @@ TEST(GiftAlbum, TheCardIsShownFlippedAndErasedWithItsWaitingGift)
     }
 }
 
+// A save that fails after the erase is told (entry 26) before the card
+// menu comes back; the card is gone only from the game in memory.
+TEST(GiftAlbum, AFailedEraseSaveIsToldBeforeLeaving)
+{
+    test::TempDir dir;
+    WriteGiftSave(true, true);
+    std::vector<TitleStage> stages = ToMainMenu();
+    const std::vector<TitleStage> rest = {
+        { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "pick gift", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "top menu", Message(0), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "front", Showing(GiftAlbum_ProcessTemplate), Press({ SIM_BUTTON_A }), 20 },
+        { "card menu", AlbumMessage(36), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "erase", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "erase question", AlbumMessage(62), [] {
+             // The backup device is gone: the save fails.
+             Main_GetArgs()->saveData->backupPresent = 0;
+             test::PressOnce({ SIM_BUTTON_UP });
+         },
+            10 },
+        { "yes", Always(), Press({ SIM_BUTTON_A }), 3 },
+        { "told", AlbumMessage(26), [] {
+             std::printf("save failure told\n");
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "reception again", Message(0), [] { std::printf("back at the reception\n"); }, 10 },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    test::ChildResult child = test::RunTitleScript(Options(false), stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectInOrder(child.output, { "save failure told\n", "back at the reception\n" });
+}
+
 TEST(GiftAlbum, NextCardWrapsAndStaysOnASingleCard)
 {
     const bool one[3] = { false, true, false };
