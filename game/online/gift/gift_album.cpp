@@ -82,9 +82,11 @@ struct LayoutRow {
 };
 
 struct AlbumWork {
+    u32 heapId;
     BgConfig *config;
     SaveData *save;
     GiftData *gifts;
+    const GiftCard *cards[GIFT_CARD_COUNT]; // null for an empty slot
     MessageLoader *loader;
     StringTemplate *words;
     Window page[7];
@@ -101,7 +103,7 @@ struct AlbumWork {
 
 const GiftCard *Card(const AlbumWork *w)
 {
-    return GiftData_GetCard(w->gifts, w->current);
+    return w->cards[w->current % GIFT_CARD_COUNT];
 }
 
 void PrintString(Window *window, const String *text)
@@ -109,9 +111,9 @@ void PrintString(Window *window, const String *text)
     TextPrinter_Add(window, kFont, text, 0, 0, TEXT_PRINTER_INSTANT, nullptr);
 }
 
-void PrintChars(AlbumWork *, Window *window, const u16 *chars, u32 length)
+void PrintChars(AlbumWork *w, Window *window, const u16 *chars, u32 length)
 {
-    String *text = String_New(length + 1, kHeapId);
+    String *text = String_New(length + 1, w->heapId);
     if (text != nullptr) {
         String_CopyCharsN(text, chars, length);
         PrintString(window, text);
@@ -121,8 +123,8 @@ void PrintChars(AlbumWork *, Window *window, const u16 *chars, u32 length)
 
 void PrintEntry(AlbumWork *w, Window *window, u32 entry)
 {
-    String *raw = String_New(kStringLength, kHeapId);
-    String *text = String_New(kStringLength, kHeapId);
+    String *raw = String_New(kStringLength, w->heapId);
+    String *text = String_New(kStringLength, w->heapId);
     if (raw != nullptr && text != nullptr && w->loader != nullptr) {
         MessageLoader_GetString(w->loader, entry, raw);
         StringTemplate_Format(w->words, text, raw);
@@ -217,7 +219,7 @@ void RemovePage(AlbumWork *w)
 void DrawPage(AlbumWork *w, u32 page)
 {
     RemovePage(w);
-    TitleLayers_Load(w->config, page == PAGE_FRONT ? kFront : kBack, 1, kHeapId, "gift album");
+    TitleLayers_Load(w->config, page == PAGE_FRONT ? kFront : kBack, 1, w->heapId, "gift album");
     u16 tile = kFirstPageTile;
     for (u32 i = 0; i < kLayoutRows; i++) {
         const LayoutRow &row = kLayout[i];
@@ -309,11 +311,12 @@ void OpenCardMenu(AlbumWork *w)
     Window_PutAndCopy(&w->menuWindow);
 }
 
-bool Used(const AlbumWork *w, bool *used)
+bool Used(AlbumWork *w, bool *used)
 {
     bool any = false;
     for (u32 j = 0; j < GIFT_CARD_COUNT; j++) {
-        used[j] = GiftData_IsCardUsed(w->gifts, j) != 0;
+        w->cards[j] = GiftData_GetCard(w->gifts, j);
+        used[j] = w->cards[j] != nullptr;
         any = any || used[j];
     }
     return any;
@@ -504,6 +507,7 @@ s32 GiftAlbum_Init(Process *process, u32 *)
         return 1;
     }
     std::memset(w, 0, sizeof *w);
+    w->heapId = kHeapId;
     w->save = static_cast<MainArgs *>(Process_GetArgs(process))->saveData;
     w->gifts = GiftData_FromSave(w->save);
     w->config = TitleLayers_NewConfig(kHeapId);
@@ -552,6 +556,42 @@ s32 GiftAlbum_Exit(Process *process, u32 *)
 }
 
 } // namespace
+
+void GiftCardView_Draw(BgConfig *config, SaveData *save, const GiftCard *card, u32 heapId)
+{
+    auto *w = static_cast<AlbumWork *>(Heap_TryAllocFromTail(heapId, sizeof(AlbumWork)));
+    if (w == nullptr) {
+        return;
+    }
+    std::memset(w, 0, sizeof *w);
+    w->heapId = heapId;
+    w->config = config;
+    w->save = save;
+    w->gifts = GiftData_FromSave(save);
+    w->cards[0] = card;
+    w->loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, GIFT_RECEPTION_MESSAGE_BANK, heapId);
+    w->words = StringTemplate_New(heapId);
+    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, heapId);
+    for (Window &window : w->page) {
+        Window_Init(&window);
+    }
+    if (w->words != nullptr) {
+        DrawPage(w, PAGE_FRONT);
+    }
+    // The windows' pixels stay on the layer; only the records go.
+    for (Window &window : w->page) {
+        if (Window_IsInUse(&window)) {
+            Window_Remove(&window);
+        }
+    }
+    if (w->loader != nullptr) {
+        MessageLoader_Free(w->loader);
+    }
+    if (w->words != nullptr) {
+        StringTemplate_Free(w->words);
+    }
+    Heap_Free(w);
+}
 
 u32 GiftAlbum_NextCard(const bool *used, u32 from, s32 step)
 {

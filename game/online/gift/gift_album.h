@@ -11,10 +11,17 @@
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct BgConfig;
+struct GiftCard;
+struct SaveData;
+
 inline constexpr u32 GIFT_ALBUM_HEAP_ID = 87;
 
 // {init, main, exit}; the argument block is the game's MainArgs.
 extern const ProcessTemplate GiftAlbum_ProcessTemplate;
+// The front of a card drawn once onto the config's text and picture
+// layers, with work records from the heap that are freed again.
+void GiftCardView_Draw(BgConfig *config, SaveData *save, const GiftCard *card, u32 heapId);
 // The next used card after from in the direction (+1 or -1), wrapping;
 // from itself when no other is used.
 u32 GiftAlbum_NextCard(const bool *used, u32 from, s32 step);

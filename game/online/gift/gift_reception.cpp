@@ -672,7 +672,28 @@ u32 HandleWaitKey(GiftReceptionData *d)
         return ST_WAIT_KEY;
     }
     Sound_PlayEffect(kSoundChoice);
+    // A gift that came as a card is shown once more before the restart.
+    if (d->packet.header.flags & GIFT_CARD_FLAG_STORE_CARD) {
+        StartFade(d, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_BLACK, ST_SHOW_CARD);
+        return ST_WAIT_FADE;
+    }
     StartFade(d, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_WHITE, ST_RESTART);
+    return ST_WAIT_FADE;
+}
+
+u32 HandleShowCard(GiftReceptionData *d)
+{
+    CloseTitle(d);
+    HideWaitIcon(d);
+    if (Window_IsInUse(&d->message)) {
+        WindowFrame_ClearMessageBox(&d->message, 0);
+        Window_ClearAndCopyToVram(&d->message);
+        Window_Remove(&d->message);
+    }
+    Bg_ClearTilemap(d->config, kLayer);
+    GiftCardView_Draw(d->config, d->save, &d->packet.card, kHeapId);
+    d->packet.header.flags = static_cast<u8>(d->packet.header.flags & ~GIFT_CARD_FLAG_STORE_CARD);
+    StartFade(d, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_BLACK, ST_WAIT_KEY);
     return ST_WAIT_FADE;
 }
 
@@ -710,6 +731,7 @@ const StateRow kStates[] = {
     { ST_REFUSED, HandleRefused },
     { ST_ACCEPT_AGAIN, HandleAcceptAgain },
     { ST_WAIT_KEY, HandleWaitKey },
+    { ST_SHOW_CARD, HandleShowCard },
     { ST_RESTART, HandleRestart },
 };
 

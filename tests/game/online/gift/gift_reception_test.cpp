@@ -36,6 +36,7 @@ constexpr u32 kMessageWidth = 27;
 constexpr u32 kAlbumMessageTile = 640;
 constexpr u32 kSharesTile = 49 + 28 * 10;
 constexpr u32 kSharesWidth = 28;
+constexpr u32 kCardTitleTile = 49 + 12 * 2 + 11 * 2 + 28 * 4;
 const u32 kUnlimitedLetters = static_cast<u32>(test::GiftText(51).size());
 constexpr u16 kGiftId = 1234;
 
@@ -114,6 +115,13 @@ u32 SharesLetters()
 {
     const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
     return chars == nullptr ? 0 : test::CountWindowLetters(chars + kSharesTile * 32, kSharesWidth, 0);
+}
+
+// Letters of the card title's row on a drawn card front.
+u32 CardTitleLetters()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    return chars == nullptr ? 0 : test::CountWindowLetters(chars + kCardTitleTile * 32, kSharesWidth, 0);
 }
 
 std::function<bool()> AlbumMessage(u32 entry)
@@ -304,7 +312,8 @@ TEST(GiftReception, ASecondSlotGiftIsStoredSavedAndKeptAfterTheRestart)
     test::TempDir dir;
     WriteGiftSave(true);
     gSlot2Packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
-        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT });
+        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT,
+        .title = "ReceivedCardTitle" });
     std::vector<TitleStage> stages = ToSlot2Gift();
     const std::vector<TitleStage> rest = {
         { "accept", Message(4), Press({ SIM_BUTTON_A }), 10 },
@@ -312,6 +321,12 @@ TEST(GiftReception, ASecondSlotGiftIsStoredSavedAndKeptAfterTheRestart)
              std::printf("received shown\n");
              test::PressOnce({ SIM_BUTTON_A });
          },
+            10 },
+        { "card shown", [] { return test::IsShowing(GiftReception_ProcessTemplate) && CardTitleLetters() == 17; },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "received_card.png");
+                test::PressOnce({ SIM_BUTTON_A });
+            },
             10, {}, true },
         { "opening after restart", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_START }) },
         { "title after restart", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
@@ -322,9 +337,10 @@ TEST(GiftReception, ASecondSlotGiftIsStoredSavedAndKeptAfterTheRestart)
          } },
     };
     stages.insert(stages.end(), rest.begin(), rest.end());
-    test::ChildResult child = test::RunTitleScript(Options(false), stages);
+    test::ChildResult child = test::RunTitleScript(Options(true), stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    ExpectInOrder(child.output, { "received shown\n", "received bit 1, card 1, gift kind 4\n" });
+    ExpectInOrder(child.output, { "received shown\n", "golden received_card.png: 0\n",
+        "received bit 1, card 1, gift kind 4\n" });
 }
 
 TEST(GiftReception, RefusedPacketsShowTheirMessageAndLeaveTheSave)
