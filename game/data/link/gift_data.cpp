@@ -1,5 +1,6 @@
 #include "game/data/link/gift_data.h"
 
+#include "game/system/numbers/checksum.h"
 #include "game/system/save/save_data.h"
 
 #include <cstring>
@@ -48,6 +49,18 @@ bool Gift_IsKindValid(u32 kind)
 GiftData *GiftData_FromSave(SaveData *save)
 {
     return static_cast<GiftData *>(SaveData_GetGiftData(save));
+}
+
+u32 GiftData_IsCrcValid(const SaveData *save)
+{
+    const auto *block = static_cast<const u8 *>(SaveData_GetBlockConst(save, SAVE_BLOCK_GIFT_DATA));
+    const u32 size = save->blocks[SAVE_BLOCK_GIFT_DATA].size;
+    if (block == nullptr || size < sizeof(GiftData) + 2) {
+        return 0;
+    }
+    u16 stored;
+    std::memcpy(&stored, block + size - 4, sizeof stored);
+    return stored == Crc16_Compute(block, size - 4) ? 1 : 0;
 }
 
 u32 GiftData_HasFreeGiftSlot(const GiftData *block)

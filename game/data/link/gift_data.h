@@ -71,6 +71,9 @@ bool Gift_IsKindValid(u32 kind);
 
 // The block after its CRC check.
 GiftData *GiftData_FromSave(SaveData *save);
+// Whether the stored CRC matches the block, without the failed check a
+// mismatch raises in the container.
+u32 GiftData_IsCrcValid(const SaveData *save);
 
 u32 GiftData_HasFreeGiftSlot(const GiftData *block);
 u32 GiftData_HasFreeCardSlot(const GiftData *block);

@@ -103,6 +103,11 @@ bool GiftPacket_IsSound(const GiftPacket *packet)
 
 u32 GiftPacket_Check(SaveData *save, const GiftPacket *packet, u32 source)
 {
+    // A damaged gift block takes nothing more: storing would renew its CRC
+    // over whatever it holds.
+    if (!GiftData_IsCrcValid(save)) {
+        return GIFT_CHECK_NOT_FOR_GAME;
+    }
     // The marker carries no card worth checking.
     if (!GiftHeader_IsResetMarker(&packet->header) && !GiftPacket_IsSound(packet)) {
         return GIFT_CHECK_NOT_FOR_GAME;

@@ -67,7 +67,8 @@ bool GiftHeader_IsResetMarker(const GiftHeader *header);
 u32 GiftCard_CheckReceivable(SaveData *save, const GiftHeader *header, u32 source);
 // Whether the card agrees with its header and holds a well-formed gift.
 bool GiftPacket_IsSound(const GiftPacket *packet);
-// The soundness check, then the receivable rules.
+// The soundness check, then the receivable rules; a gift block whose CRC
+// fails refuses every gift as not for this game.
 u32 GiftPacket_Check(SaveData *save, const GiftPacket *packet, u32 source);
 // Marks the id received and stores the card or its gift; today is the
 // date in days since 2000. The card's counters are set on the packet's copy

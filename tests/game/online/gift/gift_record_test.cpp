@@ -74,6 +74,7 @@ TEST_F(GiftRecordTest, ReceivableRulesRunInOrder)
     for (const ReceivableCase &c : cases) {
         std::memset(block_, 0, sizeof *block_);
         c.prepare(block_);
+        SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
         GiftPacket packet = MakeGiftPacket(c.values);
         EXPECT_EQ(GiftPacket_Check(save_, &packet, GIFT_SOURCE_ONLINE), c.result) << c.name;
     }
@@ -83,6 +84,7 @@ TEST_F(GiftRecordTest, GiftIdsPastTheBitsAreRefusedAndReadNoBit)
 {
     for (u32 id : { 2048u, 2049u, 4095u, 40000u, 65534u }) {
         std::memset(block_, 0, sizeof *block_);
+        SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
         GiftPacket packet = MakeGiftPacket({ .id = static_cast<u16>(id), .flags = GIFT_CARD_FLAG_ONCE });
         const std::vector<u8> before = BlockBytes();
         EXPECT_EQ(GiftPacket_Check(save_, &packet, GIFT_SOURCE_ONLINE), GIFT_CHECK_NOT_FOR_GAME) << id;
@@ -100,6 +102,17 @@ TEST_F(GiftRecordTest, TheResetMarkerIsRefusedFromEverySourceButTheSecondSlot)
         EXPECT_EQ(GiftPacket_Check(save_, &packet, source), GIFT_CHECK_NOT_FOR_GAME) << source;
     }
     EXPECT_EQ(SaveData_Exists(save_), 0u) << "nothing was written";
+}
+
+TEST_F(GiftRecordTest, ADamagedGiftBlockRefusesEveryGift)
+{
+    SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
+    GiftPacket packet = MakeGiftPacket({});
+    ASSERT_EQ(GiftPacket_Check(save_, &packet, GIFT_SOURCE_ONLINE), GIFT_CHECK_OK);
+    block_->gifts[5].payload[9] ^= 0x40; // changed behind the CRC's back
+    const std::vector<u8> before = BlockBytes();
+    EXPECT_EQ(GiftPacket_Check(save_, &packet, GIFT_SOURCE_ONLINE), GIFT_CHECK_NOT_FOR_GAME);
+    EXPECT_EQ(BlockBytes(), before);
 }
 
 TEST_F(GiftRecordTest, APacketThatDisagreesWithItselfIsRefused)
@@ -149,6 +162,7 @@ TEST_F(GiftRecordTest, EveryMutatedByteGivesADefinedAnswer)
     const GiftPacket base = MakeGiftPacket({ .kind = 1, .flags = GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT });
     for (u32 at = 0; at < sizeof(GiftPacket); at++) {
         std::memset(block_, 0, sizeof *block_);
+        SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
         GiftPacket packet = base;
         reinterpret_cast<u8 *>(&packet)[at] ^= 0xA5;
         const u32 result = GiftPacket_Check(save_, &packet, GIFT_SOURCE_ONLINE);
@@ -188,6 +202,7 @@ TEST_F(GiftRecordTest, StoringFollowsTheFlags)
     for (const StoreCase &c : cases) {
         std::memset(block_, 0, sizeof *block_);
         block_->gifts[0].kind = 7; // the first slot taken: the gift goes to slot 1
+        SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
         GiftPacket packet = MakeGiftPacket({ .kind = 9, .id = 321, .flags = c.flags, .sharesLeft = 3, .timesShared = 7 });
         ASSERT_EQ(GiftPacket_Check(save_, &packet, GIFT_SOURCE_ONLINE), GIFT_CHECK_OK) << c.name;
         ASSERT_EQ(GiftPacket_Store(block_, &packet, 8765), 1u) << c.name;
