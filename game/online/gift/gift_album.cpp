@@ -219,6 +219,9 @@ void RemovePage(AlbumWork *w)
 void DrawPage(AlbumWork *w, u32 page)
 {
     RemovePage(w);
+    if (Card(w) == nullptr) {
+        return;
+    }
     TitleLayers_Load(w->config, page == PAGE_FRONT ? kFront : kBack, 1, w->heapId, "gift album");
     u16 tile = kFirstPageTile;
     for (u32 i = 0; i < kLayoutRows; i++) {
