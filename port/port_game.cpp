@@ -65,6 +65,7 @@
 #include "game/link/comm_helpers.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/link/comm_state.h"
+#include "game/online/gift/gift_reception.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
@@ -108,6 +109,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 #include "game/title/continue_game.h"
+#include "game/title/main_menu.h"
 #include "game/title/opening_movie.h"
 #include "game/title/starter_choice.h"
 #include "game/title/title_screen.h"
@@ -713,6 +715,7 @@ void Port_InstallGame()
     FieldFlow_Register();
     WarpTransition_Register();
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
+    MainMenu_SetGiftApp(&GiftReception_ProcessTemplate);
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);

@@ -11,6 +11,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/menu/string_list.h"
+#include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
@@ -35,20 +36,25 @@ constexpr u8 kFramePalette = 3;
 constexpr u8 kTextPalette = 1;
 constexpr u8 kFillColor = 15;
 constexpr u16 kBackdrop = 0x6C21;
-constexpr u32 kMaxEntries = 2;
+constexpr u32 kMaxEntries = 3;
 
 // The bank and its entries are this program's own choice, made here: each
-// row the entry's text, its value, and whether a saved game must exist.
+// row the entry's text, its value, whether a saved game must exist and
+// whether the gift menu must be enabled.
 constexpr u32 kMessageBank = 408;
 struct MenuEntry {
     u32 message;
     MainMenuEntry value;
     bool needsSave;
+    bool needsGiftMenu;
 };
 const MenuEntry kEntries[kMaxEntries] = {
-    { 0, MAIN_MENU_CONTINUE, true },
-    { 1, MAIN_MENU_NEW_GAME, false },
+    { 0, MAIN_MENU_CONTINUE, true, false },
+    { 2, MAIN_MENU_GIFT, true, true },
+    { 1, MAIN_MENU_NEW_GAME, false, false },
 };
+
+const ProcessTemplate *sGiftApp = nullptr;
 
 enum MainMenuState : u32 {
     MAIN_MENU_WAIT_FADE_IN,
@@ -74,14 +80,23 @@ void StartWipe(u32 type)
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, 6, 1, kHeapId);
 }
 
-u32 LoadItems(MainMenuWork *work, const SaveData *save)
+bool IsOffered(const MenuEntry &entry, SaveData *save)
+{
+    if (entry.needsSave && SaveData_Exists(save) == 0) {
+        return false;
+    }
+    return !entry.needsGiftMenu
+        || (sGiftApp != nullptr && SystemData_IsGiftMenuEnabled(SaveData_GetSystemData(save)) != 0);
+}
+
+u32 LoadItems(MainMenuWork *work, SaveData *save)
 {
     MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kMessageBank, kHeapId);
     work->items = StringList_New(kMaxEntries, kHeapId);
     u32 count = 0;
     if (loader != nullptr && work->items != nullptr) {
         for (const MenuEntry &entry : kEntries) {
-            if (!entry.needsSave || SaveData_Exists(save) != 0) {
+            if (IsOffered(entry, save)) {
                 StringList_AddFromMessage(work->items, loader, entry.message, entry.value);
                 count++;
             }
@@ -93,7 +108,7 @@ u32 LoadItems(MainMenuWork *work, const SaveData *save)
     return count;
 }
 
-void SetUpMenu(MainMenuWork *work, const SaveData *save)
+void SetUpMenu(MainMenuWork *work, SaveData *save)
 {
     WindowFrame_LoadGraphics(work->config, kLayer, kFrameTile, kFramePalette, 0, kHeapId);
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeapId);
@@ -124,6 +139,8 @@ const ProcessTemplate *NextFor(intptr_t choice)
         return &ContinueGame_ProcessTemplate;
     case MAIN_MENU_NEW_GAME:
         return &NewGame_ProcessTemplate;
+    case MAIN_MENU_GIFT:
+        return sGiftApp != nullptr ? sGiftApp : &TitleScreen_ProcessTemplate;
     default:
         return &TitleScreen_ProcessTemplate;
     }
@@ -200,6 +217,11 @@ s32 MainMenu_Exit(Process *process, u32 *subState)
 }
 
 } // namespace
+
+void MainMenu_SetGiftApp(const ProcessTemplate *app)
+{
+    sGiftApp = app;
+}
 
 const ProcessTemplate MainMenuApp = {
     MainMenu_Init,

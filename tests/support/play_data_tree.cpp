@@ -473,6 +473,8 @@ std::vector<u8> RouteScripts(bool watch)
     b.Op(ScriptOp::Message).U8(0).Op(ScriptOp::WaitButton).Op(ScriptOp::CloseMessageBox);
     b.Op(ScriptOp::CheckFlag).U16(kPlayGiftFlag).Op(ScriptOp::JumpIf).U8(kEqual).To("given");
     b.Op(ScriptOp::SetFlag).U16(kPlayGiftFlag);
+    // The main menu offers its gift entry from the next start on.
+    b.Op(ScriptOp::EnableGiftMenu);
     b.Op(ScriptOp::GiveCreature).Value(kPlayGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
     b.Op(ScriptOp::GiveCreature).Value(kPlaySecondGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
     // The start menu shows its party entry once a first creature is had.

@@ -326,6 +326,22 @@ File FileOf(const std::string &option, const std::string &spec)
     return File { parts[0], { parts[1], parts[2], parts[3] }, parts[4], parts[5], spec.substr(at) };
 }
 
+// Two hex digits a byte; anything else ends the bytes.
+std::string FromHex(const std::string &hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        char *end = nullptr;
+        const std::string pair = hex.substr(i, 2);
+        const long value = std::strtol(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2) {
+            break;
+        }
+        out += static_cast<char>(value);
+    }
+    return out;
+}
+
 } // namespace
 
 bool DownloadOption(const std::string &option, const char *value)
@@ -338,6 +354,10 @@ bool DownloadOption(const std::string &option, const char *value)
         sSlow.insert(value);
     } else if (option == "--download-file") {
         sFiles.push_back(FileOf(option, value));
+    } else if (option == "--download-file-hex") {
+        File file = FileOf(option, value);
+        file.bytes = FromHex(file.bytes);
+        sFiles.push_back(file);
     } else if (option == "--download-returncd" || option == "--download-reply") {
         const char *equals = std::strchr(value, '=');
         if (equals == nullptr) {

@@ -14,6 +14,7 @@
 //   --download-token TEXT   the token the requests must carry (default any).
 //   --download-file SPEC    a file: NAME|ATTR1|ATTR2|ATTR3|TEXT|SIZE|BYTES;
 //       an empty SIZE is the bytes' length (a list then tells the truth).
+//   --download-file-hex SPEC  the same with BYTES as hex digits (binary files).
 //   --download-slow NAME    that file's contents come 512 bytes every 40 ms.
 //   --download-returncd ACTION=N   that action answers return code N.
 //   --download-reply ACTION=TEXT   that action answers TEXT as it is (a

@@ -88,6 +88,7 @@
 #include "game/watch/watch_device.h"
 #include "game/watch/creatures/creature_applets.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/system/records/system_data.h"
 #include "reg/reg_memory.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
@@ -200,6 +201,34 @@
 #include <vector>
 
 namespace {
+
+// The main menu's list window: its first tile, width and rows of 16
+// pixels; a row is in use when some pixel of it is not the fill colour.
+constexpr u32 kMainMenuTile = 1;
+constexpr u32 kMainMenuWidth = 14;
+constexpr u32 kMainMenuMaxRows = 3;
+
+u32 MainMenuRows()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    if (chars == nullptr) {
+        return 0;
+    }
+    u32 rows = 0;
+    for (u32 row = 0; row < kMainMenuMaxRows; row++) {
+        bool ink = false;
+        for (u32 y = row * 16; y < row * 16 + 16 && !ink; y++) {
+            for (u32 x = 0; x < kMainMenuWidth * 8 && !ink; x++) {
+                const u32 tile = kMainMenuTile + (y / 8) * kMainMenuWidth + x / 8;
+                const u8 pair = chars[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+                const u8 pixel = (x & 1) ? pair >> 4 : pair & 15;
+                ink = pixel != 0 && pixel != 15;
+            }
+        }
+        rows += ink ? 1 : 0;
+    }
+    return rows;
+}
 
 using test::TitleStage;
 
@@ -3281,6 +3310,10 @@ std::vector<TitleStage> MainRoadSteps()
          } },
         { "continue", Showing(MainMenuApp), [] {
              std::printf("exists %u\n", SaveData_Exists(Save()));
+             // The person's command 684 enabled the gift entry: three rows,
+             // Continue still first.
+             std::printf("gift menu %u, main menu rows %u\n",
+                 SystemData_IsGiftMenuEnabled(SaveData_GetSystemData(Save())), MainMenuRows());
              Seed();
              test::PressOnce({ SIM_BUTTON_A });
          } },
@@ -4495,6 +4528,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_EQ(child.exitCode, 0) << out;
     ExpectOnlineIdentityKept(out);
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("gift menu 1, main menu rows 3\n"), std::string::npos) << out;
 
     const std::string home = "music " + std::to_string(test::kPlayHomeMusic);
     const std::string route = "music " + std::to_string(test::kPlayRouteMusic);

@@ -9,6 +9,7 @@
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/bag.h"
+#include "game/data/link/gift_data.h"
 #include "game/data/link/gift_delivery.h"
 #include "game/data/storage/party.h"
 #include "game/data/underground/underground_goods.h"
@@ -192,6 +193,29 @@ TEST_F(GiftCommandsTest, EveryKindChecksGivesAndLeavesTheStore)
         EXPECT_EQ(Var(kHas), 0);
         EXPECT_EQ(Var(kKind), 0);
     }
+}
+
+// The reception stores a card carrying its gift with the gift block's own
+// operations; the handout gives that gift and the card stays in the album.
+TEST_F(GiftCommandsTest, AGiftStoredWithItsCardIsHandedOutAndTheCardStays)
+{
+    auto *gifts = static_cast<GiftData *>(block_);
+    GiftCard card {};
+    card.gift.kind = 3;
+    const Bytes item = test::GiftWords({ 17 });
+    std::memcpy(card.gift.payload, item.data(), item.size());
+    card.giftId = 300;
+    card.flags = GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT;
+    ASSERT_EQ(GiftData_AddCard(gifts, &card), 1u);
+    GiftData_SetReceived(gifts, 300);
+    EXPECT_EQ(GiftData_HasGiftOfCard(gifts, 0), 1u);
+    Deliver(true);
+    EXPECT_EQ(Var(kKind), 3);
+    EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), 17, HEAP_ID_FIELD_TASKS), 1u);
+    EXPECT_EQ(GiftData_HasGiftOfCard(gifts, 0), 0u) << "handed out";
+    EXPECT_NE(GiftData_GetCard(gifts, 0), nullptr) << "the card stays";
+    EXPECT_EQ(GiftData_IsReceived(gifts, 300), 1u);
+    EXPECT_TRUE(SaveData_CheckBlockCrc(SAVE_BLOCK_GIFT_DATA));
 }
 
 TEST_F(GiftCommandsTest, TheLowestUsedSlotIsThePendingGift)

@@ -1,0 +1,616 @@
+#include "game/online/gift/gift_album.h"
+
+#include "game/data/link/gift_data.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/online/gift/gift_reception.h"
+#include "game/sound/sound.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/frame/system.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/menu/string_list.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/window/window_frame.h"
+#include "game/title/title_layers.h"
+#include "rtc/rtc.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr u32 kHeapId = GIFT_ALBUM_HEAP_ID;
+constexpr u32 kHeapSize = 0x30000;
+constexpr u8 kLayer = TITLE_LAYER_MAIN_TEXT;
+constexpr u32 kFont = 1;
+constexpr u16 kFrameTile = 10;
+constexpr u8 kFramePalette = 14;
+constexpr u16 kMessageFrameTile = 19;
+constexpr u8 kMessageFramePalette = 10;
+constexpr u8 kTextPalette = 15;
+constexpr u16 kFirstPageTile = 49;
+constexpr u16 kMessageTile = 640;
+constexpr u16 kSoundChoice = 1500;
+constexpr u16 kSoundMove = 1536;
+constexpr u32 kStringLength = 1024;
+constexpr u8 kDialogFill = 15;
+constexpr u8 kMenuFill = 5;
+
+enum Page : u32 { PAGE_FRONT = 0, PAGE_BACK = 1, PAGE_DIALOG = 2 };
+
+// Bank 421 entries.
+enum AlbumMessage : u32 {
+    MSG_WHAT_NEXT = 36,
+    MSG_GIFT_WAITING = 37,
+    MSG_GIFT_GIVEN = 38,
+    MSG_NO_GIFT = 39,
+    MSG_CARD_LABEL = 40,
+    MSG_SHARES = 41,
+    MSG_READ_BACK = 42,
+    MSG_ERASE = 44,
+    MSG_CLOSE = 45,
+    MSG_RECEIVED_ON = 49,
+    MSG_UNLIMITED = 51,
+    MSG_ERASE_ASK = 61,
+    MSG_ERASE_ASK_WAITING = 62,
+    MSG_ERASING = 63,
+    MSG_SAVE_FAILED = 26,
+};
+
+struct AlbumWork;
+using Content = bool (*)(AlbumWork *w, Window *window);
+
+struct LayoutRow {
+    u32 page;
+    u8 x;
+    u8 y;
+    u8 width;
+    u8 height;
+    s32 message; // -1 none
+    Content content;
+};
+
+struct AlbumWork {
+    u32 heapId;
+    BgConfig *config;
+    SaveData *save;
+    GiftData *gifts;
+    const GiftCard *cards[GIFT_CARD_COUNT]; // null for an empty slot
+    MessageLoader *loader;
+    StringTemplate *words;
+    Window page[7];
+    Window message;
+    Window menuWindow;
+    StringList *items;
+    ChoiceMenu *menu;
+    ChoiceMenu *yesNo;
+    u32 menuActions[3];
+    u32 current;
+    u32 shown; // the page on show
+    u32 afterFade;
+};
+
+const GiftCard *Card(const AlbumWork *w)
+{
+    return w->cards[w->current % GIFT_CARD_COUNT];
+}
+
+void PrintString(Window *window, const String *text)
+{
+    TextPrinter_Add(window, kFont, text, 0, 0, TEXT_PRINTER_INSTANT, nullptr);
+}
+
+void PrintChars(AlbumWork *w, Window *window, const u16 *chars, u32 length)
+{
+    String *text = String_New(length + 1, w->heapId);
+    if (text != nullptr) {
+        String_CopyCharsN(text, chars, length);
+        PrintString(window, text);
+        String_Free(text);
+    }
+}
+
+void PrintEntry(AlbumWork *w, Window *window, u32 entry)
+{
+    String *raw = String_New(kStringLength, w->heapId);
+    String *text = String_New(kStringLength, w->heapId);
+    if (raw != nullptr && text != nullptr && w->loader != nullptr) {
+        MessageLoader_GetString(w->loader, entry, raw);
+        StringTemplate_Format(w->words, text, raw);
+        PrintString(window, text);
+    }
+    for (String *s : { raw, text }) {
+        if (s != nullptr) {
+            String_Free(s);
+        }
+    }
+}
+
+bool ShowStatus(AlbumWork *w, Window *window)
+{
+    const GiftCard *card = Card(w);
+    u32 entry = MSG_GIFT_WAITING;
+    if ((card->flags & GIFT_CARD_FLAG_CARRIES_GIFT) == 0) {
+        entry = MSG_NO_GIFT;
+    } else if (!GiftData_HasGiftOfCard(w->gifts, w->current)) {
+        entry = MSG_GIFT_GIVEN;
+    }
+    PrintEntry(w, window, entry);
+    return false;
+}
+
+bool ShowTitle(AlbumWork *w, Window *window)
+{
+    PrintChars(w, window, Card(w)->title, GIFT_CARD_TITLE_LENGTH);
+    return false;
+}
+
+bool ShowDate(AlbumWork *w, Window *)
+{
+    RtcDate date {};
+    const u32 days = Card(w)->receivedDate;
+    RTC_DaysToDate(&date, days <= static_cast<u32>(RTC_MAX_DAYS) ? static_cast<s32>(days) : 0);
+    StringTemplate_SetNumber(w->words, 0, date.year + 2000, 4, NUMBER_FILL_ZEROS, 1);
+    StringTemplate_SetNumber(w->words, 1, date.month, 2, NUMBER_FILL_ZEROS, 1);
+    StringTemplate_SetNumber(w->words, 2, date.day, 2, NUMBER_FILL_ZEROS, 1);
+    return true;
+}
+
+bool ShowBody(AlbumWork *w, Window *window)
+{
+    PrintChars(w, window, Card(w)->body, GIFT_CARD_BODY_LENGTH);
+    return false;
+}
+
+bool ShowShares(AlbumWork *w, Window *window)
+{
+    const u8 left = Card(w)->sharesLeft;
+    if (left == GIFT_SHARES_UNLIMITED) {
+        PrintEntry(w, window, MSG_UNLIMITED);
+        return false;
+    }
+    if (left == 0) {
+        return false;
+    }
+    StringTemplate_SetNumber(w->words, 0, left, 3, NUMBER_FILL_SPACES, 1);
+    return true;
+}
+
+const LayoutRow kLayout[] = {
+    { PAGE_FRONT, 2, 2, 12, 2, MSG_WHAT_NEXT, nullptr },
+    { PAGE_FRONT, 6, 17, 11, 2, MSG_CARD_LABEL, nullptr },
+    { PAGE_FRONT, 2, 9, 28, 4, -1, ShowStatus },
+    { PAGE_FRONT, 2, 6, 28, 2, -1, ShowTitle },
+    { PAGE_FRONT, 18, 17, 11, 2, MSG_RECEIVED_ON, ShowDate },
+    { PAGE_BACK, 2, 3, 28, 10, -1, ShowBody },
+    { PAGE_BACK, 2, 14, 28, 4, MSG_SHARES, ShowShares },
+};
+constexpr u32 kLayoutRows = sizeof kLayout / sizeof kLayout[0];
+
+const TitleLayerMembers kFront[] = { { TITLE_LAYER_MAIN_PICTURE, 0, GIFT_PICTURE_ARCHIVE, 6, 4, 3 } };
+const TitleLayerMembers kBack[] = { { TITLE_LAYER_MAIN_PICTURE, 0, GIFT_PICTURE_ARCHIVE, 6, 5, 3 } };
+
+void RunScheduledBgUpdates(void *data)
+{
+    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
+}
+
+void RemovePage(AlbumWork *w)
+{
+    for (Window &window : w->page) {
+        if (Window_IsInUse(&window)) {
+            Window_ClearAndCopyToVram(&window);
+            Window_Remove(&window);
+        }
+    }
+}
+
+void DrawPage(AlbumWork *w, u32 page)
+{
+    RemovePage(w);
+    if (Card(w) == nullptr) {
+        return;
+    }
+    TitleLayers_Load(w->config, page == PAGE_FRONT ? kFront : kBack, 1, w->heapId, "gift album");
+    u16 tile = kFirstPageTile;
+    for (u32 i = 0; i < kLayoutRows; i++) {
+        const LayoutRow &row = kLayout[i];
+        if (row.page != page) {
+            continue;
+        }
+        const WindowTemplate t = { kLayer, row.x, row.y, row.width, row.height, kTextPalette, tile };
+        tile = static_cast<u16>(tile + row.width * row.height);
+        Window_AddFromTemplate(w->config, &w->page[i], &t);
+        Window_FillColor(&w->page[i], 0);
+        const bool print = row.content == nullptr || row.content(w, &w->page[i]);
+        if (print && row.message >= 0) {
+            PrintEntry(w, &w->page[i], static_cast<u32>(row.message));
+        }
+        Window_PutAndCopy(&w->page[i]);
+    }
+    w->shown = page;
+}
+
+void Say(AlbumWork *w, u32 entry)
+{
+    if (!Window_IsInUse(&w->message)) {
+        const WindowTemplate t = { kLayer, 2, 19, 27, 4, kTextPalette, kMessageTile };
+        Window_AddFromTemplate(w->config, &w->message, &t);
+    }
+    Window_FillColor(&w->message, kDialogFill);
+    WindowFrame_DrawMessageBox(&w->message, 0, kMessageFrameTile, kMessageFramePalette);
+    PrintEntry(w, &w->message, entry);
+    Window_PutAndCopy(&w->message);
+}
+
+void CloseMenu(AlbumWork *w)
+{
+    if (w->menu != nullptr) {
+        ChoiceMenu_Free(w->menu, nullptr);
+        w->menu = nullptr;
+    }
+    if (w->items != nullptr) {
+        StringList_Free(w->items);
+        w->items = nullptr;
+    }
+    if (Window_IsInUse(&w->menuWindow)) {
+        WindowFrame_ClearStandard(&w->menuWindow, 0);
+        Window_ClearAndCopyToVram(&w->menuWindow);
+        Window_Remove(&w->menuWindow);
+    }
+}
+
+void CloseDialogs(AlbumWork *w)
+{
+    CloseMenu(w);
+    if (w->yesNo != nullptr) {
+        ChoiceMenu_FreeYesNo(w->yesNo, kHeapId);
+        w->yesNo = nullptr;
+    }
+    if (Window_IsInUse(&w->message)) {
+        WindowFrame_ClearMessageBox(&w->message, 0);
+        Window_ClearAndCopyToVram(&w->message);
+        Window_Remove(&w->message);
+    }
+}
+
+// The card menu grows upward from row 17: read the back, erase, close.
+void OpenCardMenu(AlbumWork *w)
+{
+    CloseMenu(w);
+    static const u32 kEntries[] = { MSG_READ_BACK, MSG_ERASE, MSG_CLOSE };
+    constexpr u32 count = 3;
+    Say(w, MSG_WHAT_NEXT);
+    w->items = StringList_New(count, kHeapId);
+    if (w->items == nullptr || w->loader == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < count; i++) {
+        StringList_AddFromMessage(w->items, w->loader, kEntries[i], static_cast<intptr_t>(i));
+    }
+    const WindowTemplate t = { kLayer, 18, static_cast<u8>(17 - 2 * count), 12, static_cast<u8>(2 * count),
+        kTextPalette, static_cast<u16>(kMessageTile + 27 * 4) };
+    Window_AddFromTemplate(w->config, &w->menuWindow, &t);
+    Window_FillColor(&w->menuWindow, kMenuFill);
+    WindowFrame_DrawStandard(&w->menuWindow, 0, kFrameTile, kFramePalette);
+    ChoiceMenuTemplate m {};
+    m.items = w->items;
+    m.window = &w->menuWindow;
+    m.font = 0;
+    m.columnCount = 1;
+    m.rowCount = count;
+    w->menu = ChoiceMenu_NewSimple(&m, 0, kHeapId);
+    Window_PutAndCopy(&w->menuWindow);
+}
+
+bool Used(AlbumWork *w, bool *used)
+{
+    bool any = false;
+    for (u32 j = 0; j < GIFT_CARD_COUNT; j++) {
+        w->cards[j] = GiftData_GetCard(w->gifts, j);
+        used[j] = w->cards[j] != nullptr;
+        any = any || used[j];
+    }
+    return any;
+}
+
+enum AlbumState : u32 {
+    ST_SET_UP,
+    ST_WAIT_FADE,
+    ST_BROWSE,
+    ST_MENU,
+    ST_BACK_PAGE,
+    ST_ERASE_QUESTION,
+    ST_ERASE_FAILED,
+    ST_LEAVE,
+    ST_DONE,
+};
+
+void StartFade(AlbumWork *w, u32 type, u32 next)
+{
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, 6, 1, kHeapId);
+    w->afterFade = next;
+}
+
+u32 HandleSetUp(AlbumWork *w)
+{
+    TextPrinter_ResetSlots();
+    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeapId);
+    WindowFrame_LoadGraphics(w->config, kLayer, kFrameTile, kFramePalette, 0, kHeapId);
+    WindowFrame_LoadMessageBoxGraphics(w->config, kLayer, kMessageFrameTile, kMessageFramePalette, 0, kHeapId);
+    bool used[GIFT_CARD_COUNT];
+    if (!Used(w, used)) {
+        return ST_DONE;
+    }
+    w->current = GiftAlbum_NextCard(used, 2, 1);
+    DrawPage(w, PAGE_FRONT);
+    Bg_ToggleLayer(kLayer, 1);
+    Display_EnableBothScreens();
+    StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, ST_BROWSE);
+    return ST_WAIT_FADE;
+}
+
+u32 HandleWaitFade(AlbumWork *w)
+{
+    return ScreenWipe_IsDone() ? w->afterFade : ST_WAIT_FADE;
+}
+
+u32 HandleBrowse(AlbumWork *w)
+{
+    const u32 keys = Input_NewKeys();
+    if (keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) {
+        bool used[GIFT_CARD_COUNT];
+        Used(w, used);
+        const u32 next = GiftAlbum_NextCard(used, w->current, (keys & INPUT_KEY_UP) ? -1 : 1);
+        if (next != w->current) {
+            w->current = next;
+            Sound_PlayEffect(kSoundMove);
+            DrawPage(w, PAGE_FRONT);
+        }
+        return ST_BROWSE;
+    }
+    if (keys & INPUT_KEY_B) {
+        Sound_PlayEffect(kSoundChoice);
+        StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, ST_DONE);
+        return ST_WAIT_FADE;
+    }
+    if (keys & INPUT_KEY_A) {
+        Sound_PlayEffect(kSoundChoice);
+        OpenCardMenu(w);
+        return ST_MENU;
+    }
+    return ST_BROWSE;
+}
+
+u32 HandleMenu(AlbumWork *w)
+{
+    const intptr_t choice = ChoiceMenu_ProcessInputWithSound(w->menu, kSoundChoice);
+    if (choice == MENU_NOTHING_CHOSEN) {
+        return ST_MENU;
+    }
+    Sound_PlayEffect(kSoundChoice);
+    if (choice == 0) {
+        CloseDialogs(w);
+        Sound_PlayEffect(kSoundMove);
+        DrawPage(w, PAGE_BACK);
+        return ST_BACK_PAGE;
+    }
+    if (choice == 1) {
+        CloseMenu(w);
+        Say(w, GiftData_HasGiftOfCard(w->gifts, w->current) ? MSG_ERASE_ASK_WAITING : MSG_ERASE_ASK);
+        const WindowTemplate t = { kLayer, 24, 13, 6, 4, kTextPalette,
+            static_cast<u16>(kMessageTile + 27 * 4 + 12 * 8) };
+        w->yesNo = ChoiceMenu_NewYesNoWithPos(w->config, &t, kFrameTile, kFramePalette, 1, kHeapId);
+        return ST_ERASE_QUESTION;
+    }
+    CloseDialogs(w);
+    return ST_BROWSE;
+}
+
+u32 HandleBackPage(AlbumWork *w)
+{
+    if ((Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) == 0) {
+        return ST_BACK_PAGE;
+    }
+    Sound_PlayEffect(kSoundMove);
+    DrawPage(w, PAGE_FRONT);
+    OpenCardMenu(w);
+    return ST_MENU;
+}
+
+u32 HandleEraseQuestion(AlbumWork *w)
+{
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(w->yesNo, kHeapId);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return ST_ERASE_QUESTION;
+    }
+    w->yesNo = nullptr;
+    if (answer != 0) {
+        OpenCardMenu(w);
+        return ST_MENU;
+    }
+    Say(w, MSG_ERASING);
+    if (GiftData_HasGiftOfCard(w->gifts, w->current)) {
+        GiftData_RemoveCardAndGift(w->gifts, w->current);
+    } else {
+        GiftData_RemoveCard(w->gifts, w->current);
+    }
+    const s32 saved = SaveData_Save(w->save);
+    bool used[GIFT_CARD_COUNT];
+    const bool any = Used(w, used);
+    if (any) {
+        w->current = GiftAlbum_NextCard(used, w->current, 1);
+        DrawPage(w, PAGE_FRONT);
+    }
+    // A failed save is told before going on: the card is gone in memory
+    // only, and the player should know.
+    if (saved != SAVE_RESULT_SUCCESS) {
+        Say(w, MSG_SAVE_FAILED);
+        return any ? ST_ERASE_FAILED : ST_LEAVE;
+    }
+    if (!any) {
+        CloseDialogs(w);
+        StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, ST_DONE);
+        return ST_WAIT_FADE;
+    }
+    OpenCardMenu(w);
+    return ST_MENU;
+}
+
+u32 HandleEraseFailed(AlbumWork *w)
+{
+    if ((Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) == 0) {
+        return ST_ERASE_FAILED;
+    }
+    OpenCardMenu(w);
+    return ST_MENU;
+}
+
+u32 HandleLeave(AlbumWork *w)
+{
+    if ((Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) == 0) {
+        return ST_LEAVE;
+    }
+    CloseDialogs(w);
+    StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, ST_DONE);
+    return ST_WAIT_FADE;
+}
+
+u32 (*const kHandlers[])(AlbumWork *) = {
+    HandleSetUp,
+    HandleWaitFade,
+    HandleBrowse,
+    HandleMenu,
+    HandleBackPage,
+    HandleEraseQuestion,
+    HandleEraseFailed,
+    HandleLeave,
+};
+constexpr u32 kHandlerCount = sizeof kHandlers / sizeof kHandlers[0];
+
+s32 GiftAlbum_Init(Process *process, u32 *)
+{
+    ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);
+    if (Heap_Create(HEAP_ID_APPLICATION, kHeapId, kHeapSize) == 0) {
+        return 1;
+    }
+    auto *w = static_cast<AlbumWork *>(Process_AllocData(process, sizeof(AlbumWork), kHeapId));
+    if (w == nullptr) {
+        return 1;
+    }
+    std::memset(w, 0, sizeof *w);
+    w->heapId = kHeapId;
+    w->save = static_cast<MainArgs *>(Process_GetArgs(process))->saveData;
+    w->gifts = GiftData_FromSave(w->save);
+    w->config = TitleLayers_NewConfig(kHeapId);
+    w->loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, GIFT_RECEPTION_MESSAGE_BANK, kHeapId);
+    w->words = StringTemplate_New(kHeapId);
+    for (Window &window : w->page) {
+        Window_Init(&window);
+    }
+    Window_Init(&w->message);
+    Window_Init(&w->menuWindow);
+    if (w->config != nullptr) {
+        VBlank_SetCallback(RunScheduledBgUpdates, w->config);
+    }
+    return 1;
+}
+
+s32 GiftAlbum_Main(Process *process, u32 *state)
+{
+    auto *w = static_cast<AlbumWork *>(Process_GetData(process));
+    if (w == nullptr || w->config == nullptr || w->words == nullptr || *state >= kHandlerCount) {
+        return 1;
+    }
+    *state = kHandlers[*state](w);
+    return *state == ST_DONE ? 1 : 0;
+}
+
+s32 GiftAlbum_Exit(Process *process, u32 *)
+{
+    auto *w = static_cast<AlbumWork *>(Process_GetData(process));
+    if (w != nullptr) {
+        VBlank_SetCallback(nullptr, nullptr);
+        CloseDialogs(w);
+        RemovePage(w);
+        if (w->loader != nullptr) {
+            MessageLoader_Free(w->loader);
+        }
+        if (w->words != nullptr) {
+            StringTemplate_Free(w->words);
+        }
+        TitleLayers_FreeConfig(w->config);
+        Process_FreeData(process);
+    }
+    Heap_Destroy(kHeapId);
+    Main_SetNextProcess(0, &GiftReception_ProcessTemplate);
+    return 1;
+}
+
+} // namespace
+
+void GiftCardView_Draw(BgConfig *config, SaveData *save, const GiftCard *card, u32 heapId)
+{
+    auto *w = static_cast<AlbumWork *>(Heap_TryAllocFromTail(heapId, sizeof(AlbumWork)));
+    if (w == nullptr) {
+        return;
+    }
+    std::memset(w, 0, sizeof *w);
+    w->heapId = heapId;
+    w->config = config;
+    w->save = save;
+    w->gifts = GiftData_FromSave(save);
+    w->cards[0] = card;
+    w->loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, GIFT_RECEPTION_MESSAGE_BANK, heapId);
+    w->words = StringTemplate_New(heapId);
+    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, heapId);
+    for (Window &window : w->page) {
+        Window_Init(&window);
+    }
+    if (w->words != nullptr) {
+        DrawPage(w, PAGE_FRONT);
+    }
+    // The windows' pixels stay on the layer; only the records go.
+    for (Window &window : w->page) {
+        if (Window_IsInUse(&window)) {
+            Window_Remove(&window);
+        }
+    }
+    if (w->loader != nullptr) {
+        MessageLoader_Free(w->loader);
+    }
+    if (w->words != nullptr) {
+        StringTemplate_Free(w->words);
+    }
+    Heap_Free(w);
+}
+
+u32 GiftAlbum_NextCard(const bool *used, u32 from, s32 step)
+{
+    u32 at = from % GIFT_CARD_COUNT;
+    for (u32 n = 0; n < GIFT_CARD_COUNT; n++) {
+        at = static_cast<u32>((static_cast<s32>(at) + step + static_cast<s32>(GIFT_CARD_COUNT)) % GIFT_CARD_COUNT);
+        if (used[at]) {
+            return at;
+        }
+    }
+    return from;
+}
+
+const ProcessTemplate GiftAlbum_ProcessTemplate = {
+    GiftAlbum_Init,
+    GiftAlbum_Main,
+    GiftAlbum_Exit,
+    -1,
+};

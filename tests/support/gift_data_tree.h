@@ -1,0 +1,58 @@
+#pragma once
+// The title data tree with what the gift screens read: the gift texts
+// (bank 421, "Gift" and entry mod 24 letters x, so that lengths tell
+// entries apart), the online error texts (bank 695, the number in slot 0 after
+// "Error"), and the gift pictures (archive 116: palette, characters and
+// screen of the reception as members 0-2, the card's palette, front and
+// back screens and characters as 3-6).
+#include "game/online/online_error.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
+#include "support/message_bank_builder.h"
+#include "support/title_data_tree.h"
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kGiftBank = 421;
+inline constexpr u32 kGiftBankEntries = 80;
+inline constexpr u32 kOnlineErrorEntries = 16;
+inline constexpr u32 kGiftPictureArchive = 116;
+
+// Lengths differ between the entries a screen shows one after another.
+inline std::string GiftText(u32 entry)
+{
+    return "Gift" + std::string(entry % 24, 'x');
+}
+
+inline void WriteGiftDataTree()
+{
+    WriteTitleDataTree();
+    auto banks = TitleMessageBanks();
+    std::vector<Codes> gift;
+    for (u32 entry = 0; entry < kGiftBankEntries; entry++) {
+        gift.push_back(GameText(GiftText(entry)));
+    }
+    banks[kGiftBank] = BuildMessageBank(gift, 0x0421);
+    std::vector<Codes> errors;
+    for (u32 entry = 0; entry < kOnlineErrorEntries; entry++) {
+        Codes text = GameChars("Error" + std::to_string(entry) + " ");
+        const Codes number = Placeholder(0);
+        text.insert(text.end(), number.begin(), number.end());
+        text.push_back(0xFFFF);
+        errors.push_back(text);
+    }
+    banks[ONLINE_ERROR_BANK] = BuildMessageBank(errors, 0x0695);
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    // Members 0-2 the reception's picture, 3-6 the card's palette, front
+    // and back screens and characters.
+    std::vector<std::vector<u8>> picture = TitlePictureMembers(12);
+    std::vector<std::vector<u8>> front = TitlePictureMembers(13);
+    std::vector<std::vector<u8>> back = TitlePictureMembers(14);
+    WriteDataFile(Archive_GetPath(kGiftPictureArchive),
+        BuildArchive({ picture[2], picture[0], picture[1], front[2], front[1], back[1], front[0] }));
+}
+
+} // namespace test
