@@ -85,7 +85,7 @@ TEST(HlxInternetService, ConnectsSignsInAndLocatesTheService)
         static HlxSvlResult located;
         CHECK(HLX_StartServiceLocator("", &located) == 1);
         s32 poll = 0;
-        CHECK(test::WaitUntil([&] { return (poll = HLX_ProcessServiceLocator()) > HLX_SVL_RUNNING; }, 30000));
+        CHECK(test::WaitUntil([&] { return (poll = HLX_ProcessServiceLocator()) > static_cast<s32>(HLX_SVL_RUNNING); }, 30000));
         CHECK(poll == HLX_SVL_DONE && std::string(located.host) == "dls.local");
 
         CHECK(HLX_StartConnectionTest(0) == 1);
