@@ -36,6 +36,7 @@ struct Client {
     int nickError = 0;
     bool closing = false;
     std::set<std::string> ignored;
+    std::string fuzzChannel;
 };
 
 struct Member {
@@ -533,6 +534,50 @@ void Command(Client *c, const std::string &line)
     }
 }
 
+// Hostile lines for the client's parser: numerics and commands it knows,
+// cut short, stretched, with NUL bytes, nicks without ids, unknown cookies
+// and channel names shorter than any prefix.
+void Fuzz(Client *c, int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const std::string me = Me(c);
+    const std::string chan = c->fuzzChannel.empty() ? "#x" : c->fuzzChannel;
+    const std::vector<std::string> templates {
+        ":N_5_1!u@h JOIN " + chan, ":N_5_1!u@h PART " + chan + " :bye", ":N_5_1!u@h NICK :N_5_2",
+        ":nobody!u@h JOIN " + chan, ":N_5_2!u@h UTM " + chan + " :0 6 S A 1 _  hello",
+        ":N_5_1!u@h UTM " + me + " :0 6 B A 1 _  AAEC", ":SERVER!s@h PRIVMSG " + me + " :Excess Flood :7",
+        ":SERVER 353 " + me + " = " + chan + " :N_5_1 @N_6_1 nobody N__ N_x_1",
+        ":SERVER 366 " + me + " " + chan + " :End", ":SERVER 704 " + me + " " + chan + " * 999999 :\\k\\v",
+        ":SERVER 704 " + me + " " + chan + " N_5_1 1 :\\k", ":SERVER 705 " + me + " 424242 :no",
+        ":SERVER 322 " + me + " #G 3 :topic", ":SERVER 323 " + me + " :End", ":SERVER 324 " + me + " # +l",
+        ":SERVER 702 " + chan + " * :\\a\\b\\c", ":SERVER 332 " + me + " " + chan + " :topic",
+        ":N_5_1!u@h KICK " + chan + " N_6_1 :out", ":N_6_1!u@h QUIT :gone", ":N_5_1!u@h MODE " + chan + " +l -3",
+        ":SERVER 433 * x :in use", ":SERVER 001", ":SERVER 471 " + me + " " + chan, ":SERVER 403 " + me + " #",
+        "PING :abc", ":", "::::", " ", ":SERVER 999 " + me + " :unknown", ":SERVER 1234", ":a!b@c UTM",
+        ":SERVER 704", ":SERVER 322", ":N_-2147483649_1!u@h JOIN " + chan, ":N_99999999999_1!u@h JOIN " + chan,
+    };
+    for (int i = 0; i < count && !c->closing; i++) {
+        std::string line = templates[random() % templates.size()];
+        switch (random() % 6) {
+        case 0:
+            line.resize(random() % (line.size() + 1));
+            break;
+        case 1:
+            line.insert(random() % (line.size() + 1), std::string(1, '\0'));
+            break;
+        case 2:
+            line += std::string(random() % 1500, static_cast<char>('a' + random() % 26));
+            break;
+        case 3:
+            line[random() % line.size()] = static_cast<char>(random() % 256);
+            break;
+        default:
+            break;
+        }
+        Write(c, line);
+    }
+}
+
 void Act(const Step &s, Client *c)
 {
     const std::vector<std::string> &w = s.words;
@@ -581,6 +626,9 @@ void Act(const Step &s, Client *c)
     } else if (action == "refuse" && c != nullptr) {
         Write(c, ":SERVER 708 * :Refused");
         c->closing = true;
+    } else if (action == "fuzz" && c != nullptr) {
+        c->fuzzChannel = arg(3);
+        Fuzz(c, std::atoi(arg(1).c_str()), static_cast<unsigned>(std::atoi(arg(2).c_str())));
     } else if (action == "nickerror" && c != nullptr) {
         c->nickError = std::atoi(arg(1).c_str());
     }

@@ -11,13 +11,15 @@ struct Heap {
     long live = 0;
     long calls = 0;
     long failFrom = -1; // calls from this number on fail; -1 never
+    u32 failSize = 0;   // blocks of this size (without the header) fail; 0 none
 };
 inline Heap gHeap;
 
 inline void *Allocate(u32, u32 size, u32)
 {
     gHeap.calls++;
-    if (gHeap.failFrom >= 0 && gHeap.calls >= gHeap.failFrom) {
+    if ((gHeap.failFrom >= 0 && gHeap.calls >= gHeap.failFrom) ||
+        (gHeap.failSize != 0 && size == gHeap.failSize + HLX_MEMORY_HEADER_SIZE)) {
         return nullptr;
     }
     gHeap.live++;
@@ -47,6 +49,7 @@ inline void FailFromNow()
 inline void StopFailing()
 {
     gHeap.failFrom = -1;
+    gHeap.failSize = 0;
 }
 
 } // namespace lobbytest
