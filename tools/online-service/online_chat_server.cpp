@@ -4,6 +4,7 @@
 
 #include "math/math_sha1.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,16 @@ std::vector<Step> sSteps;
 std::map<int, std::unique_ptr<Client>> sClients; // fd ->
 std::map<std::string, Channel> sChannels;
 std::mt19937 sRandom(12345);
+
+// Bots of a channel talking at a steady rate (the chatter action).
+struct Chatter {
+    std::string channel;
+    long remaining = 0;
+    double perSecond = 0;
+    long sent = 0;
+    std::chrono::steady_clock::time_point start;
+};
+Chatter sChatter;
 
 void Write(Client *c, const std::string &line)
 {
@@ -626,6 +637,12 @@ void Act(const Step &s, Client *c)
     } else if (action == "refuse" && c != nullptr) {
         Write(c, ":SERVER 708 * :Refused");
         c->closing = true;
+    } else if (action == "chatter") {
+        sChatter.channel = arg(1);
+        sChatter.remaining = std::atol(arg(2).c_str());
+        sChatter.perSecond = std::atof(arg(3).c_str());
+        sChatter.sent = 0;
+        sChatter.start = std::chrono::steady_clock::now();
     } else if (action == "fuzz" && c != nullptr) {
         c->fuzzChannel = arg(3);
         Fuzz(c, std::atoi(arg(1).c_str()), static_cast<unsigned>(std::atoi(arg(2).c_str())));
@@ -675,6 +692,35 @@ void LoadScenario()
     }
 }
 
+// Sends the chatter messages that are due, from the channel's bots in turn.
+void Chat()
+{
+    if (sChatter.remaining <= 0) {
+        return;
+    }
+    auto found = sChannels.find(sChatter.channel);
+    if (found == sChannels.end()) {
+        sChatter.remaining = 0;
+        return;
+    }
+    std::vector<std::string> bots;
+    for (auto &[nick, m] : found->second.members) {
+        if (m.client < 0) {
+            bots.push_back(nick);
+        }
+    }
+    if (bots.empty()) {
+        sChatter.remaining = 0;
+        return;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sChatter.start).count();
+    long due = static_cast<long>(elapsed * sChatter.perSecond) - sChatter.sent;
+    for (; due > 0 && sChatter.remaining > 0; due--, sChatter.remaining--, sChatter.sent++) {
+        const std::string &bot = bots[static_cast<size_t>(sChatter.sent) % bots.size()];
+        Said(nullptr, bot, "UTM", sChatter.channel, "0 6 S A 1 _  chatter " + std::to_string(sChatter.sent));
+    }
+}
+
 void Close(int fd)
 {
     auto found = sClients.find(fd);
@@ -712,7 +758,8 @@ void Serve(int listener, const std::atomic<bool> *stop)
         for (auto &[fd, c] : sClients) {
             fds.push_back({ fd, POLLIN, 0 });
         }
-        if (poll(fds.data(), fds.size(), 20) <= 0) {
+        Chat();
+        if (poll(fds.data(), fds.size(), sChatter.remaining > 0 ? 1 : 20) <= 0) {
             continue;
         }
         if ((fds[0].revents & POLLIN) != 0) {

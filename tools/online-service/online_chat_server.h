@@ -16,7 +16,9 @@
 //       VALUE, topic CHAN TEXT, kick CHAN NICK, raw TEXT (\r \n \0 \\ and
 //       %me, the client's nick, replaced), long N (an N-byte line), drop,
 //       silent, ignore COMMAND, refuse, nickerror TYPE (1-6, the login's
-//       next nick is refused so), fuzz COUNT SEED CHAN (hostile lines).
+//       next nick is refused so), fuzz COUNT SEED CHAN (hostile lines),
+//       chatter CHAN COUNT PER_SECOND (the channel's bots send COUNT UTM
+//       lines in turn at that rate).
 #include <atomic>
 #include <string>
 #include <thread>
