@@ -119,9 +119,20 @@ TEST(LobbyChatHostile, AHundredThousandFuzzedLinesEndInADefinedState)
         CHECK(ZVQ_LobbyChatSendChannelMessage("room", "go") == 0);
         CHECK(StepUntil([] { return ZVQ_LobbyChatProcess() == ZVQ_LOBBY_CHAT_ERROR; }, 40000));
         CHECK(ZVQ_LobbyChatGetErrorCode() == ZVQ_LOBBY_CHAT_ERROR_CONNECTION);
-        // Every member left is one the layer can name.
-        for (const auto &[id, nick] : ZVQ_LobbyChatGetContext()->users) {
-            CHECK(ZVQ_LobbyChatNickUserId(nick.c_str()) == id);
+        // Every user the layer still knows is a member of one of its
+        // channels, and every member is known.
+        const ZVQ_LobbyChatContext *c = ZVQ_LobbyChatGetContext();
+        for (const auto &[id, nick] : c->users) {
+            bool member = false;
+            for (const auto &[name, channel] : c->channels) {
+                member = member || channel.members.count(id) != 0;
+            }
+            CHECK(member);
+        }
+        for (const auto &[name, channel] : c->channels) {
+            for (s32 id : channel.members) {
+                CHECK(c->users.count(id) != 0);
+            }
         }
         CHECK(ZVQ_LobbyChatDisconnect() == 0);
         CHECK(lobbytest::gHeap.live == 0);

@@ -124,7 +124,8 @@ TEST(LobbyChatRequest, LimitsAndUnsafeTextsAreCheckedBeforeAnythingIsSent)
         // The peer hears exactly the two that went out: nothing else was
         // sent, and no forged line reached it.
         ChatClient_SendChannelMessage(gPeer.handle, (std::string(kPrefix) + "room").c_str(), "end", CHAT_MESSAGE_UTM);
-        CHECK(StepUntil([] { return Logged("msg room 12 end"); }, 8000, peer));
+        CHECK(StepUntil([] { return Logged("msg room 12 end") && !gPeer.heard.empty(); }, 8000, peer));
+        StepFor(100, peer);
         CHECK(gPeer.heard.size() == 1);
         CHECK(gPeer.heard[0].find(" 3 " + t399) != std::string::npos);
         ChatClient_Disconnect(gPeer.handle);
@@ -259,8 +260,7 @@ TEST(LobbyChatRequest, HolderIdsKeepRisingAcrossContexts)
             for (const UnkClass_ov66_02243C74 *h : ZVQ_LobbyChatGetContext()->holders) {
                 ids.push_back(h->GetId());
             }
-            // The second context drops its pending holders without a call
-            // when the connection was lost first.
+            // The pending lists are answered as failures inside it.
             CHECK(ZVQ_LobbyChatDisconnect() == 0);
         }
         CHECK(ids.size() == 4);
