@@ -191,6 +191,9 @@ TEST(LobbyChatConnect, NicksNeverPassNineteenCharacters)
         gMilliseconds = 123'456'789'999;
         CHECK(ZVQ_LobbyChatConnect(kGame, kSecret, 0, &kConnectCallbacks, -2147483647 - 1) == 0);
         CHECK(std::strcmp(ZVQ_LobbyChatGetContext()->nick.c_str(), "N_-2147483648_999") == 0);
+        // Connected before the next connect resolves its host: the socket
+        // layer's port pick is not safe against a bind on another thread.
+        CHECK(StepUntil([] { return ZVQ_LobbyChatProcess() == ZVQ_LOBBY_CHAT_READY; }));
         CHECK(ZVQ_LobbyChatDisconnect() == 0);
         gMilliseconds = 1'000'000'000'000;
         CHECK(ZVQ_LobbyChatConnect(kGame, kSecret, 0, &kConnectCallbacks, 1234567890) == 0);
