@@ -583,11 +583,9 @@ void Numeric(ChatClient *c, const Message &m, s32 number)
     }
     case 353: {
         // 353 me = channel :nick @nick ...
+        // Names of a channel we are not in are not kept; its end line still
+        // answers the request.
         auto found = c->channels.find(Param(m, 2));
-        if (found == c->channels.end()) {
-            // NAMES of a channel we are not in: gathered for the request.
-            found = c->channels.end();
-        }
         std::string list = Param(m, 3);
         size_t at = 0;
         while (at < list.size()) {

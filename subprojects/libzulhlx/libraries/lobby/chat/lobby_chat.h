@@ -96,7 +96,8 @@ struct ZVQ_LobbyChatContext {
 void ZVQ_LobbyChatSetDomain(const char *domain);
 const char *ZVQ_LobbyChatGetDomain();
 
-// 0 started, 1 no memory, 2 refused by the chat client, 4 a context exists.
+// 0 started, 1 no memory, 2 refused by the chat client (no such host), 3 a
+// null name or a server kind outside 0-11, 4 a context exists.
 s32 ZVQ_LobbyChatConnect(const char *gameName, const char *secretKey, s32 serverKind,
     const ZVQ_LobbyChatConnectCallbacks *callbacks, s32 ownUserId);
 // 0 without a context, else its state after this step (1-5).

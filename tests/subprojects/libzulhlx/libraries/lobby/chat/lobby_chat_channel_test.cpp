@@ -107,6 +107,30 @@ TEST(LobbyChatChannel, JoinsAreSilentBeforeTheFirstUserListAndReportedAfter)
     });
 }
 
+TEST(LobbyChatChannel, JoinsBeyondTheLayersLimitAreHidden)
+{
+    test::TempDir dir;
+    auto service = StartService(dir, "start join #GSP!plaza!R!room N_1_1\nstart join #GSP!plaza!R!room N_2_1\n"
+                                     "utm #GSP!plaza!R!room join #GSP!plaza!R!room N_3_1\n"
+                                     "utm #GSP!plaza!R!room join #GSP!plaza!R!room N_4_1\n"
+                                     "utm #GSP!plaza!R!room utm %me N_1_1 done\n");
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        CHECK(ConnectReady(100));
+        CHECK(Enter("room", 4) == 1);
+        gEvents.log.clear();
+        CHECK(ZVQ_LobbyChatSendChannelMessage("room", "go") == 0);
+        CHECK(StepUntil([] { return Logged("pm 1 done"); }));
+        // The fourth user fits the limit of 4; the fifth is not reported.
+        const std::vector<std::string> expected { "joined room 3", "pm 1 done" };
+        CHECK(gEvents.log == expected);
+        CHECK(IsMember("room", 3) && !IsMember("room", 4));
+        CHECK(ZVQ_LobbyChatDisconnect() == 0);
+        return 0;
+    });
+}
+
 TEST(LobbyChatChannel, LeavingDropsOnlyTheUsersOfThatChannel)
 {
     test::TempDir dir;
