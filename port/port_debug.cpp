@@ -32,6 +32,7 @@
 #include "port/port_ap_check.h"
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
+#include "port/port_chat_check.h"
 #include "port/port_connect_check.h"
 #include "port/port_login_check.h"
 #include "port/port_post_check.h"
@@ -63,6 +64,7 @@ std::string sDownloadLine;
 std::vector<std::string> sAccessPointLines;
 std::string sConnectLine;
 std::string sLoginLine;
+std::vector<std::string> sChatLines;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -333,6 +335,9 @@ void DrawOnlineWindow(bool *open)
                 PortDebug_SetLoginLine(PortLoginCheck_Run(PORT_LOGIN_CHECK_CONFIGURED, FriendRoster_GetUserData(roster),
                     roster->keys[0].bytes, static_cast<s32>(FRIEND_ROSTER_SIZE)));
             }
+            if (ImGui::MenuItem("Visit chat channel")) {
+                PortDebug_SetChatLines(PortChatCheck_Lines(PORT_CHAT_CHECK_CONFIGURED));
+            }
             ImGui::EndPopup();
         }
     }
@@ -396,9 +401,16 @@ void PortDebug_SetLoginLine(const std::string &line)
     sLoginLine = line;
 }
 
+void PortDebug_SetChatLines(const std::vector<std::string> &lines)
+{
+    sChatLines = lines;
+}
+
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
-    std::vector<std::string> lines = sAccessPointLines;
+    // The chat visit's lines come first: the window shows its top lines.
+    std::vector<std::string> lines = sChatLines;
+    lines.insert(lines.end(), sAccessPointLines.begin(), sAccessPointLines.end());
     lines.push_back("Settings check: " + std::to_string(HLX_GetLastSettingsCheck()));
     HlxIdentityIds ids {};
     HLX_GetIdentity(&ids);

@@ -60,5 +60,8 @@ void PortDebug_SetConnectLine(const std::string &line);
 // the check has run from the window's context menu).
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines);
 void PortDebug_SetLoginLine(const std::string &line);
+// The last visit to the plaza chat service, shown first (none before it
+// has run from the window's context menu).
+void PortDebug_SetChatLines(const std::vector<std::string> &lines);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

@@ -29,6 +29,7 @@
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
+#include "online_chat_server.h"
 #include "online_data_server.h"
 #include "online_download.h"
 #include "online_http.h"
@@ -505,7 +506,7 @@ int main(int argc, char **argv)
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value)) {
+            !PresenceOption(arg, value) && !ChatOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -542,6 +543,7 @@ int main(int argc, char **argv)
     StartDownload(servers, sStop);
     StartNetcheck(servers, sStop);
     StartPresence(servers, sStop);
+    StartChat(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

@@ -501,6 +501,10 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineConnTestUrl, 0, sizeof o->onlineConnTestUrl);
         std::memcpy(o->onlineConnTestUrl, value,
             static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "ChatDomain") == 0) {
+        std::memset(o->onlineChatDomain, 0, sizeof o->onlineChatDomain);
+        std::memcpy(o->onlineChatDomain, value,
+            static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -572,6 +576,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "Anchors=%s\n", o->onlineAnchors);
     std::fprintf(f, "AuthUrl=%s\n", o->onlineAuthUrl);
     std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
+    std::fprintf(f, "ChatDomain=%s\n", o->onlineChatDomain);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

@@ -104,6 +104,9 @@ struct SimOptions {
     // Empty (the default) names no service: requests end as not resolved.
     char onlineAuthUrl[SIM_ONLINE_ADDRESS_SIZE];
     char onlineConnTestUrl[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] ChatDomain: the plaza chat service's domain; its host is the
+    // game name, a full stop and this. Empty (the default) names none.
+    char onlineChatDomain[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

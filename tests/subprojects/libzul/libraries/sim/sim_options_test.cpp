@@ -100,6 +100,7 @@ const char *const kDefaultFile =
     "Anchors=\n"
     "AuthUrl=\n"
     "ConnTestUrl=\n"
+    "ChatDomain=\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -460,7 +461,9 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     SimOptions none = LoadFrom("");
     EXPECT_STREQ(none.onlineAuthUrl, "");
     EXPECT_STREQ(none.onlineConnTestUrl, "");
-    SimOptions given = LoadFrom("[Online]\nAuthUrl=https://auth.test:43635/ac\nConnTestUrl=http://check.test/\n");
+    EXPECT_STREQ(none.onlineChatDomain, "");
+    SimOptions given = LoadFrom(
+        "[Online]\nAuthUrl=https://auth.test:43635/ac\nConnTestUrl=http://check.test/\nChatDomain=chat.test\n");
     EXPECT_STREQ(given.onlineAuthUrl, "https://auth.test:43635/ac");
     EXPECT_STREQ(given.onlineConnTestUrl, "http://check.test/");
     ASSERT_EQ(SimOptions_Write(&given), 1);
@@ -469,6 +472,7 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     ASSERT_EQ(SimOptions_Load(&again), 1);
     EXPECT_STREQ(again.onlineAuthUrl, "https://auth.test:43635/ac");
     EXPECT_STREQ(again.onlineConnTestUrl, "http://check.test/");
+    EXPECT_STREQ(again.onlineChatDomain, "chat.test");
     // Longer than the key holds: cut, never past its buffer.
     SimOptions longer = LoadFrom("[Online]\nAuthUrl=https://" + std::string(300, 'a') + "\n");
     EXPECT_EQ(std::strlen(longer.onlineAuthUrl), static_cast<size_t>(SIM_ONLINE_ADDRESS_SIZE - 1));
