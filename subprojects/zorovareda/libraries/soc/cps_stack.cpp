@@ -191,7 +191,8 @@ bool PortInUse(u16 port)
     // Under the thread list's lock: other threads exit and detach meanwhile.
     auto holds = [](const OsThread *thread, void *context) {
         const CpsSocket *socket = static_cast<const CpsSocket *>(thread->socket);
-        return socket != nullptr && socket->owner != nullptr && socket->localPort == *static_cast<u16 *>(context);
+        return socket != nullptr && socket->owner != nullptr
+            && __atomic_load_n(&socket->localPort, __ATOMIC_RELAXED) == *static_cast<u16 *>(context);
     };
     return OS_AnyThread(holds, &port);
 }
@@ -351,7 +352,7 @@ void CPS_SocReset()
     s->owner = OS_GetCurrentThread();
     CPSi_StoreState(s, CPS_STATE_CLOSED);
     s->secure = 0;
-    s->localPort = 0;
+    __atomic_store_n(&s->localPort, u16 { 0 }, __ATOMIC_RELAXED);
     CPSi_StoreLength(s, 0);
     s->datagramHandler = nullptr;
 }
@@ -401,7 +402,8 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     s->boundRemotePort = remotePort;
     s->remoteAddress = remoteAddress;
     s->boundRemoteAddress = remoteAddress;
-    s->localPort = localPort != 0 ? localPort : CPSi_PickLocalPort();
+    // Another connection's thread may be picking a port and reading this one.
+    __atomic_store_n(&s->localPort, localPort != 0 ? localPort : CPSi_PickLocalPort(), __ATOMIC_RELAXED);
 
     SIM_LockMutex(sStack.threadLock);
     StopReceiveThread();
