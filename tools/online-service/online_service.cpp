@@ -21,7 +21,8 @@
 //       --dns-port N on another port.
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
-// Its data server (--gds): online_data_server.h.
+// Its data server (--gds): online_data_server.h. The trade service
+// (--exchange): online_exchange_server.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
@@ -31,6 +32,7 @@
 #include "online_auth.h"
 #include "online_data_server.h"
 #include "online_download.h"
+#include "online_exchange_server.h"
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
@@ -505,7 +507,7 @@ int main(int argc, char **argv)
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value)) {
+            !PresenceOption(arg, value) && !ExchangeOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -542,6 +544,7 @@ int main(int argc, char **argv)
     StartDownload(servers, sStop);
     StartNetcheck(servers, sStop);
     StartPresence(servers, sStop);
+    StartExchange(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);
