@@ -28,6 +28,7 @@ struct TradeExchangeClient {
 };
 
 TradeExchangeClient sClient;
+u32 (*sReadPhase)() = WCM_GetPhase;
 char sBaseUrl[kBaseUrlSize] = "";
 
 // Columns of the code replies: post, post_finish, delete, return,
@@ -255,7 +256,7 @@ s32 TradeExchangeClient_MapRequestError(s32 code)
     } else {
         return result;
     }
-    if (WCM_GetPhase() != WCM_PHASE_CONNECTED) {
+    if (sReadPhase() != WCM_PHASE_CONNECTED) {
         result = TRADE_RESULT_CONNECTION_LOST;
     }
     HLX_ClearError();
@@ -335,4 +336,9 @@ void TradeExchangeClient_SetProfile(const u8 *profile, u8 *reply)
     OS_GetMacAddress(sClient.send + kProfileMacOffset);
     StartWithBuffer(TRADE_CLIENT_SET_PROFILE, "/zirbelxwqz/common/setProfile.asp", TRADE_PROFILE_SIZE, reply,
         TRADE_PROFILE_REPLY_SIZE);
+}
+
+void TradeExchangeClient_SetPhaseReaderForTests(u32 (*readPhase)())
+{
+    sReadPhase = readPhase != nullptr ? readPhase : WCM_GetPhase;
 }

@@ -122,3 +122,6 @@ void TradeExchangeClient_SetProfile(const u8 *profile, u8 *reply);
 // The web request's error code reduced to a result (the connection manager
 // read for -15 and -2; the online library's error cleared then).
 s32 TradeExchangeClient_MapRequestError(s32 code);
+
+// Tests stand in for the connection manager's phase (null: the manager's).
+void TradeExchangeClient_SetPhaseReaderForTests(u32 (*readPhase)());
