@@ -1,0 +1,278 @@
+// The transfer screen's sequences against the trade service, over a save
+// container on "save.bin": the local changes, the two saves around the
+// confirming request, and what a failing service leaves in the saved game.
+// Each case runs in a forked child.
+#include "trade_service.h"
+
+#include "game/online/trade/trade_exchange_storage.h"
+#include "game/online/trade/trade_transfer_screen.h"
+
+#include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/link/trade_exchange_save.h"
+#include "game/data/records/game_records.h"
+#include "game/data/storage/box_storage.h"
+#include "game/data/storage/party.h"
+#include "game/link/comm_state.h"
+#include "game/system/save/save_data.h"
+
+#include "rtc/rtc.h"
+#include "soc/wcm.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace tradetest;
+
+namespace {
+
+constexpr u16 kService = 43827;
+constexpr u64 kKey = 0x0102'0304'0506'0708ull;
+
+u32 Connected()
+{
+    return WCM_PHASE_CONNECTED;
+}
+
+s32 sHalts = 0;
+s32 sSaveErrors = 0;
+s32 sLinkErrors = 0;
+const TradeTransferStops kStops { [] { sHalts++; }, [] { sSaveErrors++; }, [] { sLinkErrors++; } };
+
+TradeExchangeArgs sArgs;
+TradeExchangeWork sWork;
+
+TradeExchangeRecord PartnerRecord(u32 species, u8 region)
+{
+    TradeExchangeRecord r {};
+    r.creature = test::MakeCreature({ species });
+    r.offeredSpecies = static_cast<u16>(species);
+    r.exchanged = 1;
+    r.country = 5;
+    r.region = region;
+    r.gameVersion = 12;
+    r.language = 2;
+    return r;
+}
+
+std::string WriteRecord(const std::string &path, const TradeExchangeRecord &r)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(&r), sizeof r);
+    return path;
+}
+
+std::string ReadTrace(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A saved game with one creature in the party and a recorded deposit.
+int SaveStartingGame()
+{
+    SaveData *save = test::StartSaveContainer();
+    Party *party = SaveData_GetParty(save);
+    CreatureRecord mine = test::MakeCreature({ 133 });
+    CHECK(Party_AddCreature(party, &mine) == 1);
+    TradeExchangeSaveBlock *block = SaveData_GetTradeExchangeData(save);
+    TradeExchangeSave_PutCreature(block, &mine);
+    TradeExchangeSave_SetDeposited(block, 1);
+    CHECK(SaveData_Save(save) == SAVE_RESULT_SUCCESS);
+    return 0;
+}
+
+int StartScreen(s32 sequence)
+{
+    CHECK(StartStack() == 0);
+    // A received creature's gender is worked out from its species' record.
+    test::WriteCreatureKindArchives({});
+    SaveData *save = test::StartSaveContainer();
+    sArgs = {};
+    sArgs.save = save;
+    sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+    sArgs.party = SaveData_GetParty(save);
+    sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    sArgs.globe = SaveData_GetGlobeData(save);
+    sArgs.records = SaveData_GetGameRecords(save);
+    sArgs.profileId = kPid;
+    sWork = {};
+    sWork.args = &sArgs;
+    sWork.screen = TRADE_SCREEN_TRANSFER;
+    sWork.screenArg = sequence;
+    sWork.returnScreen = 1;
+    sWork.selectedBox = TRADE_BOX_PARTY;
+    TradeExchangeClient_SetPhaseReaderForTests(Connected);
+    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_Init(kPid, kKey);
+    TradeTransferScreen_SetStopsForTests(&kStops);
+    CommState_SetAuxFlag(0);
+    CHECK(TradeTransferScreen_Init(&sWork) == 2);
+    return 0;
+}
+
+// The frame's per-frame poll and the screen's step until it leaves, or
+// until a stop or a link error holds it.
+s32 RunScreen()
+{
+    s32 step = 3;
+    test::WaitUntil(
+        [&] {
+            TradeExchangeClient_Poll();
+            step = TradeTransferScreen_Main(&sWork);
+            return step == 4 || sHalts != 0 || sLinkErrors != 0 || sSaveErrors != 0 || CommState_GetAuxFlag() != 0;
+        },
+        20000);
+    return step;
+}
+
+TEST(TradeTransferScreen, ACheckReceivesTheTakenDepositAndSavesAroundTheDelete)
+{
+    test::TempDir dir;
+    const std::string trace = dir.file("trace");
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    const std::string received = WriteRecord(dir.file("received"), PartnerRecord(25, 3));
+    test::OnlineService service(ServiceArgs(kService,
+        { "--exchange-deposit", std::to_string(kPid) + "=" + received, "--exchange-trace", trace }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+        CHECK(RunScreen() == 4);
+        CHECK(sHalts == 0 && sLinkErrors == 0 && CommState_GetAuxFlag() == 0);
+        CHECK(sWork.nextScreen == TRADE_SCREEN_TRADE_SCENE && sWork.screenArg == TRADE_SEQUENCE_TAKE_BACK);
+        CHECK(sWork.storedBox == TRADE_BOX_PARTY && sWork.storedSlot == 1 && sWork.depositOnServer == 0);
+        CHECK(TradeTransferScreen_Exit(&sWork) == 1 && sWork.screen == TRADE_SCREEN_TRADE_SCENE);
+        return 0;
+    }));
+    // The confirming delete came after the result; the saved game holds
+    // the partner's creature, no deposit and the trade's record.
+    EXPECT_EQ(ReadTrace(trace), "result " + std::to_string(kPid) + " 0\ndelete " + std::to_string(kPid) + " 0\n");
+    ExpectClean(test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        const Party *party = SaveData_GetParty(save);
+        CHECK(Party_GetCount(party) == 2);
+        CHECK(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr) == 25);
+        CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
+        CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
+        return 0;
+    }));
+}
+
+TEST(TradeTransferScreen, AServiceThatVanishesBeforeTheDeleteLeavesTheOldSave)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    const std::string received = WriteRecord(dir.file("received"), PartnerRecord(25, 3));
+    test::OnlineService service(ServiceArgs(kService,
+        { "--exchange-deposit", std::to_string(kPid) + "=" + received, "--exchange-reply", "delete=exit" }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+        CHECK(RunScreen() == 3);
+        // Link error 4 with the first phase written; the link check then
+        // cancels the save, as the main loop does.
+        CHECK(CommState_GetAuxFlag() == 4 && sWork.state == 20);
+        SaveData_CancelIncrementalSave(sArgs.save);
+        return 0;
+    }));
+    ExpectClean(test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        CHECK(Party_GetCount(SaveData_GetParty(save)) == 1);
+        CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
+        return 0;
+    }));
+}
+
+TEST(TradeTransferScreen, AHostileReceivedRecordChangesNothing)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    TradeExchangeRecord bad = PartnerRecord(25, 3);
+    bad.creature.box.checksum ^= 0x5555;
+    const std::string received = WriteRecord(dir.file("received"), bad);
+    test::OnlineService service(
+        ServiceArgs(kService, { "--exchange-deposit", std::to_string(kPid) + "=" + received }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+        RunScreen();
+        // As the result request's -13: the link error screen, no change.
+        CHECK(sLinkErrors == 1 && Party_GetCount(sArgs.party) == 1);
+        CHECK(TradeExchangeSave_IsDeposited(sArgs.tradeBlock) == 1);
+        return 0;
+    }));
+}
+
+TEST(TradeTransferScreen, RoomChecksAndPlacesOfReceivedCreatures)
+{
+    ExpectClean(test::ForkRun([] {
+        test::TempDir dir;
+        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+        const TradeExchangeRecord partner = PartnerRecord(25, 3);
+        CHECK(TradeExchange_CheckReceived(&partner) == 1);
+        TradeExchangeRecord wrong = partner;
+        wrong.creature = test::MakeCreature({ 494 });
+        CHECK(TradeExchange_CheckReceived(&wrong) == 0);
+        wrong.creature = test::MakeCreature({ 0 });
+        CHECK(TradeExchange_CheckReceived(&wrong) == 0);
+        wrong = partner;
+        wrong.creature.box.flags = 1; // claims to be open already
+        CHECK(TradeExchange_CheckReceived(&wrong) == 0);
+        // A full party: the first free box slot from box 0, slot 0.
+        for (u32 i = 0; i < 6; i++) {
+            CreatureRecord c = test::MakeCreature({ 1 + i });
+            Party_AddCreature(sArgs.party, &c);
+        }
+        const CreatureRecord first = test::MakeCreature({ 7 });
+        CHECK(BoxStorage_StoreInBox(sArgs.boxStorage, 0, &first.box) == 1);
+        TradeExchange_StoreReceived(&sWork, &partner, 0);
+        CHECK(sWork.storedBox == 0 && sWork.storedSlot == 1);
+        CHECK(TradeExchange_CheckRoom(&sWork, &partner) == 0);
+        sWork.boxedTotal = TRADE_BOXED_MAX;
+        CHECK(TradeExchange_CheckRoom(&sWork, &partner) == 1);
+        // A region past the globe's places is not marked.
+        TradeExchange_MarkPartnerPlace(&sWork, &partner);
+        TradeExchangeRecord far = partner;
+        far.region = 64;
+        TradeExchange_MarkPartnerPlace(&sWork, &far);
+        for (u32 n : { 0u, 1u, 2u, 60u }) {
+            for (int i = 0; i < 200; i++) {
+                CHECK(TradeExchange_RandomBelow(n) < (n < 2 ? 1u : n));
+            }
+        }
+        const RtcDate date { 27, 1, 2, 6 };
+        CHECK(TradeExchange_PackDate(&date) == 0x1B01'0206u);
+        return 0;
+    }));
+}
+
+TEST(TradeTransferScreen, ATakeBackWithNoRoomAsksNothing)
+{
+    test::TempDir dir;
+    const std::string trace = dir.file("trace");
+    test::OnlineService service(ServiceArgs(kService, { "--exchange-trace", trace }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartScreen(TRADE_SEQUENCE_TAKE_BACK) == 0);
+        for (u32 i = 0; i < 6; i++) {
+            CreatureRecord c = test::MakeCreature({ 1 + i });
+            Party_AddCreature(sArgs.party, &c);
+        }
+        const CreatureRecord filler = test::MakeCreature({ 9 });
+        for (s32 box = 0; box < 18; box++) {
+            while (BoxStorage_StoreInBox(sArgs.boxStorage, box, &filler.box) == 1) {
+            }
+        }
+        CHECK(RunScreen() == 4);
+        CHECK(sWork.message == 29 && sWork.nextScreen == TRADE_SCREEN_MENU);
+        return 0;
+    }));
+    EXPECT_EQ(ReadTrace(trace), "");
+}
+
+} // namespace
