@@ -276,3 +276,196 @@ TEST(TradeTransferScreen, ATakeBackWithNoRoomAsksNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A saved game with two creatures in the party and no deposit.
+int SaveTwoInParty()
+{
+    SaveData *save = test::StartSaveContainer();
+    Party *party = SaveData_GetParty(save);
+    for (u32 species : { 133u, 54u }) {
+        CreatureRecord c = test::MakeCreature({ species });
+        CHECK(Party_AddCreature(party, &c) == 1);
+    }
+    CHECK(SaveData_Save(save) == SAVE_RESULT_SUCCESS);
+    return 0;
+}
+
+u32 SpeciesAt(const Party *party, u32 slot)
+{
+    return Creature_GetValue(Party_GetCreature(party, slot), CREATURE_VALUE_SPECIES, nullptr);
+}
+
+struct SequenceCase {
+    const char *name;
+    int (*saved)();
+    s32 sequence;
+    std::vector<std::string> service; // beyond the keys and the trace
+    void (*prepare)();
+    std::string trace;   // the requests the service took, "name length" a line
+    s32 nextScreen;      // -1: the screen is held (link error or stop)
+    s32 nextArg;
+    u32 auxFlag;
+    int (*checkSaved)(); // the saved game afterwards, the unfinished save cancelled
+};
+
+void OfferPartySlot1()
+{
+    sWork.selectedSlot = 1;
+    sWork.ownRecord.creature = *Party_GetCreature(sArgs.party, 1);
+}
+
+void TakeOffer777()
+{
+    OfferPartySlot1();
+    sWork.results[0].depositId = 777;
+    sWork.resultIndex = 0;
+}
+
+void ServerKnowsADeposit()
+{
+    sWork.depositOnServer = 1;
+}
+
+int DepositSaved()
+{
+    SaveData *save = test::StartSaveContainer();
+    CHECK(Party_GetCount(SaveData_GetParty(save)) == 1 && SpeciesAt(SaveData_GetParty(save), 0) == 133);
+    CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
+    CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 44) == 1);
+    return 0;
+}
+
+int NothingChanged()
+{
+    SaveData *save = test::StartSaveContainer();
+    CHECK(Party_GetCount(SaveData_GetParty(save)) == 2 && SpeciesAt(SaveData_GetParty(save), 1) == 54);
+    CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
+    return 0;
+}
+
+int DepositStillRecorded()
+{
+    SaveData *save = test::StartSaveContainer();
+    CHECK(Party_GetCount(SaveData_GetParty(save)) == 1);
+    CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
+    return 0;
+}
+
+int TakenBackSaved()
+{
+    SaveData *save = test::StartSaveContainer();
+    CHECK(Party_GetCount(SaveData_GetParty(save)) == 2 && SpeciesAt(SaveData_GetParty(save), 1) == 133);
+    CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
+    return 0;
+}
+
+int PartnerReceivedSaved()
+{
+    SaveData *save = test::StartSaveContainer();
+    CHECK(Party_GetCount(SaveData_GetParty(save)) == 2 && SpeciesAt(SaveData_GetParty(save), 1) == 25);
+    CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
+    return 0;
+}
+
+int ExchangedSaved()
+{
+    SaveData *save = test::StartSaveContainer();
+    const Party *party = SaveData_GetParty(save);
+    CHECK(Party_GetCount(party) == 2 && SpeciesAt(party, 0) == 133 && SpeciesAt(party, 1) == 152);
+    CreatureRecord sent {};
+    TradeExchangeSave_GetCreature(SaveData_GetTradeExchangeData(save), &sent);
+    CHECK(Creature_GetValue(&sent, CREATURE_VALUE_SPECIES, nullptr) == 54);
+    CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
+    return 0;
+}
+
+TEST(TradeTransferScreen, EverySequenceChangesTheSaveOnlyAroundItsConfirmation)
+{
+    test::TempDir dir;
+    const std::string offer = dir.file("offer");
+    TradeExchangeRecord offered = PartnerRecord(152, 2);
+    offered.exchanged = 0;
+    offered.depositId = 777;
+    WriteRecord(offer, offered);
+    TradeExchangeRecord mine = PartnerRecord(133, 0);
+    mine.exchanged = 0;
+    const std::string own = WriteRecord(dir.file("own"), mine);
+    const std::string taken = WriteRecord(dir.file("taken"), PartnerRecord(25, 3));
+    const std::string pid = std::to_string(kPid);
+    const SequenceCase cases[] = {
+        { "deposit", SaveTwoInParty, TRADE_SEQUENCE_DEPOSIT, {}, OfferPartySlot1, "post 292\npost_finish 8\n",
+            TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_DEPOSIT, 0, DepositSaved },
+        { "deposit, post-finish lost", SaveTwoInParty, TRADE_SEQUENCE_DEPOSIT,
+            { "--exchange-reply", "post_finish=line:expired" }, OfferPartySlot1, "post 292\npost_finish 8\n", -1, 0, 4,
+            NothingChanged },
+        { "deposit refused", SaveTwoInParty, TRADE_SEQUENCE_DEPOSIT, { "--exchange-reply", "post=code:8" },
+            OfferPartySlot1, "post 292\n", TRADE_SCREEN_MENU, 0, 0, NothingChanged },
+        { "deposit, service gone after post", SaveTwoInParty, TRADE_SEQUENCE_DEPOSIT,
+            { "--exchange-reply", "post_finish=exit" }, OfferPartySlot1, "post 292\npost_finish 8\n", -1, 0, 4,
+            NothingChanged },
+        { "take back", SaveStartingGame, TRADE_SEQUENCE_TAKE_BACK, { "--exchange-deposit", pid + "=" + own }, nullptr,
+            "get 0\nreturn 0\n", TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_TAKE_BACK, 0, TakenBackSaved },
+        { "take back, service gone after get", SaveStartingGame, TRADE_SEQUENCE_TAKE_BACK,
+            { "--exchange-deposit", pid + "=" + own, "--exchange-reply", "return=exit" }, nullptr, "get 0\nreturn 0\n",
+            -1, 0, 4, DepositStillRecorded },
+        { "take back of a taken deposit", SaveStartingGame, TRADE_SEQUENCE_TAKE_BACK,
+            { "--exchange-deposit", pid + "=" + taken }, nullptr, "get 0\nresult 0\ndelete 0\n",
+            TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_TAKE_BACK, 0, PartnerReceivedSaved },
+        { "exchange", SaveTwoInParty, TRADE_SEQUENCE_EXCHANGE, { "--exchange-offer", offer }, TakeOffer777,
+            "exchange 296\nexchange_finish 8\n", TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_EXCHANGE, 0,
+            ExchangedSaved },
+        { "exchange, service gone after exchange", SaveTwoInParty, TRADE_SEQUENCE_EXCHANGE,
+            { "--exchange-offer", offer, "--exchange-reply", "exchange_finish=exit" }, TakeOffer777,
+            "exchange 296\nexchange_finish 8\n", -1, 0, 4, NothingChanged },
+        { "exchange of a deposit gone", SaveTwoInParty, TRADE_SEQUENCE_EXCHANGE, {}, TakeOffer777, "exchange 296\n",
+            TRADE_SCREEN_MENU, 0, 0, NothingChanged },
+        { "check, not taken", SaveStartingGame, TRADE_SEQUENCE_CHECK, { "--exchange-deposit", pid + "=" + own },
+            nullptr, "result 0\nget 0\n", TRADE_SCREEN_MENU, 0, 0, DepositStillRecorded },
+        { "check, an orphan deposit", SaveTwoInParty, TRADE_SEQUENCE_CHECK, { "--exchange-deposit", pid + "=" + own },
+            ServerKnowsADeposit, "result 0\nget 0\nreturn 0\n", TRADE_SCREEN_MENU, 0, 0, NothingChanged },
+        { "check, gone without a recorded deposit", SaveTwoInParty, TRADE_SEQUENCE_CHECK,
+            { "--exchange-reply", "result=code:3" }, nullptr, "result 0\n", TRADE_SCREEN_MENU, 0, 0, NothingChanged },
+        { "plain save", SaveTwoInParty, TRADE_SEQUENCE_SAVE, {}, nullptr, "", TRADE_SCREEN_MENU, TRADE_SEQUENCE_SAVE, 0,
+            NothingChanged },
+    };
+    for (const SequenceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string trace = dir.file("trace");
+        std::remove(trace.c_str());
+        std::remove(dir.file("save.bin").c_str()); // each case from a new game
+        ASSERT_EQ(test::ForkRun(c.saved).exitCode, 0);
+        std::vector<std::string> args = c.service;
+        args.push_back("--exchange-trace");
+        args.push_back(trace);
+        test::OnlineService service(ServiceArgs(kService, args));
+        ASSERT_TRUE(service.Ready());
+        ExpectClean(test::ForkRun([&c] {
+            CHECK(StartScreen(c.sequence) == 0);
+            if (c.prepare != nullptr) {
+                c.prepare();
+            }
+            const s32 step = RunScreen();
+            CHECK(sHalts == 0 && sLinkErrors == 0 && sSaveErrors == 0);
+            CHECK(CommState_GetAuxFlag() == c.auxFlag);
+            if (c.nextScreen >= 0) {
+                CHECK(step == 4 && sWork.nextScreen == c.nextScreen && sWork.screenArg == c.nextArg);
+            } else {
+                CHECK(step == 3);
+                // What the main loop's link check does with the save.
+                SaveData_CancelIncrementalSave(sArgs.save);
+            }
+            return 0;
+        }));
+        std::string expected;
+        std::istringstream lines(c.trace);
+        for (std::string line; std::getline(lines, line);) {
+            expected += line.substr(0, line.find(' ')) + " " + pid + line.substr(line.find(' ')) + "\n";
+        }
+        EXPECT_EQ(ReadTrace(trace), expected);
+        ExpectClean(test::ForkRun(c.checkSaved));
+    }
+}
+
+} // namespace
