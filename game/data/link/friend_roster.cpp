@@ -133,3 +133,15 @@ void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry)
     }
     DateToday(roster->records[entry]);
 }
+
+u64 FriendRoster_GetOwnKeyValue(FriendRoster *roster)
+{
+    if (roster == nullptr) {
+        return 0;
+    }
+    u64 value = 0;
+    for (u32 i = 0; i < 8; i++) {
+        value |= static_cast<u64>(roster->userData[4 + i]) << (i * 8);
+    }
+    return value;
+}

@@ -34,7 +34,7 @@ struct TradeExchangeArgs {
     s32 profileId;
     u8 contestPages;
     s32 launchValue;
-    u32 result; // the word the launching script reads back
+    u32 result; // read back by the script: 1 once a transaction changed the saved game
 };
 
 inline constexpr s32 TRADE_SCREEN_COUNT = 10;
@@ -91,6 +91,13 @@ struct TradeExchangeWork {
     s32 message;
     u8 waitIcon;
     void *nicknameTemplate; // StringTemplate of the messages, slot 0 the nickname
+    // The frame's own: the online library's memory, the connect context.
+    void *onlineBlock;
+    void *onlineHeap;
+    u8 onlineReady;
+    u8 driverStarted;
+    u8 connectStarted;
+    alignas(8) u8 connectContext[100]; // the connect machine's HlxInternetConnect
 };
 
 inline void TradeExchange_SetState(TradeExchangeWork *work, s32 state, s32 stateAfterMessage)

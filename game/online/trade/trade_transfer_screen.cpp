@@ -450,6 +450,7 @@ s32 PollPostFinish(TradeExchangeWork *work) { Poll(work, Table(kPostFinishRules)
 
 s32 Deposited(TradeExchangeWork *work)
 {
+    work->args->result = 1;
     work->depositOnServer = 1;
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_DEPOSIT);
     work->state = kStateLeave;
@@ -463,6 +464,7 @@ s32 PollReturn(TradeExchangeWork *work) { Poll(work, Table(kReturnRules)); retur
 
 s32 TakenBack(TradeExchangeWork *work)
 {
+    work->args->result = 1;
     work->depositOnServer = 0;
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_TAKE_BACK);
     work->state = kStateLeave;
@@ -476,6 +478,7 @@ s32 PollExchangeFinish(TradeExchangeWork *work) { Poll(work, Table(kExchangeFini
 
 s32 ExchangeDone(TradeExchangeWork *work)
 {
+    work->args->result = 1;
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_TRADE_SCENE, TRADE_SEQUENCE_EXCHANGE);
     work->state = kStateLeave;
     return 3;
