@@ -13,6 +13,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/data/world/globe_place.h"
 #include "game/link/comm_state.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -142,6 +143,7 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         CHECK(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save), 1), CREATURE_VALUE_SPECIES, nullptr) == 25);
         CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
         CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
+        CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3) == 1); // the partner's place
         return 0;
     }));
 }

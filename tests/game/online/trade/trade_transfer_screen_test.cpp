@@ -13,6 +13,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/data/world/globe_place.h"
 #include "game/link/comm_state.h"
 #include "game/system/save/save_data.h"
 
@@ -240,6 +241,8 @@ TEST(TradeTransferScreen, RoomChecksAndPlacesOfReceivedCreatures)
         TradeExchangeRecord far = partner;
         far.region = 64;
         TradeExchange_MarkPartnerPlace(&sWork, &far);
+        CHECK(GlobeData_GetMark(sArgs.globe, 5, 3) == 1);
+        CHECK(GlobeData_ComputeCheck(sArgs.globe) == *reinterpret_cast<const u32 *>(sArgs.globe));
         for (u32 n : { 0u, 1u, 2u, 60u }) {
             for (int i = 0; i < 200; i++) {
                 CHECK(TradeExchange_RandomBelow(n) < (n < 2 ? 1u : n));
