@@ -2,9 +2,11 @@
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/blocks/save_blocks.h"
+#include "game/system/save/save_data.h"
 
 namespace {
 
+constexpr u32 kSaveBlockGlobe = 30;
 constexpr u32 kOwnCountry = 5;
 constexpr u32 kOwnRegion = 6;
 constexpr u32 kMarks = 8;
@@ -30,12 +32,12 @@ u32 PlaceOf(u32 country, u32 region)
     return (country - 1) * kRegions + region;
 }
 
-void RenewCheck(GlobeData *globe)
+// The saved game's block carries the save's CRC; a block elsewhere has none.
+void RenewCheck(const GlobeData *globe)
 {
-    const u32 check = GlobeData_ComputeCheck(globe);
-    u8 *bytes = Bytes(globe);
-    for (u32 i = 0; i < 4; i++) {
-        bytes[i] = static_cast<u8>(check >> (i * 8));
+    SaveData *save = SaveData_Get();
+    if (save != nullptr && SaveData_GetBlock(save, kSaveBlockGlobe) == globe) {
+        SaveData_UpdateBlockCrc(kSaveBlockGlobe);
     }
 }
 
@@ -51,34 +53,28 @@ u8 GlobeData_GetOwnRegion(const GlobeData *globe)
     return globe != nullptr ? Bytes(globe)[kOwnRegion] : 0;
 }
 
-u32 GlobeData_ComputeCheck(const GlobeData *globe)
-{
-    const u8 *bytes = Bytes(globe);
-    u32 sum = 0;
-    for (u32 at = 4; at + 4 <= GlobeData_GetSize(); at += 4) {
-        sum += static_cast<u32>(bytes[at]) | static_cast<u32>(bytes[at + 1]) << 8
-            | static_cast<u32>(bytes[at + 2]) << 16 | static_cast<u32>(bytes[at + 3]) << 24;
-    }
-    return sum;
-}
-
 void GlobeData_AgeMarks(SaveData *save)
 {
-    GlobeData *globe = save != nullptr ? SaveData_GetGlobeData(save) : nullptr;
+    // Read as it stands: the ageing renews the block's check value anyway.
+    auto *globe = save != nullptr ? static_cast<GlobeData *>(SaveData_GetBlock(save, kSaveBlockGlobe)) : nullptr;
     if (globe == nullptr) {
         return;
     }
     u8 *marks = Bytes(globe) + kMarks;
+    bool changed = false;
     for (u32 at = 0; at < GLOBE_COUNTRY_MAX * kRegions / 4; at++) {
         u8 byte = marks[at];
         for (u32 shift = 0; shift < 8; shift += 2) {
             if (((byte >> shift) & 3) == 1) {
                 byte = static_cast<u8>((byte & ~(3u << shift)) | 2u << shift);
+                changed = true;
             }
         }
         marks[at] = byte;
     }
-    RenewCheck(globe);
+    if (changed) {
+        RenewCheck(globe);
+    }
 }
 
 u32 GlobeData_GetMark(const GlobeData *globe, u32 country, u32 region)

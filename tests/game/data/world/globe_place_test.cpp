@@ -1,5 +1,5 @@
-// The globe block's places: own place bytes, 2-bit marks by country and
-// region, their ageing, and the check value that every change renews.
+// The globe block's places: own place bytes and 2-bit marks by country
+// and region.
 #include "game/data/world/globe_place.h"
 
 #include "game/data/blocks/save_blocks.h"
@@ -13,7 +13,6 @@ namespace {
 struct Block {
     std::vector<u8> bytes = std::vector<u8>(GlobeData_GetSize(), 0);
     GlobeData *globe() { return reinterpret_cast<GlobeData *>(bytes.data()); }
-    u32 stored() const { return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24; }
 };
 
 TEST(GlobePlace, MarksArePlacedByCountryAndRegionWithinTheBlock)
@@ -35,7 +34,6 @@ TEST(GlobePlace, MarksArePlacedByCountryAndRegionWithinTheBlock)
         GlobeData_SetMark(b.globe(), c.country, c.region, 2);
         EXPECT_EQ((b.bytes[c.byte] >> c.shift) & 3, 2u) << c.country << "/" << c.region;
         EXPECT_EQ(GlobeData_GetMark(b.globe(), c.country, c.region), 2u);
-        EXPECT_EQ(b.stored(), GlobeData_ComputeCheck(b.globe()));
     }
     // Places outside the block read 0 and write nothing.
     const std::vector<u8> before = b.bytes;
@@ -46,7 +44,7 @@ TEST(GlobePlace, MarksArePlacedByCountryAndRegionWithinTheBlock)
     EXPECT_EQ(b.bytes, before);
 }
 
-TEST(GlobePlace, OwnPlaceBytesAndAgeing)
+TEST(GlobePlace, OwnPlaceBytesAndMarkKinds)
 {
     Block b;
     b.bytes[5] = 12;

@@ -242,7 +242,9 @@ TEST(TradeTransferScreen, RoomChecksAndPlacesOfReceivedCreatures)
         far.region = 64;
         TradeExchange_MarkPartnerPlace(&sWork, &far);
         CHECK(GlobeData_GetMark(sArgs.globe, 5, 3) == 1);
-        CHECK(GlobeData_ComputeCheck(sArgs.globe) == *reinterpret_cast<const u32 *>(sArgs.globe));
+        CHECK(SaveData_CheckBlockCrc(30) == 1); // renewed with the mark
+        GlobeData_AgeMarks(sArgs.save); // the next day: met before
+        CHECK(GlobeData_GetMark(sArgs.globe, 5, 3) == 2 && SaveData_CheckBlockCrc(30) == 1);
         for (u32 n : { 0u, 1u, 2u, 60u }) {
             for (int i = 0; i < 200; i++) {
                 CHECK(TradeExchange_RandomBelow(n) < (n < 2 ? 1u : n));
