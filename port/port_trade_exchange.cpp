@@ -1,7 +1,11 @@
 #include "port/port_trade_exchange.h"
 
 #include "game/online/trade/trade_exchange_client.h"
+#include "game/online/trade/trade_exchange_storage.h"
 #include "game/online/trade/web_request.h"
+#include "game/field_effects/progress/system_flags.h"
+#include "game/field_events/battles/trainer_appearance.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "sim/sim_options.h"
 
 #include <cstdlib>
@@ -16,6 +20,21 @@ void TakeNumber(const char *text, u32 *value)
         *value = static_cast<u32>(std::strtoul(text, nullptr, 0));
     }
 }
+
+u32 GetSpecialTradeMark(SaveData *save)
+{
+    return SystemVars_GetSpecialTradeMark(SaveData_GetVarsFlags(save));
+}
+
+void SetSpecialTradeMark(SaveData *save, u32 mark)
+{
+    SystemVars_SetSpecialTradeMark(SaveData_GetVarsFlags(save), mark);
+}
+
+// The television's count of trades and the journal's online-trade entry
+// are not kept yet: those members stay empty.
+const TradeExchangeFieldCalls kFieldCalls { GetSpecialTradeMark, SetSpecialTradeMark, nullptr, nullptr,
+    TrainerAppearance_FindIndex };
 
 } // namespace
 
@@ -32,4 +51,5 @@ void PortTradeExchange_Configure(const SimOptions *options)
     TakeNumber(options->onlineTradeAddend, &keys.addend);
     TakeNumber(options->onlineTradeMask, &keys.checkMask);
     WebRequest_SetKeys(&keys);
+    TradeExchange_RegisterFieldCalls(&kFieldCalls);
 }

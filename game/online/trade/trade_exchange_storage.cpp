@@ -82,6 +82,11 @@ void TradeExchange_RegisterFieldCalls(const TradeExchangeFieldCalls *calls)
     sCalls = calls != nullptr ? *calls : TradeExchangeFieldCalls {};
 }
 
+const TradeExchangeFieldCalls *TradeExchange_GetFieldCalls()
+{
+    return &sCalls;
+}
+
 u32 TradeExchange_PackDate(const RtcDate *date)
 {
     return static_cast<u32>(date->year) << 24 | (static_cast<u32>(date->month) & 0xFF) << 16

@@ -17,7 +17,10 @@ struct TradeExchangeFieldCalls {
     void (*setSpecialTradeMark)(SaveData *save, u32 mark);
     void (*countExchangeTrade)(SaveData *save);
     void (*addJournalEntry)(SaveData *save, const TradeExchangeRecord *record);
+    // The row (0-15) of a trainer appearance of the gender.
+    u32 (*findAppearanceIndex)(u32 gender, u32 appearance);
 };
+const TradeExchangeFieldCalls *TradeExchange_GetFieldCalls();
 void TradeExchange_RegisterFieldCalls(const TradeExchangeFieldCalls *calls);
 
 // year << 24 | month << 16 | day << 8 | weekday.
