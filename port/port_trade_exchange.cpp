@@ -31,9 +31,8 @@ void SetSpecialTradeMark(SaveData *save, u32 mark)
     SystemVars_SetSpecialTradeMark(SaveData_GetVarsFlags(save), mark);
 }
 
-// The television's count of trades and the journal's online-trade entry
-// are not kept yet: those members stay empty.
-const TradeExchangeFieldCalls kFieldCalls { GetSpecialTradeMark, SetSpecialTradeMark, nullptr, nullptr,
+// The television's count of trades is not kept yet: its member stays empty.
+const TradeExchangeFieldCalls kFieldCalls { GetSpecialTradeMark, SetSpecialTradeMark, nullptr,
     TrainerAppearance_FindIndex };
 
 } // namespace

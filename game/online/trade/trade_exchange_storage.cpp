@@ -9,6 +9,7 @@
 #include "game/data/items/item.h"
 #include "game/data/link/trade_exchange_save.h"
 #include "game/data/records/game_records.h"
+#include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
@@ -30,6 +31,8 @@ constexpr u32 kPartyMax = 6;
 constexpr u32 kRegionMax = 63; // the globe block's places per country
 constexpr u32 kScoreTrade = 25;
 constexpr u32 kRecordTrades = 24;
+constexpr u32 kJournalInteraction = 4;
+constexpr u32 TRADE_EXCHANGE_HEAP = 62; // the application's heap
 constexpr u32 kCreatureFlagsOpen = 7; // decoded and bad-checksum bits: never on the wire
 
 TradeExchangeFieldCalls sCalls {};
@@ -208,8 +211,14 @@ void TradeExchange_MarkPartnerPlace(TradeExchangeWork *work, const TradeExchange
 void TradeExchange_CountTrade(TradeExchangeWork *work, const TradeExchangeRecord *record)
 {
     GameRecords_AddScore(work->args->records, kScoreTrade);
-    if (sCalls.addJournalEntry != nullptr) {
-        sCalls.addJournalEntry(work->args->save, record);
+    CreatureRecord creature = record->creature;
+    u16 nickname[JOURNAL_TRADE_NICKNAME_LENGTH] = {};
+    Creature_GetValue(&creature, CREATURE_VALUE_NICKNAME_CHARS, nickname);
+    // The partner's name is the peer's: the entry keeps at most its room.
+    JournalEntry *entry = JournalEntry_NewOnlineTrade(record->trainerName, record->trainerGender, nickname,
+        Creature_GetGender(&creature), TRADE_EXCHANGE_HEAP);
+    if (entry != nullptr) {
+        Journal_AddEntry(work->args->journalPage, entry, kJournalInteraction);
     }
     GameRecords_Increment(work->args->records, kRecordTrades);
     if (sCalls.countExchangeTrade != nullptr) {

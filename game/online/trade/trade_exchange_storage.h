@@ -16,7 +16,6 @@ struct TradeExchangeFieldCalls {
     u32 (*getSpecialTradeMark)(SaveData *save);
     void (*setSpecialTradeMark)(SaveData *save, u32 mark);
     void (*countExchangeTrade)(SaveData *save);
-    void (*addJournalEntry)(SaveData *save, const TradeExchangeRecord *record);
     // The row (0-15) of a trainer appearance of the gender.
     u32 (*findAppearanceIndex)(u32 gender, u32 appearance);
 };
@@ -42,5 +41,6 @@ u32 TradeExchange_CheckRoom(TradeExchangeWork *work, const TradeExchangeRecord *
 // 1 when the party has a free place or a box slot is empty (counted now).
 u32 TradeExchange_HasRoom(TradeExchangeWork *work);
 void TradeExchange_MarkPartnerPlace(TradeExchangeWork *work, const TradeExchangeRecord *record);
-// Score event 25, the journal entry, record 24 and the TV's count.
+// Score event 25, the journal's online-trade entry (when a page is open),
+// record 24 and the TV's count.
 void TradeExchange_CountTrade(TradeExchangeWork *work, const TradeExchangeRecord *record);

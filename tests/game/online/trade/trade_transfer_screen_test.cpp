@@ -11,10 +11,12 @@
 #include "game/data/creature/creature.h"
 #include "game/data/link/trade_exchange_save.h"
 #include "game/data/records/game_records.h"
+#include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
 #include "game/link/comm_state.h"
+#include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 
 #include "rtc/rtc.h"
@@ -94,6 +96,8 @@ int StartScreen(s32 sequence)
     // A received creature's gender is worked out from its species' record.
     test::WriteCreatureKindArchives({});
     SaveData *save = test::StartSaveContainer();
+    // The application's heap, which the frame makes before its screens run.
+    CHECK(Heap_Create(HEAP_ID_APPLICATION, 62, 0x70000) != 0);
     sArgs = {};
     sArgs.save = save;
     sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
@@ -101,6 +105,7 @@ int StartScreen(s32 sequence)
     sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
     sArgs.globe = SaveData_GetGlobeData(save);
     sArgs.records = SaveData_GetGameRecords(save);
+    sArgs.journalPage = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
     sArgs.profileId = kPid;
     sWork = {};
     sWork.args = &sArgs;
@@ -160,6 +165,9 @@ TEST(TradeTransferScreen, ACheckReceivesTheTakenDepositAndSavesAroundTheDelete)
         CHECK(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr) == 25);
         CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
         CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
+        // Today's journal page tells of the online trade.
+        const JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
+        CHECK(page != nullptr && page->interactions[0][0] == JOURNAL_INTERACTION_ONLINE_TRADE);
         return 0;
     }));
 }
