@@ -174,27 +174,33 @@ TEST(TradeTransferScreen, ACheckReceivesTheTakenDepositAndSavesAroundTheDelete)
 
 TEST(TradeTransferScreen, AServiceThatVanishesBeforeTheDeleteLeavesTheOldSave)
 {
-    test::TempDir dir;
-    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
-    const std::string received = WriteRecord(dir.file("received"), PartnerRecord(25, 3));
-    test::OnlineService service(ServiceArgs(kService,
-        { "--exchange-deposit", std::to_string(kPid) + "=" + received, "--exchange-reply", "delete=exit" }));
-    ASSERT_TRUE(service.Ready());
-    ExpectClean(test::ForkRun([] {
-        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
-        CHECK(RunScreen() == 3);
-        // Link error 4 with the first phase written; the link check then
-        // cancels the save, as the main loop does.
-        CHECK(CommState_GetAuxFlag() == 4 && sWork.state == 20);
-        SaveData_CancelIncrementalSave(sArgs.save);
-        return 0;
-    }));
-    ExpectClean(test::ForkRun([] {
-        SaveData *save = test::StartSaveContainer();
-        CHECK(Party_GetCount(SaveData_GetParty(save)) == 1);
-        CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
-        return 0;
-    }));
+    // The link check cancels the unfinished save; or the game is killed
+    // between the two phases and nothing cancels it.
+    for (bool cancelled : { true, false }) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "killed between the phases");
+        test::TempDir dir;
+        ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+        const std::string received = WriteRecord(dir.file("received"), PartnerRecord(25, 3));
+        test::OnlineService service(ServiceArgs(kService,
+            { "--exchange-deposit", std::to_string(kPid) + "=" + received, "--exchange-reply", "delete=exit" }));
+        ASSERT_TRUE(service.Ready());
+        ExpectClean(test::ForkRun([cancelled] {
+            CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+            CHECK(RunScreen() == 3);
+            // Link error 4 with the first phase written.
+            CHECK(CommState_GetAuxFlag() == 4 && sWork.state == 20);
+            if (cancelled) {
+                SaveData_CancelIncrementalSave(sArgs.save);
+            }
+            return 0;
+        }));
+        ExpectClean(test::ForkRun([] {
+            SaveData *save = test::StartSaveContainer();
+            CHECK(Party_GetCount(SaveData_GetParty(save)) == 1);
+            CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
+            return 0;
+        }));
+    }
 }
 
 TEST(TradeTransferScreen, AHostileReceivedRecordChangesNothing)
@@ -260,6 +266,44 @@ TEST(TradeTransferScreen, RoomChecksAndPlacesOfReceivedCreatures)
         }
         const RtcDate date { 27, 1, 2, 6 };
         CHECK(TradeExchange_PackDate(&date) == 0x1B01'0206u);
+        return 0;
+    }));
+}
+
+u32 sSpecialMark = 0;
+
+TEST(TradeTransferScreen, AReceivedCreatureFromTheSpecialPlaceSetsTheMarkOnce)
+{
+    ExpectClean(test::ForkRun([] {
+        test::TempDir dir;
+        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+        TradeExchangeFieldCalls calls {};
+        calls.getSpecialTradeMark = [](SaveData *) { return sSpecialMark; };
+        calls.setSpecialTradeMark = [](SaveData *, u32 mark) { sSpecialMark = mark; };
+        TradeExchange_RegisterFieldCalls(&calls);
+        struct Case {
+            u32 species;
+            u32 place;
+            u32 exchanged;
+            u32 mark;
+        };
+        const Case cases[] = {
+            { 493, 86, 1, 1 },
+            { 493, 85, 1, 0 },
+            { 492, 86, 1, 0 },
+            { 493, 86, 0, 0 }, // the player's own creature coming back
+        };
+        for (const Case &c : cases) {
+            sSpecialMark = 0;
+            TradeExchangeRecord record = PartnerRecord(c.species, 1);
+            Creature_SetValue(&record.creature, CREATURE_VALUE_MET_LOCATION, &c.place);
+            TradeExchange_StoreReceived(&sWork, &record, c.exchanged);
+            CHECK(sSpecialMark == c.mark);
+            // A partner's creature comes with the friendship of a newcomer.
+            CreatureRecord *stored = Party_GetCreature(sArgs.party, static_cast<u32>(sWork.storedSlot));
+            CHECK(c.exchanged == 0 || Creature_GetValue(stored, CREATURE_VALUE_FRIENDSHIP, nullptr) == 70);
+        }
+        TradeExchange_RegisterFieldCalls(nullptr);
         return 0;
     }));
 }
