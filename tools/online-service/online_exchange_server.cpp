@@ -217,7 +217,7 @@ std::string Code(int code)
     return std::string(1, static_cast<char>(code));
 }
 
-std::string Scripted(const std::string &mode, bool *close, bool *handled)
+std::string Scripted(const std::string &mode, bool *close, bool *handled, const std::atomic<bool> &stop)
 {
     *handled = true;
     auto line = [](const std::string &which) -> std::string {
@@ -250,6 +250,14 @@ std::string Scripted(const std::string &mode, bool *close, bool *handled)
         return l;
     }
     if (mode == "close") {
+        *close = true;
+        return "";
+    }
+    if (mode == "silent") {
+        while (!stop) {
+            pollfd none {};
+            poll(&none, 0, 50); // the request held, never answered
+        }
         *close = true;
         return "";
     }
@@ -395,7 +403,7 @@ void Handle(int fd, const std::atomic<bool> &stop)
     if (mode != sModes.end()) {
         bool close = false;
         bool handled = false;
-        std::string reply = Scripted(mode->second, &close, &handled);
+        std::string reply = Scripted(mode->second, &close, &handled, stop);
         if (close) {
             return;
         }

@@ -17,7 +17,8 @@
 //       "size:N" (N bytes, the first 1), "line:WHICH" (an error line:
 //       checksum, pid, length, notfound, expired, hash), "line-short:WHICH"
 //       (its first 21 characters), "line-off:WHICH" (its last character
-//       changed), "close" (no reply), "exit" (the service ends at once),
+//       changed), "close" (no reply), "silent" (no reply, the connection
+//       held until the service ends), "exit" (the service ends at once),
 //       "token:N" (the token is N characters long).
 //   --exchange-trace FILE       each accepted signed request appends a line
 //       "NAME PID LENGTH" (the plain body's length) to FILE.

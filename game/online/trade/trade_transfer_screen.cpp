@@ -17,6 +17,7 @@ namespace {
 constexpr u32 kSaveAllChanged = 2;
 constexpr s32 kStateWaitMessage = 37;
 constexpr s32 kStateLeave = 36;
+constexpr s32 kStateHeld = 1; // after a stop: the game is on its error screen
 constexpr u32 kRecordDeposits = 44;
 constexpr u32 kErrorHeap = 3;
 
@@ -50,6 +51,13 @@ void LinkError()
 }
 
 TradeTransferStops sStops { Halt, SaveError, LinkError };
+
+// A stop that returns leaves the screen held: nothing asks again.
+void Stop(TradeExchangeWork *work, void (*stop)())
+{
+    work->state = kStateHeld;
+    stop();
+}
 
 // The printer stand-in: the message is on show at once.
 void PrintMessage(TradeExchangeWork *work, s32 message)
@@ -153,7 +161,7 @@ void TakeBackGot(TradeExchangeWork *work, s32)
         return;
     }
     if (TradeExchange_CheckReceived(&work->ownRecord) == 0) {
-        sStops.halt();
+        Stop(work, sStops.halt);
         return;
     }
     TradeExchange_StoreReceived(work, &work->ownRecord, 0);
@@ -163,7 +171,7 @@ void TakeBackGot(TradeExchangeWork *work, s32)
 void Exchanged(TradeExchangeWork *work, s32)
 {
     if (TradeExchange_CheckReceived(&work->receivedRecord) == 0) {
-        sStops.halt();
+        Stop(work, sStops.halt);
         return;
     }
     TradeExchange_TakeOutOffered(work, 0);
@@ -187,7 +195,7 @@ void OrphanGone(TradeExchangeWork *work, s32)
 void ResultTaken(TradeExchangeWork *work, s32)
 {
     if (TradeExchange_CheckReceived(&work->ownRecord) == 0) {
-        sStops.linkError(); // as the request's -13
+        Stop(work, sStops.linkError); // as the request's -13
         return;
     }
     work->depositOnServer = 1;
@@ -246,9 +254,9 @@ void ResultGone(TradeExchangeWork *work, s32)
     work->state = 34;
 }
 
-void ResultFatal(TradeExchangeWork *, s32)
+void ResultFatal(TradeExchangeWork *work, s32)
 {
-    sStops.linkError();
+    Stop(work, sStops.linkError);
 }
 
 void CheckGot(TradeExchangeWork *work, s32)
@@ -362,7 +370,7 @@ void ApplyRule(TradeExchangeWork *work, const PollRule &rule, s32 result)
         CommState_SetAuxFlag(3);
         break;
     case RULE_HALT:
-        sStops.halt();
+        Stop(work, sStops.halt);
         break;
     }
 }
@@ -371,7 +379,7 @@ void Poll(TradeExchangeWork *work, PollTable table)
 {
     if (TradeExchangeClient_IsIdle() == 0) {
         if (++work->pollFrames >= TRADE_POLL_LIMIT) {
-            sStops.halt();
+            Stop(work, sStops.halt);
         }
         return;
     }
@@ -440,6 +448,11 @@ s32 Start(TradeExchangeWork *work)
 s32 Unused(TradeExchangeWork *work)
 {
     work->state = kStateLeave;
+    return 3;
+}
+
+s32 Held(TradeExchangeWork *)
+{
     return 3;
 }
 
@@ -551,7 +564,7 @@ bool SaveFailed(TradeExchangeWork *work, s32 result)
         return false;
     }
     SaveData_CancelIncrementalSave(work->args->save);
-    sStops.saveError();
+    Stop(work, sStops.saveError);
     return true;
 }
 
@@ -638,7 +651,7 @@ s32 ErrorToMenu(TradeExchangeWork *work)
 
 using StateFn = s32 (*)(TradeExchangeWork *work);
 const StateFn kStates[TRADE_TRANSFER_STATES] = {
-    Start, Unused, Post, PollPost, PostFinish, PollPostFinish, Deposited, TakeBackGet, PollTakeBackGet, Return,
+    Start, Held, Post, PollPost, PostFinish, PollPostFinish, Deposited, TakeBackGet, PollTakeBackGet, Return,
     PollReturn, TakenBack, Exchange, PollExchange, ExchangeFinish, PollExchangeFinish, ExchangeDone, TakenAlready,
     Receive, Delete, PollDelete, Unused, ReturnOrphan, PollReturnOrphan, Result, PollResult, CheckGet, PollCheckGet,
     ToMenu, PlainSave, BeginSave, Pause, SavePhase1, SavePhase2, BeginPlainSave, ContinuePlainSave, Leave,

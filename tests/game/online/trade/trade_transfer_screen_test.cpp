@@ -216,8 +216,11 @@ TEST(TradeTransferScreen, AHostileReceivedRecordChangesNothing)
     ExpectClean(test::ForkRun([] {
         CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
         RunScreen();
-        // As the result request's -13: the link error screen, no change.
-        CHECK(sLinkErrors == 1 && Party_GetCount(sArgs.party) == 1);
+        // As the result request's -13: the link error screen, no change,
+        // and the screen held there.
+        CHECK(sLinkErrors == 1 && Party_GetCount(sArgs.party) == 1 && sWork.state == 1);
+        TradeTransferScreen_Main(&sWork);
+        CHECK(sLinkErrors == 1);
         CHECK(TradeExchangeSave_IsDeposited(sArgs.tradeBlock) == 1);
         return 0;
     }));
@@ -266,6 +269,27 @@ TEST(TradeTransferScreen, RoomChecksAndPlacesOfReceivedCreatures)
         }
         const RtcDate date { 27, 1, 2, 6 };
         CHECK(TradeExchange_PackDate(&date) == 0x1B01'0206u);
+        return 0;
+    }));
+}
+
+TEST(TradeTransferScreen, ARequestUnansweredForAMinuteStopsTheGame)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    test::OnlineService service(ServiceArgs(kService, { "--exchange-reply", "result=silent" }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+        s32 frames = 0;
+        while (sHalts == 0 && frames < TRADE_POLL_LIMIT + 100) {
+            TradeExchangeClient_Poll();
+            TradeTransferScreen_Main(&sWork);
+            frames++;
+        }
+        // 3,600 frames of polling after the start and the request frames.
+        CHECK(sHalts == 1 && frames >= TRADE_POLL_LIMIT && frames <= TRADE_POLL_LIMIT + 2);
+        CHECK(sWork.state == 1 && Party_GetCount(sArgs.party) == 1);
         return 0;
     }));
 }
