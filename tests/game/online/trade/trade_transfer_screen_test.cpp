@@ -19,6 +19,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 
+#include "base/hlx_server_clock.h"
 #include "rtc/rtc.h"
 #include "soc/wcm.h"
 #include "support/creature_builder.h"
@@ -269,6 +270,12 @@ TEST(TradeTransferScreen, RoomChecksAndPlacesOfReceivedCreatures)
         }
         const RtcDate date { 27, 1, 2, 6 };
         CHECK(TradeExchange_PackDate(&date) == 0x1B01'0206u);
+        // No server time yet: the device's date is stamped.
+        HLXi_ForgetServerClock();
+        RtcDate today {};
+        CHECK(RTC_GetDate(&today) == 0);
+        TradeExchange_StampDate(&sWork, 1);
+        CHECK(sArgs.tradeBlock->exchangeDate == TradeExchange_PackDate(&today) && sArgs.tradeBlock->exchangeDate != 0);
         return 0;
     }));
 }
