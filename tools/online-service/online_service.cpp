@@ -21,7 +21,8 @@
 //       --dns-port N on another port.
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
-// Its data server (--gds): online_data_server.h.
+// Its data server (--gds): online_data_server.h. The trade service
+// (--exchange): online_exchange_server.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
@@ -32,6 +33,7 @@
 #include "online_chat_server.h"
 #include "online_data_server.h"
 #include "online_download.h"
+#include "online_exchange_server.h"
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
@@ -506,7 +508,7 @@ int main(int argc, char **argv)
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value) && !ChatOption(arg, value)) {
+            !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -544,6 +546,7 @@ int main(int argc, char **argv)
     StartNetcheck(servers, sStop);
     StartPresence(servers, sStop);
     StartChat(servers, sStop);
+    StartExchange(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

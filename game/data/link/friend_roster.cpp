@@ -284,3 +284,15 @@ void FriendRoster_MergeFriend(FriendRoster *roster, u32 deleted, u32 kept)
     std::memcpy(to.groupName, from.groupName, sizeof to.groupName);
     ClearRecord(from);
 }
+
+u64 FriendRoster_GetOwnKeyValue(FriendRoster *roster)
+{
+    if (roster == nullptr) {
+        return 0;
+    }
+    u64 value = 0;
+    for (u32 i = 0; i < 8; i++) {
+        value |= static_cast<u64>(roster->userData[4 + i]) << (i * 8);
+    }
+    return value;
+}

@@ -58,6 +58,9 @@ void *FriendRoster_GetUserData(FriendRoster *roster);
 // 32 or more are never valid.
 bool FriendRoster_IsFriendValid(const FriendRoster *roster, u32 entry);
 u32 FriendRoster_CountFriends(const FriendRoster *roster);
+// The player's own key for the online services: the first 8 bytes of the
+// user data's pseudo login id (bytes 4-11, little-endian); 0 without one.
+u64 FriendRoster_GetOwnKeyValue(FriendRoster *roster);
 // Later entries move down one place and entry 31 becomes empty; an entry
 // of 32 or more changes nothing.
 void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry);

@@ -135,6 +135,16 @@ JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, c
     return entry;
 }
 
+JournalEntry *JournalEntry_NewOnlineTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
+    u32 creatureGender, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_NewTrade(partnerName, partnerGender, nickname, creatureGender, heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_ONLINE_TRADE;
+    }
+    return entry;
+}
+
 JournalEntry *JournalEntry_NewLinkMeeting(const u16 *name, u32 gender, u32 heapId)
 {
     JournalEntry *entry = JournalEntry_New(heapId);

@@ -88,6 +88,11 @@ inline constexpr u32 JOURNAL_TRADE_NICKNAME_LENGTH = 12;
 JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
     u32 creatureGender, u32 heapId);
 
+// A trade over the online trade exchange (type 15): laid out as a trade's.
+inline constexpr u8 JOURNAL_INTERACTION_ONLINE_TRADE = 15;
+JournalEntry *JournalEntry_NewOnlineTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
+    u32 creatureGender, u32 heapId);
+
 // A meeting over the link (type 6; the union room's card swap): byte 0 the
 // type, byte 1 bit 0 the other player's gender, bytes 2-17 the name (8
 // characters, as a trade's partner name).

@@ -1,10 +1,12 @@
 #pragma once
-// Stands in for the globe's rules of save block 30 (the player's own place
-// and the marks of the players met); the online globe (game/online) gives
-// the block its layout and replaces these here in the data model.
+// The globe's rules of save block 30 (4,088 bytes, little-endian): byte 5
+// the player's own country (0 none) and byte 6 the own region, and from
+// byte 8 a 2-bit mark per place: country 1-255 and region 0-63, place
+// (country - 1) x 64 + region, four places a byte from the low bits up.
+// Marks: 0 never met, 1 met today, 2 met before, 3 the own place.
 //
-// Until then both place codes read 0, "no place set", and the day's ageing
-// of the marks changes nothing.
+// Places outside those ranges read 0 and are never written. A change to
+// the saved game's block renews the block's check value (its CRC).
 //
 // Sources: globe_place.cpp.
 #include "zul/types.h"
@@ -12,11 +14,12 @@
 struct GlobeData;
 struct SaveData;
 
+inline constexpr u32 GLOBE_COUNTRY_MAX = 255;
+inline constexpr u32 GLOBE_REGION_MAX = 63;
+
 u8 GlobeData_GetOwnCountry(const GlobeData *globe);
 u8 GlobeData_GetOwnRegion(const GlobeData *globe);
-// Every mark of value 1 becomes 2, and the block's checksum is renewed.
+// Every mark of value 1 becomes 2.
 void GlobeData_AgeMarks(SaveData *save);
-// The mark of a place: 0 never met, 1 met today, 2 met before. Until the
-// block has its layout no mark is kept: every place reads 0.
 u32 GlobeData_GetMark(const GlobeData *globe, u32 country, u32 region);
 void GlobeData_SetMark(GlobeData *globe, u32 country, u32 region, u32 mark);

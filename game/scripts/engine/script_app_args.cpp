@@ -5,6 +5,7 @@
 #include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
+#include "game/online/trade/trade_exchange_work.h"
 #include "game/party_screens/move_relearner/move_relearner.h"
 #include "game/scripts/engine/script_context.h"
 #include "game/scripts/engine/script_manager.h"

@@ -523,6 +523,8 @@ s32 ScriptCmd_OpenRecordMixing(ScriptContext *context);
 s32 ScriptCmd_OpenHallOfFame(ScriptContext *context);
 s32 ScriptCmd_HasNoHallOfFame(ScriptContext *context);
 s32 ScriptCmd_OpenTradeExchange(ScriptContext *context);
+// Tests run their own application in the exchange's place (null: the exchange).
+void ScriptCmd_SetTradeExchangeTemplateForTests(const ProcessTemplate *processTemplate);
 s32 ScriptCmd_OpenSignature(ScriptContext *context);
 s32 ScriptCmd_OpenGlobe(ScriptContext *context);
 s32 ScriptCmd_OpenFacilityRecords(ScriptContext *context);

@@ -8,6 +8,12 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/data/blocks/block_access.h"
+#include "game/data/link/friend_roster.h"
+#include "game/data/link/trade_exchange_save.h"
+#include "game/data/storage/box_storage.h"
+#include "game/data/storage/party.h"
+#include "game/system/records/system_data.h"
 #include "game/dress_up/photo_viewer.h"
 #include "game/field/menu/capsule_editor_flow.h"
 #include "game/field/menu/field_app_flows.h"
@@ -24,6 +30,7 @@
 #include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
+#include "game/online/trade/trade_exchange_app.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
@@ -37,6 +44,8 @@
 #include <cstring>
 
 namespace {
+
+const ProcessTemplate *sTradeExchangeTemplate = &TradeExchange_ProcessTemplate;
 
 constexpr u32 kTownMapMode = 2;
 constexpr u32 kBerriesPocket = 4;
@@ -259,14 +268,29 @@ s32 ScriptCmd_OpenTradeExchange(ScriptContext *context)
     ScriptVar_Store(result, 1);
     auto *args = NewCleared<TradeExchangeArgs>();
     if (args != nullptr) {
+        args->tradeBlock = SaveData_GetTradeExchangeData(save);
+        args->systemData = SaveData_GetSystemData(save);
+        args->party = SaveData_GetParty(save);
+        args->boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+        args->friendRoster = SaveData_GetFriendRoster(save);
+        args->globe = SaveData_GetGlobeData(save);
+        args->trainerInfo = SaveData_GetTrainerInfo(save);
         args->save = save;
-        args->journalPage = context->fieldSystem->journalPage;
-        args->profileChecked = 1;
-        args->mode = static_cast<u8>(mode);
+        args->options = SaveData_GetOptions(save);
+        args->records = SaveData_GetGameRecords(save);
+        args->journalPage = static_cast<JournalPage *>(context->fieldSystem->journalPage);
+        args->bag = SaveData_GetBag(save);
+        args->profileId = static_cast<s32>(SystemData_GetFirstProfileId(SaveData_GetSystemData(save)));
+        args->launchValue = mode;
     }
     // The block stays for the result-word command.
-    return Started(ScriptApp_StartHeld(context, SCRIPT_APP_TRADE_EXCHANGE, &TradeExchange_ProcessTemplate, args,
+    return Started(ScriptApp_StartHeld(context, SCRIPT_APP_TRADE_EXCHANGE, sTradeExchangeTemplate, args,
         ScriptApp_WaitNoProcess));
+}
+
+void ScriptCmd_SetTradeExchangeTemplateForTests(const ProcessTemplate *processTemplate)
+{
+    sTradeExchangeTemplate = processTemplate != nullptr ? processTemplate : &TradeExchange_ProcessTemplate;
 }
 
 s32 ScriptCmd_OpenSignature(ScriptContext *context)

@@ -397,6 +397,41 @@ void HandleFirmware(SimOptions *o, const char *key, const char *value)
     }
 }
 
+// The trade keys' values are secrets: a refused one is named, never shown.
+void HandleTradeKey(SimOptions *o, const char *key, const char *value)
+{
+    char *text = nullptr;
+    size_t size = SIM_TRADE_NUMBER_SIZE;
+    if (std::strcmp(key, "TradeSalt") == 0) {
+        text = o->onlineTradeSalt;
+        size = SIM_TRADE_SALT_SIZE;
+    } else if (std::strcmp(key, "TradeMultiplier") == 0) {
+        text = o->onlineTradeMultiplier;
+    } else if (std::strcmp(key, "TradeAddend") == 0) {
+        text = o->onlineTradeAddend;
+    } else if (std::strcmp(key, "TradeMask") == 0) {
+        text = o->onlineTradeMask;
+    } else {
+        return;
+    }
+    const size_t length = std::strlen(value);
+    bool fine = length == 0;
+    if (!fine && text == o->onlineTradeSalt) {
+        fine = length == SIM_TRADE_SALT_SIZE - 1;
+    } else if (!fine) {
+        char *end = nullptr;
+        errno = 0;
+        const unsigned long long number = std::strtoull(value, &end, 0);
+        fine = value[0] != '-' && *end == '\0' && errno == 0 && number <= 0xFFFF'FFFFull && length < size;
+    }
+    if (!fine) {
+        std::printf("sim_config.ini: [Online] %s is not valid; the built-in value stays\n", key);
+        return;
+    }
+    std::memset(text, 0, size);
+    std::memcpy(text, value, length);
+}
+
 } // namespace
 
 int SimOptions_ParseBool(const char *text)
@@ -442,6 +477,7 @@ void SimOptions_SetDefaults(SimOptions *o)
     o->capFrameRate = 1;
     o->onlineDnsPort = 53;
     std::strcpy(o->onlineWebAddress, SIM_ONLINE_WEB_ADDRESS);
+    std::strcpy(o->onlineTradeUrl, SIM_ONLINE_TRADE_ADDRESS);
 
     // Copies started in the same second must not draw the same address.
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
@@ -505,6 +541,11 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineChatDomain, 0, sizeof o->onlineChatDomain);
         std::memcpy(o->onlineChatDomain, value,
             static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "TradeUrl") == 0) {
+        std::memset(o->onlineTradeUrl, 0, sizeof o->onlineTradeUrl);
+        std::memcpy(o->onlineTradeUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strncmp(key, "Trade", 5) == 0) {
+        HandleTradeKey(o, key, value);
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -577,6 +618,11 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "AuthUrl=%s\n", o->onlineAuthUrl);
     std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
     std::fprintf(f, "ChatDomain=%s\n", o->onlineChatDomain);
+    std::fprintf(f, "TradeUrl=%s\n", o->onlineTradeUrl);
+    std::fprintf(f, "TradeSalt=%s\n", o->onlineTradeSalt);
+    std::fprintf(f, "TradeMultiplier=%s\n", o->onlineTradeMultiplier);
+    std::fprintf(f, "TradeAddend=%s\n", o->onlineTradeAddend);
+    std::fprintf(f, "TradeMask=%s\n", o->onlineTradeMask);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

@@ -62,6 +62,9 @@ inline constexpr int SIM_FW_COMMENT_MAX = 24;
 inline constexpr int SIM_SERVER_IP_SIZE = 16;
 inline constexpr int SIM_ONLINE_ADDRESS_SIZE = 128;
 inline constexpr const char *SIM_ONLINE_WEB_ADDRESS = "http://127.0.0.1:43558";
+inline constexpr const char *SIM_ONLINE_TRADE_ADDRESS = "http://127.0.0.1:43557";
+inline constexpr int SIM_TRADE_SALT_SIZE = 21;
+inline constexpr int SIM_TRADE_NUMBER_SIZE = 12;
 
 // The 3D render scale nobody set ("auto" in the file): the host chooses it
 // for the renderer it gets (SIM_GetRenderScale). A number is the player's
@@ -107,6 +110,17 @@ struct SimOptions {
     // [Online] ChatDomain: the plaza chat service's domain; its host is the
     // game name, a full stop and this. Empty (the default) names none.
     char onlineChatDomain[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] TradeUrl: the trade exchange's service ("http://host:port";
+    // tools/online-service started with "--exchange 43557" by default).
+    // [Online] TradeSalt (exactly 20 characters), TradeMultiplier,
+    // TradeAddend, TradeMask (numbers in C notation): the values the signed
+    // requests share with the service; empty keeps the built-in ones. They
+    // are never printed.
+    char onlineTradeUrl[SIM_ONLINE_ADDRESS_SIZE];
+    char onlineTradeSalt[SIM_TRADE_SALT_SIZE];
+    char onlineTradeMultiplier[SIM_TRADE_NUMBER_SIZE];
+    char onlineTradeAddend[SIM_TRADE_NUMBER_SIZE];
+    char onlineTradeMask[SIM_TRADE_NUMBER_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

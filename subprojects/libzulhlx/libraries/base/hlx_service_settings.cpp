@@ -25,3 +25,8 @@ const char GDS_DefaultHost[] = "data.online.zul.test";
 // Four letters and sixteen, the lengths the service's form takes.
 const char HLX_DownloadGameCode[] = "ZLNE";
 const char HLX_DownloadPassword[] = "qvmhrtakcwoxjfbe";
+
+const char HLX_WebSalt[] = "pe7qvizoaxmw2ncd0tyl";
+const u32 HLX_WebKeystreamMultiplier = 0x0019'660D;
+const u32 HLX_WebKeystreamAddend = 0x3C6E'F35F;
+const u32 HLX_WebCheckMask = 0x5A17'C3E9;

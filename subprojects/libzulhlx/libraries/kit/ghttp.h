@@ -66,7 +66,8 @@ enum GHTTPState : s32 {
 inline constexpr s32 GHTTP_MAX_REQUESTS = 16;
 inline constexpr u32 GHTTP_HEADER_LIMIT = 8192;
 inline constexpr u32 GHTTP_REPLY_LIMIT = 1u << 20;
-inline constexpr u32 GHTTP_URL_LIMIT = 512;
+// Signed web requests carry their scrambled bodies in the query.
+inline constexpr u32 GHTTP_URL_LIMIT = 1024;
 inline constexpr u32 GHTTP_DEFAULT_TIMEOUT_MS = 30'000;
 
 using GHTTPRequest = s32;

@@ -25,6 +25,8 @@
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/online/online_apps.h"
+#include "game/online/trade/trade_exchange_work.h"
+#include "game/scripts/engine/script_commands.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/scenes/scene_apps.h"
@@ -76,6 +78,20 @@ constexpr u16 kAfter = 0x4003;
 constexpr u16 kUntouched = 0x1234;
 constexpr u16 kMapScript = 1;
 
+// In the exchange's place: an application that leaves result word 9.
+s32 ExchangeInPlaceStep(Process *, u32 *)
+{
+    return 1;
+}
+
+s32 ExchangeInPlaceMain(Process *process, u32 *)
+{
+    static_cast<TradeExchangeArgs *>(Process_GetArgs(process))->result = 9;
+    return 1;
+}
+
+const ProcessTemplate kExchangeInPlace { ExchangeInPlaceStep, ExchangeInPlaceMain, ExchangeInPlaceStep, -1 };
+
 std::string AppName(const Process *process)
 {
     if (process == nullptr) {
@@ -87,7 +103,7 @@ std::string AppName(const Process *process)
         { &BagScreen_ProcessTemplate, "bag" },
         { &TownMap_ProcessTemplate, "town map" },
         { &StorageBox_ProcessTemplate, "box" },
-        { &TradeExchange_ProcessTemplate, "exchange" },
+        { &kExchangeInPlace, "exchange" },
         { &PhotoViewer_ProcessTemplate, "photo" },
         { &FacilityRecords_ProcessTemplate, "records" },
         { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
@@ -517,7 +533,7 @@ TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
 {
     SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
     test::SetOnlineProfile(save_, 77);
-    TradeExchange_SetStandInResult(9);
+    ScriptCmd_SetTradeExchangeTemplateForTests(&kExchangeInPlace);
     GiveParty({ 1, 2, 3 });
     ScriptBuilder b;
     b.Script().Op(ScriptOp::GetAppResultWord).Var(kFirst);
@@ -532,6 +548,7 @@ TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
     EXPECT_EQ(Var(kAfter), kUntouched);
     EXPECT_EQ(Var(kThird), 9) << "the exchange's result word";
     EXPECT_EQ(apps_, (std::vector<std::string> { "party", "exchange" }));
+    ScriptCmd_SetTradeExchangeTemplateForTests(nullptr);
 }
 
 TEST_F(ScreenCommandsTest, TheBagRefusesWhileABlockIsHeldAndTheRunsEndFreesIt)
@@ -1053,6 +1070,8 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
     };
     std::mt19937 random(0x56B);
     auto below = [&random](u32 n) { return static_cast<u32>(random() % n); };
+    // The exchange goes online, which this fixture has no network for.
+    ScriptCmd_SetTradeExchangeTemplateForTests(&kExchangeInPlace);
     SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 1);
     test::SetOnlineProfile(save_, 1);
     DressUpData_GetPhoto(SaveData_GetDressUpData(save_), 2)->magic = DRESS_UP_PHOTO_TAKEN;
@@ -1120,6 +1139,7 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
         started = static_cast<u32>(apps_.size());
     }
     EXPECT_GT(started, 1000u) << "most streams started screens";
+    ScriptCmd_SetTradeExchangeTemplateForTests(nullptr);
 }
 
 } // namespace

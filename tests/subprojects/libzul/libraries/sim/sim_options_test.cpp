@@ -101,6 +101,11 @@ const char *const kDefaultFile =
     "AuthUrl=\n"
     "ConnTestUrl=\n"
     "ChatDomain=\n"
+    "TradeUrl=http://127.0.0.1:43557\n"
+    "TradeSalt=\n"
+    "TradeMultiplier=\n"
+    "TradeAddend=\n"
+    "TradeMask=\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -476,6 +481,37 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     // Longer than the key holds: cut, never past its buffer.
     SimOptions longer = LoadFrom("[Online]\nAuthUrl=https://" + std::string(300, 'a') + "\n");
     EXPECT_EQ(std::strlen(longer.onlineAuthUrl), static_cast<size_t>(SIM_ONLINE_ADDRESS_SIZE - 1));
+}
+
+TEST(SimOptions, TradeKeysAreTakenOnlyWhenValidAndNeverShown)
+{
+    test::TempDir dir;
+    SimOptions given = LoadFrom("[Online]\nTradeUrl=http://trade.test:1\nTradeSalt=abcdefghijklmnopqrst\n"
+                                "TradeMultiplier=0x41C64E6D\nTradeAddend=12345\nTradeMask=4294967295\n");
+    EXPECT_STREQ(given.onlineTradeUrl, "http://trade.test:1");
+    EXPECT_STREQ(given.onlineTradeSalt, "abcdefghijklmnopqrst");
+    EXPECT_STREQ(given.onlineTradeMultiplier, "0x41C64E6D");
+    EXPECT_STREQ(given.onlineTradeAddend, "12345");
+    EXPECT_STREQ(given.onlineTradeMask, "4294967295");
+    ASSERT_EQ(SimOptions_Write(&given), 1);
+    SimOptions again;
+    SimOptions_SetDefaults(&again);
+    ASSERT_EQ(SimOptions_Load(&again), 1);
+    EXPECT_STREQ(again.onlineTradeSalt, "abcdefghijklmnopqrst");
+    EXPECT_STREQ(again.onlineTradeMultiplier, "0x41C64E6D");
+    // A salt one character off and numbers that are none keep the built-in
+    // values (empty); the refusal names the key, not the value.
+    testing::internal::CaptureStdout();
+    SimOptions wrong = LoadFrom("[Online]\nTradeSalt=abcdefghijklmnopqrs\nTradeMultiplier=12x\n"
+                                "TradeAddend=4294967296\nTradeMask=-1\n");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(wrong.onlineTradeSalt, "");
+    EXPECT_STREQ(wrong.onlineTradeMultiplier, "");
+    EXPECT_STREQ(wrong.onlineTradeAddend, "");
+    EXPECT_STREQ(wrong.onlineTradeMask, "");
+    EXPECT_NE(printed.find("TradeSalt"), std::string::npos);
+    EXPECT_EQ(printed.find("abcdefghijklmnopqrs"), std::string::npos);
+    EXPECT_EQ(printed.find("4294967296"), std::string::npos);
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)

@@ -1,0 +1,237 @@
+#include "game/online/trade/trade_exchange_app.h"
+
+#include "game/online/trade/trade_transfer_screen.h"
+
+#include "game/data/storage/box_storage.h"
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/system/memory/heap.h"
+
+#include "auth/hlx_internet.h"
+#include "base/hlx_memory.h"
+#include "heap/exp_heap.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr u32 kHeapSize = 0x70000;
+constexpr u32 kOnlineBlockSize = 0x20020;
+constexpr u32 kOnlineHeapSize = 0x20000;
+constexpr uintptr_t kOnlineHeapAlign = 32;
+constexpr u16 kBoxCount = 18;
+
+enum FrameStep : u32 {
+    FRAME_WAIT_DRIVER = 0,
+    FRAME_INIT = 1,
+    FRAME_WIPE_IN = 2,
+    FRAME_MAIN = 3,
+    FRAME_EXIT = 4,
+    FRAME_DONE = 5,
+};
+
+struct ScreenRow {
+    s32 (*init)(TradeExchangeWork *work);
+    s32 (*main)(TradeExchangeWork *work);
+    s32 (*exit)(TradeExchangeWork *work);
+};
+
+const ScreenRow kScreens[TRADE_SCREEN_COUNT] = {
+    { TradeEntryScreen_Init, TradeEntryScreen_Main, TradeEntryScreen_Exit },
+    { TradeMenuScreen_Init, TradeMenuScreen_Main, TradeMenuScreen_Exit },
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // own deposit
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // one search result
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // search
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // box and party
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // wanted creature
+    { TradeTransferScreen_Init, TradeTransferScreen_Main, TradeTransferScreen_Exit },
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // summary
+    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // trade scene
+};
+
+ExpHeap *sOnlineHeap;
+
+void *OnlineAlloc(u32, u32 size, u32 alignment)
+{
+    if (sOnlineHeap == nullptr || (alignment & (alignment - 1)) != 0) {
+        return nullptr;
+    }
+    return ExpHeap_Alloc(sOnlineHeap, size, alignment < 4 ? 4 : static_cast<s32>(alignment));
+}
+
+void OnlineFree(u32, void *block, u32)
+{
+    if (block != nullptr && sOnlineHeap != nullptr && ExpHeap_ContainsBlock(sOnlineHeap, block)) {
+        ExpHeap_Free(sOnlineHeap, block);
+    }
+}
+
+bool SetUpOnline(TradeExchangeWork *work)
+{
+    work->onlineBlock = Heap_AllocFromHead(TRADE_EXCHANGE_HEAP, kOnlineBlockSize);
+    if (work->onlineBlock == nullptr) {
+        return false;
+    }
+    const uintptr_t at = reinterpret_cast<uintptr_t>(work->onlineBlock);
+    auto *start = reinterpret_cast<u8 *>((at + kOnlineHeapAlign - 1) & ~(kOnlineHeapAlign - 1));
+    work->onlineHeap = ExpHeap_Create(start, kOnlineHeapSize, 0);
+    return work->onlineHeap != nullptr;
+}
+
+void TearDownOnline(TradeExchangeWork *work)
+{
+    if (work->onlineReady != 0) {
+        HLX_SetAllocator(nullptr, nullptr);
+        work->onlineReady = 0;
+    }
+    if (work->onlineHeap != nullptr) {
+        if (sOnlineHeap == work->onlineHeap) {
+            sOnlineHeap = nullptr;
+        }
+        ExpHeap_Destroy(static_cast<ExpHeap *>(work->onlineHeap));
+        work->onlineHeap = nullptr;
+    }
+    if (work->onlineBlock != nullptr) {
+        Heap_Free(work->onlineBlock);
+        work->onlineBlock = nullptr;
+    }
+}
+
+u32 WaitDriver(TradeExchangeWork *work)
+{
+    if (CommWireless_IsDriverStarted() == 0) {
+        return FRAME_WAIT_DRIVER;
+    }
+    sOnlineHeap = static_cast<ExpHeap *>(work->onlineHeap);
+    HLX_SetAllocator(OnlineAlloc, OnlineFree);
+    work->onlineReady = 1;
+    return FRAME_INIT;
+}
+
+u32 InitScreen(TradeExchangeWork *work)
+{
+    kScreens[work->screen].init(work);
+    return FRAME_WIPE_IN;
+}
+
+u32 WipeIn(TradeExchangeWork *)
+{
+    return FRAME_MAIN; // no wipe runs yet
+}
+
+u32 MainScreen(TradeExchangeWork *work)
+{
+    return kScreens[work->screen].main(work) == 4 ? FRAME_EXIT : FRAME_MAIN;
+}
+
+u32 ExitScreen(TradeExchangeWork *work)
+{
+    const s32 next = kScreens[work->screen].exit(work);
+    if (next == 5) {
+        return FRAME_DONE;
+    }
+    // A row may name only a row of the table.
+    if (work->screen < 0 || work->screen >= TRADE_SCREEN_COUNT) {
+        work->screen = TRADE_SCREEN_MENU;
+    }
+    return FRAME_INIT;
+}
+
+u32 Done(TradeExchangeWork *)
+{
+    return FRAME_DONE;
+}
+
+using FrameFn = u32 (*)(TradeExchangeWork *work);
+const FrameFn kFrameSteps[] = { WaitDriver, InitScreen, WipeIn, MainScreen, ExitScreen, Done };
+
+} // namespace
+
+const ProcessTemplate TradeExchange_ProcessTemplate = { TradeExchangeApp_Init, TradeExchangeApp_Main,
+    TradeExchangeApp_Exit, -1 };
+
+void TradeExchange_StartBoxCount(TradeExchangeWork *work)
+{
+    work->boxedCountStep = 1;
+    work->boxedTotal = 0;
+}
+
+void TradeExchange_EndFrame(TradeExchangeWork *work)
+{
+    if (work->cooldown != 0) {
+        work->cooldown--;
+    }
+    if (work->boxedCountStep >= 1 && work->boxedCountStep <= kBoxCount) {
+        const s32 box = work->boxedCountStep - 1;
+        work->boxedTotal = static_cast<u16>(work->boxedTotal + BoxStorage_CountInBox(work->args->boxStorage, box));
+        work->boxedCountStep = work->boxedCountStep == kBoxCount ? 0 : static_cast<u16>(work->boxedCountStep + 1);
+    }
+}
+
+s32 TradeExchangeApp_Init(Process *process, u32 *step)
+{
+    if (*step == 0) {
+        process->data = nullptr;
+        if (Heap_Create(HEAP_ID_APPLICATION, TRADE_EXCHANGE_HEAP, kHeapSize) == 0) {
+            return 1; // main finds no work and ends
+        }
+        auto *work = static_cast<TradeExchangeWork *>(
+            Process_AllocData(process, sizeof(TradeExchangeWork), TRADE_EXCHANGE_HEAP));
+        if (work == nullptr) {
+            return 1;
+        }
+        std::memset(work, 0, sizeof *work);
+        work->args = static_cast<TradeExchangeArgs *>(Process_GetArgs(process));
+        work->selectedBox = TRADE_BOX_PARTY;
+        work->returnScreen = 1;
+        if (work->args == nullptr || !SetUpOnline(work)) {
+            return 1;
+        }
+        *step = 1;
+        return 0;
+    }
+    auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+    Overlay_LoadOnlineLib();
+    Overlay_LoadOnlineLibSecond();
+    CommWireless_StartDriver();
+    work->driverStarted = 1;
+    return 1;
+}
+
+s32 TradeExchangeApp_Main(Process *process, u32 *step)
+{
+    auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+    if (work == nullptr || work->onlineHeap == nullptr || *step >= FRAME_DONE) {
+        return 1;
+    }
+    if (work->onlineReady != 0) {
+        // The connect machine and the link check, then the client's step.
+        HLX_ProcessInternetConnect();
+        HLXi_CheckLinkLost();
+        TradeExchangeClient_Poll();
+    }
+    *step = kFrameSteps[*step](work);
+    if (*step != FRAME_DONE) {
+        TradeExchange_EndFrame(work);
+    }
+    return 0;
+}
+
+s32 TradeExchangeApp_Exit(Process *process, u32 *)
+{
+    auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+    if (work != nullptr) {
+        TradeExchangeClient_Reset();
+        TearDownOnline(work);
+        if (work->driverStarted != 0) {
+            Overlay_UnloadOnlineLibSecond();
+            Overlay_UnloadOnlineLib();
+            CommWireless_StopDriver();
+        }
+        Process_FreeData(process);
+    }
+    // The arguments stay with the launcher: the script reads their result.
+    Heap_Destroy(TRADE_EXCHANGE_HEAP);
+    return 1;
+}

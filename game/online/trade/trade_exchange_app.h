@@ -1,0 +1,41 @@
+#pragma once
+// The trade exchange application: the field's child, started with a
+// TradeExchangeArgs block. Its frame runs one of ten sub-screens from a
+// table of {init, main, exit}, switches between them (a sub-screen sets the
+// next one and its argument, its exit advances), and each frame checks the
+// connection, polls the trade client, counts the cooldown down and counts
+// the occupied box slots one box a frame.
+//
+// Sub-screen rows: init returns 2; main 3 to stay, 4 to leave; exit 1 for
+// the next sub-screen, 5 (only sub-screen 0, leaving for 0) to end.
+//
+// Main thread. Sources: trade_exchange_app.cpp (the frame),
+// trade_entry_screen.cpp (sub-screen 0 and the hand-offs),
+// trade_menu_screen.cpp (sub-screen 1), trade_transfer_screen.cpp (7).
+#include "game/online/trade/trade_exchange_work.h"
+#include "game/system/memory/process.h"
+
+inline constexpr u32 TRADE_EXCHANGE_HEAP = 62;
+inline constexpr u16 TRADE_MENU_COOLDOWN = 1'800;
+
+extern const ProcessTemplate TradeExchange_ProcessTemplate;
+
+s32 TradeExchangeApp_Init(Process *process, u32 *step);
+s32 TradeExchangeApp_Main(Process *process, u32 *step);
+s32 TradeExchangeApp_Exit(Process *process, u32 *step);
+
+void TradeExchange_StartBoxCount(TradeExchangeWork *work);
+// One step of the box count and the cooldown: the frame's end of a frame.
+void TradeExchange_EndFrame(TradeExchangeWork *work);
+
+s32 TradeEntryScreen_Init(TradeExchangeWork *work);
+s32 TradeEntryScreen_Main(TradeExchangeWork *work);
+s32 TradeEntryScreen_Exit(TradeExchangeWork *work);
+s32 TradeMenuScreen_Init(TradeExchangeWork *work);
+s32 TradeMenuScreen_Main(TradeExchangeWork *work);
+s32 TradeMenuScreen_Exit(TradeExchangeWork *work);
+// The sub-screens still to come (own deposit, result, search, box,
+// wanted creature, summary, trade scene): each goes back to the menu.
+s32 TradeHandOff_Init(TradeExchangeWork *work);
+s32 TradeHandOff_Main(TradeExchangeWork *work);
+s32 TradeHandOff_Exit(TradeExchangeWork *work);

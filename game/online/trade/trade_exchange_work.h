@@ -1,0 +1,120 @@
+#pragma once
+// The trade exchange application's arguments and the work record its frame
+// and sub-screens share. The arguments come from the launcher (the script
+// command that opens the exchange); the work record is the application's.
+//
+// Main thread. No sources: plain records.
+#include "game/online/trade/trade_exchange_client.h"
+#include "zul/types.h"
+
+struct BoxStorage;
+struct GameRecords;
+struct GlobeData;
+struct JournalPage;
+struct Party;
+struct SaveData;
+struct TradeExchangeSaveBlock;
+
+// The launcher's record (the handheld's 120 bytes of pointers and values).
+struct TradeExchangeArgs {
+    TradeExchangeSaveBlock *tradeBlock;
+    void *systemData;
+    Party *party;
+    BoxStorage *boxStorage;
+    void *creatureIndex;
+    void *friendRoster;
+    GlobeData *globe;
+    void *trainerInfo;
+    SaveData *save;
+    void *options;
+    GameRecords *records;
+    JournalPage *journalPage;
+    void *bag;
+    s32 nationalIndex;
+    s32 profileId;
+    u8 contestPages;
+    s32 launchValue;
+    u32 result; // read back by the script: 1 once a transaction changed the saved game
+};
+
+inline constexpr s32 TRADE_SCREEN_COUNT = 10;
+inline constexpr s32 TRADE_RESULTS_MAX = 7;
+inline constexpr u16 TRADE_BOX_PARTY = 18;
+inline constexpr u16 TRADE_BOXED_MAX = 540;
+
+enum TradeExchangeScreen : s32 {
+    TRADE_SCREEN_CONNECTION = 0,
+    TRADE_SCREEN_MENU = 1,
+    TRADE_SCREEN_OWN_DEPOSIT = 2,
+    TRADE_SCREEN_RESULT = 3,
+    TRADE_SCREEN_SEARCH = 4,
+    TRADE_SCREEN_BOX = 5,
+    TRADE_SCREEN_WANTED = 6,
+    TRADE_SCREEN_TRANSFER = 7,
+    TRADE_SCREEN_SUMMARY = 8,
+    TRADE_SCREEN_TRADE_SCENE = 9,
+};
+
+struct TradeExchangeWork {
+    TradeExchangeArgs *args;
+    s32 screen;
+    s32 nextScreen;
+    s32 returnScreen; // where a neutral end of the check goes: 1 or 2
+    s32 prevScreen;
+    s32 screenArg;
+    s32 messageAfterSave;
+    s32 state;
+    s32 stateAfterMessage;
+    u8 started;
+    u16 depositOnServer;
+    u16 cooldown;
+    s32 lastResult;
+    u16 menuCursor;
+    u16 selectedBox; // 0-17, or 18 for the party
+    u16 selectedSlot;
+    s32 resultCount;
+    s32 resultIndex;
+    s32 storedBox;
+    s32 storedSlot;
+    TradeExchangeRecord ownRecord;
+    TradeExchangeRecord results[TRADE_RESULTS_MAX];
+    TradeExchangeRecord receivedRecord;
+    s32 waitFrames;
+    u16 afterSavePhase1;
+    u16 afterSave;
+    u16 topScreenReady;
+    u16 boxedTotal;
+    u16 boxedCountStep;
+    s32 wipeBoth;
+    s32 pollFrames;
+    // The message on show (bank 671), and whether the wait icon is up.
+    s32 message;
+    u8 waitIcon;
+    void *nicknameTemplate; // StringTemplate of the messages, slot 0 the nickname
+    // The frame's own: the online library's memory, the connect context.
+    void *onlineBlock;
+    void *onlineHeap;
+    u8 onlineReady;
+    u8 driverStarted;
+    u8 connectStarted;
+    alignas(8) u8 connectContext[100]; // the connect machine's HlxInternetConnect
+};
+
+inline void TradeExchange_SetState(TradeExchangeWork *work, s32 state, s32 stateAfterMessage)
+{
+    work->state = state;
+    work->stateAfterMessage = stateAfterMessage;
+}
+
+inline void TradeExchange_SetNextScreen(TradeExchangeWork *work, s32 screen, s32 argument)
+{
+    work->nextScreen = screen;
+    work->screenArg = argument;
+}
+
+// Every sub-screen's exit calls it last.
+inline void TradeExchange_AdvanceScreen(TradeExchangeWork *work)
+{
+    work->prevScreen = work->screen;
+    work->screen = work->nextScreen;
+}

@@ -1,0 +1,182 @@
+// The trade exchange application as the field starts it: its frame runs
+// the entry, the menu's first check of the deposit through the transfer
+// screen and the hand-offs, against the trade service, and the player
+// leaves from the menu. Each case runs in a forked child.
+#include "trade_service.h"
+
+#include "game/online/trade/trade_exchange_app.h"
+
+#include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/link/friend_roster.h"
+#include "game/data/link/trade_exchange_save.h"
+#include "game/data/records/game_records.h"
+#include "game/data/storage/box_storage.h"
+#include "game/data/storage/party.h"
+#include "game/data/world/globe_place.h"
+#include "game/link/comm_state.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/save/save_data.h"
+
+#include "auth/hlx_internet.h"
+#include "soc/wcm.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/input_registers.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+
+using namespace tradetest;
+
+namespace {
+
+constexpr u16 kService = 43826;
+
+u32 Connected()
+{
+    return WCM_PHASE_CONNECTED;
+}
+
+TradeExchangeArgs sArgs;
+
+int SaveDeposited()
+{
+    SaveData *save = test::StartSaveContainer();
+    CreatureRecord mine = test::MakeCreature({ 133 });
+    CHECK(Party_AddCreature(SaveData_GetParty(save), &mine) == 1);
+    TradeExchangeSaveBlock *block = SaveData_GetTradeExchangeData(save);
+    TradeExchangeSave_PutCreature(block, &mine);
+    TradeExchangeSave_SetDeposited(block, 1);
+    CHECK(SaveData_Save(save) == SAVE_RESULT_SUCCESS);
+    return 0;
+}
+
+// The frames of the application until it ends; the keys answer the menu
+// (B, then A on the question to leave). The screens it entered, in order.
+std::vector<s32> RunApplication(Process *process, int limit)
+{
+    std::vector<s32> screens;
+    for (int frame = 0; frame < limit; frame++) {
+        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+        test::ReleaseAllInput();
+        if (work != nullptr && work->screen == TRADE_SCREEN_MENU && frame % 2 == 0
+            && (work->state == 6 || work->state == 13)) {
+            test::HoldButtons({ work->state == 6 ? SIM_BUTTON_B : SIM_BUTTON_A });
+        }
+        Input_Update();
+        if (work != nullptr && (screens.empty() || screens.back() != work->screen)) {
+            screens.push_back(work->screen);
+        }
+        if (Process_Run(process) == 1) {
+            return screens;
+        }
+        if (frame % 4 == 0) {
+            usleep(1000); // the service's turn
+        }
+    }
+    screens.push_back(-1);
+    return screens;
+}
+
+TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHome)
+{
+    test::TempDir dir;
+    TradeExchangeRecord received {};
+    received.creature = test::MakeCreature({ 25 });
+    received.offeredSpecies = 25;
+    received.exchanged = 1;
+    received.country = 5;
+    received.region = 3;
+    const std::string path = dir.file("received");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(&received), sizeof received);
+    ASSERT_EQ(test::ForkRun(SaveDeposited).exitCode, 0);
+    test::OnlineService service(
+        ServiceArgs(kService, { "--exchange-deposit", std::to_string(kPid) + "=" + path }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(test::StartOnlineStack());
+        test::WriteCreatureKindArchives({});
+        SaveData *save = test::StartSaveContainer();
+        WebRequestKeys keys {};
+        std::strcpy(keys.salt, kSalt);
+        keys.multiplier = kMultiplier;
+        keys.addend = kAddend;
+        keys.checkMask = kMask;
+        CHECK(WebRequest_SetKeys(&keys) == 1);
+        TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+        TradeExchangeClient_SetPhaseReaderForTests(Connected);
+        HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
+        sArgs = {};
+        sArgs.save = save;
+        sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+        sArgs.party = SaveData_GetParty(save);
+        sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+        sArgs.globe = SaveData_GetGlobeData(save);
+        sArgs.records = SaveData_GetGameRecords(save);
+        sArgs.friendRoster = SaveData_GetFriendRoster(save);
+        sArgs.profileId = kPid;
+        Process *process = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+        CHECK(process != nullptr);
+        const std::vector<s32> screens = RunApplication(process, 20000);
+        Process_Free(process);
+        // Entry, the menu's first check, the trade scene's hand-off, the
+        // menu, and the entry again, which ends it.
+        const std::vector<s32> expected { 0, 1, 7, 9, 1, 0 };
+        if (screens != expected) {
+            for (s32 s : screens) {
+                std::printf("%d ", s);
+            }
+            std::printf("\n");
+            return 1;
+        }
+        CHECK(sArgs.result == 1);
+        CHECK(Party_GetCount(sArgs.party) == 2);
+        CHECK(CommState_GetAuxFlag() == 0);
+        return 0;
+    }));
+    ExpectClean(test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        CHECK(Party_GetCount(SaveData_GetParty(save)) == 2);
+        CHECK(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save), 1), CREATURE_VALUE_SPECIES, nullptr) == 25);
+        CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
+        CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
+        CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3) == 1); // the partner's place
+        return 0;
+    }));
+}
+
+TEST(TradeExchangeApp, TheBoxCountAndTheCooldownRunEveryFrame)
+{
+    ExpectClean(test::ForkRun([] {
+        test::TempDir dir;
+        SaveData *save = test::StartSaveContainer();
+        TradeExchangeArgs args {};
+        args.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+        TradeExchangeWork work {};
+        work.args = &args;
+        const CreatureRecord c = test::MakeCreature({ 1 });
+        for (s32 box : { 0, 0, 17 }) {
+            CHECK(BoxStorage_StoreInBox(args.boxStorage, box, &c.box) == 1);
+        }
+        work.cooldown = TRADE_MENU_COOLDOWN;
+        TradeExchange_StartBoxCount(&work);
+        for (int frame = 0; frame < 17; frame++) {
+            TradeExchange_EndFrame(&work);
+        }
+        CHECK(work.boxedTotal == 2 && work.boxedCountStep == 18); // box 17 not yet
+        TradeExchange_EndFrame(&work);
+        CHECK(work.boxedTotal == 3 && work.boxedCountStep == 0);
+        TradeExchange_EndFrame(&work);
+        CHECK(work.boxedTotal == 3 && work.cooldown == TRADE_MENU_COOLDOWN - 19);
+        for (int frame = 0; frame < TRADE_MENU_COOLDOWN; frame++) {
+            TradeExchange_EndFrame(&work);
+        }
+        CHECK(work.cooldown == 0);
+        return 0;
+    }));
+}
+
+} // namespace
