@@ -97,7 +97,13 @@ void ReceiveInto(u32 slot, CpsSocket *socket)
         return;
     }
     sStack.warned[slot] = false;
-    s32 n = SIM_Socket_Receive(socket->hostDescriptor, socket->receiveBuffer + held, static_cast<u32>(free));
+    s32 n = 0;
+    if (state == CPS_STATE_DATAGRAM) {
+        n = SIM_Socket_ReceiveFrom(socket->hostDescriptor, socket->receiveBuffer + held, static_cast<u32>(free),
+            &socket->sourceAddress, &socket->sourcePort);
+    } else {
+        n = SIM_Socket_Receive(socket->hostDescriptor, socket->receiveBuffer + held, static_cast<u32>(free));
+    }
     if (state != CPS_STATE_DATAGRAM && (n == 0 || (n < 0 && !SIM_Socket_WouldBlock(n)))) {
         // The peer closed or the connection failed: readers see it ended.
         CPSi_StoreState(socket, CPS_STATE_CLOSED);
@@ -395,6 +401,16 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     }
     if (s->boundRemotePort == remotePort && s->boundRemoteAddress == remoteAddress && localPort != 0
         && localPort == s->localPort) {
+        return;
+    }
+    // A bound datagram socket sends to each peer from the same host socket:
+    // reopening it would drop what other peers sent meanwhile.
+    if (CPSi_LoadState(s) == CPS_STATE_DATAGRAM && s->hostDescriptor != CPS_NO_DESCRIPTOR && localPort != 0
+        && localPort == s->localPort && remotePort != 0) {
+        s->remotePort = remotePort;
+        s->boundRemotePort = remotePort;
+        s->remoteAddress = remoteAddress;
+        s->boundRemoteAddress = remoteAddress;
         return;
     }
     s->remotePort = remotePort;
