@@ -404,9 +404,10 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
         return;
     }
     // A bound datagram socket sends to each peer from the same host socket:
-    // reopening it would drop what other peers sent meanwhile.
+    // reopening it would drop what other peers sent meanwhile. After a stop
+    // the bind below starts the receive thread again.
     if (CPSi_LoadState(s) == CPS_STATE_DATAGRAM && s->hostDescriptor != CPS_NO_DESCRIPTOR && localPort != 0
-        && localPort == s->localPort && remotePort != 0) {
+        && localPort == s->localPort && remotePort != 0 && sStack.running.load()) {
         s->remotePort = remotePort;
         s->boundRemotePort = remotePort;
         s->remoteAddress = remoteAddress;
