@@ -62,6 +62,7 @@ inline constexpr int SIM_FW_COMMENT_MAX = 24;
 inline constexpr int SIM_SERVER_IP_SIZE = 16;
 inline constexpr int SIM_ONLINE_ADDRESS_SIZE = 128;
 inline constexpr const char *SIM_ONLINE_WEB_ADDRESS = "http://127.0.0.1:43558";
+inline constexpr const char *SIM_ONLINE_PRESENCE_ADDRESS = "gp.local:29900";
 
 // The 3D render scale nobody set ("auto" in the file): the host chooses it
 // for the renderer it gets (SIM_GetRenderScale). A number is the player's
@@ -104,6 +105,10 @@ struct SimOptions {
     // Empty (the default) names no service: requests end as not resolved.
     char onlineAuthUrl[SIM_ONLINE_ADDRESS_SIZE];
     char onlineConnTestUrl[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] PresenceAddress: "host:port" of the presence and storage
+    // service (tools/online-service --presence PORT); a value without a
+    // port of 1-65535 after its last ':' keeps the default.
+    char onlinePresenceAddress[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

@@ -235,6 +235,18 @@ int CPSi_LinkUp()
     return sStack.linkCheck != nullptr ? sStack.linkCheck() : 1;
 }
 
+bool CPSi_SendDatagram(CpsSocket *s, const u8 *data, u32 length)
+{
+    if (sStack.threadLock == nullptr) {
+        return false;
+    }
+    SIM_LockMutex(sStack.threadLock);
+    const bool sent = s->hostDescriptor != CPS_NO_DESCRIPTOR
+        && SIM_Socket_Send(s->hostDescriptor, data, length, s->remoteAddress, s->boundRemotePort) >= 0;
+    SIM_UnlockMutex(sStack.threadLock);
+    return sent;
+}
+
 int CPSi_ReceiveThreadRunning()
 {
     return sStack.running.load() ? 1 : 0;
@@ -399,28 +411,28 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     if (remoteAddress == htonl(kLoopback)) {
         remoteAddress = htonl(sStack.localAddress);
     }
+    const u16 chosenPort = localPort != 0 ? localPort : CPSi_PickLocalPort();
+    // The socket's send and command threads both bind and unbind it.
+    SIM_LockMutex(sStack.threadLock);
     if (s->boundRemotePort == remotePort && s->boundRemoteAddress == remoteAddress && localPort != 0
         && localPort == s->localPort) {
+        SIM_UnlockMutex(sStack.threadLock);
         return;
     }
     // A bound datagram socket sends to each peer from the same host socket:
     // reopening it would drop what other peers sent meanwhile. After a stop
     // the bind below starts the receive thread again.
-    if (CPSi_LoadState(s) == CPS_STATE_DATAGRAM && s->hostDescriptor != CPS_NO_DESCRIPTOR && localPort != 0
-        && localPort == s->localPort && remotePort != 0 && sStack.running.load()) {
-        s->remotePort = remotePort;
-        s->boundRemotePort = remotePort;
-        s->remoteAddress = remoteAddress;
-        s->boundRemoteAddress = remoteAddress;
-        return;
-    }
+    const bool keep = CPSi_LoadState(s) == CPS_STATE_DATAGRAM && s->hostDescriptor != CPS_NO_DESCRIPTOR
+        && localPort != 0 && localPort == s->localPort && remotePort != 0 && sStack.running.load();
     s->remotePort = remotePort;
     s->boundRemotePort = remotePort;
     s->remoteAddress = remoteAddress;
     s->boundRemoteAddress = remoteAddress;
-    s->localPort = localPort != 0 ? localPort : CPSi_PickLocalPort();
-
-    SIM_LockMutex(sStack.threadLock);
+    if (keep) {
+        SIM_UnlockMutex(sStack.threadLock);
+        return;
+    }
+    s->localPort = chosenPort;
     StopReceiveThread();
     if (s->hostDescriptor != CPS_NO_DESCRIPTOR) {
         std::printf("Closing socket %d\n", s->hostDescriptor);
