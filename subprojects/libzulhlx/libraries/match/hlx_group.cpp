@@ -84,7 +84,7 @@ void ConnectAttempt(GT2Socket, GT2Connection connection, u32, u16, s32, const u8
     std::memcpy(text, message, static_cast<size_t>(length < 11 ? length : 11));
     const long profile = std::strtol(text, nullptr, 10);
     if (m == nullptr || m->type != HLX_MATCH_SERVER || c->state != HLX_FM_MATCHING || profile <= 0
-        || m->hostCount + 1u >= HLX_MAX_HOSTS || HLXi_FreeConnectionSlot() < 0) {
+        || profile > 0x7FFFFFFF || m->hostCount + 1u >= HLX_MAX_HOSTS || HLXi_FreeConnectionSlot() < 0) {
         gt2Reject(connection, nullptr, 0);
         return;
     }

@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -681,6 +683,108 @@ TEST(HlxGroup, CloseReportsTellWhetherTheServerSideWasLost)
             return 0;
         });
     }
+}
+
+// Match commands from buddies reach matchmaking while matching, and in a
+// group only for the server and client types; version 4 never does.
+TEST(HlxGroup, BuddyMatchCommandsByStateAndType)
+{
+    Records();
+    test::OnlineService scripted({ "--presence", std::to_string(kPresence), "--presence-token", "tok-a=account-a",
+        "--presence-raw", "message\\t555\\tGPCM3vMATRSV\\nmessage\\t555\\tGPCM4vMATRSV\\n" });
+    ASSERT_TRUE(scripted.Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s, nullptr, 0, false) == 0);
+        struct Step {
+            const char *name;
+            std::function<void()> enter;
+            u32 counted; // commands counted for one status set
+        };
+        const Step steps[] = {
+            { "online", [] {}, 0 },
+            { "anybody, matching", [] { HLX_BeginAnybodyMatch(2, nullptr, OnMatch, nullptr, nullptr, nullptr); }, 1 },
+            { "anybody, in a group", [] { Complete(); }, 0 },
+            { "server, matching", [] {
+                 HLXi_SetFriendsMatchState(HLX_FM_ONLINE);
+                 HLX_BeginServerMode(2, OnServerMatch, nullptr, nullptr, nullptr);
+             }, 1 },
+            { "server, in a group", [] { Complete(); }, 1 },
+        };
+        for (const Step &step : steps) {
+            std::printf("step %s\n", step.name);
+            step.enter();
+            StepFor(700); // what the start's own status brought
+            const u32 before = HLXi_CountBuddyCommandsForTests();
+            CHECK(HLXi_SetOwnStatus(-1, nullptr, nullptr) == GP_NO_ERROR);
+            StepFor(700);
+            CHECK(HLXi_CountBuddyCommandsForTests() - before == step.counted);
+        }
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
+// Datagrams from a host that speaks no transport, or asks to join with
+// what is no profile id, change nothing; a real join still works after.
+TEST(HlxGroup, HostileDatagramsLeaveTheSocketAsItWas)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        CHECK(HLX_BeginServerMode(4, OnServerMatch, nullptr, nullptr, nullptr) == 1);
+        const int raw = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(gt2GetLocalPort(s.control.transportSocket));
+        to.sin_addr.s_addr = htonl(0x7F000001);
+        struct Datagram {
+            const char *name;
+            std::string bytes;
+            bool rejected; // answered with a reject
+        };
+        const std::string magic = "\xFE\xFE";
+        const Datagram datagrams[] = {
+            { "empty", "", false },
+            { "one byte", "\xFE", false },
+            { "no kind", magic, false },
+            { "an unknown kind", magic + "\x09" + "abc", false },
+            { "an accept nobody asked for", magic + "\x02", false },
+            { "a close of no connection", magic + "\x04", false },
+            { "a join without profile", magic + "\x01", true },
+            { "a join with letters", magic + "\x01" + "abc", true },
+            { "a join past 32 bits", magic + "\x01" + "99999999999", true },
+            { "a join of 2000 bytes", magic + "\x01" + std::string(2000, '7'), true },
+        };
+        for (const Datagram &d : datagrams) {
+            std::printf("datagram %s\n", d.name);
+            CHECK(sendto(raw, d.bytes.data(), d.bytes.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to)
+                == static_cast<ssize_t>(d.bytes.size()));
+            char reply[64];
+            ssize_t n = -1;
+            CHECK(StepUntil([&] {
+                n = recv(raw, reply, sizeof reply, MSG_DONTWAIT);
+                return n >= 0;
+            }, d.rejected ? 3000 : 150) == d.rejected);
+            if (d.rejected) {
+                CHECK(n == 3 && reply[2] == 3);
+            }
+            CHECK(s.control.match.hostCount == 0 && HLXi_CountConnections() == 0);
+        }
+        close(raw);
+        CHECK(gt2GetSocketError(s.control.transportSocket) == 0 && HLXi_GetFriendsMatchState() == HLX_FM_MATCHING);
+        // A peer that names its profile is taken.
+        GT2Connection joined = nullptr;
+        const std::string address = "127.0.0.1:" + std::to_string(gt2GetLocalPort(s.control.transportSocket));
+        const u8 profile[] = { '5', '5', '5' };
+        CHECK(gt2Connect(gPeers[0].socket, &joined, address.c_str(), profile, 3, 3000, &kPeerCallbacks) == GT2_SUCCESS);
+        CHECK(StepAllUntil([&] { return s.control.match.hostCount == 1; }));
+        CHECK(s.control.match.profileIds[1] == 555 && HLXi_FindConnectionByAid(1) != nullptr);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
 }
 
 // Two programs log in at the presence service; one runs a server, the
