@@ -302,6 +302,7 @@ u32 HLX_BeginServerJoin(s32 friendIndex, HlxServerMatchCallback callback, void *
     if (c == nullptr || HLXi_IsError() != 0 || c->state != HLX_FM_ONLINE) {
         return 0;
     }
+    HLXi_ClearConnectionTables();
     c->serverMatchCallback = callback;
     c->serverMatchParam = param;
     HLXi_SetFriendsMatchState(HLX_FM_MATCHING);
