@@ -11,7 +11,7 @@
 #include <string>
 
 struct PortLoginCheck {
-    const char *presenceHost; // null: the kit's own server name
+    const char *presenceHost; // null: the one [Online] PresenceAddress names
     u16 presencePort;
     const char *dnsFirst; // dotted quads
     const char *dnsSecond;

@@ -478,6 +478,7 @@ void SimOptions_SetDefaults(SimOptions *o)
     o->onlineDnsPort = 53;
     std::strcpy(o->onlineWebAddress, SIM_ONLINE_WEB_ADDRESS);
     std::strcpy(o->onlineTradeUrl, SIM_ONLINE_TRADE_ADDRESS);
+    std::strcpy(o->onlinePresenceAddress, SIM_ONLINE_PRESENCE_ADDRESS);
 
     // Copies started in the same second must not draw the same address.
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
@@ -504,6 +505,23 @@ void SimOptions_SetDefaults(SimOptions *o)
 
     std::strcpy(o->serverIp, "127.0.0.1");
 }
+
+namespace {
+
+// "host:port": a host before the last ':' and a decimal port of 1-65535
+// after it, short enough to be kept whole.
+bool IsHostAndPort(const char *value)
+{
+    const char *colon = std::strrchr(value, ':');
+    if (colon == nullptr || colon == value || std::strlen(value) >= SIM_ONLINE_ADDRESS_SIZE) {
+        return false;
+    }
+    char *end = nullptr;
+    const long port = std::strtol(colon + 1, &end, 10);
+    return end != colon + 1 && *end == '\0' && colon[1] != '-' && colon[1] != '+' && port >= 1 && port <= 65535;
+}
+
+} // namespace
 
 int SimOptions_IniHandler(void *user, const char *section, const char *key, const char *value)
 {
@@ -546,6 +564,13 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memcpy(o->onlineTradeUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strncmp(key, "Trade", 5) == 0) {
         HandleTradeKey(o, key, value);
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "PresenceAddress") == 0) {
+        if (IsHostAndPort(value)) {
+            std::memset(o->onlinePresenceAddress, 0, sizeof o->onlinePresenceAddress);
+            std::memcpy(o->onlinePresenceAddress, value, std::strlen(value));
+        } else {
+            std::printf("[Online] PresenceAddress=%s is no host:port; kept %s\n", value, o->onlinePresenceAddress);
+        }
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -623,6 +648,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "TradeMultiplier=%s\n", o->onlineTradeMultiplier);
     std::fprintf(f, "TradeAddend=%s\n", o->onlineTradeAddend);
     std::fprintf(f, "TradeMask=%s\n", o->onlineTradeMask);
+    std::fprintf(f, "PresenceAddress=%s\n", o->onlinePresenceAddress);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

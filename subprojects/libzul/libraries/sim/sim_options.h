@@ -65,6 +65,7 @@ inline constexpr const char *SIM_ONLINE_WEB_ADDRESS = "http://127.0.0.1:43558";
 inline constexpr const char *SIM_ONLINE_TRADE_ADDRESS = "http://127.0.0.1:43557";
 inline constexpr int SIM_TRADE_SALT_SIZE = 21;
 inline constexpr int SIM_TRADE_NUMBER_SIZE = 12;
+inline constexpr const char *SIM_ONLINE_PRESENCE_ADDRESS = "gp.local:29900";
 
 // The 3D render scale nobody set ("auto" in the file): the host chooses it
 // for the renderer it gets (SIM_GetRenderScale). A number is the player's
@@ -121,6 +122,10 @@ struct SimOptions {
     char onlineTradeMultiplier[SIM_TRADE_NUMBER_SIZE];
     char onlineTradeAddend[SIM_TRADE_NUMBER_SIZE];
     char onlineTradeMask[SIM_TRADE_NUMBER_SIZE];
+    // [Online] PresenceAddress: "host:port" of the presence and storage
+    // service (tools/online-service --presence PORT); a value without a
+    // port of 1-65535 after its last ':' keeps the default.
+    char onlinePresenceAddress[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

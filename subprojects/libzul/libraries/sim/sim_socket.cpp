@@ -164,6 +164,16 @@ s32 SIM_Socket_Receive(s32 descriptor, void *buffer, u32 capacity)
     return n < 0 ? -errno : static_cast<s32>(n);
 }
 
+s32 SIM_Socket_ReceiveFrom(s32 descriptor, void *buffer, u32 capacity, u32 *address, u16 *port)
+{
+    sockaddr_in from {};
+    socklen_t size = sizeof from;
+    ssize_t n = recvfrom(descriptor, buffer, capacity, 0, reinterpret_cast<sockaddr *>(&from), &size);
+    *address = n >= 0 && from.sin_family == AF_INET ? from.sin_addr.s_addr : 0;
+    *port = n >= 0 && from.sin_family == AF_INET ? ntohs(from.sin_port) : 0;
+    return n < 0 ? -errno : static_cast<s32>(n);
+}
+
 s32 SIM_Socket_WaitReadable(const s32 *descriptors, u32 count, u8 *ready, u32 microseconds)
 {
     fd_set read;

@@ -48,6 +48,9 @@ int SIM_Socket_WouldBlock(s32 error);
 // Bytes read (0: the stream's peer closed, or an empty datagram), or the
 // negative host error number (SIM_Socket_WouldBlock tells "nothing yet").
 s32 SIM_Socket_Receive(s32 descriptor, void *buffer, u32 capacity);
+// As SIM_Socket_Receive, and the sender's address (network byte order) and
+// port of a datagram.
+s32 SIM_Socket_ReceiveFrom(s32 descriptor, void *buffer, u32 capacity, u32 *address, u16 *port);
 // Waits at most the time until one of the descriptors is readable and
 // marks each readable one in ready (1) or not (0). The count readable, 0
 // after the time, negative on a failed wait.

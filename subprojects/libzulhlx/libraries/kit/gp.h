@@ -1,7 +1,7 @@
 #pragma once
 // The kit's presence service client and the availability check of a
 // game's online service, over one TCP connection each to the presence
-// server (gpSetServerAddress). Lines of tab-separated fields end in '\n':
+// server ([Online] PresenceAddress, or gpSetServerAddress). Lines of tab-separated fields end in '\n':
 //   client: available GAME | login TOKEN CHALLENGE PRODUCT | info OP PROFILE
 //           | setinfo SELECTOR TEXT | status N TEXT LOCATION | search OP NICK
 //           | request PROFILE REASON | accept PROFILE | refuse PROFILE

@@ -1,6 +1,7 @@
 #include "gp.h"
 
 #include "kit_line.h"
+#include "sim/sim_boot.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,11 @@
 
 namespace {
 
-std::string sHost = "gp.local";
-u16 sPort = 29900;
+// Set by gpSetServerAddress; until then the [Online] PresenceAddress option
+// (checked where it was read) names the server.
+bool sAddressSet = false;
+std::string sHost;
+u16 sPort = 0;
 
 struct Pending {
     u32 op;
@@ -328,18 +332,27 @@ GpResult Send(GpConnection *c, const std::string &text)
 
 void gpSetServerAddress(const char *host, u16 port)
 {
+    sAddressSet = true;
     sHost = host == nullptr ? "" : host;
     sPort = port;
 }
 
 const char *gpGetServerHost()
 {
+    if (!sAddressSet) {
+        const std::string option = SIM_GetOptions()->onlinePresenceAddress;
+        sHost = option.substr(0, option.rfind(':'));
+    }
     return sHost.c_str();
 }
 
 u16 gpGetServerPort()
 {
-    return sPort;
+    if (sAddressSet) {
+        return sPort;
+    }
+    const char *colon = std::strrchr(SIM_GetOptions()->onlinePresenceAddress, ':');
+    return static_cast<u16>(colon != nullptr ? std::atoi(colon + 1) : 0);
 }
 
 GpResult gpInitialize(GpConnection **connection, s32 productId)
@@ -381,7 +394,7 @@ GpResult gpConnectPreAuthenticated(GpConnection *c, const char *token, const cha
     if (c == nullptr || token == nullptr || challenge == nullptr || callback == nullptr || c->connecting) {
         return GP_PARAMETER_ERROR;
     }
-    if (!KitLine_Open(&c->line, sHost.c_str(), sPort)) {
+    if (!KitLine_Open(&c->line, gpGetServerHost(), gpGetServerPort())) {
         return GP_NETWORK_ERROR;
     }
     c->loggedIn = false;

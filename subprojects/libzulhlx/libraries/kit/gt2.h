@@ -1,12 +1,20 @@
 #pragma once
 // The kit's reliable datagram transport: a UDP socket on a local port that
-// later carries the group's connections. Here the socket itself: creation
-// on a local address text (":PORT" binds every interface), its per-frame
-// step, closing its connections (none until groups connect) and closing it.
+// carries connections to other hosts. Here the socket and the connections'
+// lifecycle: creation on a local address text (":PORT" binds every
+// interface), connect attempts offered to the socket's listener to accept or
+// reject, graceful and immediate closes, and the per-frame step that runs
+// every callback. Data on connections comes with the group transport.
 // A socket that fails in its step reports once through its error callback
 // and must then be closed by its owner.
 //
-// One user thread. Sources: gt2_socket.cpp.
+// Datagrams (little-endian): 0xFE 0xFE, kind (1 connect, 2 accept, 3 reject,
+// 4 close), then the connect or reject message, at most GT2_MESSAGE_LIMIT
+// bytes. One connection per remote address; anything else is dropped.
+//
+// One user thread; callbacks run inside gt2Think, gt2Accept's and the close
+// calls' callers. Connection records stay valid until the socket's next step
+// after their closed callback. Sources: gt2_socket.cpp.
 #include "zul/types.h"
 
 enum GT2Result : s32 {
@@ -20,17 +28,66 @@ enum GT2Result : s32 {
     GT2_NEGOTIATION_ERROR = 7,
 };
 
+enum GT2CloseReason : s32 {
+    GT2_LOCAL_CLOSE = 0,
+    GT2_REMOTE_CLOSE = 1,
+    GT2_COMMUNICATION_ERROR = 2,
+    GT2_SOCKET_ERROR = 3,
+    GT2_NOT_ENOUGH_MEMORY = 4,
+};
+
+inline constexpr s32 GT2_MESSAGE_LIMIT = 256;
+inline constexpr u32 GT2_CONNECT_RESEND_MS = 200;
+
 struct GT2SocketRecord;
+struct GT2ConnectionRecord;
 using GT2Socket = GT2SocketRecord *;
+using GT2Connection = GT2ConnectionRecord *;
 using GT2SocketErrorCallback = void (*)(GT2Socket socket);
+using GT2ConnectedCallback = void (*)(GT2Connection connection, GT2Result result, const u8 *message, s32 length);
+using GT2ReceivedCallback = void (*)(GT2Connection connection, const u8 *message, s32 length, u32 reliable);
+using GT2ClosedCallback = void (*)(GT2Connection connection, GT2CloseReason reason);
+using GT2PingCallback = void (*)(GT2Connection connection, s32 latency);
+// A remote host asks to connect: gt2Accept or gt2Reject now or later.
+using GT2ConnectAttemptCallback = void (*)(GT2Socket socket, GT2Connection connection, u32 ip, u16 port,
+    s32 latency, const u8 *message, s32 length);
+
+struct GT2ConnectionCallbacks {
+    GT2ConnectedCallback connected;
+    GT2ReceivedCallback received;
+    GT2ClosedCallback closed;
+    GT2PingCallback ping;
+};
 
 // "ip:port", or ":port" without an address (ip in network order); 22 bytes.
 void gt2AddressToString(u32 ip, u16 port, char *text);
 GT2Result gt2CreateSocket(GT2Socket *socket, const char *localAddress, s32 recvSize, s32 sendSize,
     GT2SocketErrorCallback callback);
+// Without a listener every connect attempt is rejected.
+void gt2Listen(GT2Socket socket, GT2ConnectAttemptCallback callback);
 void gt2Think(GT2Socket socket);
+// Starts a connect to "A.B.C.D:PORT"; the connected callback tells the end
+// (success, rejected, or timed out after timeoutMs). GT2_ADDRESS_ERROR for a
+// bad address or message, GT2_DUPLICATE_ADDRESS when that host has one.
+GT2Result gt2Connect(GT2Socket socket, GT2Connection *connection, const char *remoteAddress, const u8 *message,
+    s32 length, s32 timeoutMs, const GT2ConnectionCallbacks *callbacks);
+// 1 when the attempt became a connection; 0 when it is gone or not pending.
+u32 gt2Accept(GT2Connection connection, const GT2ConnectionCallbacks *callbacks);
+void gt2Reject(GT2Connection connection, const u8 *message, s32 length);
+// Graceful: the closed callback (local close) follows in the next step.
+void gt2CloseConnection(GT2Connection connection);
+// Immediate: the closed callback runs before this returns.
+void gt2CloseConnectionHard(GT2Connection connection);
 void gt2CloseAllConnections(GT2Socket socket);
 void gt2CloseAllConnectionsHard(GT2Socket socket);
+// Frees the socket and every connection without callbacks.
 void gt2CloseSocket(GT2Socket socket);
 u16 gt2GetLocalPort(GT2Socket socket);
 s32 gt2GetSocketError(GT2Socket socket);
+// Connections that are connecting, waiting for an answer or connected.
+u32 gt2CountConnections(GT2Socket socket);
+void gt2SetConnectionData(GT2Connection connection, void *data);
+void *gt2GetConnectionData(GT2Connection connection);
+GT2Socket gt2GetConnectionSocket(GT2Connection connection);
+u32 gt2GetRemoteIP(GT2Connection connection);
+u16 gt2GetRemotePort(GT2Connection connection);

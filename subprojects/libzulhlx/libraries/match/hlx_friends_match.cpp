@@ -18,7 +18,6 @@ namespace {
 HlxFriendsMatchControl *sControl = nullptr;
 char sGameName[256];
 char sSecretKey[256];
-u32 sBuddyCommands = 0;
 s32 sTransportError = 0;
 
 constexpr u32 kTransportPortBase = 49152;
@@ -29,17 +28,25 @@ void TransportSocketErrorCallback(GT2Socket socket)
     sTransportError = gt2GetSocketError(socket);
     HLXi_SetError(9, -97003);
     if (sControl != nullptr && sControl->transportSocket == socket) {
-        // The kit's socket is useless now; it is closed here, once.
+        // The kit's socket is useless now; it is closed here, once, and the
+        // table must not keep handles of the connections it frees.
         gt2CloseSocket(socket);
         sControl->transportSocket = nullptr;
+        HLXi_ClearConnectionTables();
     }
 }
 
-// The idle matchmaking step: the transport socket is kept alive.
-void StepTransport(HlxFriendsMatchControl *c)
+void StepConnected(HlxFriendsMatchControl *c)
 {
-    if (c->transportSocket != nullptr) {
-        gt2Think(c->transportSocket);
+    HLXi_ProcessRoster();
+    if (HLXi_GetFriendsMatchControl() != c) {
+        return;
+    }
+    const u8 type = c->match.type;
+    if (type == HLX_MATCH_SERVER || type == HLX_MATCH_CLIENT) {
+        HLX_ProcessMatch(1);
+    } else if (c->transportSocket != nullptr) {
+        HLX_ProcessMatch(0);
     }
 }
 
@@ -60,6 +67,7 @@ void LoginDone(u32 errorClass, s32 profileId, void *)
         HLXi_SetFriendsMatchState(HLX_FM_IDLE);
     } else {
         c->ownProfileId = profileId;
+        c->match.ownProfileId = profileId;
         HLXi_SetFriendsMatchState(HLX_FM_ONLINE);
         HLXi_RestartRosterTimer();
     }
@@ -88,9 +96,10 @@ void PresenceMessageCallback(GpConnection *, void *arg, void *)
     if (command == nullptr || sControl == nullptr) {
         return;
     }
-    if (sControl->state == HLX_FM_MATCHING || sControl->state == HLX_FM_CONNECTED) {
-        // Matchmaking reads the command once it exists.
-        sBuddyCommands++;
+    const u8 type = sControl->match.type;
+    if (sControl->state == HLX_FM_MATCHING
+        || (sControl->state == HLX_FM_CONNECTED && (type == HLX_MATCH_SERVER || type == HLX_MATCH_CLIENT))) {
+        HLX_ParseBuddyCommand(message->profile, command);
     }
 }
 
@@ -165,12 +174,18 @@ void HLX_SetupFriendsMatch(HlxFriendsMatchControl *c, void *userRecord, s32 prod
     c->sendBufferSize = sendSize == 0 ? HLX_DEFAULT_BUFFER_SIZE : sendSize;
     c->gameName = sGameName;
     c->secretKey = sSecretKey;
+    // Connected and received belong to the host connections and the data
+    // transport, which install their own.
+    c->transportCallbacks.closed = HLXi_TransportClosedCallback;
+    HLXi_ClearConnectionTables();
     HLXi_SetupRoster(&c->roster, &c->presence, c->screenName, friendList, friendCount);
     HLXi_SetupLogin(&c->login, userRecord, &c->presence, productId, HLX_GetGameCode(userRecord), c->screenName,
         LoginDone, c);
+    HLX_InitMatch(&c->match, &c->presence, &c->transportSocket, &c->transportCallbacks, sGameName, sSecretKey,
+        friendList, friendCount);
+    HLX_InitTransport(&c->transport);
     CopyCut(sGameName, gameName);
     CopyCut(sSecretKey, secretKey);
-    sBuddyCommands = 0;
 }
 
 u32 HLX_BeginLogin(const u16 *screenName, void *, HlxLoginCallback callback, void *param)
@@ -211,12 +226,28 @@ u32 HLX_StepFriendsMatch()
     case HLX_FM_LOGIN:
         HLXi_ProcessLogin();
         break;
-    default:
+    case HLX_FM_ONLINE:
+    case HLX_FM_ROSTER:
         HLXi_ProcessRoster();
-        if (sControl != nullptr) {
-            StepTransport(c);
+        if (sControl == c) {
+            HLX_ProcessMatch(0);
         }
         break;
+    case HLX_FM_MATCHING:
+        HLX_ProcessMatch(1);
+        if (sControl == c) {
+            HLXi_ProcessRoster();
+        }
+        break;
+    case HLX_FM_CONNECTED:
+        StepConnected(c);
+        break;
+    default:
+        break;
+    }
+    if (sControl == c && c->match.reportShutdownPending == 1) {
+        c->match.reportHandle = nullptr;
+        c->match.reportShutdownPending = 0;
     }
     return HLX_GetLastErrorClass(nullptr);
 }
@@ -227,6 +258,10 @@ void HLX_ShutdownFriendsMatch()
     if (c == nullptr) {
         return;
     }
+    c->match.reportHandle = nullptr;
+    c->match.reportShutdownPending = 0;
+    c->match.browser = nullptr;
+    HLX_ReleaseNatNegotiation();
     HLXi_StopStorage();
     if (c->presence != nullptr) {
         for (GpCallbackKind kind : { GP_ERROR, GP_RECV_BUDDY_MESSAGE, GP_RECV_BUDDY_REQUEST, GP_RECV_BUDDY_STATUS }) {
@@ -237,6 +272,8 @@ void HLX_ShutdownFriendsMatch()
     }
     HLXi_ShutdownLogin();
     HLXi_ShutdownRoster();
+    HLX_ShutdownMatch();
+    HLX_ShutdownTransport();
     if (c->transportSocket != nullptr) {
         gt2CloseAllConnectionsHard(c->transportSocket);
         gt2CloseSocket(c->transportSocket);
@@ -265,6 +302,7 @@ u32 HLX_BeginServerJoin(s32 friendIndex, HlxServerMatchCallback callback, void *
     if (c == nullptr || HLXi_IsError() != 0 || c->state != HLX_FM_ONLINE) {
         return 0;
     }
+    HLXi_ClearConnectionTables();
     c->serverMatchCallback = callback;
     c->serverMatchParam = param;
     HLXi_SetFriendsMatchState(HLX_FM_MATCHING);
@@ -336,6 +374,9 @@ s32 HLXi_CreateTransportSocket()
     const GT2Result result = gt2CreateSocket(&c->transportSocket, address, static_cast<s32>(c->recvBufferSize),
         static_cast<s32>(c->sendBufferSize), TransportSocketErrorCallback);
     HLXi_HandleTransportResult(result);
+    if (result == GT2_SUCCESS) {
+        HLXi_InstallConnectAttempt(c->transportSocket);
+    }
     return result;
 }
 
@@ -386,11 +427,6 @@ const char *HLXi_BuddyCommandOf(const char *text)
         return nullptr;
     }
     return at + 4;
-}
-
-u32 HLXi_CountBuddyCommandsForTests()
-{
-    return sBuddyCommands;
 }
 
 HlxFriendsMatchControl *HLXi_GetFriendsMatchControl()

@@ -1,14 +1,19 @@
 #pragma once
 // The friends-match control: the online library's context once the console
 // is on the internet. It owns the presence connection, logs the player in
-// (hlx_login.h) and steps everything once per game frame. States: 0 idle,
-// 1 availability check, 2 login, 3 online, 4 roster update, 5 matching,
-// 6 connected. One control at a time; the caller owns it.
+// (hlx_login.h), starts the four kinds of match (hlx_match.h), keeps the
+// group's connection table (hlx_connections.h) and its AID queries, closes
+// and drops connections and steps everything once per game frame. States:
+// 0 idle, 1 availability check, 2 login, 3 online, 4 roster update,
+// 5 matching, 6 connected. One control at a time; the caller owns it.
 //
-// Main thread; kit callbacks arrive from inside HLX_StepFriendsMatch.
-// Sources: hlx_friends_match.cpp.
+// Main thread; kit callbacks arrive from inside HLX_StepFriendsMatch and
+// the close calls. Sources: hlx_friends_match.cpp, hlx_group.cpp.
+#include "hlx_connections.h"
 #include "hlx_login.h"
+#include "hlx_match.h"
 #include "hlx_roster.h"
+#include "hlx_transport.h"
 #include "kit/gp.h"
 #include "kit/gt2.h"
 #include "zul/types.h"
@@ -32,9 +37,14 @@ using HlxLoginCallback = void (*)(u32 errorClass, s32 profileId, void *param);
 using HlxUpdateServersCallback = void (*)(u32 errorClass, u32 changed, void *param);
 using HlxServerMatchCallback = void (*)(u32 errorClass, u32 cancelled, u32 ownSide, u32 server, s32 friendIndex,
     void *param);
+using HlxMatchCallback = void (*)(u32 errorClass, u32 cancelled, void *param);
+// (error class, closed locally, server side lost, AID, friend index or -1).
+using HlxConnectionClosedCallback = void (*)(u32 errorClass, u32 closedLocally, u32 serverLost, u32 aid,
+    s32 friendIndex, void *param);
 
 struct HlxFriendsMatchControl {
-    GT2Socket transportSocket; // null until the login ends, and after a socket error
+    GT2Socket transportSocket; // null until first needed, and after a socket error
+    GT2ConnectionCallbacks transportCallbacks;
     u32 recvBufferSize;
     u32 sendBufferSize;
     GpConnection *presence;
@@ -51,10 +61,16 @@ struct HlxFriendsMatchControl {
     void *loginParam;
     HlxUpdateServersCallback updateServersCallback;
     void *updateServersParam;
+    HlxMatchCallback matchCallback;
+    void *matchParam;
     HlxServerMatchCallback serverMatchCallback;
     void *serverMatchParam;
+    HlxConnectionClosedCallback connectionClosedCallback;
+    void *connectionClosedParam;
     HlxLoginControl login;
     HlxRosterControl roster;
+    HlxMatchControl match;
+    HlxTransportControl transport;
 };
 
 void HLX_SetupFriendsMatch(HlxFriendsMatchControl *control, void *userRecord, s32 productId, const char *gameName,
@@ -72,6 +88,35 @@ u32 HLX_BeginRosterUpdate(void *unused, HlxUpdateServersCallback done, void *don
 // gets class 11 (no server) or 13 (full) and the control is back online.
 u32 HLX_BeginServerJoin(s32 friendIndex, HlxServerMatchCallback callback, void *param, void *newClient,
     void *newClientParam);
+// Only online (state 3) without error, else 0: the table is cleared, the
+// match starts (state 5) and 1. The group size counts the own host.
+u32 HLX_BeginAnybodyMatch(u8 groupSize, const char *filter, HlxMatchCallback callback, void *param,
+    HlxEvaluateFn evaluate, void *evaluateParam);
+// Without a list the friends are tried in a random order of all indexes.
+u32 HLX_BeginFriendsMatch(const u8 *friendIndexes, s32 count, u8 groupSize, u32 distantFriends,
+    HlxMatchCallback callback, void *param, HlxEvaluateFn evaluate, void *evaluateParam);
+u32 HLX_BeginServerMode(u8 groupSize, HlxServerMatchCallback callback, void *param, HlxNewHostFn newClient,
+    void *newClientParam);
+// 0 without a control.
+u32 HLX_SetClosedCallback(HlxConnectionClosedCallback callback, void *param);
+// -1 without control, with an error or outside states 5 and 6. With
+// connections: they close (each through the closed callback) and 0; without:
+// back online (state 3) and 1.
+s32 HLX_CloseAllGracefully();
+s32 HLX_DropAllConnections();
+// -1 as above, -2 when no connection has the AID, else closed at once and 0.
+s32 HLX_DropConnection(u32 aid);
+// Closes every AID of the bitmap but the own one; bits of the own AID and of
+// AIDs without connection leave the bitmap. 0 when bits remain, -2 when
+// none, -1 as above.
+s32 HLX_DropConnectionsInBitmap(u32 *bitmap);
+u32 HLX_CountGroupHosts();
+u32 HLX_GetMyAid();
+// The group's AIDs (the valid ones in order for the server and client
+// types); their number, 0 without control.
+u32 HLX_ListGroupAids(const u8 **aids);
+u32 HLX_GetConnectedAidBitmap();
+u32 HLX_IsConnectedAid(u32 aid);
 void HLX_ShutdownFriendsMatch();
 u32 HLXi_GetFriendsMatchState();
 void HLXi_SetFriendsMatchState(u32 state);
@@ -85,6 +130,17 @@ s32 HLX_GetTransportSocketError();
 // The match command of a buddy message ("GPCM" version 3 "v" "MAT"
 // command), or null.
 const char *HLXi_BuddyCommandOf(const char *text);
-// Buddy messages handed on as match commands (tests).
-u32 HLXi_CountBuddyCommandsForTests();
 HlxFriendsMatchControl *HLXi_GetFriendsMatchControl();
+// The control's handlers that matchmaking and the transport call: match
+// completion and a transport connection's close.
+void HLXi_MatchDone(u32 errorClass, u32 cancelled, u32 ownSide, u32 server, s32 friendIndex, void *param);
+void HLXi_TransportClosedCallback(GT2Connection connection, GT2CloseReason reason);
+// The slot of the connection whose host has the profile id among the first
+// hostLimit hosts, null when none.
+GT2Connection *HLXi_FindConnectionByProfileId(u32 profileId, s32 hostLimit);
+// Removes the host with the AID from the host table; its profile id or 0.
+u32 HLXi_RemoveHostByAid(u32 aid);
+// Bits of the AIDs below 32 in the list.
+u32 HLXi_AidListToBitmap(const u8 *aids, u32 count);
+// Installs the socket's connect-attempt handling.
+void HLXi_InstallConnectAttempt(GT2Socket socket);

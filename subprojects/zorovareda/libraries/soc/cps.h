@@ -52,6 +52,9 @@ struct CpsSocket {
     u32 sendCapacity;
     u8 *sendBuffer;
     s32 hostDescriptor;
+    // The sender of the datagram being handed to datagramHandler.
+    u32 sourceAddress; // peer form
+    u16 sourcePort;
 };
 
 struct CpsStackConfig {

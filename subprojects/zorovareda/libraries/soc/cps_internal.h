@@ -8,6 +8,9 @@
 CpsSocket *CPSi_CurrentSocket();
 int CPSi_LinkUp();
 // Set while a receive thread runs a pass; datagram sends wait for it.
+// Sends one datagram on the socket's host socket, under the lock its binds
+// and unbinds take; false without a host socket or when the send failed.
+bool CPSi_SendDatagram(CpsSocket *socket, const u8 *data, u32 length);
 int CPSi_ReceiveThreadRunning();
 
 inline u8 CPSi_LoadState(CpsSocket *socket)

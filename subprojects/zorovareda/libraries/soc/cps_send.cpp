@@ -48,11 +48,7 @@ bool SendDatagram(const u8 *data, u32 length, CpsSocket *socket)
     for (u32 waited = 0; !CPSi_ReceiveThreadRunning() && waited < kReceiverWaitMs; waited++) {
         SIM_Delay(1);
     }
-    if (socket->hostDescriptor == CPS_NO_DESCRIPTOR) {
-        return false;
-    }
-    return SIM_Socket_Send(socket->hostDescriptor, data, length, socket->remoteAddress, socket->boundRemotePort)
-        >= 0;
+    return CPSi_SendDatagram(socket, data, length);
 }
 
 } // namespace

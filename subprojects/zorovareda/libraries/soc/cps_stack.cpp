@@ -97,7 +97,13 @@ void ReceiveInto(u32 slot, CpsSocket *socket)
         return;
     }
     sStack.warned[slot] = false;
-    s32 n = SIM_Socket_Receive(socket->hostDescriptor, socket->receiveBuffer + held, static_cast<u32>(free));
+    s32 n = 0;
+    if (state == CPS_STATE_DATAGRAM) {
+        n = SIM_Socket_ReceiveFrom(socket->hostDescriptor, socket->receiveBuffer + held, static_cast<u32>(free),
+            &socket->sourceAddress, &socket->sourcePort);
+    } else {
+        n = SIM_Socket_Receive(socket->hostDescriptor, socket->receiveBuffer + held, static_cast<u32>(free));
+    }
     if (state != CPS_STATE_DATAGRAM && (n == 0 || (n < 0 && !SIM_Socket_WouldBlock(n)))) {
         // The peer closed or the connection failed: readers see it ended.
         CPSi_StoreState(socket, CPS_STATE_CLOSED);
@@ -228,6 +234,18 @@ CpsSocket *CPSi_CurrentSocket()
 int CPSi_LinkUp()
 {
     return sStack.linkCheck != nullptr ? sStack.linkCheck() : 1;
+}
+
+bool CPSi_SendDatagram(CpsSocket *s, const u8 *data, u32 length)
+{
+    if (sStack.threadLock == nullptr) {
+        return false;
+    }
+    SIM_LockMutex(sStack.threadLock);
+    const bool sent = s->hostDescriptor != CPS_NO_DESCRIPTOR
+        && SIM_Socket_Send(s->hostDescriptor, data, length, s->remoteAddress, s->boundRemotePort) >= 0;
+    SIM_UnlockMutex(sStack.threadLock);
+    return sent;
 }
 
 int CPSi_ReceiveThreadRunning()
@@ -394,18 +412,29 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     if (remoteAddress == htonl(kLoopback)) {
         remoteAddress = htonl(sStack.localAddress);
     }
+    const u16 chosenPort = localPort != 0 ? localPort : CPSi_PickLocalPort();
+    // The socket's send and command threads both bind and unbind it.
+    SIM_LockMutex(sStack.threadLock);
     if (s->boundRemotePort == remotePort && s->boundRemoteAddress == remoteAddress && localPort != 0
         && localPort == s->localPort) {
+        SIM_UnlockMutex(sStack.threadLock);
         return;
     }
+    // A bound datagram socket sends to each peer from the same host socket:
+    // reopening it would drop what other peers sent meanwhile. After a stop
+    // the bind below starts the receive thread again.
+    const bool keep = CPSi_LoadState(s) == CPS_STATE_DATAGRAM && s->hostDescriptor != CPS_NO_DESCRIPTOR
+        && localPort != 0 && localPort == s->localPort && remotePort != 0 && sStack.running.load();
     s->remotePort = remotePort;
     s->boundRemotePort = remotePort;
     s->remoteAddress = remoteAddress;
     s->boundRemoteAddress = remoteAddress;
+    if (keep) {
+        SIM_UnlockMutex(sStack.threadLock);
+        return;
+    }
     // Another connection's thread may be picking a port and reading this one.
-    __atomic_store_n(&s->localPort, localPort != 0 ? localPort : CPSi_PickLocalPort(), __ATOMIC_RELAXED);
-
-    SIM_LockMutex(sStack.threadLock);
+    __atomic_store_n(&s->localPort, chosenPort, __ATOMIC_RELAXED);
     StopReceiveThread();
     if (s->hostDescriptor != CPS_NO_DESCRIPTOR) {
         std::printf("Closing socket %d\n", s->hostDescriptor);

@@ -210,8 +210,8 @@ void SOCLi_DatagramInput(u8 *data, u32 length, CpsSocket *context)
         } else if (auto *entry = static_cast<SoclDatagram *>(SOCLi_Allocate(sizeof(SoclDatagram) + length))) {
             entry->next = nullptr;
             entry->length = static_cast<u16>(length);
-            entry->sourcePort = context->remotePort;
-            entry->sourceAddress = ntohl(context->remoteAddress);
+            entry->sourcePort = context->sourcePort;
+            entry->sourceAddress = ntohl(context->sourceAddress);
             std::memcpy(entry->data, data, length);
             (s->newest != nullptr ? s->newest->next : s->oldest) = entry;
             s->newest = entry;

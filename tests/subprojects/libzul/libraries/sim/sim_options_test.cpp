@@ -106,6 +106,7 @@ const char *const kDefaultFile =
     "TradeMultiplier=\n"
     "TradeAddend=\n"
     "TradeMask=\n"
+    "PresenceAddress=gp.local:29900\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -512,6 +513,33 @@ TEST(SimOptions, TradeKeysAreTakenOnlyWhenValidAndNeverShown)
     EXPECT_NE(printed.find("TradeSalt"), std::string::npos);
     EXPECT_EQ(printed.find("abcdefghijklmnopqrs"), std::string::npos);
     EXPECT_EQ(printed.find("4294967296"), std::string::npos);
+TEST(SimOptions, OnlinePresenceAddressNeedsAHostAndAPort)
+{
+    test::TempDir dir;
+    const struct {
+        const char *text;
+        const char *address;
+    } cases[] = {
+        { "", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=127.0.0.1:43631\n", "127.0.0.1:43631" },
+        { "[Online]\nPresenceAddress=presence.test:1\n", "presence.test:1" },
+        { "[Online]\nPresenceAddress=127.0.0.1\n", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=:29900\n", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=host:0\n", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=host:65536\n", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=host:-5\n", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=host:12x\n", "gp.local:29900" },
+        { "[LAN]\nPresenceAddress=host:99\n", "gp.local:29900" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_STREQ(LoadFrom(c.text).onlinePresenceAddress, c.address) << c.text;
+    }
+    // Longer than the key holds: refused whole rather than cut to another address.
+    SimOptions longer = LoadFrom("[Online]\nPresenceAddress=" + std::string(200, 'a') + ":99\n");
+    EXPECT_STREQ(longer.onlinePresenceAddress, "gp.local:29900");
+    SimOptions chosen = LoadFrom("[Online]\nPresenceAddress=127.0.0.1:43631\n");
+    ASSERT_EQ(SimOptions_Write(&chosen), 1);
+    EXPECT_STREQ(LoadFrom(test::ReadFile(SIM_OPTIONS_PATH)).onlinePresenceAddress, "127.0.0.1:43631");
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)

@@ -142,6 +142,51 @@ TEST(HlxRoster, DuplicateEntriesOfOneProfile)
     }
 }
 
+// The authorisation notice makes a friend key and a profile id entry of the
+// sender one mutual profile id entry; a mutual flag of either carries over.
+TEST(HlxRoster, TheNoticeMergesAFriendKeyAndAProfileIdEntry)
+{
+    constexpr s32 kSender = 100001; // the first account to log in
+    for (bool profileMutual : { false, true }) {
+        SCOPED_TRACE(profileMutual ? "the profile id entry was mutual" : "neither was mutual");
+        auto service = StartService({ "--presence-raw",
+            "message\\t100001\\tI have authorized your request to add me to your list\\n" });
+        ASSERT_TRUE(service->Ready());
+        ExpectChild([] {
+            CHECK(StartStack() == 0);
+            gAuth.tokens = { "tok-b" };
+            u8 record[64];
+            MakeRecord(record, 333); // a nick of its own
+            Session s;
+            CHECK(LogIn(&s, record).errorClass == 0 && s.outcome.profile == kSender);
+            HLX_ShutdownFriendsMatch();
+            return 0;
+        });
+        ExpectChild([profileMutual] {
+            CHECK(StartStack() == 0);
+            u8 record[64];
+            MakeRecord(record, 444);
+            u8 friends[3 * 12] = {};
+            HLX_CreateFriendKeyEntry(friends, HLXi_MakeFriendKey(kSender, kGameCode));
+            HLXi_CreateProfileIdEntry(friends + 12, kSender);
+            HLXi_SetMutualFriend(friends + 12, profileMutual ? 1 : 0);
+            HLXi_CreateProfileIdEntry(friends + 24, 777777);
+            Session s;
+            CHECK(LogIn(&s, record, 10000, {}, friends, 3).errorClass == 0);
+            // Each status the player sets brings the notice.
+            CHECK(HLXi_SetOwnStatus(-1, nullptr, nullptr) == GP_NO_ERROR);
+            CHECK(StepUntil([&] { return HLXi_GetFriendEntryKind(friends + 12) == HLX_FRIEND_ENTRY_EMPTY; }, 5000));
+            CHECK(HLXi_GetFriendEntryKind(friends) == HLX_FRIEND_ENTRY_PROFILE);
+            CHECK(HLXi_GetEntryProfileId(friends) == kSender && HLX_IsMutualFriend(friends) == 1);
+            // Another friend's entry is left as it was.
+            CHECK(HLXi_GetEntryProfileId(friends + 24) == 777777 && HLX_IsMutualFriend(friends + 24) == 0);
+            CHECK(s.control.roster.listChanged == 1);
+            HLX_ShutdownFriendsMatch();
+            return 0;
+        });
+    }
+}
+
 TEST(HlxRoster, ABuddyNoEntryNamesIsDeleted)
 {
     auto service = StartService({ "--presence-raw", "buddy\\t555\\t1\\t\\t\\n" });

@@ -44,7 +44,14 @@
 
 namespace matchtest {
 
-constexpr u16 kPresence = 43731;
+// The presence service answers one above the program's own port.
+inline u16 PresencePort()
+{
+    const char *net = std::getenv("ZUL_NET_PORT");
+    const int port = net != nullptr ? std::atoi(net) : 0;
+    return static_cast<u16>(port > 0 && port < 65535 ? port + 1 : 43731);
+}
+inline const u16 kPresence = PresencePort();
 constexpr u32 kGameCode = 0x41424344; // "ABCD"
 
 // The scripted sign-in: each start takes the next token; a state other than

@@ -44,9 +44,10 @@ TEST(CpsStack, BindingKeepsOneEntryAndRestartsTheReceiveThread)
         CHECK(s->record.hostDescriptor == first);
         CHECK(CPSi_ReceiveThreadRunning() == 1);
 
-        // Another remote port: a new host socket, still one table entry.
+        // Another remote port: the same host socket, so that datagrams of
+        // other peers are not lost, and still one table entry.
         CPS_SocBindHost(kPortBase + 5, kPortBase + 7, Peer("127.0.0.1"));
-        CHECK(s->record.hostDescriptor >= 0);
+        CHECK(s->record.hostDescriptor == first);
         CHECK(CPSi_PollTableCount() == 1);
         CHECK(s->record.boundRemotePort == kPortBase + 7);
 
@@ -80,7 +81,7 @@ TEST(CpsStack, BindingKeepsOneEntryAndRestartsTheReceiveThread)
     ExpectClean(r);
     std::string quiet = Between(r.output, "MARK-A", "MARK-B");
     EXPECT_EQ(quiet, "MARK-A\n") << r.output;
-    EXPECT_EQ(Count(r.output, "Closing socket"), 2u) << r.output;
+    EXPECT_EQ(Count(r.output, "Closing socket"), 1u) << r.output;
     EXPECT_NE(r.output.find("SOC: Socket"), std::string::npos);
 }
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -275,6 +277,62 @@ TEST(SocSocket, DatagramsReadWholeOrCutAndSizeLimits)
         CHECK(SOC_Recv(d, forty, 40, 0) == 100);
         CHECK(std::memcmp(forty, hundred, 40) == 0);
         CHECK(SOC_Recv(d, forty, 40, SOC_MSG_DONTWAIT) == SOC_EWOULDBLOCK);
+        CHECK(SOC_Cleanup() == 0);
+        return 0;
+    }));
+}
+
+// One bound datagram socket talks to two peers in turn: each datagram names
+// its own sender, and sending to one peer loses nothing the other sent.
+TEST(SocSocket, DatagramsFromTwoPeersNameTheirSenders)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = Start()) {
+            return failed;
+        }
+        constexpr u16 kBound = 43798; // the friends-match tests' range
+        s32 d = SOC_Socket(SOC_AF_INET, SOC_SOCK_DGRAM, 0);
+        CHECK(d > 0);
+        SocAddress local = At(kBound);
+        local.address = 0;
+        CHECK(SOC_Bind(d, &local) == 0);
+        int peers[2];
+        u16 ports[2];
+        for (int i = 0; i < 2; i++) {
+            peers[i] = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in any {};
+            any.sin_family = AF_INET;
+            any.sin_addr.s_addr = htonl(0x7F000001);
+            CHECK(bind(peers[i], reinterpret_cast<sockaddr *>(&any), sizeof any) == 0);
+            socklen_t size = sizeof any;
+            getsockname(peers[i], reinterpret_cast<sockaddr *>(&any), &size);
+            ports[i] = ntohs(any.sin_port);
+        }
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(kBound);
+        to.sin_addr.s_addr = htonl(0x7F000001);
+        u8 back[16];
+        for (int round = 0; round < 3; round++) {
+            for (int i = 0; i < 2; i++) {
+                const u8 mark = static_cast<u8>(10 * round + i);
+                CHECK(sendto(peers[i], &mark, 1, 0, reinterpret_cast<sockaddr *>(&to), sizeof to) == 1);
+                SocAddress from {};
+                CHECK(test::WaitUntil([&] { return SOC_RecvFrom(d, back, sizeof back, SOC_MSG_DONTWAIT, &from) == 1; }));
+                CHECK(back[0] == mark && from.port == htons(ports[i]) && from.address == htonl(0x7F000001));
+                // The other peer's datagram sent meanwhile survives the answer.
+                const u8 other = static_cast<u8>(mark + 100);
+                CHECK(sendto(peers[1 - i], &other, 1, 0, reinterpret_cast<sockaddr *>(&to), sizeof to) == 1);
+                SocAddress reply = At(ports[i]);
+                CHECK(SOC_SendTo(d, &mark, 1, 0, &reply) == 1);
+                u8 got = 0;
+                CHECK(recv(peers[i], &got, 1, 0) == 1 && got == mark);
+                CHECK(test::WaitUntil([&] { return SOC_RecvFrom(d, back, sizeof back, SOC_MSG_DONTWAIT, &from) == 1; }));
+                CHECK(back[0] == other && from.port == htons(ports[1 - i]));
+            }
+        }
+        close(peers[0]);
+        close(peers[1]);
         CHECK(SOC_Cleanup() == 0);
         return 0;
     }));
