@@ -8,6 +8,7 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "sim/sim_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,7 +45,8 @@ void PortTradeExchange_Configure(const SimOptions *options)
     WebRequest_GetKeys(&keys);
     if (options->onlineTradeSalt[0] != '\0') {
         std::memset(keys.salt, 0, sizeof keys.salt);
-        std::strncpy(keys.salt, options->onlineTradeSalt, sizeof keys.salt - 1);
+        std::memcpy(keys.salt, options->onlineTradeSalt,
+            std::min(std::strlen(options->onlineTradeSalt), sizeof keys.salt - 1));
     }
     TakeNumber(options->onlineTradeMultiplier, &keys.multiplier);
     TakeNumber(options->onlineTradeAddend, &keys.addend);

@@ -88,7 +88,7 @@ TEST_F(FacilitySceneTest, EveryRowOfTheSceneTableShowsItsLayers)
         EXPECT_EQ(config->layers[3].type, mode5 ? BG_TYPE_EXTENDED_AFFINE : BG_TYPE_TEXT);
         EXPECT_EQ(config->layers[3].colorMode, mode5 ? 1 : 0);
         // Mode 0 rooms are drawn by the map view into a 64 x 32 text layer.
-        EXPECT_EQ(config->layers[3].screenSize, flagA ? FacilitySceneInfo_Get(s, 4) : BG_SCREEN_SIZE_64x32);
+        EXPECT_EQ(config->layers[3].screenSize, flagA ? FacilitySceneInfo_Get(s, 4) : static_cast<u32>(BG_SCREEN_SIZE_64x32));
         EXPECT_EQ(system_.scene->scroller != nullptr, !flagA);
         EXPECT_EQ(system_.scene->scroller2 != nullptr, !flagA && second);
         const u32 layers = Display_GetMainLayers();
