@@ -38,7 +38,10 @@ void FillReceived(RecorderAppContext *app)
     for (u32 k = 0; k < kResults; k++) {
         u8 *entry = app->receivedCopies[k];
         std::memset(entry, 0, RECORDER_RECEIVED_ENTRY);
-        const test::Codes name = test::GameText("V" + std::to_string(k));
+        // Appended, not "V" + ...: GCC's -Wrestrict misreads the operator.
+        std::string text = "V";
+        text += std::to_string(k);
+        const test::Codes name = test::GameText(text);
         for (u32 i = 0; i < name.size() && i < 8; i++) {
             entry[SHARE_PROFILE_NAME + 2 * i] = static_cast<u8>(name[i]);
             entry[SHARE_PROFILE_NAME + 2 * i + 1] = static_cast<u8>(name[i] >> 8);

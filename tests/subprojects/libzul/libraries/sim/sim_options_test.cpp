@@ -513,6 +513,8 @@ TEST(SimOptions, TradeKeysAreTakenOnlyWhenValidAndNeverShown)
     EXPECT_NE(printed.find("TradeSalt"), std::string::npos);
     EXPECT_EQ(printed.find("abcdefghijklmnopqrs"), std::string::npos);
     EXPECT_EQ(printed.find("4294967296"), std::string::npos);
+}
+
 TEST(SimOptions, OnlinePresenceAddressNeedsAHostAndAPort)
 {
     test::TempDir dir;
