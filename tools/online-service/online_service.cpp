@@ -26,6 +26,7 @@
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
 // online_netcheck.h. The presence service (--presence): online_presence.h.
+// The master service (--master): online_master_server.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
@@ -36,6 +37,7 @@
 #include "online_https.h"
 #include "online_netcheck.h"
 #include "online_presence.h"
+#include "online_master_server.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -505,7 +507,7 @@ int main(int argc, char **argv)
             lifetime = std::strtol(value, nullptr, 10);
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value)) {
+            !PresenceOption(arg, value) && !MasterOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -542,6 +544,7 @@ int main(int argc, char **argv)
     StartDownload(servers, sStop);
     StartNetcheck(servers, sStop);
     StartPresence(servers, sStop);
+    StartMaster(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);
