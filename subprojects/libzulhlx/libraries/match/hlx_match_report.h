@@ -53,8 +53,8 @@ using HlxServerScoreFn = s32 (*)(s32 serverIndex, void *param);
 void HLXi_SetReportedValues(const HlxReportedValues *values);
 
 // Key id used, or 0 (null name or value, a used slot of another name, no
-// free slot, or no memory for the name, which raises (9, -80001) while
-// matching). The value is read each time the key is reported.
+// free slot, or no memory for the name, which raises (9, -80001) while a
+// match record is registered). The value is read each time the key is reported.
 u32 HLX_RegisterIntKey(u32 keyId, const char *name, const s32 *value);
 u32 HLX_RegisterStringKey(u32 keyId, const char *name, const char *value);
 void HLXi_ClearMatchKeys();
