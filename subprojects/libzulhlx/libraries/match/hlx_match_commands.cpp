@@ -148,6 +148,32 @@ u32 HLXi_ReadBuddyCommand(u32 senderProfileId, const char *text, HlxMatchCommand
     return 1;
 }
 
+SBError HLXi_SendBrowserCommand(ServerBrowser browser, u32 receiverIp, u16 receiverPort, u8 command, u16 ownPort,
+    u32 ownIp, u32 ownProfileId, const u32 *values, u32 valueCount)
+{
+    u8 datagram[HLX_COMMAND_DATAGRAM_SIZE];
+    const u32 length = HLXi_WriteBrowserCommand(datagram, command, ownPort, ownIp, ownProfileId, values, valueCount);
+    const u8 *b = reinterpret_cast<const u8 *>(&receiverIp);
+    char ip[16];
+    std::snprintf(ip, sizeof ip, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+    SBError result = SB_NO_ERROR;
+    for (u32 attempt = 0; attempt < 5; attempt++) {
+        result = ServerBrowserSendMessageToServer(browser, ip, receiverPort, datagram, static_cast<s32>(length));
+        if (result != SB_DNS_ERROR) {
+            break;
+        }
+    }
+    return result;
+}
+
+GpResult HLXi_SendBuddyCommand(GpConnection *presence, s32 receiverProfileId, u8 command, const u32 *values,
+    u32 valueCount)
+{
+    char text[HLX_BUDDY_COMMAND_SIZE];
+    HLXi_WriteBuddyCommand(text, command, values, valueCount);
+    return gpSendBuddyMessage(presence, receiverProfileId, text);
+}
+
 u32 HLXi_IsUsableCommand(const HlxMatchCommand *c, u8 matchType, u8 reservedCount)
 {
     if (c == nullptr || c->valueCount > HLX_COMMAND_VALUES) {

@@ -21,6 +21,8 @@
 // fall outside the 32-entry host tables, is not usable.
 //
 // Main thread. Sources: hlx_match_commands.cpp.
+#include "kit/gp.h"
+#include "kit/sb.h"
 #include "zul/types.h"
 
 inline constexpr u32 HLX_COMMAND_DATAGRAM_VALUES = 32;
@@ -79,6 +81,14 @@ u32 HLXi_ReadBrowserCommands(const u8 *data, s32 length, HlxMatchCommandFn fn, v
 u32 HLXi_WriteBuddyCommand(char *out, u8 command, const u32 *values, u32 valueCount);
 // Reads the text after "MAT" (the command byte first); 0 for an empty one.
 u32 HLXi_ReadBuddyCommand(u32 senderProfileId, const char *text, HlxMatchCommand *out);
+
+// Sends a datagram command through the browser's relay to the receiver's
+// report port (address in network order); tried again while the master's
+// name cannot be looked up, five attempts in all.
+SBError HLXi_SendBrowserCommand(ServerBrowser browser, u32 receiverIp, u16 receiverPort, u8 command, u16 ownPort,
+    u32 ownIp, u32 ownProfileId, const u32 *values, u32 valueCount);
+GpResult HLXi_SendBuddyCommand(GpConnection *presence, s32 receiverProfileId, u8 command, const u32 *values,
+    u32 valueCount);
 
 // 1 when the command's values can be handled: enough of them for its kind,
 // a host count (commands 2 and 10) of at most 30 that the values hold, a

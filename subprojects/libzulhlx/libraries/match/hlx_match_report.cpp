@@ -13,6 +13,9 @@ namespace {
 
 constexpr s32 kMaxScore = 8388607;
 constexpr u32 kAttempts = 5;
+constexpr u32 kPortTries = 8;
+constexpr u32 kReportPortBase = 49152;
+constexpr u32 kReportPortRange = 16384;
 constexpr u32 kWeights[HLX_LISTED_HOST_LIMIT] = { 3, 3, 2, 2, 1, 1 };
 
 struct HlxMatchKey {
@@ -25,6 +28,8 @@ struct HlxMatchKey {
 HlxMatchKey sKeys[HLX_MATCH_KEY_SLOTS];
 const HlxReportedValues *sValues;
 char *sCallerFilter;
+HlxMatchCommandFn sCommandHandler;
+void *sCommandParam;
 
 const char kNumPlayers[] = "numplayers";
 const char kMaxPlayers[] = "maxplayers";
@@ -202,6 +207,27 @@ void HLX_ListReportKeys(QR2KeyType type, QR2KeyBuffer *keys, void *)
     keys->count += HLXi_GetUserKeyIds(keys->keys + keys->count);
 }
 
+void HLX_OnPublicAddress(u32 ip, u16 port, void *)
+{
+    if (sValues != nullptr && sValues->publicIp != nullptr && sValues->publicPort != nullptr) {
+        *sValues->publicIp = ip;
+        *sValues->publicPort = port;
+    }
+}
+
+void HLX_OnBrowserMessage(const u8 *data, s32 length, void *)
+{
+    if (sCommandHandler != nullptr) {
+        HLXi_ReadBrowserCommands(data, length, sCommandHandler, sCommandParam);
+    }
+}
+
+void HLXi_SetMatchCommandHandler(HlxMatchCommandFn handler, void *param)
+{
+    sCommandHandler = handler;
+    sCommandParam = param;
+}
+
 u32 HLXi_SetCallerFilter(const char *filter)
 {
     HLXi_FreeCallerFilter();
@@ -367,16 +393,22 @@ SBError HLXi_StartListUpdate(ServerBrowser browser, const char *filter, u32 with
     return result;
 }
 
-QR2Result HLXi_StartReportRecord(QR2Record *record, const char *gameName, const char *secretKey, void *param,
+QR2Result HLXi_StartReportRecord(QR2Record *record, u16 localPort, const char *gameName, const char *secretKey,
+    void *param,
     QR2ErrorCallback error, QR2PublicAddressCallback publicAddress, QR2NatNegotiateCallback natRequest,
     QR2ClientMessageCallback clientMessage)
 {
     const QR2Callbacks callbacks { HLX_ReportServerKey, nullptr, nullptr, HLX_ListReportKeys, nullptr, error };
     HLXi_RegisterReservedKeys();
     QR2Result result = QR2_NO_ERROR;
-    for (u32 attempt = 0; attempt < kAttempts; attempt++) {
-        result = qr2InitSocket(record, 0, 0, gameName, secretKey, 1, 1, &callbacks, param);
-        if (result != QR2_DNS_ERROR) {
+    u32 lookups = 0;
+    for (u32 attempt = 0; attempt < kAttempts + kPortTries && lookups < kAttempts; attempt++) {
+        // A port of the dynamic range, as the transport's: hosts on one
+        // machine must not share one.
+        const u16 port = localPort != 0 ? localPort : static_cast<u16>(kReportPortBase + HLX_GetRandom(kReportPortRange));
+        result = qr2InitSocket(record, 0, port, gameName, secretKey, 1, 1, &callbacks, param);
+        lookups += result == QR2_DNS_ERROR ? 1 : 0;
+        if (result != QR2_DNS_ERROR && result != QR2_BIND_ERROR) {
             break;
         }
     }

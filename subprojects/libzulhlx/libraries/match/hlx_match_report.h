@@ -13,6 +13,7 @@
 //
 // Main thread; the kit calls back from inside its own steps.
 // Sources: hlx_match_report.cpp.
+#include "hlx_match_commands.h"
 #include "kit/qr2.h"
 #include "kit/sb.h"
 #include "zul/types.h"
@@ -34,12 +35,16 @@ enum HlxReportedKey : u8 {
     HLX_KEY_EVAL = 54,
 };
 
+// The match record's fields that reporting reads, and the two it writes
+// when the master tells the own public address (null: not kept).
 struct HlxReportedValues {
     const u8 *reservedCount;
     const u8 *targetCount;
     const s32 *ownProfileId;
     const u8 *type;
     const u32 *reservationHolder;
+    u32 *publicIp;
+    u16 *publicPort;
 };
 
 struct HlxMatchError {
@@ -66,6 +71,11 @@ u32 HLXi_GetUserKeyIds(u8 *ids);
 // Query-and-report callbacks.
 void HLX_ReportServerKey(s32 keyId, QR2Buffer *buffer, void *param);
 void HLX_ListReportKeys(QR2KeyType type, QR2KeyBuffer *keys, void *param);
+void HLX_OnPublicAddress(u32 ip, u16 port, void *param);
+// Reads the commands of a datagram that reached the report port and hands
+// each to the handler set below (none: dropped).
+void HLX_OnBrowserMessage(const u8 *data, s32 length, void *param);
+void HLXi_SetMatchCommandHandler(HlxMatchCommandFn handler, void *param);
 
 // Keeps at most 127 characters of the caller's filter (null forgets it);
 // 0 when the copy cannot be allocated.
@@ -97,9 +107,11 @@ ServerBrowser HLXi_CreateBrowser(const char *gameName, const char *secretKey, SB
 // asked) through the filter, at most six hosts; tried again while the
 // master's name cannot be looked up, five attempts in all.
 SBError HLXi_StartListUpdate(ServerBrowser browser, const char *filter, u32 withUserKeys);
-// Lists the host with the reporting callbacks above; tried again only for
-// a name-lookup failure, five attempts in all.
-QR2Result HLXi_StartReportRecord(QR2Record *record, const char *gameName, const char *secretKey, void *param,
+// Lists the host with the reporting callbacks above from localPort (0: a
+// random one of 49152-65535, another tried when it is taken); tried again
+// for a name-lookup failure, five attempts in all.
+QR2Result HLXi_StartReportRecord(QR2Record *record, u16 localPort, const char *gameName, const char *secretKey,
+    void *param,
     QR2ErrorCallback error, QR2PublicAddressCallback publicAddress, QR2NatNegotiateCallback natRequest,
     QR2ClientMessageCallback clientMessage);
 

@@ -360,11 +360,11 @@ TEST(MatchReport, ReportingHostsFindEachOtherThroughTheAnybodyFilter)
         QR2Record ra = nullptr;
         QR2Record rb = nullptr;
         HLXi_SetReportedValues(&a.view);
-        CHECK(HLXi_StartReportRecord(&ra, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
+        CHECK(HLXi_StartReportRecord(&ra, 0, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
             QR2_NO_ERROR);
         qr2Think(ra);
         HLXi_SetReportedValues(&b.view);
-        CHECK(HLXi_StartReportRecord(&rb, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
+        CHECK(HLXi_StartReportRecord(&rb, 0, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
             QR2_NO_ERROR);
         qr2Think(rb);
         Seen seen;
@@ -390,7 +390,7 @@ TEST(MatchReport, ReportingHostsFindEachOtherThroughTheAnybodyFilter)
         b.reservationHolder = 1002;
         qr2Shutdown(rb);
         HLXi_SetReportedValues(&b.view);
-        CHECK(HLXi_StartReportRecord(&rb, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
+        CHECK(HLXi_StartReportRecord(&rb, 0, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
             QR2_NO_ERROR);
         qr2Think(rb);
         CHECK(test::WaitUntil([&] {
@@ -410,7 +410,7 @@ TEST(MatchReport, ReportingHostsFindEachOtherThroughTheAnybodyFilter)
         // name-lookup error, mapped by the matching path.
         qr2SetMasterAddress("no-such-master.invalid", kMaster);
         QR2Record none = nullptr;
-        CHECK(HLXi_StartReportRecord(&none, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
+        CHECK(HLXi_StartReportRecord(&none, 0, "anybody", "key", nullptr, nullptr, NoPublic, nullptr, nullptr) ==
             QR2_DNS_ERROR);
         CHECK(none == nullptr);
         const HlxMatchError e = HLXi_MapReportResult(QR2_DNS_ERROR, -84000);
