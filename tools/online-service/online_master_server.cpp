@@ -33,6 +33,7 @@ struct Client {
 
 int sPort = -1;
 std::map<std::string, std::string> sListRaw; // game -> raw reply
+std::vector<std::string> sListHold;          // games whose lists are never answered
 std::map<std::string, Listing> sListings; // "ip:port" -> listing
 
 std::string Unescape(const std::string &text)
@@ -297,6 +298,11 @@ void TakeRequest(int udp, Client &c, const std::string &line)
 {
     const std::vector<std::string> f = Split(line, '\t');
     if (f[0] == "list" && f.size() >= 5) {
+        for (const std::string &game : sListHold) {
+            if (game == f[1]) {
+                return;
+            }
+        }
         auto raw = sListRaw.find(f[1]);
         if (raw != sListRaw.end()) {
             Send(c.fd, Unescape(raw->second));
@@ -431,6 +437,8 @@ bool MasterOption(const std::string &option, const char *value)
 {
     if (option == "--master") {
         sPort = std::atoi(value);
+    } else if (option == "--master-list-hold") {
+        sListHold.emplace_back(value);
     } else if (option == "--master-list-raw" && std::strchr(value, '=') != nullptr) {
         const char *equals = std::strchr(value, '=');
         sListRaw[std::string(value, equals)] = equals + 1;

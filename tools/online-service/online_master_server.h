@@ -9,6 +9,8 @@
 //   --master-list-raw GAME=TEXT answers every list request for GAME with
 //       TEXT (\t and \n written as such) and closes, for hostile-reply
 //       tests.
+//   --master-list-hold GAME  never answers list requests for GAME (the
+//       connection stays open).
 // Filters: comparisons "=", "!=", "<", ">" between key names, integers and
 // 'texts', joined by "and" and "or" in parentheses as needed; integers are
 // compared as numbers, anything else as text; a missing key reads as empty.

@@ -422,6 +422,24 @@ QR2Result HLXi_StartReportRecord(QR2Record *record, u16 localPort, const char *g
     return QR2_NO_ERROR;
 }
 
+void HLXi_StartListDeadline(HlxListDeadline *deadline, u64 nowMs)
+{
+    deadline->at = nowMs + HLX_LIST_DEADLINE_MS;
+}
+
+void HLXi_NoteListEvent(HlxListDeadline *deadline, SBCallbackReason reason, u64 nowMs)
+{
+    if (deadline->at == 0) {
+        return;
+    }
+    deadline->at = reason == SB_UPDATE_COMPLETE || reason == SB_QUERY_ERROR ? 0 : nowMs + HLX_LIST_DEADLINE_MS;
+}
+
+u32 HLXi_IsListOverdue(const HlxListDeadline *deadline, SBState state, u64 nowMs)
+{
+    return deadline->at != 0 && state != SB_DISCONNECTED && nowMs > deadline->at ? 1 : 0;
+}
+
 HlxMatchError HLXi_MapBrowserResult(SBError result)
 {
     static const HlxMatchError kMap[] = { { 0, 0 }, { 6, -85050 }, { 6, -85030 }, { 6, -85020 }, { 6, -85040 },

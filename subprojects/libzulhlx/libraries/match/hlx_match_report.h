@@ -115,6 +115,17 @@ QR2Result HLXi_StartReportRecord(QR2Record *record, u16 localPort, const char *g
     QR2ErrorCallback error, QR2PublicAddressCallback publicAddress, QR2NatNegotiateCallback natRequest,
     QR2ClientMessageCallback clientMessage);
 
+// A list update's deadline: 30 s after it started or after its last event;
+// update complete and query errors end it.
+inline constexpr u64 HLX_LIST_DEADLINE_MS = 30000;
+struct HlxListDeadline {
+    u64 at; // ms; 0 none
+};
+void HLXi_StartListDeadline(HlxListDeadline *deadline, u64 nowMs);
+void HLXi_NoteListEvent(HlxListDeadline *deadline, SBCallbackReason reason, u64 nowMs);
+// 1 when the browser is still busy past the deadline: error (6, -85010).
+u32 HLXi_IsListOverdue(const HlxListDeadline *deadline, SBState state, u64 nowMs);
+
 HlxMatchError HLXi_MapBrowserResult(SBError result);
 // base: -64000 logging in, -74000 updating the roster, -84000 matching,
 // -94000 otherwise.

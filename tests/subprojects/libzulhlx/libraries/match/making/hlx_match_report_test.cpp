@@ -419,6 +419,70 @@ TEST(MatchReport, ReportingHostsFindEachOtherThroughTheAnybodyFilter)
     }, 60));
 }
 
+struct Watched {
+    HlxListDeadline deadline {};
+    u64 now = 1000;
+    std::vector<s32> events;
+};
+
+void OnWatched(ServerBrowser, SBCallbackReason reason, SBServer, void *param)
+{
+    auto *w = static_cast<Watched *>(param);
+    w->events.push_back(reason);
+    HLXi_NoteListEvent(&w->deadline, reason, w->now);
+}
+
+TEST(MatchReport, AListUpdateQuietForThirtySecondsIsOverdue)
+{
+    std::vector<std::string> args = Service();
+    args.insert(args.end(), { "--master-list-hold", "quiet" });
+    test::OnlineService service(args);
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        if (int failed = Start()) {
+            return failed;
+        }
+        // A master that never answers: the update stays busy until its deadline.
+        Watched w;
+        ServerBrowser b = HLXi_CreateBrowser("quiet", "key", OnWatched, &w);
+        CHECK(HLXi_StartListUpdate(b, "", 0) == SB_NO_ERROR);
+        HLXi_StartListDeadline(&w.deadline, w.now);
+        for (int i = 0; i < 20; i++) {
+            ServerBrowserThink(b);
+        }
+        CHECK(ServerBrowserState(b) == SB_LISTING);
+        w.now += HLX_LIST_DEADLINE_MS;
+        CHECK(HLXi_IsListOverdue(&w.deadline, ServerBrowserState(b), w.now) == 0);
+        w.now += 1;
+        CHECK(HLXi_IsListOverdue(&w.deadline, ServerBrowserState(b), w.now) == 1);
+        const HlxMatchError e = HLXi_MapBrowserResult(SB_NO_ERROR);
+        CHECK(e.errorClass == 0);
+        ServerBrowserFree(b);
+
+        // Listed hosts arriving move the deadline; the end clears it.
+        Watched v;
+        b = HLXi_CreateBrowser("three", "key", OnWatched, &v);
+        CHECK(HLXi_StartListUpdate(b, "", 0) == SB_NO_ERROR);
+        HLXi_StartListDeadline(&v.deadline, v.now);
+        v.now += 20000;
+        CHECK(test::WaitUntil([&] {
+            ServerBrowserThink(b);
+            return !v.events.empty() && v.events.back() == SB_UPDATE_COMPLETE;
+        }, 5000));
+        CHECK(v.events.size() == 4 && v.events[0] == SB_SERVER_ADDED);
+        CHECK(v.deadline.at == 0);
+        CHECK(HLXi_IsListOverdue(&v.deadline, ServerBrowserState(b), v.now + 60000) == 0);
+        HlxListDeadline moved {};
+        HLXi_StartListDeadline(&moved, 0);
+        HLXi_NoteListEvent(&moved, SB_SERVER_ADDED, 25000);
+        CHECK(HLXi_IsListOverdue(&moved, SB_LISTING, 50000) == 0);
+        CHECK(HLXi_IsListOverdue(&moved, SB_LISTING, 55001) == 1);
+        CHECK(HLXi_IsListOverdue(&moved, SB_DISCONNECTED, 55001) == 0);
+        ServerBrowserFree(b);
+        return 0;
+    }, 60));
+}
+
 TEST(MatchReport, KitResultsMapToMatchErrors)
 {
     struct Case {
