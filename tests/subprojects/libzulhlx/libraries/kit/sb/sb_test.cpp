@@ -354,6 +354,51 @@ TEST(ServerBrowser, RelaysMessagesAndCookiesToTheReportPort)
     }, 60));
 }
 
+TEST(ServerBrowser, TheKeyListAskedForIsCutAt254Characters)
+{
+    test::OnlineService service({ "--master", std::to_string(kMaster) });
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        if (int failed = StartKit()) {
+            return failed;
+        }
+        // Names of 19 characters: with their commas 12 fit in 254, a 13th not.
+        Host a;
+        std::vector<u8> ids;
+        for (s32 i = 0; i < 14; i++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "a_rather_long_key%02d", i);
+            qr2RegisterKey(100 + i, name);
+            a.keys[100 + i] = std::to_string(i);
+            ids.push_back(static_cast<u8>(100 + i));
+        }
+        CHECK(Report(&a));
+        std::vector<Host *> hosts { &a };
+        sHosts = &hosts;
+        Seen seen;
+        ServerBrowser browser = ServerBrowserNew(kGame, kGame, "key", 0, 20, 1, 0, OnBrowser, &seen);
+        CHECK(test::WaitUntil([&] {
+            seen.events.clear();
+            ServerBrowserClear(browser);
+            if (ServerBrowserLimitUpdate(browser, 1, 0, ids.data(), static_cast<s32>(ids.size()), "", 6) != SB_NO_ERROR) {
+                return false;
+            }
+            test::WaitUntil([&] {
+                ThinkAll(browser);
+                return seen.Ended();
+            }, 3000);
+            return ServerBrowserCount(browser) == 1;
+        }, 5000));
+        SBServer listed = ServerBrowserGetServer(browser, 0);
+        CHECK(std::string(SBServerGetStringValue(listed, "a_rather_long_key11", "-")) == "11");
+        CHECK(std::string(SBServerGetStringValue(listed, "a_rather_long_key12", "-")) == "-");
+        ServerBrowserFree(browser);
+        qr2Shutdown(a.record);
+        sHosts = nullptr;
+        return 0;
+    }, 60));
+}
+
 TEST(QueryAndReport, StateChangesReachTheMasterAtMostEveryTenSeconds)
 {
     test::OnlineService service({ "--master", std::to_string(kMaster) });
