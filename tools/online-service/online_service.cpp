@@ -35,9 +35,9 @@
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
+#include "online_master_server.h"
 #include "online_netcheck.h"
 #include "online_presence.h"
-#include "online_master_server.h"
 
 #include <arpa/inet.h>
 #include <algorithm>
@@ -505,9 +505,11 @@ int main(int argc, char **argv)
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
+        } else if (MasterOption(arg, value)) {
+            // Taken by the master service.
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value) && !MasterOption(arg, value)) {
+            !PresenceOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -537,6 +539,7 @@ int main(int argc, char **argv)
     if (!connects.empty()) {
         servers.emplace_back(ConnectTcp, connects, steps);
     }
+    StartMaster(servers, sStop);
     StartHttp(servers, sStop);
     StartHttps(servers, sStop);
     StartDataServer(servers, sStop);
@@ -544,7 +547,6 @@ int main(int argc, char **argv)
     StartDownload(servers, sStop);
     StartNetcheck(servers, sStop);
     StartPresence(servers, sStop);
-    StartMaster(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);
