@@ -70,6 +70,7 @@ struct FilterReader {
     size_t at = 0;
     const std::map<std::string, std::string> *keys = nullptr;
     bool bad = false;
+    int depth = 0; // nested parentheses, bounded so no filter exhausts the stack
 
     const std::string &Peek() const
     {
@@ -109,7 +110,12 @@ struct FilterReader {
     {
         if (Peek() == "(") {
             Take();
+            if (++depth > 32) {
+                bad = true;
+                return false;
+            }
             bool v = Or();
+            depth--;
             if (Take() != ")") {
                 bad = true;
             }

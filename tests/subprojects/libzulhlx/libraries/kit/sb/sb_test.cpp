@@ -240,7 +240,9 @@ TEST(ServerBrowser, ListsReportersThroughTheFilterLanguage)
         // The limit caps what an update keeps.
         CHECK(Update(browser, &seen, "", 2) == SB_UPDATE_COMPLETE && ServerBrowserCount(browser) == 2);
         // Filters that do not parse end the update with a query error.
-        for (const char *bad : { "hlx_pid =", "(hlx_pid = 1", "hlx_pid ~ 2", "hlx_pid = 1 and", "maxplayers = 'x" }) {
+        const std::string deep = std::string(100, '(') + "hlx_pid = 1" + std::string(100, ')');
+        for (const char *bad : { "hlx_pid =", "(hlx_pid = 1", "hlx_pid ~ 2", "hlx_pid = 1 and", "maxplayers = 'x",
+                 "hlx_pid = 1)", deep.c_str() }) {
             if (Update(browser, &seen, bad) != SB_QUERY_ERROR) {
                 std::printf("bad filter \"%s\" accepted\n", bad);
                 return 1;
