@@ -352,6 +352,31 @@ void HLX_PickWeightedServer(ServerBrowser browser, u32 v)
     ServerBrowserSort(browser, 0, kEval, SB_COMPARE_INT);
 }
 
+u32 HLXi_HasOwnListing(ServerBrowser browser, u32 publicIp, u16 publicPort)
+{
+    if (publicIp == 0 || publicPort == 0) {
+        return 0;
+    }
+    for (s32 i = 0; i < ServerBrowserCount(browser); i++) {
+        SBServer s = ServerBrowserGetServer(browser, i);
+        if (SBServerGetPublicInetAddress(s) == publicIp && SBServerGetPublicQueryPort(s) == publicPort) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+u32 HLXi_SeekListing(ServerBrowser browser, u32 targetIp, u16 targetPort)
+{
+    while (SBServer s = ServerBrowserGetServer(browser, 0)) {
+        if (SBServerGetPublicInetAddress(s) == targetIp && SBServerGetPublicQueryPort(s) == targetPort) {
+            return 1;
+        }
+        ServerBrowserRemoveServer(browser, s);
+    }
+    return 0;
+}
+
 s32 HLX_GetServerIntValue(ServerBrowser browser, s32 index, const char *key, s32 fallback)
 {
     const char *text = HLX_GetServerStringValue(browser, index, key, nullptr);

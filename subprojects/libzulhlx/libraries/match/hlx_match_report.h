@@ -98,6 +98,12 @@ u32 HLX_EvaluateServers(ServerBrowser browser, u8 type, const u32 *hostIds, u32 
 // Moves one of at most six listed hosts to the front by the weights 3, 3,
 // 2, 2, 1, 1, with v (0-99) the drawn value.
 void HLX_PickWeightedServer(ServerBrowser browser, u32 v);
+// Waiting for the own listing: 1 when a listed host has the own public
+// address and port (both known).
+u32 HLXi_HasOwnListing(ServerBrowser browser, u32 publicIp, u16 publicPort);
+// Looking for a known host: drops listed hosts from the front until the
+// first has that public address and port; 1 when one is left.
+u32 HLXi_SeekListing(ServerBrowser browser, u32 targetIp, u16 targetPort);
 s32 HLX_GetServerIntValue(ServerBrowser browser, s32 index, const char *key, s32 fallback);
 const char *HLX_GetServerStringValue(ServerBrowser browser, s32 index, const char *key, const char *fallback);
 

@@ -335,6 +335,31 @@ TEST(MatchReport, ListedHostsAreCheckedScoredAndChosen)
         CHECK(HLX_GetServerIntValue(b, 5, "hlx_pid", 79) == 79);
         CHECK(HLX_GetServerIntValue(nullptr, 0, "hlx_pid", 80) == 80);
         ServerBrowserFree(b);
+
+        // The own listing among others, and a known host sought in the list
+        // (the crafted hosts sit on ports 1, 2, 3 of 127.0.0.1).
+        u32 loopback = 0;
+        CHECK(SOC_InetAtoN("127.0.0.1", &loopback) != 0);
+        struct Seek {
+            u16 port;
+            u32 own;
+            u32 found;
+            std::vector<u32> left;
+        };
+        for (const Seek &k : { Seek { 2, 1, 1, { 12, 13 } }, Seek { 1, 1, 1, { 11, 12, 13 } },
+                 Seek { 9, 0, 0, {} }, Seek { 0, 0, 0, {} } }) {
+            b = List("three", &seen);
+            CHECK(HLXi_HasOwnListing(b, loopback, k.port) == k.own);
+            CHECK(HLXi_SeekListing(b, loopback, k.port) == k.found);
+            if (Pids(b) != k.left) {
+                std::printf("port %u left %zu\n", k.port, Pids(b).size());
+                return 1;
+            }
+            ServerBrowserFree(b);
+        }
+        b = List("three", &seen);
+        CHECK(HLXi_HasOwnListing(b, 0, 1) == 0);
+        ServerBrowserFree(b);
         return 0;
     }, 60));
 }
