@@ -27,6 +27,7 @@
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
 // online_netcheck.h. The presence service (--presence): online_presence.h.
+// The master service (--master): online_master_server.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
@@ -37,6 +38,7 @@
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
+#include "online_master_server.h"
 #include "online_netcheck.h"
 #include "online_presence.h"
 
@@ -506,6 +508,8 @@ int main(int argc, char **argv)
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
             lifetime = std::strtol(value, nullptr, 10);
+        } else if (MasterOption(arg, value)) {
+            // Taken by the master service.
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
             !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value)) {
@@ -538,6 +542,7 @@ int main(int argc, char **argv)
     if (!connects.empty()) {
         servers.emplace_back(ConnectTcp, connects, steps);
     }
+    StartMaster(servers, sStop);
     StartHttp(servers, sStop);
     StartHttps(servers, sStop);
     StartDataServer(servers, sStop);
