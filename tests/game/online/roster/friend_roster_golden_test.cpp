@@ -9,6 +9,7 @@
 #include "base/hlx_friend.h"
 #include "game/data/link/friend_roster.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
@@ -90,6 +91,9 @@ int RunToGoldens()
 {
     test::OpenCaptureWindow();
     WriteData();
+    // As the program starts: every OAM entry hidden. A zeroed entry would
+    // show tile 0 in the corner.
+    System_InitVram();
     // The save's start makes the heaps afresh, so the fonts come after it.
     SaveData *save = test::StartSaveContainer();
     Font_Load(0, HEAP_ID_APPLICATION);
