@@ -34,7 +34,8 @@ using test::TitleStage;
 constexpr u32 kMessageTile = 40;
 constexpr u32 kMessageWidth = 27;
 constexpr u32 kAlbumMessageTile = 640;
-constexpr u32 kSharesTile = 49 + 28 * 10;
+constexpr u32 kBodyTile = 49;
+constexpr u32 kSharesTile = kBodyTile + 28 * 10;
 constexpr u32 kSharesWidth = 28;
 constexpr u32 kCardTitleTile = 49 + 12 * 2 + 11 * 2 + 28 * 4;
 const u32 kUnlimitedLetters = static_cast<u32>(test::GiftText(51).size());
@@ -86,14 +87,14 @@ const Slot2GiftReader kSlot2 = {
     },
 };
 
-void WriteGiftSave(bool giftMenu, bool withCard = false)
+void WriteGiftSave(bool giftMenu, bool withCard = false, u8 sharesLeft = 255)
 {
-    test::WriteSavedGame(3, -1, 7, 9, 1, [giftMenu, withCard](SaveData *save) {
+    test::WriteSavedGame(3, -1, 7, 9, 1, [giftMenu, withCard, sharesLeft](SaveData *save) {
         SystemData_EnableGiftMenu(SaveData_GetSystemData(save), giftMenu ? 1 : 0);
         if (withCard) {
             GiftPacket packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
                 .flags = GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT | GIFT_CARD_FLAG_KEEP_SHARES,
-                .sharesLeft = 255,
+                .sharesLeft = sharesLeft,
                 .title = "Card" });
             for (u32 i = 0; i < 12; i++) {
                 packet.card.body[i] = static_cast<u16>('B');
@@ -225,6 +226,44 @@ TEST(GiftAlbum, TheCardIsShownFlippedAndErasedWithItsWaitingGift)
     for (const char *golden : { "top_menu_cards.png", "card_front.png", "card_back.png" }) {
         EXPECT_NE(child.output.find(std::string("golden ") + golden + ": 0\n"), std::string::npos)
             << golden << "\n" << child.output;
+    }
+}
+
+// Letters of the back's first body row (the body's window comes first).
+u32 BodyLetters()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    return chars == nullptr ? 0 : test::CountWindowLetters(chars + kBodyTile * 32, kSharesWidth, 0);
+}
+
+// The back's shares row: none left prints nothing, a count its entry,
+// 255 the unlimited entry.
+TEST(GiftAlbum, TheBackTellsTheSharesLeft)
+{
+    struct Case {
+        u8 shares;
+        u32 letters;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 7, static_cast<u32>(test::GiftText(41).size()) },
+             Case { 255, kUnlimitedLetters } }) {
+        test::TempDir dir;
+        WriteGiftSave(true, true, c.shares);
+        std::vector<TitleStage> stages = ToMainMenu();
+        const std::vector<TitleStage> rest = {
+            { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_DOWN }), 10 },
+            { "pick gift", Always(), Press({ SIM_BUTTON_A }), 3 },
+            { "top menu", Message(0), Press({ SIM_BUTTON_DOWN }), 10 },
+            { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
+            { "front", Showing(GiftAlbum_ProcessTemplate), Press({ SIM_BUTTON_A }), 20 },
+            { "card menu", AlbumMessage(36), Press({ SIM_BUTTON_A }), 10 },
+            { "back", [] { return test::IsShowing(GiftAlbum_ProcessTemplate) && BodyLetters() == 12; },
+                [] { std::printf("shares letters %u\n", SharesLetters()); }, 10 },
+        };
+        stages.insert(stages.end(), rest.begin(), rest.end());
+        test::ChildResult child = test::RunTitleScript(Options(false), stages);
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("shares letters " + std::to_string(c.letters) + "\n"), std::string::npos)
+            << int(c.shares) << "\n" << child.output;
     }
 }
 
