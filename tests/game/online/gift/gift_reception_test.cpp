@@ -16,6 +16,7 @@
 #include "game/title/title_screen.h"
 #include "support/gift_data_tree.h"
 #include "support/gift_packet_builder.h"
+#include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/title_run.h"
 
@@ -380,6 +381,38 @@ TEST(GiftReception, ASecondSlotGiftIsStoredSavedAndKeptAfterTheRestart)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     ExpectInOrder(child.output, { "received shown\n", "golden received_card.png: 0\n",
         "received bit 1, card 1, gift kind 4\n" });
+}
+
+// The backup device gone before the accept: the failure is told (entry
+// 26), no card is shown and no restart comes; save.bin is as it was.
+TEST(GiftReception, AFailedGiftSaveIsToldAndLeavesTheFile)
+{
+    test::TempDir dir;
+    WriteGiftSave(true);
+    const std::vector<u8> before = test::ReadSaveFile();
+    gSlot2Packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
+        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT });
+    std::vector<TitleStage> stages = ToSlot2Gift();
+    const std::vector<TitleStage> rest = {
+        { "accept", Message(4), [] {
+             Main_GetArgs()->saveData->backupPresent = 0;
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "told", Message(26), [] {
+             std::printf("save failure told\n");
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        // The key after the failure restarts without the card once more.
+        { "no card", [] { return !test::IsShowing(GiftReception_ProcessTemplate) || MessageLetters() == 0; },
+            [] { std::printf("left the reception\n"); }, 2 },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    test::ChildResult child = test::RunTitleScript(Options(false), stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectInOrder(child.output, { "save failure told\n", "left the reception\n" });
+    EXPECT_EQ(test::ReadSaveFile(), before);
 }
 
 TEST(GiftReception, RefusedPacketsShowTheirMessageAndLeaveTheSave)
