@@ -153,16 +153,22 @@ ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleS
         if (options.window) {
             // As OpenCaptureWindow, under the program's own name.
             WriteFile("sim_config.ini",
-                "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nInternalResolutionScale=1\n");
+                "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nInternalResolutionScale=1\n"
+                    + options.simConfig);
             SIM_BootFiles(kProgramName);
             SIM_InitHost();
             // As the program's own start-up, so that 3D screens draw.
             SIM_SetUpRenderer(SIM_GetRenderProgram());
             SDL_SetEventFilter(DropFocusChanges, nullptr);
         } else {
+            if (!options.simConfig.empty()) {
+                WriteFile("sim_config.ini", options.simConfig);
+            }
             SIM_BootFiles(kProgramName);
         }
-        if (options.pxiChannel) {
+        if (options.radio) {
+            SIM_StartInterProcessor();
+        } else if (options.pxiChannel) {
             StartPxiChannelInChild();
         } else {
             PXI_InitRings();

@@ -45,6 +45,12 @@ struct TitleRunOptions {
     // some 2,000 frames in and the pen never reads again; with them sounds
     // end as soon as they start (no driver answers).
     bool pxiChannel = false;
+    // The wireless co-processor started as the program starts it (the
+    // channel's threads with it), for runs that go online; the firmware
+    // image in the directory gives its settings.
+    bool radio = false;
+    // Lines added to the child's sim_config.ini ("[Online]\nAuthUrl=...").
+    std::string simConfig;
 };
 
 // The child ends 0 once every stage has acted, 3 when a stage never came.

@@ -14,6 +14,11 @@ SaveData *sSave = nullptr;
 
 s32 StepArmed()
 {
+    // Without the backup device the steps would go on as if they wrote.
+    if (SaveData_HasBackupDevice(sSave) == 0) {
+        sState = GIFT_SAVE_FAILED;
+        return SAVE_RESULT_FAILURE;
+    }
     System_InhibitSoftReset(kResetInhibitBit);
     SaveData_BeginIncrementalSave(sSave, SAVE_PAGE_MODE_ALL);
     sState = GIFT_SAVE_SAVING;

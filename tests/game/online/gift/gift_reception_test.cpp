@@ -16,6 +16,7 @@
 #include "game/title/title_screen.h"
 #include "support/gift_data_tree.h"
 #include "support/gift_packet_builder.h"
+#include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/title_run.h"
 
@@ -34,7 +35,8 @@ using test::TitleStage;
 constexpr u32 kMessageTile = 40;
 constexpr u32 kMessageWidth = 27;
 constexpr u32 kAlbumMessageTile = 640;
-constexpr u32 kSharesTile = 49 + 28 * 10;
+constexpr u32 kBodyTile = 49;
+constexpr u32 kSharesTile = kBodyTile + 28 * 10;
 constexpr u32 kSharesWidth = 28;
 constexpr u32 kCardTitleTile = 49 + 12 * 2 + 11 * 2 + 28 * 4;
 const u32 kUnlimitedLetters = static_cast<u32>(test::GiftText(51).size());
@@ -86,14 +88,14 @@ const Slot2GiftReader kSlot2 = {
     },
 };
 
-void WriteGiftSave(bool giftMenu, bool withCard = false)
+void WriteGiftSave(bool giftMenu, bool withCard = false, u8 sharesLeft = 255)
 {
-    test::WriteSavedGame(3, -1, 7, 9, 1, [giftMenu, withCard](SaveData *save) {
+    test::WriteSavedGame(3, -1, 7, 9, 1, [giftMenu, withCard, sharesLeft](SaveData *save) {
         SystemData_EnableGiftMenu(SaveData_GetSystemData(save), giftMenu ? 1 : 0);
         if (withCard) {
             GiftPacket packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
                 .flags = GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT | GIFT_CARD_FLAG_KEEP_SHARES,
-                .sharesLeft = 255,
+                .sharesLeft = sharesLeft,
                 .title = "Card" });
             for (u32 i = 0; i < 12; i++) {
                 packet.card.body[i] = static_cast<u16>('B');
@@ -228,6 +230,44 @@ TEST(GiftAlbum, TheCardIsShownFlippedAndErasedWithItsWaitingGift)
     }
 }
 
+// Letters of the back's first body row (the body's window comes first).
+u32 BodyLetters()
+{
+    const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+    return chars == nullptr ? 0 : test::CountWindowLetters(chars + kBodyTile * 32, kSharesWidth, 0);
+}
+
+// The back's shares row: none left prints nothing, a count its entry,
+// 255 the unlimited entry.
+TEST(GiftAlbum, TheBackTellsTheSharesLeft)
+{
+    struct Case {
+        u8 shares;
+        u32 letters;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 7, static_cast<u32>(test::GiftText(41).size()) },
+             Case { 255, kUnlimitedLetters } }) {
+        test::TempDir dir;
+        WriteGiftSave(true, true, c.shares);
+        std::vector<TitleStage> stages = ToMainMenu();
+        const std::vector<TitleStage> rest = {
+            { "main menu", Showing(MainMenuApp), Press({ SIM_BUTTON_DOWN }), 10 },
+            { "pick gift", Always(), Press({ SIM_BUTTON_A }), 3 },
+            { "top menu", Message(0), Press({ SIM_BUTTON_DOWN }), 10 },
+            { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
+            { "front", Showing(GiftAlbum_ProcessTemplate), Press({ SIM_BUTTON_A }), 20 },
+            { "card menu", AlbumMessage(36), Press({ SIM_BUTTON_A }), 10 },
+            { "back", [] { return test::IsShowing(GiftAlbum_ProcessTemplate) && BodyLetters() == 12; },
+                [] { std::printf("shares letters %u\n", SharesLetters()); }, 10 },
+        };
+        stages.insert(stages.end(), rest.begin(), rest.end());
+        test::ChildResult child = test::RunTitleScript(Options(false), stages);
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("shares letters " + std::to_string(c.letters) + "\n"), std::string::npos)
+            << int(c.shares) << "\n" << child.output;
+    }
+}
+
 // A save that fails after the erase is told (entry 26) before the card
 // menu comes back; the card is gone only from the game in memory.
 TEST(GiftAlbum, AFailedEraseSaveIsToldBeforeLeaving)
@@ -341,6 +381,38 @@ TEST(GiftReception, ASecondSlotGiftIsStoredSavedAndKeptAfterTheRestart)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     ExpectInOrder(child.output, { "received shown\n", "golden received_card.png: 0\n",
         "received bit 1, card 1, gift kind 4\n" });
+}
+
+// The backup device gone before the accept: the failure is told (entry
+// 26), no card is shown and no restart comes; save.bin is as it was.
+TEST(GiftReception, AFailedGiftSaveIsToldAndLeavesTheFile)
+{
+    test::TempDir dir;
+    WriteGiftSave(true);
+    const std::vector<u8> before = test::ReadSaveFile();
+    gSlot2Packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
+        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT });
+    std::vector<TitleStage> stages = ToSlot2Gift();
+    const std::vector<TitleStage> rest = {
+        { "accept", Message(4), [] {
+             Main_GetArgs()->saveData->backupPresent = 0;
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "told", Message(26), [] {
+             std::printf("save failure told\n");
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        // The key after the failure restarts without the card once more.
+        { "no card", [] { return !test::IsShowing(GiftReception_ProcessTemplate) || MessageLetters() == 0; },
+            [] { std::printf("left the reception\n"); }, 2 },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    test::ChildResult child = test::RunTitleScript(Options(false), stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectInOrder(child.output, { "save failure told\n", "left the reception\n" });
+    EXPECT_EQ(test::ReadSaveFile(), before);
 }
 
 TEST(GiftReception, RefusedPacketsShowTheirMessageAndLeaveTheSave)

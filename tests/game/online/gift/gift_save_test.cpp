@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr u8 kResetBit = 4;
@@ -85,6 +87,25 @@ TEST_F(GiftSaveTest, ACancelAtTheWaitKeepsTheFileAsItWas)
 
     SaveData *fresh = test::StartSaveContainer();
     EXPECT_EQ(GiftData_IsReceived(GiftData_FromSave(fresh), 3), 0u) << "the old copy still loads";
+}
+
+// The backup device gone while the gift is saved: the save fails, soft
+// reset is allowed again and the file still holds the game before it.
+TEST_F(GiftSaveTest, AFailedWriteEndsFailedAndKeepsTheFileAsItWas)
+{
+    const std::vector<u8> before = test::ReadSaveFile();
+    GiftPacket packet = test::MakeGiftPacket({ .id = 1501, .flags = GIFT_CARD_FLAG_STORE_CARD });
+    ASSERT_EQ(GiftPacket_Store(GiftData_FromSave(save_), &packet, 10), 1u);
+    save_->backupPresent = 0;
+    GiftSave_Start(save_);
+    bool sawWait = false;
+    EXPECT_EQ(RunUntilSettled(true, &sawWait), GIFT_SAVE_FAILED);
+    EXPECT_EQ(System_GetSoftResetInhibitMask() & kResetBit, 0);
+    GiftSave_Resume();
+    EXPECT_EQ(GiftSave_GetState(), GIFT_SAVE_FAILED) << "a failed save is not resumed";
+    EXPECT_EQ(test::ReadSaveFile(), before);
+    SaveData *fresh = test::StartSaveContainer();
+    EXPECT_EQ(GiftData_IsReceived(GiftData_FromSave(fresh), 1501), 0u);
 }
 
 TEST_F(GiftSaveTest, StartingWithoutASaveFailsAtOnce)

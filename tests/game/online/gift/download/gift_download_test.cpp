@@ -114,6 +114,7 @@ struct Seen {
     int windows = 0;
     s32 message = -2;
     s32 number = -1;
+    u32 type = 0; // the error's handling type
 };
 Seen gSeen;
 
@@ -122,6 +123,7 @@ void NoteError(void *, const GiftDownload *d)
     gSeen.windows++;
     gSeen.message = d->errorMessage;
     gSeen.number = d->errorNumber;
+    gSeen.type = d->errorType;
 }
 
 // The program's heaps and save, the radio and the stack's settings aimed
@@ -258,6 +260,8 @@ TEST(GiftDownload, AServiceErrorShowsTheWindowWithItsNumberUntilA)
     ExpectClean(test::ForkRun([&s] {
         CHECK(Download(s, GIFT_DOWNLOAD_ERROR_SHOWN) == 0);
         CHECK(gSeen.windows == 1 && gSeen.number > 0 && gSeen.message >= 0);
+        // The service's refusal (type 5): the download is ended before A.
+        CHECK(gSeen.type == 5);
         return 0;
     }, 120));
 }
@@ -310,6 +314,8 @@ TEST(GiftDownload, AServerThatVanishesMidTransferEndsInTheErrorWindow)
     ExpectClean(test::ForkRun([&s] {
         CHECK(Download(s, GIFT_DOWNLOAD_ERROR_SHOWN) == 0);
         CHECK(gSeen.windows == 1 && gSeen.number > 0);
+        // The transfer's failure (type 6): the download is ended before A.
+        CHECK(gSeen.type == 6);
         return 0;
     }, 120));
 }
