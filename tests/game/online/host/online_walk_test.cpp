@@ -12,15 +12,19 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/share_profile.h"
 #include "game/field/process/field_system.h"
 #include "game/link/comm_state.h"
+#include "game/link/wireless_icon.h"
 #include "game/online/station/data_station.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "lib/gds/gds.h"
 #include "port/port_game.h"
 
 #include "base/hlx_settings.h"
@@ -176,6 +180,20 @@ struct WalkScene : test::SceneWindow {
     bool At(u32 top, s32 sub) const { return App() != nullptr && Top() == top && Sub() == sub; }
     u16 Var(u16 id) const { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id); }
 
+    // A request of the recorder's station is seen through before the next
+    // frame, so that the pictures do not hang on the station's timing.
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        const RecorderAppContext *app = App();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+            && std::chrono::steady_clock::now() < end) {
+            DataStation_Poll(RecorderStation_Get(App()));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        SceneWindow::Frame(buttons);
+    }
+
     // Frames until done holds, for at most seconds of the clock (the
     // services answer from their own threads).
     bool Until(const std::function<bool()> &done, int seconds = 20)
@@ -225,20 +243,11 @@ bool NamedAs(const u8 *profile, const std::string &owner)
     return same;
 }
 
-int Walk(const ssltest::ServiceFiles &files)
+// One visit from talking to person 1 to the map again; the pictures are
+// compared on the first.
+int Visit(WalkScene &scene, int visit, int &failures)
 {
-    test::FieldOverlayScope overlays;
-    WalkScene scene;
-    gScene = &scene;
-    WALK_CHECK(scene.Open());
-    WALK_CHECK(PrepareConsole(files));
-    // The new game has made its roster: the player signed up on this
-    // console since.
-    test::SetOnlineProfile(scene.save, kProfile);
-    // As the program opens its doors: the data station's token comes from
-    // the configured authentication service.
-    Port_OpenDoors();
-    scene.RunUntilOpen(60);
+    std::printf("visit %d\n", visit);
     scene.TalkToPersonOne();
 
     // The question, printed and its menu open; yes.
@@ -275,7 +284,9 @@ int Walk(const ssltest::ServiceFiles &files)
         }
     }
     std::printf("\n");
-    int failures = scene.Compare(__FILE__, "online_walk_list.png") != 0;
+    if (visit == 1) {
+        failures += scene.Compare(__FILE__, "online_walk_list.png") != 0;
+    }
 
     // Back to the menu, then its quit and the confirmation's yes.
     scene.Touch(128, 168);
@@ -289,7 +300,12 @@ int Walk(const ssltest::ServiceFiles &files)
     const MenuButtonSprite &yes = app->menuButtons[0];
     scene.Touch(static_cast<u16>(yes.x + 40), static_cast<u16>(yes.y));
 
-    // The recorder gone: the connection screen in disconnect mode.
+    // The recorder gone, its station with it (the client finished: ready
+    // again, nothing held): the connection screen in
+    // disconnect mode.
+    WALK_CHECK(scene.Until([&] { return scene.App() == nullptr; }));
+    std::printf("recorder gone: recorder heaps %d %d station %d recording %d\n", Heap_Exists(RECORDER_HEAP) ? 1 : 0,
+        Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0, GDS_GetState(), BattleRecording_Exists() ? 1 : 0);
     bool disconnecting = false;
     WALK_CHECK(scene.Until(
         [&] {
@@ -302,14 +318,42 @@ int Walk(const ssltest::ServiceFiles &files)
         scene.Frame();
     }
     WALK_CHECK(OnlineConnectScreen_GetState() == static_cast<s32>(kDisconnect));
-    failures += scene.Compare(__FILE__, "online_walk_disconnect.png") != 0;
+    if (visit == 1) {
+        failures += scene.Compare(__FILE__, "online_walk_disconnect.png") != 0;
+    }
     std::printf("disconnecting\n");
     WALK_CHECK(scene.Until([&] { return scene.Host() == nullptr; }, 20));
     WALK_CHECK(scene.Until([&] { return scene.Var(kDone) == 1; }, 20));
     scene.RunUntilOpen(120);
-    std::printf("map again: result %u done %u active %d task %d heap %d\n", scene.Var(kResult), scene.Var(kDone),
-        FieldSystem_IsMapActive(scene.field) ? 1 : 0, FieldSystem_HasTask(scene.field) ? 1 : 0,
-        Heap_Exists(ONLINE_CLUB_HEAP) ? 1 : 0);
+    std::printf("map again: result %u done %u active %d task %d heaps %d %d driver %d icon %d service %d\n",
+        scene.Var(kResult), scene.Var(kDone), FieldSystem_IsMapActive(scene.field) ? 1 : 0,
+        FieldSystem_HasTask(scene.field) ? 1 : 0, Heap_Exists(ONLINE_CLUB_HEAP) ? 1 : 0,
+        Heap_Exists(ONLINE_CONNECT_HEAP) ? 1 : 0, CommWireless_IsDriverStartedOrStarting() != 0 ? 1 : 0,
+        WirelessIcon_IsShown() ? 1 : 0, CommState_IsOnlineService());
+    return 0;
+}
+
+int Walk(const ssltest::ServiceFiles &files)
+{
+    test::FieldOverlayScope overlays;
+    WalkScene scene;
+    gScene = &scene;
+    WALK_CHECK(scene.Open());
+    WALK_CHECK(PrepareConsole(files));
+    // The new game has made its roster: the player signed up on this
+    // console since.
+    test::SetOnlineProfile(scene.save, kProfile);
+    // As the program opens its doors: the data station's token comes from
+    // the configured authentication service.
+    Port_OpenDoors();
+    scene.RunUntilOpen(60);
+    int failures = 0;
+    // Twice: the first visit leaves nothing that stops the second.
+    for (int visit = 1; visit <= 2; visit++) {
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), kDone) = 0;
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), kResult) = 0;
+        WALK_CHECK(Visit(scene, visit, failures) == 0);
+    }
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     scene.CloseWindowScene();
@@ -333,11 +377,26 @@ TEST(OnlineWalkTest, FromTheMapThroughTheConnectionAndTheVideoListBackToTheMap)
     test::ChildResult r = test::ForkRun([&] { return Walk(files); }, 120);
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char *seen : { "connecting\n", "signed in: club 1 profile 77\n",
-             "listed 7: Gus Fay Eve Dee Cyd Bob Ann\n", "disconnecting\n",
-             "map again: result 1 done 1 active 1 task 0 heap 0\n", "failures 0\n" }) {
-        EXPECT_NE(r.output.find(seen), std::string::npos) << "missing: " << seen;
+    // Each visit the whole way; the profile id stored by the first is kept.
+    const std::string visit = "connecting\nsigned in: club 1 profile 77\nlisted 7: Gus Fay Eve Dee Cyd Bob Ann\n"
+                              "recorder gone: recorder heaps 0 0 station 1 recording 0\ndisconnecting\n"
+                              "map again: result 1 done 1 active 1 task 0 heaps 0 0 driver 0 icon 0 service 0\n";
+    std::string output;
+    // The lines the walk prints, in order, without the libraries' logs.
+    size_t at = 0;
+    while (at < r.output.size()) {
+        const size_t end = r.output.find('\n', at);
+        const std::string line = r.output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        for (const char *head : { "visit ", "connecting", "signed in", "listed", "recorder gone", "disconnecting",
+                 "map again", "failures", "failed at" }) {
+            if (line.rfind(head, 0) == 0) {
+                output += line + "\n";
+                break;
+            }
+        }
+        at = end == std::string::npos ? r.output.size() : end + 1;
     }
+    EXPECT_EQ(output, "visit 1\n" + visit + "visit 2\n" + visit + "failures 0\n");
     if (HasFailure()) {
         std::printf("%s\n", r.output.c_str());
     }
