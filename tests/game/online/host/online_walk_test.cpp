@@ -7,7 +7,10 @@
 // 43860-43863); the recorder of kind 3 lists the seven newest videos,
 // the player goes back and quits through the recorder's confirmation;
 // the connection screen's second run says its disconnect messages and the
-// map comes back with the script finished. Runs in a forked child.
+// map comes back with the script finished, nothing of the visit left
+// (heaps, driver, icon, online service). The same visit is made twice
+// from one map: the first leaves nothing in the way of the second, and
+// the stored profile id stays. Runs in a forked child.
 #include "game/online/host/online_club_host.h"
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
