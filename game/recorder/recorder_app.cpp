@@ -125,6 +125,9 @@ void InitBgLayers(RecorderAppContext *app)
         }
         Bg_InitLayer(app->bgConfig, layer, &t, BG_TYPE_TEXT);
         Bg_ClearTilemap(app->bgConfig, layer);
+        // A cleared tilemap shows tile 0: what the screen before left there
+        // would show through.
+        Bg_ClearTilesRange(layer, 32, 0, RECORDER_HEAP);
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);

@@ -33,6 +33,7 @@
 #include "support/save_fixture.h"
 #include "support/ssl_service_files.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 #include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,9 @@ int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn, 
     if (!PrepareConsole()) {
         return 3;
     }
-    test::WriteLetterFontArchive();
+    // Letters and digits that read as themselves: "connecting" and the
+    // error's number can be read in the pictures.
+    test::WriteDemoFontArchive();
     test::WriteWindowFrameArchive();
     test::WriteOnlineConnectArchive();
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::OnlineConnectBanks());

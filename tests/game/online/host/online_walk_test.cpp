@@ -1,0 +1,408 @@
+// Going online from the overworld, the whole way round: on the home map
+// person 1's script runs command 758 (activity 3) between closing and
+// opening the map; the host's connection screen asks, the player says
+// yes, the console (stored setting 1, the emulated radio) connects and
+// signs in against tools/online-service (connection test, authentication
+// behind the SSL front, the data station seeded with seven videos, ports
+// 43860-43863); the recorder of kind 3 lists the seven newest videos,
+// the player goes back and quits through the recorder's confirmation;
+// the connection screen's second run says its disconnect messages and the
+// map comes back with the script finished, nothing of the visit left
+// (heaps, driver, icon, online service). The same visit is made twice
+// from one map: the first leaves nothing in the way of the second, and
+// the stored profile id stays. Runs in a forked child.
+#include "game/online/host/online_club_host.h"
+#include "game/recorder/recorder.h"
+#include "game/recorder/recorder_internal.h"
+
+#include "game/data/records/battle_recording.h"
+#include "game/data/records/share_profile.h"
+#include "game/field/process/field_system.h"
+#include "game/link/comm_state.h"
+#include "game/link/wireless_icon.h"
+#include "game/online/station/data_station.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/system_data.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/string.h"
+#include "lib/gds/gds.h"
+#include "port/port_game.h"
+
+#include "base/hlx_settings.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+#include "support/dns_test_port.h"
+#include "support/field_overlay.h"
+#include "support/firmware_image.h"
+#include "support/fork_run.h"
+#include "support/online_connect_data.h"
+#include "support/online_service.h"
+#include "support/online_user_record_data.h"
+#include "support/recorder_data.h"
+#include "support/recorder_station_data.h"
+#include "support/save_fixture.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/script_builder.h"
+#include "support/ssl_service_files.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
+#include "support/title_data_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+#define WALK_CHECK(cond)                                                          \
+    do {                                                                          \
+        if (!(cond)) {                                                            \
+            std::printf("failed at line %d: %s (%s)\n", __LINE__, #cond,          \
+                Describe().c_str());                                              \
+            std::fflush(stdout);                                                  \
+            return 1;                                                             \
+        }                                                                         \
+    } while (0)
+
+std::string Describe();
+
+constexpr u16 kTestPage = 43860;
+constexpr u16 kAuth = 43861;
+constexpr u16 kAuthSecure = 43862;
+constexpr u16 kStation = 43863;
+constexpr u16 kKind = 3;
+constexpr s32 kProfile = 77;
+constexpr u16 kResult = 0x4020;
+constexpr u16 kDone = 0x4021;
+constexpr u32 kQuestion = 0;
+constexpr u32 kWaitAccessPoint = 2;
+constexpr u32 kDisconnect = 13;
+
+// Person 1: lock, face, close the map, the club with activity 3, the map
+// again, the done mark.
+std::vector<u8> PersonScripts()
+{
+    test::ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(test::ScriptOp::LockAll).Op(test::ScriptOp::FaceTargetToPlayer).Op(test::ScriptOp::CloseMap);
+    b.Op(test::ScriptOp::StartOnlineClub).Value(kKind).Value(0).Var(kResult);
+    b.Op(test::ScriptOp::OpenMap);
+    b.Op(test::ScriptOp::SetVar).Var(kDone).Value(1).Op(test::ScriptOp::ReleaseAll).Op(test::ScriptOp::End);
+    return b.Build();
+}
+
+std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files, const std::string &seed)
+{
+    std::vector<std::string> args = { "--conntest", std::to_string(kTestPage), "--auth", std::to_string(kAuth),
+        "--https", std::to_string(kAuthSecure) + "=" + std::to_string(kAuth), "--https-chain", files.chain,
+        "--https-key", files.key };
+    // Any token the service locator hands out is taken.
+    for (const std::string &a : test::StationServiceArgs(kStation, "", seed)) {
+        args.push_back(a);
+    }
+    return args;
+}
+
+// The console as at start-up: stored setting 1 with automatic addresses,
+// the online services on 127.0.0.1.
+bool PrepareConsole(const ssltest::ServiceFiles &files)
+{
+    std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+    SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
+    std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
+    std::snprintf(SIM_GetOptions()->onlineAuthUrl, sizeof SIM_GetOptions()->onlineAuthUrl,
+        "https://127.0.0.1:%u/ac", kAuthSecure);
+    std::snprintf(SIM_GetOptions()->onlineConnTestUrl, sizeof SIM_GetOptions()->onlineConnTestUrl,
+        "http://127.0.0.1:%u/conntest", kTestPage);
+    test::FirmwareImage image;
+    image.Configure(0);
+    image.SetIdentity({ 0, 0x5678, 12, 3 });
+    image.Write();
+    HLXi_ResetSettingsForTests();
+    static u8 work[HLX_SETTINGS_WORK_SIZE];
+    if (HLX_CheckConnectionSettings(work) != 0) {
+        return false;
+    }
+    SIM_StartInterProcessor();
+    DataStation_SetServer("127.0.0.1", kStation);
+    return true;
+}
+
+struct WalkScene : test::SceneWindow {
+    bool Open()
+    {
+        // The recorder's data first: it writes the message archive the
+        // scene's then holds with every other bank.
+        test::WriteRecorderOnlineData();
+        std::map<u32, std::vector<u8>> banks = test::RecorderPanelBanks();
+        banks.merge(test::TitleMessageBanks());
+        banks.merge(test::OnlineConnectBanks());
+        test::WriteSceneData(PersonScripts(), { "HELLO" }, {}, banks);
+        test::WriteOnlineConnectArchive();
+        // Letters and digits that read as themselves.
+        test::WriteDemoFontArchive();
+        prepare = [](SaveData *save) { SaveData_InitExtraAreas(save); };
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, PersonScripts());
+        return OpenWindowOn(tree);
+    }
+
+    Process *Host() const
+    {
+        return field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
+    }
+    OnlineClubHostWork *HostWork() const
+    {
+        Process *host = Host();
+        return host != nullptr && host->steps.init == OnlineClubHost_ProcessTemplate.init
+            ? static_cast<OnlineClubHostWork *>(Process_GetData(host))
+            : nullptr;
+    }
+    RecorderAppContext *App() const
+    {
+        const OnlineClubHostWork *work = HostWork();
+        return work != nullptr && work->child != nullptr && work->child->steps.init == RecorderHost_GetTemplate(kKind)->init
+            ? RecorderHost_GetContext(work->child)
+            : nullptr;
+    }
+    u32 Top() const
+    {
+        const RecorderAppContext *app = App();
+        return app != nullptr && app->topState != nullptr ? *app->topState : 0;
+    }
+    s32 Sub() const { return App() != nullptr ? App()->subState : -1; }
+    bool At(u32 top, s32 sub) const { return App() != nullptr && Top() == top && Sub() == sub; }
+    u16 Var(u16 id) const { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id); }
+
+    // A request of the recorder's station is seen through before the next
+    // frame, so that the pictures do not hang on the station's timing.
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        const RecorderAppContext *app = App();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+            && std::chrono::steady_clock::now() < end) {
+            DataStation_Poll(RecorderStation_Get(App()));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        SceneWindow::Frame(buttons);
+    }
+
+    // Frames until done holds, for at most seconds of the clock (the
+    // services answer from their own threads).
+    bool Until(const std::function<bool()> &done, int seconds = 20)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return done();
+            }
+            Frame();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    void Touch(u16 x, u16 y)
+    {
+        Frame();
+        test::SetTouch(x, y, 1);
+        Frame();
+        test::ReleaseAllInput();
+        Frame();
+    }
+};
+
+const WalkScene *gScene;
+
+std::string Describe()
+{
+    char text[200];
+    const WalkScene *s = gScene;
+    std::snprintf(text, sizeof text, "screen %d shown %d host %d recorder %d top %u sub %d result %u done %u",
+        OnlineConnectScreen_GetState(), OnlineConnectScreen_GetShownError(), s != nullptr && s->Host() != nullptr,
+        s != nullptr && s->App() != nullptr, s != nullptr ? s->Top() : 0, s != nullptr ? s->Sub() : -9,
+        s != nullptr && s->save != nullptr ? s->Var(kResult) : 0, s != nullptr && s->save != nullptr ? s->Var(kDone) : 0);
+    return text;
+}
+
+bool NamedAs(const u8 *profile, const std::string &owner)
+{
+    String *name = ShareProfile_GetName(profile, HEAP_ID_APPLICATION);
+    const test::Codes expected = test::GameText(owner);
+    bool same = name != nullptr && String_GetLength(name) + 1 == expected.size();
+    for (u32 i = 0; same && i < String_GetLength(name); i++) {
+        same = String_GetChars(name)[i] == expected[i];
+    }
+    String_Free(name);
+    return same;
+}
+
+// One visit from talking to person 1 to the map again; the pictures are
+// compared on the first.
+int Visit(WalkScene &scene, int visit, int &failures)
+{
+    std::printf("visit %d\n", visit);
+    scene.TalkToPersonOne();
+
+    // The question, printed and its menu open; yes.
+    WALK_CHECK(scene.Until([] { return OnlineConnectScreen_GetState() == static_cast<s32>(kQuestion); }));
+    for (int i = 0; i < 90; i++) {
+        scene.Frame();
+    }
+    scene.Press(SIM_BUTTON_A);
+    WALK_CHECK(scene.Until([] { return OnlineConnectScreen_GetState() == static_cast<s32>(kWaitAccessPoint); }));
+    std::printf("connecting\n");
+
+    // Signed in: the recorder of the kind, past its opening to its menu.
+    WALK_CHECK(scene.Until([&] { return scene.App() != nullptr; }, 60));
+    const OnlineClubHostWork *work = scene.HostWork();
+    std::printf("signed in: club %d profile %u\n", work->clubResult,
+        SystemData_GetFirstProfileId(SaveData_GetSystemData(scene.save)));
+    WALK_CHECK(scene.Until([&] { return scene.Top() == 0 && scene.Sub() == 0 && scene.App()->step == 6; }));
+    scene.Touch(128, 96);
+    WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
+    WALK_CHECK(RecorderStation_IsActive(scene.App()) == 1);
+
+    // The newest list: the seven, newest first.
+    RecorderAppContext *app = scene.App();
+    const MenuButtonSprite &list = app->menuButtons[0];
+    scene.Touch(static_cast<u16>(list.x + 40), static_cast<u16>(list.y));
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 4) || scene.Top() == RECORDER_TOP_ERROR; }));
+    WALK_CHECK(scene.At(10, 4));
+    std::printf("listed %u:", app->receivedCount);
+    for (u32 k = 0; k < app->receivedCount && k < 7; k++) {
+        for (const char *owner : { "Gus", "Fay", "Eve", "Dee", "Cyd", "Bob", "Ann" }) {
+            if (NamedAs(app->receivedEntries[k], owner)) {
+                std::printf(" %s", owner);
+            }
+        }
+    }
+    std::printf("\n");
+    if (visit == 1) {
+        failures += scene.Compare(__FILE__, "online_walk_list.png") != 0;
+    }
+
+    // Back to the menu, then its quit and the confirmation's yes.
+    scene.Touch(128, 168);
+    WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
+    // The menu's second entry asks first (130: quit, 131: back).
+    const MenuButtonSprite &quit = app->menuButtons[1];
+    scene.Touch(static_cast<u16>(quit.x + 40), static_cast<u16>(quit.y));
+    WALK_CHECK(scene.Until([&] {
+        return scene.At(1, 0) && app->currentMenu != nullptr && app->currentMenu[0].labelMessage == 130;
+    }));
+    const MenuButtonSprite &yes = app->menuButtons[0];
+    scene.Touch(static_cast<u16>(yes.x + 40), static_cast<u16>(yes.y));
+
+    // The recorder gone, its station with it (the client finished: ready
+    // again, nothing held): the connection screen in
+    // disconnect mode.
+    WALK_CHECK(scene.Until([&] { return scene.App() == nullptr; }));
+    std::printf("recorder gone: recorder heaps %d %d station %d recording %d\n", Heap_Exists(RECORDER_HEAP) ? 1 : 0,
+        Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0, GDS_GetState(), BattleRecording_Exists() ? 1 : 0);
+    bool disconnecting = false;
+    WALK_CHECK(scene.Until(
+        [&] {
+            disconnecting = disconnecting || OnlineConnectScreen_GetState() == static_cast<s32>(kDisconnect);
+            return disconnecting;
+        },
+        20));
+    // Both disconnect messages printed, the second one waiting its frames.
+    for (int i = 0; i < 40 && OnlineConnectScreen_GetState() == static_cast<s32>(kDisconnect); i++) {
+        scene.Frame();
+    }
+    WALK_CHECK(OnlineConnectScreen_GetState() == static_cast<s32>(kDisconnect));
+    if (visit == 1) {
+        failures += scene.Compare(__FILE__, "online_walk_disconnect.png") != 0;
+    }
+    std::printf("disconnecting\n");
+    WALK_CHECK(scene.Until([&] { return scene.Host() == nullptr; }, 20));
+    WALK_CHECK(scene.Until([&] { return scene.Var(kDone) == 1; }, 20));
+    scene.RunUntilOpen(120);
+    std::printf("map again: result %u done %u active %d task %d heaps %d %d driver %d icon %d service %d\n",
+        scene.Var(kResult), scene.Var(kDone), FieldSystem_IsMapActive(scene.field) ? 1 : 0,
+        FieldSystem_HasTask(scene.field) ? 1 : 0, Heap_Exists(ONLINE_CLUB_HEAP) ? 1 : 0,
+        Heap_Exists(ONLINE_CONNECT_HEAP) ? 1 : 0, CommWireless_IsDriverStartedOrStarting() != 0 ? 1 : 0,
+        WirelessIcon_IsShown() ? 1 : 0, CommState_IsOnlineService());
+    return 0;
+}
+
+int Walk(const ssltest::ServiceFiles &files)
+{
+    test::FieldOverlayScope overlays;
+    WalkScene scene;
+    gScene = &scene;
+    WALK_CHECK(scene.Open());
+    WALK_CHECK(PrepareConsole(files));
+    // The new game has made its roster: the player signed up on this
+    // console since.
+    test::SetOnlineProfile(scene.save, kProfile);
+    // As the program opens its doors: the data station's token comes from
+    // the configured authentication service.
+    Port_OpenDoors();
+    scene.RunUntilOpen(60);
+    int failures = 0;
+    // Twice: the first visit leaves nothing that stops the second.
+    for (int visit = 1; visit <= 2; visit++) {
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), kDone) = 0;
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), kResult) = 0;
+        WALK_CHECK(Visit(scene, visit, failures) == 0);
+    }
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(OnlineWalkTest, FromTheMapThroughTheConnectionAndTheVideoListBackToTheMap)
+{
+    test::TempDir dir;
+    // The seven videos, built on a save of their own.
+    SaveData *scratch = test::StartSaveContainer();
+    ASSERT_NE(scratch, nullptr);
+    SaveData_InitExtraAreas(scratch);
+    const std::string seed = dir.file("videos.bin");
+    ASSERT_TRUE(test::BuildStationFixture(scratch, seed));
+    // The walk's game starts from no save: no profile id stored yet.
+    std::remove("save.bin");
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
+    test::OnlineService service(ServiceArgs(files, seed));
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult r = test::ForkRun([&] { return Walk(files); }, 120);
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // Each visit the whole way; the profile id stored by the first is kept.
+    const std::string visit = "connecting\nsigned in: club 1 profile 77\nlisted 7: Gus Fay Eve Dee Cyd Bob Ann\n"
+                              "recorder gone: recorder heaps 0 0 station 1 recording 0\ndisconnecting\n"
+                              "map again: result 1 done 1 active 1 task 0 heaps 0 0 driver 0 icon 0 service 0\n";
+    std::string output;
+    // The lines the walk prints, in order, without the libraries' logs.
+    size_t at = 0;
+    while (at < r.output.size()) {
+        const size_t end = r.output.find('\n', at);
+        const std::string line = r.output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        for (const char *head : { "visit ", "connecting", "signed in", "listed", "recorder gone", "disconnecting",
+                 "map again", "failures", "failed at" }) {
+            if (line.rfind(head, 0) == 0) {
+                output += line + "\n";
+                break;
+            }
+        }
+        at = end == std::string::npos ? r.output.size() : end + 1;
+    }
+    EXPECT_EQ(output, "visit 1\n" + visit + "visit 2\n" + visit + "failures 0\n");
+    if (HasFailure()) {
+        std::printf("%s\n", r.output.c_str());
+    }
+}
+
+} // namespace
