@@ -231,6 +231,17 @@ int PassError(HostRun &run, u32 message)
     return 0;
 }
 
+// The processor channel's threads start in the child: a parent with
+// threads may not fork a child that starts threads of its own
+// (ThreadSanitizer ends it).
+test::ChildResult RunInChild(const std::function<int()> &body, int timeoutSeconds = 30)
+{
+    return test::ForkRun([&] {
+        test::StartPxiChannel();
+        return body();
+    }, timeoutSeconds);
+}
+
 void ExpectChildPassed(const test::ChildResult &r)
 {
     EXPECT_TRUE(r.exited) << r.output;
@@ -245,7 +256,15 @@ protected:
 
     void SetUp() override
     {
-        test::ResetTextSystems();
+        // As test::ResetTextSystems, without the processor channel, which
+        // each case's child starts.
+        test::ResetDisplayHardware();
+        test::ResetGameHeaps();
+        Font_InitManager();
+        test::ReleaseAllInput();
+        Input_Init();
+        SysTask_InitSystemLists();
+        TextPrinter_ResetSlots();
         ScreenWipe_Abort();
         save_ = test::StartSaveContainer();
         SaveData_InitExtraAreas(save_);
@@ -290,7 +309,7 @@ TEST_F(RecorderOnline, TheNewestListShowsTheSevenAndScrollsARowAtATime)
 {
     test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
     ASSERT_TRUE(service.Ready());
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStation) == 0);
@@ -373,7 +392,7 @@ TEST_F(RecorderOnline, SavingIntoAFreeSlotDownloadsStoresAndReportsIt)
 {
     test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
     ASSERT_TRUE(service.Ready());
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStation) == 0);
@@ -426,7 +445,7 @@ TEST_F(RecorderOnline, PlayingComesBackToTheDetailAndAUsedSlotAsksFirst)
 {
     test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
     ASSERT_TRUE(service.Ready());
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStation) == 0);
@@ -496,7 +515,7 @@ TEST_F(RecorderOnline, EmptyListsRefusedDownloadsAndAHostileStationEndOnDefinedS
     test::OnlineService hostile(test::StationServiceArgs(kStationHostile, kToken, seed_, { "--gds-hostile", "1" }));
     ASSERT_TRUE(empty.Ready() && refusing.Ready() && hostile.Ready());
     // No videos: the error screen says so (entry 300) and the menu follows.
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStationEmpty) == 0);
@@ -509,7 +528,7 @@ TEST_F(RecorderOnline, EmptyListsRefusedDownloadsAndAHostileStationEndOnDefinedS
         60));
     // A refused download (result type 1): entry 233 + 1 of request type 8,
     // then the detail again with nothing loaded.
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStationRefusing) == 0);
@@ -528,7 +547,7 @@ TEST_F(RecorderOnline, EmptyListsRefusedDownloadsAndAHostileStationEndOnDefinedS
     // Hostile: a count of 47 over seven entries, names without an end,
     // species out of range, modes past 32; a record failing its checks
     // fails the download (class 2, code 0: entry 236) and plays nothing.
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStationHostile) == 0);
@@ -568,7 +587,7 @@ TEST_F(RecorderOnline, AStationOfThreeListsThreeRows)
     ASSERT_TRUE(test::WriteStationVideos(save_, seed, { all[0], all[1], all[2] }));
     test::OnlineService service(test::StationServiceArgs(kStationFew, kToken, seed));
     ASSERT_TRUE(service.Ready());
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStationFew) == 0);
@@ -597,7 +616,7 @@ TEST_F(RecorderOnline, AFullStationListsThirty)
     ASSERT_TRUE(test::WriteStationVideos(save_, seed, many));
     test::OnlineService service(test::StationServiceArgs(kStationFull, kToken, seed));
     ASSERT_TRUE(service.Ready());
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStationFull) == 0);
@@ -624,7 +643,7 @@ TEST_F(RecorderOnline, ABusyClientHoldsTheStepsAndAFailedStoreReportsNothing)
 {
     test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
     ASSERT_TRUE(service.Ready());
-    ExpectChildPassed(test::ForkRun(
+    ExpectChildPassed(RunInChild(
         [&] {
             HostRun run;
             CHECK(StartRecorder(run, save_, kStation) == 0);
@@ -763,7 +782,7 @@ TEST_F(RecorderOnline, TheListDetailDownloadAndSavingLookAsTheyShould)
     test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
     ASSERT_TRUE(silent.Ready() && service.Ready());
     for (int (*run)(SaveData *) : { RunToGoldensWaiting, RunToGoldensSaving }) {
-        const test::ChildResult child = test::ForkRun([&] { return run(save_); }, 240);
+        const test::ChildResult child = RunInChild([&] { return run(save_); }, 240);
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
     }
@@ -785,7 +804,7 @@ TEST_F(RecorderOnline, TheFixedSearchOfTheSecondKindFollowsArrivalFlag53)
         u32 count;
     };
     for (const Case c : { Case { 1, 7 }, Case { 0, 6 } }) {
-        ExpectChildPassed(test::ForkRun(
+        ExpectChildPassed(RunInChild(
             [&] {
                 HostRun run;
                 CHECK(StartRecorder(run, save_, kStation, false, 2, c.fullMenu) == 0);
