@@ -251,7 +251,8 @@ u16 FieldVar(u16 id)
 }
 
 // The party's size and its first creature's species, the gift block's
-// received bit, first gift slot and card.
+// received bit, first gift slot, card and whether its gift still waits,
+// and the block's check sum.
 void PrintHeld(const char *when, SaveData *save)
 {
     const Party *party = SaveData_GetParty(save);
@@ -259,8 +260,9 @@ void PrintHeld(const char *when, SaveData *save)
     const u32 species = count == 0 ? 0
         : Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr);
     GiftData *block = GiftData_FromSave(save);
-    std::printf("%s: party %u species %u, received bit %u, gift kind %u, card %u\n", when, count, species,
-        GiftData_IsReceived(block, kGiftId), block->gifts[0].kind, GiftData_HasCard(block));
+    std::printf("%s: party %u species %u, received bit %u, gift kind %u, card %u waiting %u, crc %u\n", when, count,
+        species, GiftData_IsReceived(block, kGiftId), block->gifts[0].kind, GiftData_HasCard(block),
+        GiftData_HasGiftOfCard(block, 0), GiftData_IsCrcValid(save));
 }
 
 void ExpectInOrder(const std::string &out, const std::vector<std::string> &lines)
@@ -343,17 +345,17 @@ TEST(GiftRoad, AnOnlineGiftIsDownloadedSavedAndHandedOutInTheFieldAfterTheRestar
     test::ChildResult child = test::RunTitleScript(options, stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
     ExpectInOrder(child.output, { "gift offered\n", "stored: received bit 1, card 1\n", "card shown\n",
-        "restarted as", "after restart: party 0 species 0, received bit 1, gift kind 1, card 1\n",
+        "restarted as", "after restart: party 0 species 0, received bit 1, gift kind 1, card 1 waiting 1, crc 1\n",
         "field at 415,5,6,0\n", "pending 1\n",
-        "handed out: party 1 species 25, received bit 1, gift kind 0, card 1\n", "field save 1\n", "again pending 0\n",
-        "again: party 1 species 25, received bit 1, gift kind 0, card 1\n" });
+        "handed out: party 1 species 25, received bit 1, gift kind 0, card 1 waiting 0, crc 1\n", "field save 1\n", "again pending 0\n",
+        "again: party 1 species 25, received bit 1, gift kind 0, card 1 waiting 0, crc 1\n" });
     // The file itself holds the outcome: read from it in a child of its own.
     test::ChildResult saved = test::ForkRun([] {
         PrintHeld("in the file", test::StartSaveContainer());
         return 0;
     });
     EXPECT_EQ(saved.exitCode, 0) << saved.output;
-    EXPECT_NE(saved.output.find("in the file: party 1 species 25, received bit 1, gift kind 0, card 1\n"),
+    EXPECT_NE(saved.output.find("in the file: party 1 species 25, received bit 1, gift kind 0, card 1 waiting 0, crc 1\n"),
         std::string::npos) << saved.output;
 }
 
