@@ -250,7 +250,8 @@ u16 FieldVar(u16 id)
     return *ScriptManager_GetVarPointer(FieldSystem_GetCurrent(), nullptr, id);
 }
 
-// The party's size and its first creature's species, the gift block's
+// The party's size and its first creature's species (0x10000 added when
+// its record fails its check sum), the gift block's
 // received bit, first gift slot, card and whether its gift still waits,
 // and the block's check sum.
 void PrintHeld(const char *when, SaveData *save)
@@ -258,7 +259,8 @@ void PrintHeld(const char *when, SaveData *save)
     const Party *party = SaveData_GetParty(save);
     const u32 count = Party_GetCount(party);
     const u32 species = count == 0 ? 0
-        : Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr);
+        : Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr)
+            | (Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_BAD_CHECKSUM, nullptr) != 0 ? 0x10000 : 0);
     GiftData *block = GiftData_FromSave(save);
     std::printf("%s: party %u species %u, received bit %u, gift kind %u, card %u waiting %u, crc %u\n", when, count,
         species, GiftData_IsReceived(block, kGiftId), block->gifts[0].kind, GiftData_HasCard(block),
