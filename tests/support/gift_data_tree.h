@@ -11,6 +11,7 @@
 #include "support/message_bank_builder.h"
 #include "support/title_data_tree.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,12 @@ inline std::string GiftText(u32 entry)
     return "Gift" + std::string(entry % 24, 'x');
 }
 
-inline void WriteGiftDataTree()
+// Further banks (a field's texts, the species names) join the archive.
+inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = {})
 {
     WriteTitleDataTree();
     auto banks = TitleMessageBanks();
+    banks.insert(moreBanks.begin(), moreBanks.end());
     std::vector<Codes> gift;
     for (u32 entry = 0; entry < kGiftBankEntries; entry++) {
         gift.push_back(GameText(GiftText(entry)));

@@ -3,11 +3,23 @@
 // the emulated radio (firmware setting 1) to tools/online-service's
 // connection-test page, authentication and download services on
 // 127.0.0.1, the offered gift's card, stored and saved step by step, the
-// restart and the received bit in save.bin; and the error window a stopped
+// restart, Continue into the field where a person's talk hands the
+// creature out, and the received bit, the card and the party in save.bin
+// after the field's save; and the error window a stopped
 // authentication service leaves, with its number readable (ports
 // 43870-43879).
+#include "game/data/creature/creature.h"
 #include "game/data/link/gift_data.h"
+#include "game/data/storage/party.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/player/player_step.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/scripts/vars/field_vars.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/online/gift/gift_reception.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/system_data.h"
@@ -19,7 +31,9 @@
 #include "auth/hlx_auth.h"
 #include "base/hlx_error.h"
 #include "support/firmware_image.h"
+#include "support/creature_builder.h"
 #include "support/gift_data_tree.h"
+#include "support/gift_field_tree.h"
 #include "support/gift_packet_builder.h"
 #include "support/online_service.h"
 #include "support/save_fixture.h"
@@ -46,6 +60,7 @@ using test::TitleStage;
 constexpr u32 kMessageTile = 40;
 constexpr u32 kMessageWidth = 27;
 constexpr u16 kGiftId = 1500;
+constexpr u32 kGiftSpecies = 25;
 // The card title's row on a drawn card front.
 constexpr u32 kCardTitleTile = 49 + 12 * 2 + 11 * 2 + 28 * 4;
 constexpr u32 kCardTitleWidth = 28;
@@ -123,9 +138,10 @@ void WriteConsole()
     image.Write();
 }
 
+// Saved at home below the handout's person, facing it.
 void WriteGiftSave()
 {
-    test::WriteSavedGame(3, -1, 7, 9, 1,
+    test::WriteSavedGame(test::kGiftHomeMap, -1, test::kGiftPersonX, test::kGiftPersonZ + 1, test::kGiftTalkerDirection,
         [](SaveData *save) { SystemData_EnableGiftMenu(SaveData_GetSystemData(save), 1); });
 }
 
@@ -206,6 +222,51 @@ std::vector<TitleStage> ToMainMenu()
     };
 }
 
+// A creature gift as the service sends it: owner mode 1 and a whole
+// creature record after it.
+GiftPacket CreatureGiftPacket()
+{
+    GiftPacket gift = test::MakeGiftPacket({ .kind = 1, .id = kGiftId,
+        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT,
+        .title = kCardTitle });
+    const u32 ownerMode = 1;
+    std::memcpy(gift.card.gift.payload, &ownerMode, sizeof ownerMode);
+    const CreatureRecord creature = test::MakeCreature({ .species = kGiftSpecies, .personality = 0x12345678 });
+    std::memcpy(gift.card.gift.payload + GIFT_CREATURE_OFFSET, &creature, sizeof creature);
+    test::SyncGiftHeader(&gift);
+    return gift;
+}
+
+// The map is up, no field task runs and the player may move.
+bool FieldOpen()
+{
+    FieldSystem *field = FieldSystem_GetCurrent();
+    return field != nullptr && FieldSystem_IsMapActive(field) && !FieldSystem_HasTask(field) && ScreenWipe_IsDone()
+        && FieldSystem_GetPlayerAvatar(field) != nullptr && PlayerAvatar_IsFree(FieldSystem_GetPlayerAvatar(field));
+}
+
+u16 FieldVar(u16 id)
+{
+    return *ScriptManager_GetVarPointer(FieldSystem_GetCurrent(), nullptr, id);
+}
+
+// The party's size and its first creature's species (0x10000 added when
+// its record fails its check sum), the gift block's
+// received bit, first gift slot, card and whether its gift still waits,
+// and the block's check sum.
+void PrintHeld(const char *when, SaveData *save)
+{
+    const Party *party = SaveData_GetParty(save);
+    const u32 count = Party_GetCount(party);
+    const u32 species = count == 0 ? 0
+        : Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr)
+            | (Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_BAD_CHECKSUM, nullptr) != 0 ? 0x10000 : 0);
+    GiftData *block = GiftData_FromSave(save);
+    std::printf("%s: party %u species %u, received bit %u, gift kind %u, card %u waiting %u, crc %u\n", when, count,
+        species, GiftData_IsReceived(block, kGiftId), block->gifts[0].kind, GiftData_HasCard(block),
+        GiftData_HasGiftOfCard(block, 0), GiftData_IsCrcValid(save));
+}
+
 void ExpectInOrder(const std::string &out, const std::vector<std::string> &lines)
 {
     size_t at = 0;
@@ -215,18 +276,16 @@ void ExpectInOrder(const std::string &out, const std::vector<std::string> &lines
     }
 }
 
-TEST(GiftRoad, AnOnlineGiftIsDownloadedStoredSavedAndKeptAfterTheRestart)
+TEST(GiftRoad, AnOnlineGiftIsDownloadedSavedAndHandedOutInTheFieldAfterTheRestart)
 {
     test::TempDir dir;
     WriteConsole();
     WriteGiftSave();
-    const GiftPacket gift = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
-        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT,
-        .title = kCardTitle });
+    const GiftPacket gift = CreatureGiftPacket();
     Services services(kRoad, true, &gift);
     ASSERT_TRUE(services.Ready());
     test::TitleRunOptions options;
-    options.writeTree = [] { test::WriteGiftDataTree(); };
+    options.writeTree = [] { test::WriteGiftFieldTree(); };
     options.radio = true;
     options.simConfig = services.SimConfig();
     options.maxFrames = 8000;
@@ -262,23 +321,44 @@ TEST(GiftRoad, AnOnlineGiftIsDownloadedStoredSavedAndKeptAfterTheRestart)
             10, {}, true },
         { "opening after restart", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_START }) },
         { "title after restart", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        // Continue is first.
         { "main menu after restart", Showing(MainMenuApp), [] {
-             GiftData *block = GiftData_FromSave(Main_GetArgs()->saveData);
-             std::printf("after restart: received bit %u, card %u, gift kind %u\n",
-                 GiftData_IsReceived(block, kGiftId), GiftData_HasCard(block), block->gifts[0].kind);
+             PrintHeld("after restart", Main_GetArgs()->saveData);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "field", FieldOpen, [] {
+             const Location *at = FieldSystem_GetCurrent()->location;
+             std::printf("field at %d,%d,%d,%d\n", at->mapId, at->x, at->z, at->direction);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "handed out", [] { return FieldOpen() && FieldVar(test::kGiftHandoutDoneVar) != 0; }, [] {
+             std::printf("pending %u\n", FieldVar(test::kGiftPendingVar));
+             PrintHeld("handed out", Main_GetArgs()->saveData);
+             std::printf("field save %u\n", FieldSystem_SaveGame(FieldSystem_GetCurrent()));
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        // Talked to again: nothing is left to give.
+        { "talked again", [] { return FieldOpen() && FieldVar(test::kGiftHandoutDoneVar) == 2; }, [] {
+             std::printf("again pending %u\n", FieldVar(test::kGiftPendingVar));
+             PrintHeld("again", Main_GetArgs()->saveData);
          } },
     };
     stages.insert(stages.end(), rest.begin(), rest.end());
     test::ChildResult child = test::RunTitleScript(options, stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
     ExpectInOrder(child.output, { "gift offered\n", "stored: received bit 1, card 1\n", "card shown\n",
-        "restarted as", "after restart: received bit 1, card 1, gift kind 4\n" });
-    // The file itself holds the gift: read from it in a child of its own.
+        "restarted as", "after restart: party 0 species 0, received bit 1, gift kind 1, card 1 waiting 1, crc 1\n",
+        "field at 415,5,6,0\n", "pending 1\n",
+        "handed out: party 1 species 25, received bit 1, gift kind 0, card 1 waiting 0, crc 1\n", "field save 1\n", "again pending 0\n",
+        "again: party 1 species 25, received bit 1, gift kind 0, card 1 waiting 0, crc 1\n" });
+    // The file itself holds the outcome: read from it in a child of its own.
     test::ChildResult saved = test::ForkRun([] {
-        SaveData *save = test::StartSaveContainer();
-        return GiftData_IsReceived(GiftData_FromSave(save), kGiftId) != 0 ? 0 : 3;
+        PrintHeld("in the file", test::StartSaveContainer());
+        return 0;
     });
     EXPECT_EQ(saved.exitCode, 0) << saved.output;
+    EXPECT_NE(saved.output.find("in the file: party 1 species 25, received bit 1, gift kind 0, card 1 waiting 0, crc 1\n"),
+        std::string::npos) << saved.output;
 }
 
 // The connection-test page answers and the authentication service is gone:
