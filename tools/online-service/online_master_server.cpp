@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -179,7 +180,10 @@ bool Tokenise(const std::string &text, std::vector<std::string> *tokens)
             if (end == std::string::npos) {
                 return false;
             }
-            tokens->push_back("'" + text.substr(i + 1, end - i - 1));
+            // Appended, not "'" + ...: GCC's -Wrestrict misreads the operator.
+            std::string quoted(1, '\'');
+            quoted.append(text, i + 1, end - i - 1);
+            tokens->push_back(std::move(quoted));
             i = end + 1;
         } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') {
             size_t start = i;
