@@ -58,6 +58,8 @@ public:
         }
     }
     bool Ready() const { return ready_; }
+    // For a test that ends the service in the middle of a visit.
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

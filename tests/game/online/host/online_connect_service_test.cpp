@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -56,9 +57,13 @@ struct Ports {
 constexpr u32 kKind = 4;
 constexpr s32 kProfile = 77;
 
-std::vector<std::string> ServiceArgs(const Ports &p, const ssltest::ServiceFiles &files, bool auth)
+std::vector<std::string> ServiceArgs(const Ports &p, const ssltest::ServiceFiles &files, bool auth, bool holdLogin)
 {
     std::vector<std::string> args = { "--conntest", std::to_string(p.testPage) };
+    if (holdLogin) {
+        // The account is made; the sign-in's login is held unanswered.
+        args.insert(args.end(), { "--auth-reply", "login:hang=60000" });
+    }
     if (auth) {
         for (const std::string &a : { std::string("--auth"), std::to_string(p.auth), std::string("--https"),
                  std::to_string(p.authSecure) + "=" + std::to_string(p.auth), std::string("--https-chain"),
@@ -148,7 +153,7 @@ bool InRecorder()
 }
 
 // The whole visit up to the recorder (signed in) or to the error window.
-int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn, bool errorGolden)
+int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn, bool errorGolden, pid_t stopAtSignIn)
 {
     test::OpenCaptureWindow();
     SaveData *save = test::StartSaveContainer();
@@ -192,6 +197,20 @@ int Visit(const Ports &ports, const ssltest::ServiceFiles &files, bool signsIn, 
         HostFrame();
     }
     int result = test::CompareEachCompositorWithGolden([] { HostFrame(); }, __FILE__, "online_connecting.png");
+    if (stopAtSignIn > 0) {
+        // The service ends while the sign-in waits on its reply.
+        if (!RunUntil([] { return OnlineConnectScreen_GetState() == 4; }, 60)) {
+            std::printf("no sign-in: state %d\n", OnlineConnectScreen_GetState());
+            return 7;
+        }
+        for (int i = 0; i < 30; i++) {
+            HostFrame();
+        }
+        std::printf("stopped in state %d\n", OnlineConnectScreen_GetState());
+        std::fflush(stdout);
+        kill(stopAtSignIn, SIGKILL);
+        signsIn = false;
+    }
     if (signsIn) {
         if (!RunUntil(InRecorder, 60)) {
             std::printf("state %d error %d\n", OnlineConnectScreen_GetState(), OnlineConnectScreen_GetShownError());
@@ -236,6 +255,7 @@ struct Case {
     Ports ports;
     const char *expect;
     const char *error = nullptr; // the window's number
+    bool stopAtSignIn = false;   // the whole service ends while the sign-in waits
 };
 
 void ExpectVisit(const Case &c)
@@ -244,18 +264,23 @@ void ExpectVisit(const Case &c)
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
     std::optional<test::OnlineService> service;
     if (c.service) {
-        service.emplace(ServiceArgs(c.ports, files, c.auth));
+        service.emplace(ServiceArgs(c.ports, files, c.auth, c.stopAtSignIn));
         ASSERT_TRUE(service->Ready());
     }
-    test::ChildResult r = test::ForkRun([&] { return Visit(c.ports, files, c.auth, c.service && !c.auth); }, 120);
+    const pid_t stop = c.stopAtSignIn && service ? service->Pid() : -1;
+    test::ChildResult r =
+        test::ForkRun([&] { return Visit(c.ports, files, c.auth, c.service && !c.auth, stop); }, 120);
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
     if (c.error != nullptr) {
         EXPECT_NE(r.output.find(std::string("error ") + c.error + " (5 digits)"), std::string::npos) << r.output;
     }
+    if (c.stopAtSignIn) {
+        EXPECT_NE(r.output.find("stopped in state 4"), std::string::npos) << r.output;
+    }
     EXPECT_NE(r.output.find("save kept"), std::string::npos) << r.output;
-    if (!c.auth) {
+    if (!c.auth || c.stopAtSignIn) {
         EXPECT_NE(r.output.find("club 0 profile 0"), std::string::npos) << r.output;
     }
 }
@@ -271,6 +296,16 @@ TEST(OnlineConnectServiceTest, SignsInStoresTheProfileAndGoesOnToTheRecorder)
 TEST(OnlineConnectServiceTest, WithoutTheAuthenticationServiceTheErrorWindowShowsItsNumber)
 {
     ExpectVisit({ true, false, { 43783, 43784, 43785 }, "after 8 club 0", "20100" });
+}
+
+// The service ends while the sign-in's login waits on its reply: the
+// transport failure's 20100 (class 0, so A leaves), nothing stored, the
+// save as it was.
+TEST(OnlineConnectServiceTest, AServiceEndingDuringTheSignInShowsTheErrorAndStoresNothing)
+{
+    Case c { true, true, { 43787, 43781, 43782 }, "after 8 club 0 profile 0", "20100" };
+    c.stopAtSignIn = true;
+    ExpectVisit(c);
 }
 
 // Nothing answers at all (52201, class 8): A asks again.
