@@ -283,19 +283,7 @@ protected:
     // learnsets, and an opening script that draws the outcome at once.
     void WithBattleData()
     {
-        test::SpeciesFields fields;
-        fields.baseStats = { 50, 50, 50, 50, 50, 50 };
-        test::WriteGameArchive(2, std::vector<test::Bytes>(SPECIES_COUNT + 1, test::SpeciesRecord(fields)));
-        test::WriteGameArchive(3, { test::GrowthCurve({}) });
-        test::WriteGameArchive(33, { test::LearnsetMember({}) });
-        constexpr u32 kCopy = 17;
-        constexpr u32 kVarScratch = 9;
-        constexpr u32 kVarOutcome = 33;
-        test::BattleScriptBuilder script;
-        script.Op(test::kBtlSetRandomScratch, { 1u, 1u })
-            .Op(test::kBtlUpdateVarFromVar, { kCopy, kVarScratch, kVarOutcome })
-            .Return();
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
+        test::WriteRecorderPlaybackData();
         door_ = Battle_GetSetupAccess();
         Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     }
