@@ -4,8 +4,11 @@
 // yes, the console (stored setting 1, the emulated radio) connects and
 // signs in against tools/online-service (connection test, authentication
 // behind the SSL front, the data station seeded with seven videos, ports
-// 43860-43863); the recorder of kind 3 lists the seven newest videos,
-// the player goes back and quits through the recorder's confirmation;
+// 43860-43863); the recorder of kind 3 lists the seven newest videos;
+// on the first visit the player opens Eve's detail in both views, plays
+// her video and saves it over slot 1 (the save holds videos in slots 1
+// and 3), and sees the slot page again with Eve as slot 1's owner; the
+// player goes back and quits through the recorder's confirmation;
 // the connection screen's second run says its disconnect messages and the
 // map comes back with the script finished, nothing of the visit left
 // (heaps, driver, icon, online service). The same visit is made twice

@@ -8,8 +8,6 @@
 #include "game/recorder/recorder_internal.h"
 
 #include "game/battle/battle_setup_access.h"
-#include "game/battle/engine/battle_script.h"
-#include "game/data/kinds/base_stats.h"
 #include "game/data/records/battle_recording.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/data/records/share_profile.h"
@@ -27,8 +25,6 @@
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "lib/gds/gds_fixture.h"
-#include "support/battle_script_builder.h"
-#include "support/game_data_builder.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
