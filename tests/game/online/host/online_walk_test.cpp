@@ -6,7 +6,8 @@
 // behind the SSL front, the data station seeded with seven videos, ports
 // 43860-43863); the recorder of kind 3 lists the seven newest videos;
 // on the first visit the player opens Eve's detail in both views, plays
-// her video and saves it over slot 1 (the save holds videos in slots 1
+// her video (the station answers the download late, for its waiting
+// ring) and saves it over slot 1 (the save holds videos in slots 1
 // and 3), and sees the slot page again with Eve as slot 1's owner; the
 // player goes back and quits through the recorder's confirmation;
 // the connection screen's second run says its disconnect messages and the
@@ -109,7 +110,9 @@ std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files, const s
         "--https", std::to_string(kAuthSecure) + "=" + std::to_string(kAuth), "--https-chain", files.chain,
         "--https-key", files.key };
     // Any token the service locator hands out is taken.
-    for (const std::string &a : test::StationServiceArgs(kStation, "", seed)) {
+    // The download's reply comes late, so that its waiting ring is there
+    // to be seen.
+    for (const std::string &a : test::StationServiceArgs(kStation, "", seed, { "--gds-reply", "23002=late:3000" })) {
         args.push_back(a);
     }
     return args;
@@ -189,12 +192,14 @@ struct WalkScene : test::SceneWindow {
     u16 Var(u16 id) const { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id); }
 
     // A request of the recorder's station is seen through before the next
-    // frame, so that the pictures do not hang on the station's timing.
+    // frame, so that the pictures do not hang on the station's timing
+    // (unless drain is off, as while the download's ring is pictured).
+    bool drain = true;
     void Frame(const std::vector<SimButton> &buttons = {})
     {
         const RecorderAppContext *app = App();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+        while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
             && std::chrono::steady_clock::now() < end) {
             DataStation_Poll(RecorderStation_Get(App()));
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -297,8 +302,13 @@ int WatchAndSave(WalkScene &scene, int &failures)
     failures += Golden(scene, "online_walk_detail_profile.png");
     scene.Touch(128, 32);
     WALK_CHECK(scene.Until([&] { return scene.At(10, 7); }));
-    // Play: the download, the battle, and the detail again.
+    // Play: the download (its ring while the reply is late), the battle,
+    // and the detail again.
+    scene.drain = false;
     scene.Touch(128, 88);
+    WALK_CHECK(scene.Until([&] { return scene.Sub() == 18 && app->step == 4; }));
+    failures += Golden(scene, "online_walk_downloading.png");
+    scene.drain = true;
     WALK_CHECK(scene.Until(
         [&] { return scene.At(10, 7) && app->resumeRequested == 0 && BattleRecording_Exists(); }, 60));
     std::printf("played: recording %d\n", BattleRecording_Exists() ? 1 : 0);
