@@ -6,6 +6,10 @@
 #include "support/archive_builder.h"
 #include "support/recorder_data.h"
 #include "game/system/files/archive.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/kinds/base_stats.h"
+#include "support/battle_script_builder.h"
+#include "support/game_data_builder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,6 +110,12 @@ bool BuildStationFixture(SaveData *save, const std::string &path)
         return false;
     }
     SystemData_SetFirstProfileId(SaveData_GetSystemData(save), kStationProfileId);
+    return SaveStationShelf(save);
+}
+
+bool SaveStationShelf(SaveData *save)
+{
+    const std::vector<StationVideo> videos = StationVideos();
     // Slot 3: the seventh video as the player kept it, with the station's id.
     const std::vector<u8> kept = StationVideoRecord(save, videos[6], kStationFirstId + 6);
     if (kept.empty() || BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) == nullptr) {
@@ -123,10 +133,15 @@ bool BuildStationFixture(SaveData *save, const std::string &path)
     return result == BATTLE_RECORDING_SAVE_DONE && SaveRecorderVideo(save, 1, "Keeper", 2);
 }
 
-void WriteRecorderOnlineData()
+namespace {
+
+void WriteOnlineMembers(bool menuGround)
 {
     WriteRecorderPanelData();
     std::vector<std::vector<u8>> m = RecorderGraphicsMembers();
+    if (menuGround) {
+        m[54] = m[67];
+    }
     m[51] = m[117];
     m[52] = m[102];
     m[53] = m[112];
@@ -141,6 +156,33 @@ void WriteRecorderOnlineData()
     m[126] = m[93];
     m[127] = m[95];
     WriteDataFile(Archive_GetPath(kRecorderArchive), BuildArchive(m));
+}
+
+} // namespace
+
+void WriteRecorderOnlineData()
+{
+    WriteOnlineMembers(false);
+}
+
+void WriteRecorderOnlineMenuData()
+{
+    WriteOnlineMembers(true);
+}
+
+void WriteRecorderPlaybackData()
+{
+    SpeciesFields fields;
+    fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+    WriteGameArchive(2, std::vector<Bytes>(SPECIES_COUNT + 1, SpeciesRecord(fields)));
+    WriteGameArchive(3, { GrowthCurve({}) });
+    WriteGameArchive(33, { LearnsetMember({}) });
+    constexpr u32 kCopy = 17;
+    constexpr u32 kVarScratch = 9;
+    constexpr u32 kVarOutcome = 33;
+    BattleScriptBuilder script;
+    script.Op(kBtlSetRandomScratch, { 1u, 1u }).Op(kBtlUpdateVarFromVar, { kCopy, kVarScratch, kVarOutcome }).Return();
+    WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
 }
 
 std::vector<std::string> StationServiceArgs(u16 port, const char *token, const std::string &seed,

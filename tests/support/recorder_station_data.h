@@ -40,6 +40,9 @@ std::vector<u8> StationVideoRecord(SaveData *save, const StationVideo &video, u6
 bool WriteStationVideos(SaveData *save, const std::string &path, const std::vector<StationVideo> &videos);
 // The seed file of the seven at path and the demonstration's save.
 bool BuildStationFixture(SaveData *save, const std::string &path);
+// The demonstration's slots alone (1: "Keeper", 3: the seventh station
+// video with its id), for a save made elsewhere; false on failure.
+bool SaveStationShelf(SaveData *save);
 // The recorder's data as WriteRecorderPanelData writes it, with archive
 // 162 holding what the online screens draw: the online palettes (51-53:
 // theme 0's sprite palette, BG set and letter line), the lists' and
@@ -47,6 +50,14 @@ bool BuildStationFixture(SaveData *save, const std::string &path);
 // banded ground), their tiles (62: the ground's) and the list arrows
 // (125-127: the ring's diamond).
 void WriteRecorderOnlineData();
+// As WriteRecorderOnlineData, with the online menu's ground too (54: the
+// online tiles, the menu ground's), so that the menu and the screens over
+// it (the slot page) draw their striped ground instead of black.
+void WriteRecorderOnlineMenuData();
+// What a played video's battle reads: plain species, growth and
+// learnsets, and an opening script that draws the outcome at once (the
+// battle's setup door is the caller's to register).
+void WriteRecorderPlaybackData();
 // Arguments for test::OnlineService: the data server on port with the
 // token and the seed file (none when empty), and any extra options.
 std::vector<std::string> StationServiceArgs(u16 port, const char *token, const std::string &seed,

@@ -210,6 +210,13 @@ void Answer(int fd, const std::atomic<bool> *stop)
         std::vector<u8> junk;
         Fill(junk, 0, 64);
         SendAll(fd, junk.data(), junk.size());
+    } else if (mode.rfind("late:", 0) == 0) {
+        const auto wait = std::chrono::milliseconds(std::min(std::strtoul(mode.c_str() + 5, nullptr, 10), 10000ul));
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (!*stop && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        SendAll(fd, frame.data(), frame.size());
     } else if (mode == "drip") {
         for (size_t i = 0; i < frame.size() && !*stop; i++) {
             SendAll(fd, frame.data() + i, 1);

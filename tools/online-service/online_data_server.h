@@ -12,6 +12,7 @@
 //       connection held), "cut:N" (the first N bytes of the reply, then
 //       close), "length:N" (the reply with length word N), "garbage" (bytes
 //       that are no frame), "drip" (the reply a byte at a time),
+//       "late:MS" (the whole reply after MS milliseconds, at most 10 s),
 //       "result:N" (result type N), "count:N" (a list of N entries).
 // The battle videos' options and rules: online_video_store.h.
 #include <atomic>

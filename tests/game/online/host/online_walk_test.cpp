@@ -4,8 +4,12 @@
 // yes, the console (stored setting 1, the emulated radio) connects and
 // signs in against tools/online-service (connection test, authentication
 // behind the SSL front, the data station seeded with seven videos, ports
-// 43860-43863); the recorder of kind 3 lists the seven newest videos,
-// the player goes back and quits through the recorder's confirmation;
+// 43860-43863); the recorder of kind 3 lists the seven newest videos;
+// on the first visit the player opens Eve's detail in both views, plays
+// her video (the station answers the download late, for its waiting
+// ring) and saves it over slot 1 (the save holds videos in slots 1
+// and 3), and sees the slot page again with Eve as slot 1's owner; the
+// player goes back and quits through the recorder's confirmation;
 // the connection screen's second run says its disconnect messages and the
 // map comes back with the script finished, nothing of the visit left
 // (heaps, driver, icon, online service). The same visit is made twice
@@ -106,7 +110,9 @@ std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files, const s
         "--https", std::to_string(kAuthSecure) + "=" + std::to_string(kAuth), "--https-chain", files.chain,
         "--https-key", files.key };
     // Any token the service locator hands out is taken.
-    for (const std::string &a : test::StationServiceArgs(kStation, "", seed)) {
+    // The download's reply comes late, so that its waiting ring is there
+    // to be seen.
+    for (const std::string &a : test::StationServiceArgs(kStation, "", seed, { "--gds-reply", "23002=late:3000" })) {
         args.push_back(a);
     }
     return args;
@@ -142,7 +148,7 @@ struct WalkScene : test::SceneWindow {
     {
         // The recorder's data first: it writes the message archive the
         // scene's then holds with every other bank.
-        test::WriteRecorderOnlineData();
+        test::WriteRecorderOnlineMenuData();
         std::map<u32, std::vector<u8>> banks = test::RecorderPanelBanks();
         banks.merge(test::TitleMessageBanks());
         banks.merge(test::OnlineConnectBanks());
@@ -150,6 +156,8 @@ struct WalkScene : test::SceneWindow {
         test::WriteOnlineConnectArchive();
         // Letters and digits that read as themselves.
         test::WriteDemoFontArchive();
+        // What the played video's battle reads.
+        test::WriteRecorderPlaybackData();
         prepare = [](SaveData *save) { SaveData_InitExtraAreas(save); };
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
@@ -184,12 +192,14 @@ struct WalkScene : test::SceneWindow {
     u16 Var(u16 id) const { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id); }
 
     // A request of the recorder's station is seen through before the next
-    // frame, so that the pictures do not hang on the station's timing.
+    // frame, so that the pictures do not hang on the station's timing
+    // (unless drain is off, as while the download's ring is pictured).
+    bool drain = true;
     void Frame(const std::vector<SimButton> &buttons = {})
     {
         const RecorderAppContext *app = App();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+        while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
             && std::chrono::steady_clock::now() < end) {
             DataStation_Poll(RecorderStation_Get(App()));
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -246,6 +256,97 @@ bool NamedAs(const u8 *profile, const std::string &owner)
     return same;
 }
 
+// Settles a few frames, then the golden by each compositor.
+int Golden(WalkScene &scene, const char *name)
+{
+    for (int i = 0; i < 8; i++) {
+        scene.Frame();
+    }
+    return scene.Compare(__FILE__, name) != 0;
+}
+
+// Drags the list's left strip until the cursor has moved by steps (down
+// when positive).
+int Drag(WalkScene &scene, int steps)
+{
+    RecorderAppContext *app = scene.App();
+    for (int n = 0; n < (steps < 0 ? -steps : steps); n++) {
+        const u32 before = app->listWindow.cursor;
+        const int dy = steps > 0 ? 4 : -4;
+        for (int k = 0, y = 64; k < 8 && app->listWindow.cursor == before; k++, y += dy) {
+            test::SetTouch(20, static_cast<u16>(y), 1);
+            scene.Frame();
+        }
+        test::ReleaseAllInput();
+        scene.Frame();
+        WALK_CHECK(app->listWindow.cursor != before);
+    }
+    return 0;
+}
+
+// From the newest list: Eve's detail in team and profile view, her video
+// downloaded and played (back to the detail, no opening), saved over
+// slot 1 (the slot menu with the owners, the overwrite question, the
+// saved message), then the slot page again from the menu with Eve as
+// slot 1's owner; back to the menu.
+int WatchAndSave(WalkScene &scene, int &failures)
+{
+    RecorderAppContext *app = scene.App();
+    WALK_CHECK(Drag(scene, 2) == 0);
+    scene.Touch(128, 64);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 7); }));
+    failures += Golden(scene, "online_walk_detail_team.png");
+    scene.Touch(128, 32);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 7) && app->step == 0 && app->shownMessage != 0; }));
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 7); }));
+    failures += Golden(scene, "online_walk_detail_profile.png");
+    scene.Touch(128, 32);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 7); }));
+    // Play: the download (its ring while the reply is late), the battle,
+    // and the detail again.
+    scene.drain = false;
+    scene.Touch(128, 88);
+    WALK_CHECK(scene.Until([&] { return scene.Sub() == 18 && app->step == 4; }));
+    failures += Golden(scene, "online_walk_downloading.png");
+    scene.drain = true;
+    WALK_CHECK(scene.Until(
+        [&] { return scene.At(10, 7) && app->resumeRequested == 0 && BattleRecording_Exists(); }, 60));
+    std::printf("played: recording %d\n", BattleRecording_Exists() ? 1 : 0);
+    failures += Golden(scene, "online_walk_after_playback.png");
+    scene.Touch(176, 168);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 12); }));
+    failures += Golden(scene, "online_walk_slots.png");
+    scene.Touch(128, 41);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 15); }));
+    failures += Golden(scene, "online_walk_overwrite.png");
+    scene.Touch(76, 56);
+    WALK_CHECK(scene.Until([&] { return app->shownMessage == 281; }));
+    failures += Golden(scene, "online_walk_saved.png");
+    scene.Touch(128, 96);
+    WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
+    std::printf("saved: slot 1 %s\n",
+        app->storedProfiles[1] != nullptr && NamedAs(app->storedProfiles[1], "Eve") ? "Eve" : "other");
+
+    // The slot page again: slot 1 now Eve's.
+    const MenuButtonSprite &list = app->menuButtons[0];
+    scene.Touch(static_cast<u16>(list.x + 40), static_cast<u16>(list.y));
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 4); }));
+    WALK_CHECK(Drag(scene, 1) == 0);
+    scene.Touch(128, 64);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 7); }));
+    scene.Touch(176, 168);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 12); }));
+    failures += Golden(scene, "online_walk_slots_after.png");
+    // Back: the detail, the list, the menu.
+    scene.Touch(128, 149);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 7); }));
+    scene.Touch(80, 168);
+    WALK_CHECK(scene.Until([&] { return scene.At(10, 4); }));
+    scene.Touch(128, 168);
+    WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
+    return 0;
+}
+
 // One visit from talking to person 1 to the map again; the pictures are
 // compared on the first.
 int Visit(WalkScene &scene, int visit, int &failures)
@@ -289,10 +390,13 @@ int Visit(WalkScene &scene, int visit, int &failures)
     std::printf("\n");
     if (visit == 1) {
         failures += scene.Compare(__FILE__, "online_walk_list.png") != 0;
+        WALK_CHECK(WatchAndSave(scene, failures) == 0);
+    } else {
+        // Back to the menu.
+        scene.Touch(128, 168);
     }
 
-    // Back to the menu, then its quit and the confirmation's yes.
-    scene.Touch(128, 168);
+    // In the menu, its quit and the confirmation's yes.
     WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
     // The menu's second entry asks first (130: quit, 131: back).
     const MenuButtonSprite &quit = app->menuButtons[1];
@@ -346,6 +450,8 @@ int Walk(const ssltest::ServiceFiles &files)
     // The new game has made its roster: the player signed up on this
     // console since.
     test::SetOnlineProfile(scene.save, kProfile);
+    // The recorder's slots as the player left them: 1 and 3 used, 2 free.
+    WALK_CHECK(test::SaveStationShelf(scene.save));
     // As the program opens its doors: the data station's token comes from
     // the configured authentication service.
     Port_OpenDoors();
@@ -390,7 +496,7 @@ TEST(OnlineWalkTest, FromTheMapThroughTheConnectionAndTheVideoListBackToTheMap)
     while (at < r.output.size()) {
         const size_t end = r.output.find('\n', at);
         const std::string line = r.output.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        for (const char *head : { "visit ", "connecting", "signed in", "listed", "recorder gone", "disconnecting",
+        for (const char *head : { "visit ", "connecting", "signed in", "listed", "played", "saved", "recorder gone", "disconnecting",
                  "map again", "failures", "failed at" }) {
             if (line.rfind(head, 0) == 0) {
                 output += line + "\n";
@@ -399,7 +505,10 @@ TEST(OnlineWalkTest, FromTheMapThroughTheConnectionAndTheVideoListBackToTheMap)
         }
         at = end == std::string::npos ? r.output.size() : end + 1;
     }
-    EXPECT_EQ(output, "visit 1\n" + visit + "visit 2\n" + visit + "failures 0\n");
+    // The first also watches and saves Eve's video over slot 1.
+    std::string first = visit;
+    first.insert(first.find("recorder gone"), "played: recording 1\nsaved: slot 1 Eve\n");
+    EXPECT_EQ(output, "visit 1\n" + first + "visit 2\n" + visit + "failures 0\n");
     if (HasFailure()) {
         std::printf("%s\n", r.output.c_str());
     }

@@ -8,8 +8,6 @@
 #include "game/recorder/recorder_internal.h"
 
 #include "game/battle/battle_setup_access.h"
-#include "game/battle/engine/battle_script.h"
-#include "game/data/kinds/base_stats.h"
 #include "game/data/records/battle_recording.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/data/records/share_profile.h"
@@ -27,8 +25,6 @@
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "lib/gds/gds_fixture.h"
-#include "support/battle_script_builder.h"
-#include "support/game_data_builder.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
@@ -283,19 +279,7 @@ protected:
     // learnsets, and an opening script that draws the outcome at once.
     void WithBattleData()
     {
-        test::SpeciesFields fields;
-        fields.baseStats = { 50, 50, 50, 50, 50, 50 };
-        test::WriteGameArchive(2, std::vector<test::Bytes>(SPECIES_COUNT + 1, test::SpeciesRecord(fields)));
-        test::WriteGameArchive(3, { test::GrowthCurve({}) });
-        test::WriteGameArchive(33, { test::LearnsetMember({}) });
-        constexpr u32 kCopy = 17;
-        constexpr u32 kVarScratch = 9;
-        constexpr u32 kVarOutcome = 33;
-        test::BattleScriptBuilder script;
-        script.Op(test::kBtlSetRandomScratch, { 1u, 1u })
-            .Op(test::kBtlUpdateVarFromVar, { kCopy, kVarScratch, kVarOutcome })
-            .Return();
-        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
+        test::WriteRecorderPlaybackData();
         door_ = Battle_GetSetupAccess();
         Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     }
