@@ -1296,14 +1296,18 @@ s32 CancelSave(RecorderAppContext *app, VideoListWork *w)
 s32 AskOverwrite(RecorderAppContext *app, VideoListWork *w)
 {
     switch (app->step) {
-    case 0:
-        if (Blend(w, 1, 2)) {
+    case 0: {
+        // Faded up here and kept up through the question: the slot buttons
+        // stay dimmed behind it.
+        const bool faded = FadeStep(app, w, 1);
+        if (Blend(w, 1, 2) && faded) {
             RecorderApp_LoadTilemap(app, kQuestionTilemap, 7);
             const s32 slot = w->chosenSlot >= 1 && w->chosenSlot <= 3 ? w->chosenSlot : 1;
             ShowNamedMessage(app, kOverwrite, app->storedProfiles[slot]);
             RecorderApp_SetStep(app, 1);
         }
         break;
+    }
     default:
         // The fade level stays up: the slot buttons stay dimmed.
         if (Blend(w, 0, 2)) {
