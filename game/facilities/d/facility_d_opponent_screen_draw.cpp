@@ -649,18 +649,14 @@ void FacilityDOpponentDisplay_Load(FacilityDOpponentScreen *s)
     if (s->display != nullptr) {
         return;
     }
-    auto *d = static_cast<Display *>(Heap_AllocFromHead(kHeap, sizeof(Display)));
+    BgConfig *bg = nullptr;
+    auto *d = static_cast<Display *>(FacilityD_NewDisplay(kHeap, sizeof(Display), "facility D's opponent screen display", &bg));
     if (d == nullptr) {
-        Facility_Log("no room for facility D's opponent screen display");
         return;
     }
-    std::memset(d, 0, sizeof *d);
     s->display = d;
-    VBlank_SetCallback(nullptr, nullptr);
-    Display_SetMainLayers(0);
-    Display_SetSubLayers(0);
-    d->bg = Bg_NewConfig(kHeap);
-    if (d->bg == nullptr) {
+    d->bg = bg;
+    if (bg == nullptr) {
         return;
     }
     LoadLayers(d, s);

@@ -975,18 +975,14 @@ void FacilityDPartyDisplay_Load(FacilityDPartyScreen *s)
     if (s->display != nullptr) {
         return;
     }
-    auto *d = static_cast<FacilityDPartyDisplay *>(Heap_AllocFromHead(kHeap, sizeof(FacilityDPartyDisplay)));
+    BgConfig *bg = nullptr;
+    auto *d = static_cast<FacilityDPartyDisplay *>(FacilityD_NewDisplay(kHeap, sizeof(FacilityDPartyDisplay), "facility D's party screen display", &bg));
     if (d == nullptr) {
-        Facility_Log("no room for facility D's party screen display");
         return;
     }
-    std::memset(d, 0, sizeof *d);
     s->display = d;
-    VBlank_SetCallback(nullptr, nullptr);
-    Display_SetMainLayers(0);
-    Display_SetSubLayers(0);
-    d->bg = Bg_NewConfig(kHeap);
-    if (d->bg == nullptr) {
+    d->bg = bg;
+    if (bg == nullptr) {
         return;
     }
     LoadLayers(d, s);

@@ -18,6 +18,7 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "game/system/menu/string_list.h"
@@ -595,6 +596,22 @@ void FacilityD_FreeDisplayParts(const FacilityDDisplayParts &parts)
     }
     Display_SetMainLayers(0);
     Display_SetSubLayers(0);
+}
+
+void *FacilityD_NewDisplay(u32 heapId, size_t size, const char *what, BgConfig **bg)
+{
+    *bg = nullptr;
+    void *display = Heap_AllocFromHead(heapId, size);
+    if (display == nullptr) {
+        Facility_Log("no room for %s", what);
+        return nullptr;
+    }
+    std::memset(display, 0, size);
+    VBlank_SetCallback(nullptr, nullptr);
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
+    *bg = Bg_NewConfig(heapId);
+    return display;
 }
 
 void FacilityD_ShowDisplayLayers(bool linked)

@@ -123,6 +123,11 @@ struct FacilityDDisplayParts {
 };
 // Frees the parts and turns every layer off.
 void FacilityD_FreeDisplayParts(const FacilityDDisplayParts &parts);
+// A display record of size zeroed bytes from the heap, with the V-blank
+// callback off, every layer hidden and its BG configuration made into bg
+// (null when there was no room: the record stays, drawing nothing). Null,
+// logged with what, when the record itself has no room.
+void *FacilityD_NewDisplay(u32 heapId, size_t size, const char *what, BgConfig **bg);
 // A loaded display's layers on (main BG0, BG1, BG3 and sprites; sub BG0
 // and sprites), with the wireless icon when linked.
 void FacilityD_ShowDisplayLayers(bool linked);
