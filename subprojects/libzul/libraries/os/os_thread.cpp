@@ -402,7 +402,11 @@ void OS_WakeupThreadAndWait(OsThread *thread)
 {
     {
         std::lock_guard<std::mutex> lock(sThreadLock);
-        thread->state = OS_THREAD_STATE_READY;
+        // A short entry may already have ended on its host thread; marking
+        // it ready again would make it run for ever to every poller.
+        if (thread->state != OS_THREAD_STATE_TERMINATED) {
+            thread->state = OS_THREAD_STATE_READY;
+        }
     }
     while (StartedFlag(thread) == OS_THREAD_NOT_STARTED) {
         SIM_Delay(1);
@@ -529,7 +533,9 @@ void OS_KillThreadWithPriority(OsThread *thread, void *value, u32 priority)
     thread->entry = ExitThreadRoutine;
     thread->context[1] = static_cast<u32>(reinterpret_cast<uintptr_t>(value));
     thread->context[0] |= OS_THREAD_KILLED;
-    thread->state = OS_THREAD_STATE_READY;
+    if (thread->state != OS_THREAD_STATE_TERMINATED) {
+        thread->state = OS_THREAD_STATE_READY;
+    }
     if (ListRemoveLocked(thread)) {
         thread->priority = priority;
         ListInsertLocked(thread);

@@ -265,6 +265,20 @@ TEST_F(OsThreadTest, JoinWaitsForTheEntryAndReturnsAtOnceAfterwards)
     OS_JoinThread(&thread);
 }
 
+// The host thread can run a short entry to its end before the creator
+// wakes the record; the record must still read as terminated.
+TEST_F(OsThreadTest, WakingOrKillingAThreadThatAlreadyEndedLeavesItTerminated)
+{
+    Worker worker;
+    OsThread thread {};
+    OS_CreateNamedThread(&thread, SlowEntry, &worker, nullptr, 0, 10, "Quick", __FILE__, __LINE__);
+    OS_JoinThread(&thread);
+    OS_WakeupThreadAndWait(&thread);
+    EXPECT_EQ(OS_IsThreadTerminated(&thread), 1);
+    OS_KillThread(&thread, nullptr);
+    EXPECT_EQ(OS_IsThreadTerminated(&thread), 1);
+}
+
 TEST_F(OsThreadTest, ExitAsLastStatementRunsTheDestructorOnce)
 {
     Worker worker;
