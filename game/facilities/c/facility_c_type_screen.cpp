@@ -111,17 +111,11 @@ constexpr u8 kStylePalettes[] = { 0, 5, 4, 3 };
 const VramBankTemplate kBanks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_A | GX_VRAM_B, GX_VRAM_F | GX_VRAM_G };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
-struct LayerPlace {
-    u8 layer;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
-};
-constexpr LayerPlace kLayers[] = {
-    { kMessageLayer, 0, 1, 0 },
-    { kTextLayer, 1, 3, 1 },
-    { kGridLayer, 4, 2, 2 },
-    { kSubLayer, 6, 4, 0 },
+constexpr BgTextLayer kLayers[] = {
+    { kMessageLayer, 0x800, BG_SCREEN_SIZE_32x32, 0, 1, 0 },
+    { kTextLayer, 0x800, BG_SCREEN_SIZE_32x32, 1, 3, 1 },
+    { kGridLayer, 0x800, BG_SCREEN_SIZE_32x32, 4, 2, 2 },
+    { kSubLayer, 0x800, BG_SCREEN_SIZE_32x32, 6, 4, 0 },
 };
 
 bool Linked(const FacilityCTypeScreen *s)
@@ -314,15 +308,8 @@ void LoadResources(FacilityCTypeScreen *s)
     if (s->bgConfig == nullptr) {
         return;
     }
-    for (const LayerPlace &place : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = place.screenBase;
-        t.charBase = place.charBase;
-        t.priority = place.priority;
-        Bg_InitLayer(s->bgConfig, place.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(s->bgConfig, place.layer);
+    for (const BgTextLayer &row : kLayers) {
+        Bg_InitTextLayer(s->bgConfig, row);
     }
     Bg_ClearTilesRange(kMessageLayer, 32, 0, kHeap);
     Bg_ClearTilesRange(kTextLayer, 32, 0, kHeap);
@@ -342,7 +329,7 @@ void LoadResources(FacilityCTypeScreen *s)
     std::memset(s->cellStyles, FACILITY_C_STYLE_NORMAL, sizeof s->cellStyles);
     GreyCells(s);
     Bg_ScheduleTilemapCopy(s->bgConfig, kGridLayer);
-    for (const LayerPlace &place : kLayers) {
+    for (const BgTextLayer &place : kLayers) {
         Bg_CopyTilemapToVram(s->bgConfig, place.layer);
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
@@ -394,7 +381,7 @@ void FreeResources(FacilityCTypeScreen *s)
     s->text = nullptr;
     s->raw = nullptr;
     if (s->bgConfig != nullptr) {
-        for (const LayerPlace &place : kLayers) {
+        for (const BgTextLayer &place : kLayers) {
             Bg_FreeTilemapBuffer(s->bgConfig, place.layer);
         }
         Heap_Free(s->bgConfig);

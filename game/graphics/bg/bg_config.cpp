@@ -160,6 +160,18 @@ void Bg_SetGraphicsModesForEngine(const BgGraphicsModes *modes, u32 engine)
     }
 }
 
+void Bg_InitTextLayer(BgConfig *config, const BgTextLayer &row)
+{
+    BgTemplate t {};
+    t.bufferSize = row.bufferSize;
+    t.screenSize = row.screenSize;
+    t.screenBase = row.screenBase;
+    t.charBase = row.charBase;
+    t.priority = row.priority;
+    Bg_InitLayer(config, row.layer, &t, BG_TYPE_TEXT);
+    Bg_ClearTilemap(config, row.layer);
+}
+
 void Bg_InitLayer(BgConfig *config, u32 layer, const BgTemplate *bgTemplate, u32 type)
 {
     if (layer >= BG_LAYER_COUNT || bgTemplate == nullptr) {

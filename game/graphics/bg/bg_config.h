@@ -128,6 +128,18 @@ void Bg_SetGraphicsModes(const BgGraphicsModes *modes);
 void Bg_SetGraphicsModesForEngine(const BgGraphicsModes *modes, u32 engine);
 
 void Bg_InitLayer(BgConfig *config, u32 layer, const BgTemplate *bgTemplate, u32 type);
+// A row of a screen's table of text layers: the template fields that differ
+// from zero. Bg_InitTextLayer sets the layer up from it and clears its
+// tilemap.
+struct BgTextLayer {
+    u32 layer;
+    u32 bufferSize;
+    u8 screenSize;
+    u8 screenBase;
+    u8 charBase;
+    u8 priority;
+};
+void Bg_InitTextLayer(BgConfig *config, const BgTextLayer &row);
 void Bg_SetLayerControl(BgConfig *config, u32 layer, u32 attribute, u32 value);
 void Bg_SetPriority(u32 layer, u32 priority);
 u32 Bg_GetPriority(const BgConfig *config, u32 layer);

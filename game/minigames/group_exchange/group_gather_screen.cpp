@@ -63,13 +63,13 @@ constexpr WindowTemplate kYesNo { 0, 23, 13, 7, 4, 13, 376 };
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
-struct LayerRow {
-    u32 layer;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
+constexpr BgTextLayer kLayers[] = {
+    { 0, 0x800, BG_SCREEN_SIZE_32x32, 31, 0, 0 },
+    { 1, 0x800, BG_SCREEN_SIZE_32x32, 30, 2, 1 },
+    { 4, 0x800, BG_SCREEN_SIZE_32x32, 30, 4, 0 },
+    { 5, 0x800, BG_SCREEN_SIZE_32x32, 31, 0, 1 },
+    { 6, 0x800, BG_SCREEN_SIZE_32x32, 27, 2, 2 },
 };
-constexpr LayerRow kLayers[] = { { 0, 31, 0, 0 }, { 1, 30, 2, 1 }, { 4, 30, 4, 0 }, { 5, 31, 0, 1 }, { 6, 27, 2, 2 } };
 
 constexpr u32 kSpriteChars = 12;
 constexpr u32 kSpritePalettes = 1;
@@ -155,15 +155,8 @@ void LoadGraphics(GroupGather *gather)
     BgConfig *config = gather->bgConfig;
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
-    for (const LayerRow &row : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = row.screenBase;
-        t.charBase = row.charBase;
-        t.priority = row.priority;
-        Bg_InitLayer(config, row.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(config, row.layer);
+    for (const BgTextLayer &row : kLayers) {
+        Bg_InitTextLayer(config, row);
     }
     Bg_ClearTilesRange(0, 32, 0, kHeap);
     Bg_ClearTilesRange(4, 32, 0, kHeap);
@@ -257,7 +250,7 @@ void FreeScreen(GroupGather *gather)
     }
     HideEverything();
     if (gather->bgConfig != nullptr) {
-        for (const LayerRow &row : kLayers) {
+        for (const BgTextLayer &row : kLayers) {
             Bg_FreeTilemapBuffer(gather->bgConfig, row.layer);
         }
         Heap_Free(gather->bgConfig);

@@ -38,12 +38,11 @@ constexpr u32 kTextColours = 1u << 16 | 2u << 8 | 0u;
 constexpr u32 kSpeciesHeap = 11;
 constexpr u32 kLayers[] = { 0, 2, 6 };
 
-struct LayerRow {
-    u32 layer;
-    u8 screenBase;
-    u8 charBase;
+constexpr BgTextLayer kLayerRows[] = {
+    { 0, 0x800, BG_SCREEN_SIZE_32x32, 0, 1, 0 },
+    { 2, 0x800, BG_SCREEN_SIZE_32x32, 2, 3, 0 },
+    { 6, 0x800, BG_SCREEN_SIZE_32x32, 6, 1, 0 },
 };
-constexpr LayerRow kLayerRows[] = { { 0, 0, 1 }, { 2, 2, 3 }, { 6, 6, 1 } };
 
 struct WindowRow {
     u8 left;
@@ -119,15 +118,9 @@ void SetUpGraphics(RecordsBoard *board)
 {
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
-    for (const LayerRow &row : kLayerRows) {
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = row.screenBase;
-        t.charBase = row.charBase;
-        Bg_InitLayer(board->bgConfig, row.layer, &t, BG_TYPE_TEXT);
+    for (const BgTextLayer &row : kLayerRows) {
+        Bg_InitTextLayer(board->bgConfig, row);
         Bg_ClearTilesRange(row.layer, 32, 0, kHeap);
-        Bg_ClearTilemap(board->bgConfig, row.layer);
     }
     Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_BG2, 1);

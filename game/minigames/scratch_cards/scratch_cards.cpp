@@ -94,23 +94,17 @@ enum PlayStep : u8 {
     PLAY_NO_MATCH_END,
 };
 
-struct LayerRow {
-    u32 layer;
-    u32 bufferSize;
-    u8 screenSize;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
+struct LayerRow : BgTextLayer {
     u32 tiles; // 0: a text layer
     u32 map;
 };
 constexpr LayerRow kLayerRows[] = {
-    { kLayerSubText, 0x1000, BG_SCREEN_SIZE_32x32, 0, 1, 0, 0, 0 },
-    { kLayerSubBack, 0x1000, BG_SCREEN_SIZE_32x32, 2, 3, 3, 35, 37 },
-    { kLayerFrame, 0x1000, BG_SCREEN_SIZE_64x32, 6, 5, 2, 38, 40 },
-    { kLayerCard, 0x1000, BG_SCREEN_SIZE_64x32, 0, 1, 2, 4, 6 },
-    { kLayerSurface, 0x1000, BG_SCREEN_SIZE_64x32, 2, 3, 1, 0, kSurfaceMap },
-    { kLayerMainText, 0x800, BG_SCREEN_SIZE_32x32, 4, 5, 0, 0, 0 },
+    { { kLayerSubText, 0x1000, BG_SCREEN_SIZE_32x32, 0, 1, 0 }, 0, 0 },
+    { { kLayerSubBack, 0x1000, BG_SCREEN_SIZE_32x32, 2, 3, 3 }, 35, 37 },
+    { { kLayerFrame, 0x1000, BG_SCREEN_SIZE_64x32, 6, 5, 2 }, 38, 40 },
+    { { kLayerCard, 0x1000, BG_SCREEN_SIZE_64x32, 0, 1, 2 }, 4, 6 },
+    { { kLayerSurface, 0x1000, BG_SCREEN_SIZE_64x32, 2, 3, 1 }, 0, kSurfaceMap },
+    { { kLayerMainText, 0x800, BG_SCREEN_SIZE_32x32, 4, 5, 0 }, 0, 0 },
 };
 
 constexpr WindowTemplate kWindowTemplates[kWindows] = {
@@ -360,14 +354,7 @@ void SetUpLayers(ScratchCardGame *game)
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
     for (const LayerRow &row : kLayerRows) {
-        BgTemplate t {};
-        t.bufferSize = row.bufferSize;
-        t.screenSize = row.screenSize;
-        t.screenBase = row.screenBase;
-        t.charBase = row.charBase;
-        t.priority = row.priority;
-        Bg_InitLayer(game->bgConfig, row.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(game->bgConfig, row.layer);
+        Bg_InitTextLayer(game->bgConfig, row);
         if (row.tiles == 0 && row.map == 0) {
             Bg_ClearTilesRange(row.layer, 32, 0, kHeap);
         }

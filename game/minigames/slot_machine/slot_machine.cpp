@@ -75,15 +75,12 @@ constexpr u32 kSpriteMapping = 0x200010;
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
-struct LayerSetup {
-    u32 layer;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
+const BgTextLayer kLayers[] = {
+    { kMainBg0, 0x800, BG_SCREEN_SIZE_32x32, 0, 1, 0 },
+    { kMainBg1, 0x800, BG_SCREEN_SIZE_32x32, 1, 3, 1 },
+    { kMainBg2, 0x800, BG_SCREEN_SIZE_32x32, 2, 5, 2 },
+    { kSubBg3, 0x800, BG_SCREEN_SIZE_32x32, 3, 8, 3 },
 };
-
-const LayerSetup kLayers[] = { { kMainBg0, 0, 1, 0 }, { kMainBg1, 1, 3, 1 }, { kMainBg2, 2, 5, 2 },
-    { kSubBg3, 3, 8, 3 } };
 
 // Characters and map members per layer.
 struct LayerGraphics {
@@ -180,11 +177,8 @@ void InitDisplay(SlotMachineGame *game)
     if (game->bgConfig == nullptr) {
         return;
     }
-    for (const LayerSetup &setup : kLayers) {
-        const BgTemplate layer { 0, 0, 0x800, 0, BG_SCREEN_SIZE_32x32, 0, setup.screenBase, setup.charBase, 0,
-            setup.priority, 0, 0 };
-        Bg_InitLayer(game->bgConfig, setup.layer, &layer, BG_TYPE_TEXT);
-        Bg_ClearTilemap(game->bgConfig, setup.layer);
+    for (const BgTextLayer &setup : kLayers) {
+        Bg_InitTextLayer(game->bgConfig, setup);
         Bg_SetPriority(setup.layer, setup.priority);
     }
     Bg_ClearTilesRange(kMainBg0, 32, 0, kHeap);
@@ -297,7 +291,7 @@ void FreeDisplay(SlotMachineGame *game)
 {
     FreeText(game);
     if (game->bgConfig != nullptr) {
-        for (const LayerSetup &setup : kLayers) {
+        for (const BgTextLayer &setup : kLayers) {
             Bg_FreeTilemapBuffer(game->bgConfig, setup.layer);
         }
         Heap_Free(game->bgConfig);

@@ -88,14 +88,12 @@ const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_V
     GX_VRAM_F | GX_VRAM_G };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
-struct LayerPlace {
-    u8 layer;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
+constexpr BgTextLayer kLayers[] = {
+    { kTextLayer, 0x800, BG_SCREEN_SIZE_32x32, 31, 0, 0 },
+    { kMainPictureLayer, 0x800, BG_SCREEN_SIZE_32x32, 30, 2, 1 },
+    { kSubTextLayer, 0x800, BG_SCREEN_SIZE_32x32, 31, 0, 0 },
+    { kSubPictureLayer, 0x800, BG_SCREEN_SIZE_32x32, 30, 2, 1 },
 };
-constexpr LayerPlace kLayers[] = { { kTextLayer, 31, 0, 0 }, { kMainPictureLayer, 30, 2, 1 },
-    { kSubTextLayer, 31, 0, 0 }, { kSubPictureLayer, 30, 2, 1 } };
 
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, kTextPalette, 40 };
 const WindowTemplate kTitleWindow = { kTextLayer, 4, 1, 24, 2, kTextPalette, 516 };
@@ -288,15 +286,8 @@ void InitLayers(ConnectScreen *s)
 {
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
-    for (const LayerPlace &place : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = place.screenBase;
-        t.charBase = place.charBase;
-        t.priority = place.priority;
-        Bg_InitLayer(s->bg, place.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(s->bg, place.layer);
+    for (const BgTextLayer &row : kLayers) {
+        Bg_InitTextLayer(s->bg, row);
     }
     Bg_ClearTilesRange(kTextLayer, 32, 0, kHeap);
     Bg_ClearTilesRange(kSubTextLayer, 32, 0, kHeap);
@@ -715,7 +706,7 @@ void FreeScreen(ConnectScreen *s)
         }
     }
     if (s->bg != nullptr) {
-        for (const LayerPlace &place : kLayers) {
+        for (const BgTextLayer &place : kLayers) {
             Bg_FreeTilemapBuffer(s->bg, place.layer);
         }
         Heap_Free(s->bg);

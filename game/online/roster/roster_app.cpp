@@ -55,20 +55,12 @@ constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 64, 64, 64, 64, 0, 0 }
 const VramBankTemplate kBanks = { 3, 0, 4, 0, 0x30, 0, 0x100, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
-struct LayerRow {
-    u32 layer;
-    u8 screenSize;
-    u32 bufferSize;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
-};
-constexpr LayerRow kLayers[] = {
-    { 0, BG_SCREEN_SIZE_32x32, 0x800, 0x18, 0, 3 },
-    { 1, BG_SCREEN_SIZE_32x32, 0x800, 0x19, 1, 0 },
-    { 2, BG_SCREEN_SIZE_64x32, 0x1000, 0x1A, 4, 2 },
-    { 3, BG_SCREEN_SIZE_64x32, 0x1000, 0x1C, 8, 1 },
-    { 4, BG_SCREEN_SIZE_32x32, 0x800, 0x18, 0, 0 },
+constexpr BgTextLayer kLayers[] = {
+    { 0, 0x800, BG_SCREEN_SIZE_32x32, 0x18, 0, 3 },
+    { 1, 0x800, BG_SCREEN_SIZE_32x32, 0x19, 1, 0 },
+    { 2, 0x1000, BG_SCREEN_SIZE_64x32, 0x1A, 4, 2 },
+    { 3, 0x1000, BG_SCREEN_SIZE_64x32, 0x1C, 8, 1 },
+    { 4, 0x800, BG_SCREEN_SIZE_32x32, 0x18, 0, 0 },
 };
 
 bool HasMember(u32 member)
@@ -81,16 +73,9 @@ void InitLayers(BgConfig *bg)
 {
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
-    for (const LayerRow &row : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = row.bufferSize;
-        t.screenSize = row.screenSize;
-        t.screenBase = row.screenBase;
-        t.charBase = row.charBase;
-        t.priority = row.priority;
-        Bg_InitLayer(bg, row.layer, &t, BG_TYPE_TEXT);
+    for (const BgTextLayer &row : kLayers) {
+        Bg_InitTextLayer(bg, row);
         Bg_ClearTilesRange(row.layer, 32, 0, kHeap);
-        Bg_ClearTilemap(bg, row.layer);
     }
 }
 
@@ -474,7 +459,7 @@ void RosterDisplay_Free(FriendRosterDisplay *display)
         MessageLoader_Free(display->loader);
     }
     StringTemplate_Free(display->words);
-    for (const LayerRow &row : kLayers) {
+    for (const BgTextLayer &row : kLayers) {
         Bg_FreeTilemapBuffer(display->bg, row.layer);
     }
     Heap_Free(display->bg);
