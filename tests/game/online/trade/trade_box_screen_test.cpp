@@ -5,6 +5,9 @@
 
 #include "game/data/creature/creature_icon.h"
 #include "game/online/trade/trade_transfer_screen.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/party_screens/summary/summary_screen.h"
+#include "game/system/memory/sys_task.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +325,83 @@ TEST(TradeBoxScreen, TheMatchingRule)
         EXPECT_EQ(TradeExchange_MatchesWanted(&c.info, &c.wanted), c.matches)
             << c.info.species << "/" << int(c.info.gender) << "/" << int(c.info.level);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The summary runs as the screen's child on the creature under the cursor;
+// the box screen comes back on the same box and slot, and the back button
+// alone starts again on slot 0.
+TEST(TradeSummaryScreen, RunsOnTheChosenCreatureAndComesBackToTheSameSlot)
+{
+    test::TempDir dir;
+    Screens s;
+    s.AddToParty(Creature(133));
+    const CreatureRecord boxed = Creature(7, 20);
+    BoxStorage_SetCreature(s.args.boxStorage, 3, 7, &boxed.box);
+    s.work.screenArg = 5;
+    s.work.selectedBox = 3;
+    s.work.selectedSlot = 7;
+    TradeBoxScreen_Init(&s.work);
+    ASSERT_TRUE(RunTo(Box, &s.work, 1));
+    Frame(Box, &s.work, { SIM_BUTTON_A });
+    ASSERT_TRUE(RunTo(Box, &s.work, 8));
+    Frame(Box, &s.work, { SIM_BUTTON_A }); // the summary
+    EXPECT_EQ(Frame(Box, &s.work), 4);
+    EXPECT_EQ(s.work.nextScreen, TRADE_SCREEN_SUMMARY);
+    EXPECT_EQ(s.work.screenArg, 5);
+    EXPECT_EQ(s.work.wipeBoth, 1);
+    TradeBoxScreen_Exit(&s.work);
+
+    ASSERT_EQ(TradeSummaryScreen_Init(&s.work), 2);
+    ASSERT_NE(s.work.child, nullptr);
+    EXPECT_EQ(s.work.rebuildDisplay, 1);
+    const auto *summary = static_cast<const SummaryScreenArgs *>(s.work.childArgs);
+    EXPECT_EQ(summary->creatures, BoxStorage_GetCreature(s.args.boxStorage, 3, 7));
+    EXPECT_EQ(summary->kind, SUMMARY_KIND_BOXED);
+    EXPECT_EQ(summary->mode, SUMMARY_MODE_VIEW_NO_REORDER);
+    EXPECT_EQ(summary->count, 1);
+    EXPECT_EQ(summary->pageMask, 0xFF);
+    s32 step = 3;
+    for (int frame = 0; frame < 600 && step == 3; frame++) {
+        step = Frame(TradeSummaryScreen_Main, &s.work, frame % 20 == 10 ? std::vector<SimButton> { SIM_BUTTON_B }
+                                                                        : std::vector<SimButton> {});
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    ASSERT_EQ(step, 4) << "B ends the summary";
+    EXPECT_EQ(s.work.nextScreen, TRADE_SCREEN_BOX);
+    EXPECT_EQ(s.work.screenArg, 5);
+    EXPECT_EQ(TradeSummaryScreen_Exit(&s.work), 1);
+    EXPECT_EQ(s.work.childArgs, nullptr);
+
+    TradeBoxScreen_Init(&s.work);
+    EXPECT_EQ(s.work.selectedBox, 3);
+    EXPECT_EQ(s.work.selectedSlot, 7);
+    EXPECT_EQ(s.work.iconInfo[7].species, 7);
+    TradeBoxScreen_Exit(&s.work);
+    s.work.selectedSlot = TRADE_BOX_BACK;
+    TradeBoxScreen_Init(&s.work);
+    EXPECT_EQ(s.work.selectedSlot, 0);
+}
+
+// A slot the summary cannot show (past the party) goes back at once.
+TEST(TradeSummaryScreen, NoCreatureGoesBackAtOnce)
+{
+    test::TempDir dir;
+    Screens s;
+    s.AddToParty(Creature(133));
+    s.work.selectedSlot = 4;
+    s.work.screenArg = 6;
+    TradeSummaryScreen_Init(&s.work);
+    EXPECT_EQ(s.work.child, nullptr);
+    EXPECT_EQ(TradeSummaryScreen_Main(&s.work), 4);
+    EXPECT_EQ(s.work.nextScreen, TRADE_SCREEN_BOX);
+    EXPECT_EQ(s.work.screenArg, 6);
+    TradeSummaryScreen_Exit(&s.work);
 }
 
 } // namespace
