@@ -8,7 +8,9 @@
 #include "game/data/creature/creature_icon.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/text/string_template.h"
 
 namespace {
 
@@ -175,8 +177,10 @@ bool MoveCursor(TradeExchangeWork *work, u32 keys)
         if (work->selectedSlot == TRADE_BOX_TITLE && (key == TRADE_KEY_LEFT || key == TRADE_KEY_RIGHT)) {
             work->selectedBox = TradeBoxScreen_StepBox(work->selectedBox, key == TRADE_KEY_LEFT ? -1 : 1);
             TradeBoxScreen_ShowBox(work, work->selectedBox);
+            Sound_PlayEffect(TRADE_SOUND_SELECT);
         } else if (to != work->selectedSlot) {
             work->selectedSlot = to;
+            Sound_PlayEffect(TRADE_SOUND_SELECT);
         }
         SetCursorPriority(work);
         return true;
@@ -184,10 +188,20 @@ bool MoveCursor(TradeExchangeWork *work, u32 keys)
     return false;
 }
 
+void SetNickname(TradeExchangeWork *work, const BoxCreatureRecord *creature)
+{
+    if (work->nicknameTemplate != nullptr) {
+        StringTemplate_SetNickname(static_cast<StringTemplate *>(work->nicknameTemplate), 0, creature);
+    }
+}
+
 void ChooseSlot(TradeExchangeWork *work)
 {
     const BoxCreatureRecord *creature = TradeExchange_GetChosenCreature(work);
     const u32 content = TradeExchange_SlotContent(creature);
+    if (content == 1) {
+        SetNickname(work, creature);
+    }
     if (work->screenArg == kOffer) {
         const TradeWanted asked = TradeExchange_WantedOf(&Result(work));
         if (content != 1 || !TradeExchange_MatchesWanted(&work->iconInfo[work->selectedSlot], &asked)) {
@@ -223,8 +237,10 @@ s32 Input(TradeExchangeWork *work)
     }
     const bool back = (keys & INPUT_KEY_B) != 0 || ((keys & INPUT_KEY_A) != 0 && work->selectedSlot == TRADE_BOX_BACK);
     if (back) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
         Leave(work, work->screenArg == kOffer ? TRADE_SCREEN_RESULT : TRADE_SCREEN_MENU, 0);
     } else if ((keys & INPUT_KEY_A) != 0 && work->selectedSlot < TRADE_GRID_SLOTS) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
         ChooseSlot(work);
     }
     return 3;

@@ -27,6 +27,7 @@ inline constexpr s32 TRADE_LIST_ROWS = 6;
 inline constexpr s32 TRADE_LIST_NONE = -1;
 inline constexpr s32 TRADE_LIST_CANCEL = -3;
 inline constexpr s32 TRADE_LIST_BACK = -2;
+inline constexpr u32 TRADE_SOUND_SELECT = 1500;
 inline constexpr u32 TRADE_SPECIES_ORDER_ARCHIVE = 75;
 inline constexpr u32 TRADE_SPECIES_ORDER_MEMBER = 13;
 

@@ -6,7 +6,9 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/text/string_template.h"
 
 namespace {
 
@@ -66,6 +68,16 @@ void Print(TradeExchangeWork *work, s32 message, s32 then)
     TradeExchange_SetState(work, DEPOSIT_WAIT_MESSAGE, then);
 }
 
+// The service's creature names its species only when it is one.
+void SetSpeciesName(TradeExchangeWork *work)
+{
+    const BoxCreatureRecord *creature = Creature_GetBoxForm(&work->ownRecord.creature);
+    const u32 species = BoxCreature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+    if (work->nicknameTemplate != nullptr && ShownSpecies(species) != 0) {
+        StringTemplate_SetSpeciesName(static_cast<StringTemplate *>(work->nicknameTemplate), 0, creature);
+    }
+}
+
 void PrintWish(TradeExchangeWork *work)
 {
     const TradeExchangeRecord &r = work->ownRecord;
@@ -89,8 +101,11 @@ s32 Input(TradeExchangeWork *work)
 {
     const u32 keys = Input_NewKeys();
     if ((keys & INPUT_KEY_A) != 0) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
+        SetSpeciesName(work);
         Print(work, MESSAGE_WHAT_NOW, DEPOSIT_OPEN_CHOICE);
     } else if ((keys & INPUT_KEY_B) != 0) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
         Leave(work);
     }
     return 3;
@@ -171,6 +186,7 @@ s32 Choice(TradeExchangeWork *work)
         if (mail && Party_GetCount(work->args->party) >= kPartyMax) {
             Print(work, MESSAGE_MAIL_FULL_PARTY, DEPOSIT_INPUT);
         } else {
+            SetSpeciesName(work);
             Print(work, MESSAGE_TAKE_BACK, DEPOSIT_ASK);
         }
     } else {

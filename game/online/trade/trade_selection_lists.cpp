@@ -7,6 +7,7 @@
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/party/country_table.h"
+#include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -142,6 +143,8 @@ s32 TradeExchange_ListInput(TradeList *list)
     if ((keys & INPUT_KEY_B) != 0) {
         return TRADE_LIST_CANCEL;
     }
+    const u16 scroll = list->scroll;
+    const u16 cursor = list->cursor;
     if ((keys & INPUT_KEY_UP) != 0) {
         MoveTo(list, index - 1);
     } else if ((keys & INPUT_KEY_DOWN) != 0) {
@@ -150,9 +153,12 @@ s32 TradeExchange_ListInput(TradeList *list)
         // A page turn keeps the cursor row.
         const s32 step = (keys & INPUT_KEY_LEFT) != 0 ? -TRADE_LIST_ROWS : TRADE_LIST_ROWS;
         const s32 maxScroll = list->count - Rows(list);
-        s32 scroll = list->scroll + step;
-        scroll = scroll < 0 ? 0 : (scroll > maxScroll ? maxScroll : scroll);
-        list->scroll = static_cast<u16>(scroll);
+        s32 to = list->scroll + step;
+        to = to < 0 ? 0 : (to > maxScroll ? maxScroll : to);
+        list->scroll = static_cast<u16>(to);
+    }
+    if (list->scroll != scroll || list->cursor != cursor) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
     }
     return TRADE_LIST_NONE;
 }

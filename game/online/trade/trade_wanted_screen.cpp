@@ -3,6 +3,7 @@
 // level range, and the confirmation that builds the deposit record.
 #include "game/online/trade/trade_deposit_screens.h"
 
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
 
 #include <cstring>
@@ -92,6 +93,7 @@ s32 Letter(TradeExchangeWork *work)
         return 3;
     }
     work->letterScroll = work->list.scroll;
+    Sound_PlayEffect(TRADE_SOUND_SELECT);
     work->letterCursor = work->list.cursor;
     TradeExchange_CloseList(&work->list);
     if (letter == TRADE_LIST_CANCEL) {
@@ -119,6 +121,7 @@ s32 Species(TradeExchangeWork *work)
         return 3;
     }
     RememberSpeciesRows(work);
+    Sound_PlayEffect(TRADE_SOUND_SELECT);
     TradeExchange_CloseList(&work->list);
     if (species == TRADE_LIST_BACK || species == TRADE_LIST_CANCEL) {
         work->state = WANTED_START;
@@ -152,6 +155,7 @@ s32 Gender(TradeExchangeWork *work)
     if (gender == TRADE_LIST_NONE) {
         return 3;
     }
+    Sound_PlayEffect(TRADE_SOUND_SELECT);
     TradeExchange_CloseList(&work->list);
     if (gender < 0) {
         work->message = 0;
@@ -183,6 +187,7 @@ s32 Level(TradeExchangeWork *work)
     if (row == TRADE_LIST_NONE) {
         return 3;
     }
+    Sound_PlayEffect(TRADE_SOUND_SELECT);
     TradeExchange_CloseList(&work->list);
     if (TradeExchange_SetLevelRow(&work->wanted, row, TRADE_LEVELS_DEPOSIT) == 0) {
         // Back: to the letters when the species fixed the gender.
