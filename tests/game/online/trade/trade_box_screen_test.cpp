@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace deposittest;
 
 namespace {
@@ -402,6 +404,61 @@ TEST(TradeSummaryScreen, NoCreatureGoesBackAtOnce)
     EXPECT_EQ(s.work.nextScreen, TRADE_SCREEN_BOX);
     EXPECT_EQ(s.work.screenArg, 6);
     TradeSummaryScreen_Exit(&s.work);
+}
+
+} // namespace
+
+namespace {
+
+// A box of arbitrary bytes: every slot is shown and chosen, in both modes,
+// without reading outside a table (ASan, UBSan).
+TEST(TradeBoxScreen, ABoxOfArbitraryBytesShowsAndRefusesSafely)
+{
+    test::TempDir dir;
+    Screens s;
+    s.AddToParty(Creature(133));
+    s.AddToParty(Creature(25));
+    u32 seed = 0x2027'0102;
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        // Odd slots fail their sum; even ones pass it with arbitrary content.
+        test::PlainCreature plain;
+        seed = seed * 1'103'515'245u + 12'345u;
+        plain.personality = seed;
+        for (u8 &b : plain.blocks) {
+            seed = seed * 1'103'515'245u + 12'345u;
+            b = static_cast<u8>(seed >> 16);
+        }
+        const BoxCreatureRecord record = test::EncodeBoxCreature(plain, slot % 2 == 1);
+        BoxStorage_SetCreature(s.args.boxStorage, 5, slot, &record);
+    }
+    std::set<s32> shown;
+    s.work.results[0].wantedSpecies = 0xFFFF;
+    s.work.results[0].wantedGender = 200;
+    for (s32 mode : { 5, 6 }) {
+        s.work.screenArg = mode;
+        s.work.selectedBox = 5;
+        s.work.selectedSlot = 0;
+        TradeBoxScreen_Init(&s.work);
+        ASSERT_TRUE(RunTo(Box, &s.work, 1));
+        for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+            EXPECT_LE(s.work.iconMember[slot], CREATURE_ICON_FIRST_FORM + 64);
+            s.work.selectedSlot = static_cast<u16>(slot);
+            Frame(Box, &s.work, { SIM_BUTTON_A });
+            shown.insert(s.work.message);
+            for (int i = 0; i < 4 && s.work.state != 1; i++) {
+                Frame(Box, &s.work, { SIM_BUTTON_DOWN });
+                Frame(Box, &s.work, { SIM_BUTTON_A });
+                shown.insert(s.work.message);
+                Frame(Box, &s.work, { SIM_BUTTON_B });
+            }
+            if (s.work.state == 2) {
+                break; // one went on: the rest is the next screen's
+            }
+            EXPECT_TRUE(RunTo(Box, &s.work, 1)) << "slot " << slot;
+        }
+        TradeBoxScreen_Exit(&s.work);
+    }
+    EXPECT_TRUE(shown.count(22) == 1 && shown.count(27) == 1) << "both creatures and damaged records were chosen";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "support/archive_builder.h"
 #include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
@@ -92,6 +93,7 @@ struct Screens {
     {
         save = test::StartSaveContainer();
         SaveData_InitExtraAreas(save);
+        test::WriteCreatureKindArchives({});
         WriteSpeciesData();
         Heap_Create(HEAP_ID_APPLICATION, TRADE_EXCHANGE_HEAP, 0x70000);
         Input_Init();
