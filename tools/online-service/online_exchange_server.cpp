@@ -35,6 +35,7 @@ std::map<int32_t, std::string> sDeposits;
 std::vector<std::string> sOffers;
 std::map<int32_t, std::string> sTokens;
 std::string sTracePath;
+std::string sPostedPath;
 int32_t sNextId = 1000;
 std::mt19937 sRandom { 2027 };
 
@@ -277,6 +278,12 @@ std::string Serve(const std::string &name, int32_t pid, const std::string &body)
         if (sDeposits.count(pid) != 0) {
             return Code(7);
         }
+        if (!sPostedPath.empty()) {
+            if (FILE *f = std::fopen(sPostedPath.c_str(), "wb")) {
+                std::fwrite(body.data(), 1, body.size(), f);
+                std::fclose(f);
+            }
+        }
         std::string record = body;
         Write32(record, kDepositIdAt, sNextId++);
         record[kExchangedAt] = 0;
@@ -481,6 +488,8 @@ bool ExchangeOption(const std::string &option, const char *value)
         sModes[std::string(value, equals)] = equals + 1;
     } else if (option == "--exchange-trace") {
         sTracePath = value;
+    } else if (option == "--exchange-posted") {
+        sPostedPath = value;
     } else {
         return false;
     }

@@ -22,6 +22,8 @@
 //       "token:N" (the token is N characters long).
 //   --exchange-trace FILE       each accepted signed request appends a line
 //       "NAME PID LENGTH" (the plain body's length) to FILE.
+//   --exchange-posted FILE      each accepted deposit's record, as the
+//       service got it, is written to FILE (292 bytes).
 #include <atomic>
 #include <string>
 #include <thread>

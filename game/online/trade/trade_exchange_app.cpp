@@ -1,5 +1,6 @@
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/online/trade/trade_deposit_screens.h"
 #include "game/online/trade/trade_transfer_screen.h"
 
 #include "game/data/storage/box_storage.h"
@@ -40,13 +41,13 @@ struct ScreenRow {
 const ScreenRow kScreens[TRADE_SCREEN_COUNT] = {
     { TradeEntryScreen_Init, TradeEntryScreen_Main, TradeEntryScreen_Exit },
     { TradeMenuScreen_Init, TradeMenuScreen_Main, TradeMenuScreen_Exit },
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // own deposit
+    { TradeDepositScreen_Init, TradeDepositScreen_Main, TradeDepositScreen_Exit },
     { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // one search result
     { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // search
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // box and party
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // wanted creature
+    { TradeBoxScreen_Init, TradeBoxScreen_Main, TradeBoxScreen_Exit },
+    { TradeWantedScreen_Init, TradeWantedScreen_Main, TradeWantedScreen_Exit },
     { TradeTransferScreen_Init, TradeTransferScreen_Main, TradeTransferScreen_Exit },
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // summary
+    { TradeSummaryScreen_Init, TradeSummaryScreen_Main, TradeSummaryScreen_Exit },
     { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // trade scene
 };
 
@@ -111,6 +112,9 @@ u32 WaitDriver(TradeExchangeWork *work)
 
 u32 InitScreen(TradeExchangeWork *work)
 {
+    if (work->rebuildDisplay != 0) {
+        TradeExchange_RebuildDisplay(work);
+    }
     kScreens[work->screen].init(work);
     return FRAME_WIPE_IN;
 }
@@ -150,6 +154,15 @@ const FrameFn kFrameSteps[] = { WaitDriver, InitScreen, WipeIn, MainScreen, Exit
 
 const ProcessTemplate TradeExchange_ProcessTemplate = { TradeExchangeApp_Init, TradeExchangeApp_Main,
     TradeExchangeApp_Exit, -1 };
+
+void TradeExchange_RebuildDisplay(TradeExchangeWork *work)
+{
+    // A child application (the summary) has taken the display over; the
+    // frame keeps no layers or sprite sets of its own yet, so nothing is
+    // loaded again.
+    work->rebuildDisplay = 0;
+    work->displayRebuilds++;
+}
 
 void TradeExchange_StartBoxCount(TradeExchangeWork *work)
 {

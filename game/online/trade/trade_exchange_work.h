@@ -7,7 +7,9 @@
 #include "game/online/trade/trade_exchange_client.h"
 #include "zul/types.h"
 
+struct BoxCreatureRecord;
 struct BoxStorage;
+struct Process;
 struct GameRecords;
 struct GlobeData;
 struct JournalPage;
@@ -41,6 +43,61 @@ inline constexpr s32 TRADE_SCREEN_COUNT = 10;
 inline constexpr s32 TRADE_RESULTS_MAX = 7;
 inline constexpr u16 TRADE_BOX_PARTY = 18;
 inline constexpr u16 TRADE_BOXED_MAX = 540;
+
+inline constexpr s32 TRADE_GRID_SLOTS = 30;
+inline constexpr s32 TRADE_LIST_MAX = 132;
+inline constexpr s32 TRADE_LETTER_GROUPS = 9;
+
+// One grid slot's creature: species 0 for an empty slot, gender code
+// (creature gender + 1), level 0 for an egg.
+struct TradeIconInfo {
+    u16 species;
+    u8 gender;
+    u8 level;
+};
+static_assert(sizeof(TradeIconInfo) == 4);
+
+// What a deposit asks for in return (bytes 240-245 of the record).
+struct TradeWanted {
+    u16 species;
+    u8 gender; // 1 male, 2 female, 3 either
+    u8 minLevel; // 0 none
+    u8 maxLevel; // 0 none
+    u8 zero;
+};
+static_assert(sizeof(TradeWanted) == 6);
+
+// A list menu of the deposit's screens: labels are message ids of the
+// trade bank (or of the species bank for a species list), six rows shown.
+struct TradeList {
+    u16 labels[TRADE_LIST_MAX];
+    s32 values[TRADE_LIST_MAX];
+    u16 count;
+    u16 scroll;
+    u16 cursor;
+    u8 open;
+};
+
+// The deposit screens' printed panels, as the printer would lay them out:
+// message ids (0 none) and the values put into them.
+struct TradeCreaturePanel {
+    u16 nickname[11];
+    s32 genderMessage; // 0: no sign
+    u32 speciesName;   // species bank message; 0 none
+    u32 level;
+    u32 item;
+};
+struct TradeTrainerPanel {
+    u16 name[9];
+    u16 firstOwner[9];
+    u8 gender;
+};
+struct TradeWantedPanel {
+    u8 printed;
+    u32 speciesName; // 0 none
+    s32 genderMessage;
+    s32 levelMessage; // 0 none
+};
 
 enum TradeExchangeScreen : s32 {
     TRADE_SCREEN_CONNECTION = 0,
@@ -98,6 +155,36 @@ struct TradeExchangeWork {
     u8 driverStarted;
     u8 connectStarted;
     alignas(8) u8 connectContext[100]; // the connect machine's HlxInternetConnect
+    // The deposit's screens: the box screen, the wanted creature, the own
+    // deposit and the summary hand-off.
+    BoxCreatureRecord *offered;
+    TradeIconInfo offeredSummary;
+    TradeWanted wanted;
+    TradeIconInfo iconInfo[TRADE_GRID_SLOTS];
+    u16 iconMember[TRADE_GRID_SLOTS]; // the icon archive's member shown, 0 hidden
+    u8 iconPalette[TRADE_GRID_SLOTS];
+    u8 itemMark[TRADE_GRID_SLOTS]; // 0 hidden, else the marker's animation
+    u8 capsuleMark[6];
+    u8 cursorPriority;
+    s32 searchCountry;
+    TradeList list;
+    TradeList choice; // the creature menu, the choice and yes/no menus
+    TradeCreaturePanel creaturePanel;
+    TradeTrainerPanel trainerPanel;
+    TradeWantedPanel wantedPanel;
+    TradeCreaturePanel offeredPanel;
+    u32 pictureSpecies; // 0: no picture
+    u16 *speciesOrder;
+    u32 speciesOrderCount;
+    s32 letterGroup;
+    u16 letterScroll;
+    u16 letterCursor;
+    u8 genderRatio;
+    u16 listPositions[2 * TRADE_LETTER_GROUPS]; // scroll rows, then cursor rows
+    Process *child;
+    void *childArgs;
+    u8 rebuildDisplay;
+    u32 displayRebuilds;
 };
 
 inline void TradeExchange_SetState(TradeExchangeWork *work, s32 state, s32 stateAfterMessage)

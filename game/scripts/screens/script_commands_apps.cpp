@@ -38,6 +38,7 @@
 #include "game/storage/storage_box.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
+#include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 
@@ -273,6 +274,7 @@ s32 ScriptCmd_OpenTradeExchange(ScriptContext *context)
         args->party = SaveData_GetParty(save);
         args->boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
         args->friendRoster = SaveData_GetFriendRoster(save);
+        args->creatureIndex = SaveData_GetIndexProgress(save);
         args->globe = SaveData_GetGlobeData(save);
         args->trainerInfo = SaveData_GetTrainerInfo(save);
         args->save = save;

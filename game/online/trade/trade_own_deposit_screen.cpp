@@ -1,0 +1,262 @@
+// Sub-screen 2: the player's creature on the service with its wish, and
+// the take-back. Also the panels the result screen prints for a partner's
+// record. The record comes from the service: its display fields are
+// checked here, where they are shown.
+#include "game/online/trade/trade_deposit_screens.h"
+
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
+#include "game/sound/sound.h"
+#include "game/system/input/input.h"
+#include "game/system/text/string_template.h"
+
+namespace {
+
+constexpr u32 kSpeciesMax = 493;
+constexpr u32 kNameLength = 8;
+constexpr u32 kPartyMax = 6;
+constexpr u8 kNoSign = 3;
+
+enum DepositMessage : s32 {
+    MESSAGE_WHAT_NOW = 5,
+    MESSAGE_TAKE_BACK = 6,
+    MESSAGE_MAIL_FULL_PARTY = 36,
+    MESSAGE_TAKE = 54,
+    MESSAGE_LEAVE = 55,
+};
+
+enum DepositState : s32 {
+    DEPOSIT_START = 0,
+    DEPOSIT_INPUT = 1,
+    DEPOSIT_LEAVE = 2,
+    DEPOSIT_WAIT_MESSAGE = 3,
+    DEPOSIT_ASK = 5,
+    DEPOSIT_ANSWER = 6,
+    DEPOSIT_OPEN_CHOICE = 7,
+    DEPOSIT_CHOICE = 8,
+    DEPOSIT_STATES = 9,
+};
+
+u32 ShownSpecies(u32 species)
+{
+    return species >= 1 && species <= kSpeciesMax ? species : 0;
+}
+
+u8 ShownGender(u8 code)
+{
+    return code >= 1 && code <= 3 ? code : kNoSign;
+}
+
+s32 GenderSign(u8 code)
+{
+    return code == 1 ? 119 : (code == 2 ? 120 : 0);
+}
+
+// Names stop at their 8 characters, terminated or not.
+void CopyName(u16 *to, const u16 *from)
+{
+    u32 i = 0;
+    for (; i < kNameLength && from[i] != 0xFFFF; i++) {
+        to[i] = from[i];
+    }
+    to[i] = 0xFFFF;
+}
+
+void Print(TradeExchangeWork *work, s32 message, s32 then)
+{
+    work->message = message;
+    TradeExchange_SetState(work, DEPOSIT_WAIT_MESSAGE, then);
+}
+
+// The service's creature names its species only when it is one.
+void SetSpeciesName(TradeExchangeWork *work)
+{
+    const BoxCreatureRecord *creature = Creature_GetBoxForm(&work->ownRecord.creature);
+    const u32 species = BoxCreature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+    if (work->nicknameTemplate != nullptr && ShownSpecies(species) != 0) {
+        StringTemplate_SetSpeciesName(static_cast<StringTemplate *>(work->nicknameTemplate), 0, creature);
+    }
+}
+
+void PrintWish(TradeExchangeWork *work)
+{
+    const TradeExchangeRecord &r = work->ownRecord;
+    TradeExchange_PrintWantedPanel(work, ShownSpecies(r.wantedSpecies), ShownGender(r.wantedGender),
+        TradeExchange_FindLevelRow(r.wantedMinLevel, r.wantedMaxLevel, TRADE_LEVELS_DEPOSIT));
+}
+
+void Leave(TradeExchangeWork *work)
+{
+    TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
+    work->state = DEPOSIT_LEAVE;
+}
+
+s32 Start(TradeExchangeWork *work)
+{
+    work->state = DEPOSIT_INPUT;
+    return 3;
+}
+
+s32 Input(TradeExchangeWork *work)
+{
+    const u32 keys = Input_NewKeys();
+    if ((keys & INPUT_KEY_A) != 0) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
+        SetSpeciesName(work);
+        Print(work, MESSAGE_WHAT_NOW, DEPOSIT_OPEN_CHOICE);
+    } else if ((keys & INPUT_KEY_B) != 0) {
+        Sound_PlayEffect(TRADE_SOUND_SELECT);
+        Leave(work);
+    }
+    return 3;
+}
+
+s32 LeaveScreen(TradeExchangeWork *work)
+{
+    work->state = DEPOSIT_START;
+    return 4;
+}
+
+s32 WaitMessage(TradeExchangeWork *work)
+{
+    work->state = work->stateAfterMessage;
+    return 3;
+}
+
+s32 Unused(TradeExchangeWork *work)
+{
+    work->state = DEPOSIT_INPUT;
+    return 3;
+}
+
+s32 Ask(TradeExchangeWork *work)
+{
+    TradeList &yesNo = work->choice;
+    yesNo = {};
+    yesNo.values[0] = 1;
+    yesNo.values[1] = 0;
+    yesNo.count = 2;
+    yesNo.open = 1;
+    work->state = DEPOSIT_ANSWER;
+    return 3;
+}
+
+s32 Answer(TradeExchangeWork *work)
+{
+    const s32 answer = TradeExchange_ListInput(&work->choice);
+    if (answer == TRADE_LIST_NONE) {
+        return 3;
+    }
+    TradeExchange_CloseList(&work->choice);
+    if (answer == 1) {
+        work->wipeBoth = 1;
+        TradeExchange_SetNextScreen(work, TRADE_SCREEN_TRANSFER, 8);
+        work->state = DEPOSIT_LEAVE;
+    } else {
+        work->message = 0;
+        work->state = DEPOSIT_START;
+    }
+    PrintWish(work);
+    return 3;
+}
+
+s32 OpenChoice(TradeExchangeWork *work)
+{
+    TradeList &choice = work->choice;
+    choice = {};
+    choice.labels[0] = MESSAGE_TAKE;
+    choice.values[0] = 1;
+    choice.labels[1] = MESSAGE_LEAVE;
+    choice.values[1] = 2;
+    choice.count = 2;
+    choice.open = 1;
+    work->state = DEPOSIT_CHOICE;
+    return 3;
+}
+
+s32 Choice(TradeExchangeWork *work)
+{
+    const s32 value = TradeExchange_ListInput(&work->choice);
+    if (value == TRADE_LIST_NONE) {
+        return 3;
+    }
+    TradeExchange_CloseList(&work->choice);
+    if (value == 1) {
+        const bool mail = TradeExchange_HoldsMail(Creature_GetBoxForm(&work->ownRecord.creature));
+        if (mail && Party_GetCount(work->args->party) >= kPartyMax) {
+            Print(work, MESSAGE_MAIL_FULL_PARTY, DEPOSIT_INPUT);
+        } else {
+            SetSpeciesName(work);
+            Print(work, MESSAGE_TAKE_BACK, DEPOSIT_ASK);
+        }
+    } else {
+        Leave(work);
+    }
+    PrintWish(work);
+    return 3;
+}
+
+using DepositFn = s32 (*)(TradeExchangeWork *work);
+const DepositFn kDepositStates[DEPOSIT_STATES] = { Start, Input, LeaveScreen, WaitMessage, Unused, Ask, Answer,
+    OpenChoice, Choice };
+
+} // namespace
+
+void TradeExchange_PrintCreaturePanel(TradeExchangeWork *work, const TradeExchangeRecord *record)
+{
+    TradeCreaturePanel &panel = work->creaturePanel;
+    panel = {};
+    u16 nickname[11] {};
+    Creature_GetValue(&record->creature, CREATURE_VALUE_NICKNAME_CHARS, nickname);
+    nickname[10] = 0xFFFF;
+    for (u32 i = 0; i < 11; i++) {
+        panel.nickname[i] = nickname[i];
+    }
+    panel.genderMessage = GenderSign(ShownGender(record->offeredGender));
+    panel.speciesName = ShownSpecies(record->offeredSpecies);
+    panel.level = record->offeredLevel;
+    panel.item = Creature_GetValue(&record->creature, CREATURE_VALUE_HELD_ITEM, nullptr);
+}
+
+void TradeExchange_PrintTrainerPanel(TradeExchangeWork *work, const TradeExchangeRecord *record)
+{
+    TradeTrainerPanel &panel = work->trainerPanel;
+    panel = {};
+    CopyName(panel.name, record->trainerName);
+    u16 owner[kNameLength] {};
+    Creature_GetValue(&record->creature, CREATURE_VALUE_OWNER_NAME_CHARS, owner);
+    CopyName(panel.firstOwner, owner);
+    panel.gender = record->trainerGender <= 1 ? record->trainerGender : 0;
+}
+
+void TradeExchange_DrawCreaturePicture(TradeExchangeWork *work, const TradeExchangeRecord *record)
+{
+    work->pictureSpecies = ShownSpecies(record->offeredSpecies);
+}
+
+s32 TradeDepositScreen_Init(TradeExchangeWork *work)
+{
+    work->message = 0;
+    TradeExchange_CloseList(&work->choice);
+    TradeExchange_PrintCreaturePanel(work, &work->ownRecord);
+    TradeExchange_PrintTrainerPanel(work, &work->ownRecord);
+    PrintWish(work);
+    TradeExchange_DrawCreaturePicture(work, &work->ownRecord);
+    work->state = DEPOSIT_START;
+    return 2;
+}
+
+s32 TradeDepositScreen_Main(TradeExchangeWork *work)
+{
+    if (work->state < 0 || work->state >= DEPOSIT_STATES) {
+        work->state = DEPOSIT_INPUT;
+    }
+    return kDepositStates[work->state](work);
+}
+
+s32 TradeDepositScreen_Exit(TradeExchangeWork *work)
+{
+    TradeExchange_CloseList(&work->choice);
+    TradeExchange_AdvanceScreen(work);
+    return 1;
+}
