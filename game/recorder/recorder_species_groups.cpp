@@ -2,14 +2,11 @@
 
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/index_order_groups.h"
 #include "game/system/records/index_progress.h"
 
 namespace {
 
-constexpr RecorderSpeciesGroup kGroups[RECORDER_SPECIES_GROUPS] = {
-    {0, 87}, {87, 136}, {136, 191}, {191, 235}, {235, 303},
-    {303, 360}, {360, 457}, {457, 487}, {487, 493},
-};
 
 // Calls seen(species) for each seen species of the group in index order
 // until it returns false.
@@ -25,7 +22,7 @@ void ForEachSeen(SaveData *save, u32 group, u32 heapId, Visit visit)
     if (order == nullptr) {
         return;
     }
-    const RecorderSpeciesGroup range = kGroups[group];
+    const IndexOrderGroup range = kIndexOrderGroups[group];
     const u32 end = range.end < count ? range.end : count;
     for (u32 i = range.begin; i < end; i++) {
         if (IndexProgress_IsSeen(progress, order[i]) && !visit(order[i])) {
@@ -39,7 +36,10 @@ void ForEachSeen(SaveData *save, u32 group, u32 heapId, Visit visit)
 
 RecorderSpeciesGroup RecorderApp_GetSpeciesGroup(u32 group)
 {
-    return group < RECORDER_SPECIES_GROUPS ? kGroups[group] : RecorderSpeciesGroup{0, 0};
+    if (group >= RECORDER_SPECIES_GROUPS) {
+        return { 0, 0 };
+    }
+    return { kIndexOrderGroups[group].begin, kIndexOrderGroups[group].end };
 }
 
 u16 *RecorderApp_LoadIndexData(u32 heapId, u32, u32 *count)

@@ -6,13 +6,14 @@
 //
 // The order list is member 13 of archive 75; a short or missing member
 // leaves every group empty rather than reading past it.
+#include "game/system/records/index_order_groups.h"
 #include "zul/types.h"
 
 struct SaveData;
 
-inline constexpr u32 RECORDER_SPECIES_GROUPS = 9;
-inline constexpr u32 RECORDER_INDEX_ARCHIVE = 75;
-inline constexpr u32 RECORDER_INDEX_ORDER_MEMBER = 13;
+inline constexpr u32 RECORDER_SPECIES_GROUPS = INDEX_ORDER_GROUPS;
+inline constexpr u32 RECORDER_INDEX_ARCHIVE = INDEX_ORDER_ARCHIVE;
+inline constexpr u32 RECORDER_INDEX_ORDER_MEMBER = INDEX_ORDER_MEMBER;
 // The groups' labels are these entries of the recorder's bank, one a group.
 inline constexpr u32 RECORDER_SPECIES_GROUP_LABEL = 68;
 

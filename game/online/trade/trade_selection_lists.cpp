@@ -11,6 +11,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/index_order_groups.h"
 #include "game/system/records/index_progress.h"
 
 #include <cstring>
@@ -20,15 +21,8 @@ namespace {
 constexpr u32 kHeap = 62;
 constexpr u32 kSpeciesMax = 493;
 
-struct Range {
-    u16 begin;
-    u16 end;
-};
-// The order list's initial-letter groups, as positions [begin, end).
-constexpr Range kGroups[TRADE_LETTER_GROUPS] = {
-    { 0, 87 }, { 87, 136 }, { 136, 191 }, { 191, 235 }, { 235, 303 },
-    { 303, 360 }, { 360, 457 }, { 457, 487 }, { 487, 493 },
-};
+static_assert(TRADE_LETTER_GROUPS == INDEX_ORDER_GROUPS);
+constexpr const IndexOrderGroup *kGroups = kIndexOrderGroups;
 
 struct LevelRow {
     u16 message;
