@@ -195,8 +195,9 @@ s32 Send(DataStationRequest *work)
     case DATA_STATION_SUBMIT_RANKING:
         return GDS_Request22001(work->sendArea, out);
     case DATA_STATION_UPLOAD_RECORDING: {
+        // From the owner's profile on: the link key stays here.
         const u8 *recording = BattleRecording_GetData();
-        return recording != nullptr ? GDS_Request23000(recording, out) : 0;
+        return recording != nullptr ? GDS_Request23000(recording + BATTLE_RECORD_PROFILE, out) : 0;
     }
     case DATA_STATION_SEARCH_RECORDINGS:
         if (work->searchKind == 1) {
@@ -455,8 +456,8 @@ s32 DataStation_UploadRecording(DataStationRequest *work, const u8 *profile)
     if (Busy(work) || profile == nullptr || recording == nullptr) {
         return 0;
     }
+    DataStation_CopyRecord128(recording + BATTLE_RECORD_PROFILE, profile);
     BattleRecording_EncodeForUpload(work->save);
-    DataStation_CopyRecord128(recording, profile);
     return MakePending(work, DATA_STATION_UPLOAD_RECORDING, DATA_STATION_UPLOAD_DELAY);
 }
 
