@@ -3,6 +3,7 @@
 // (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_facility_screen.h"
+#include "game/recorder/recorder_online_video.h"
 #include "game/recorder/recorder_panels.h"
 
 #include "g2d_resource/g2d_records.h"
@@ -454,6 +455,11 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
     case 11:
     case 12:
         if (VideoList_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
+    case 13:
+        if (VideoSearch_Run(app) != 0) {
             *state = RECORDER_TOP_QUIT;
         }
         break;
