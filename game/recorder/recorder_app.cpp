@@ -463,6 +463,14 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
             *state = RECORDER_TOP_QUIT;
         }
         break;
+    case 14:
+        if (VideoNumber_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
+    case 15:
+        VideoUpload_Run(app);
+        break;
     default:
         ScreenReturn(app);
         break;

@@ -2,6 +2,7 @@
 // and the saving flow's handlers that top states 13 and 14 share
 // (recorder_online_video.h).
 #include "game/recorder/recorder_online_video.h"
+#include "game/recorder/recorder_number_pad.h"
 
 #include "game/data/records/battle_recording.h"
 #include "game/graphics/display.h"
@@ -182,6 +183,15 @@ void OnlineVideo_FreeWork(RecorderAppContext *app)
         return;
     }
     VideoPage_FreeDetailCopies(&w->page);
+    // A run that ends with the keypad up leaves nothing of it behind.
+    if (w->keypad != nullptr) {
+        if (w->keypad->state != VIDEO_NUMBER_PAD_FINISHED) {
+            w->keypad->state = VIDEO_NUMBER_PAD_FREE;
+            VideoNumberPad_Run(w->keypad);
+        }
+        Heap_Free(w->keypad);
+    }
+    VideoNumberEntry_Free(w->numberEntry);
     Heap_Free(w);
     app->screenWork = nullptr;
 }

@@ -49,6 +49,7 @@ struct OnlineVideoWork {
     u8 *uploadProfile; // top state 15
     VideoNumberPad *keypad; // top state 14 makes and frees it
     VideoNumberEntry *numberEntry;
+    u64 enteredId; // the keypad's, once it is freed
     u64 uploadedId;
     s32 downloadSucceeded;
     u8 *videoSource; // the received record of the last download
@@ -105,3 +106,9 @@ bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);
 
 // Top state 13 (recorder_video_search.cpp); 1 ends the run for a playback.
 s32 VideoSearch_Run(RecorderAppContext *app);
+// Top state 14 (recorder_video_number.cpp), the same.
+s32 VideoNumber_Run(RecorderAppContext *app);
+// Top state 15 (recorder_video_upload.cpp).
+s32 VideoUpload_Run(RecorderAppContext *app);
+// The 2-5-5 id into the message window with entry 295.
+void VideoUpload_PrintId(RecorderAppContext *app, u64 id);

@@ -144,7 +144,16 @@ void TakeReply(DataStationRequest *work)
     work->reply = const_cast<u8 *>(reply) + kReplyHead;
     work->replyLength = static_cast<u32>(length) - kReplyHead;
     work->replyCode = code;
-    if (code == DATA_STATION_UPLOAD_RECORDING && work->replyLength >= 8) {
+    if (code == DATA_STATION_UPLOAD_RECORDING && work->replyLength < 8) {
+        // Taken without a code: nothing may be stored as uploaded.
+        work->reply = nullptr;
+        work->replyLength = 0;
+        work->replyCode = DATA_STATION_NONE;
+        Fail(work, DATA_STATION_ERROR_REJECTED, code, -1);
+        Complete(work, code, Immediate);
+        return;
+    }
+    if (code == DATA_STATION_UPLOAD_RECORDING) {
         std::memset(work->scratch, 0, sizeof work->scratch);
         const u64 uploaded = GetU64(work->reply);
         std::memcpy(work->scratch, &uploaded, sizeof uploaded);
@@ -578,6 +587,12 @@ u32 DataStation_GetRecordingList(DataStationRequest *work, u8 **out, u32 room)
         DataStation_RefreshRecordCode(out[i], GetU64(entry));
     }
     return count;
+}
+
+u64 DataStation_GetUploadedRecordingCode(const DataStationRequest *work)
+{
+    const u8 *reply = Reply(work, DATA_STATION_UPLOAD_RECORDING, 8);
+    return reply != nullptr ? GetU64(reply) : 0;
 }
 
 u64 DataStation_GetRecording(DataStationRequest *work, u8 **record)

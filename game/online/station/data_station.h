@@ -163,6 +163,8 @@ const u8 *DataStation_GetRankingInfoData(const DataStationRequest *work, u32 *le
 const u8 *DataStation_GetRankingData(const DataStationRequest *work, const u8 **second);
 u32 DataStation_GetRecordingCount(const DataStationRequest *work);
 u32 DataStation_GetRecordingList(DataStationRequest *work, u8 **out, u32 room);
+// The code the station gave an uploaded recording (0 without that reply).
+u64 DataStation_GetUploadedRecordingCode(const DataStationRequest *work);
 // The code; *record the recording (null when none).
 u64 DataStation_GetRecording(DataStationRequest *work, u8 **record);
 
