@@ -408,7 +408,8 @@ TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
 {
     // In turn: a reply for another code; a photo list that claims 50
     // entries and carries one; a recording list that claims 9 and carries
-    // none; a recording download cut before its record.
+    // none; a recording download cut before its record; an upload's reply
+    // without its code.
     ProcessPeer peer(kStationPeer, [](int fd, int turn, const std::vector<u8> &) {
         std::vector<u8> body;
         switch (turn) {
@@ -425,9 +426,14 @@ TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
             GDS_WriteU32(body.data(), 9);
             SendAll(fd, Reply(23001, 0, body));
             break;
-        default:
+        case 3:
             body.assign(16 + 100, 0);
             SendAll(fd, Reply(23002, 0, body));
+            break;
+        default:
+            // An upload taken, but without the 8 bytes of its code.
+            body.assign(4, 0x11);
+            SendAll(fd, Reply(23000, 0, body));
             break;
         }
     });
@@ -457,6 +463,14 @@ TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
         CHECK(PollUntilCalled() && Ok(23002));
         u8 *record = gProfile;
         CHECK(DataStation_GetRecording(&gWork, &record) == 0 && record == nullptr);
+
+        CHECK(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) != nullptr);
+        CHECK(DataStation_UploadRecording(&gWork, gProfile) == 1);
+        CHECK(PollUntilCalled());
+        CHECK(gSeen.code == 23000 && gSeen.result.error == 1 && gSeen.result.kind == DATA_STATION_ERROR_REJECTED);
+        CHECK(DataStation_GetUploadedRecordingCode(&gWork) == 0);
+        CHECK(BattleVideoHeader_GetVideoId(BattleRecording_GetHeader()) == 0);
+        BattleRecording_Free();
         return StopStation();
     }, 60);
     ExpectChildPassed(r);
