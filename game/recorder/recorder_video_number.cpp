@@ -421,6 +421,7 @@ s32 ComeBack(RecorderAppContext *app, OnlineVideoWork *w)
         LoadPageGround(app);
         VideoPage_DrawView(app, &p);
         p.fade = 0;
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, kObjPalettes23, 0);
         RecorderApp_SetStep(app, 3);
         return 0;
     case 3:
