@@ -2,7 +2,8 @@
 // tools/online-service's data server: a video fetched by the number typed
 // on the keypad (top state 14) and the player's own video sent up (top
 // state 15), reached through the menus. Each case runs in a forked child;
-// the services run in the parent, on ports 44051-44059.
+// the services run in the parent, on ports 44051-44054. The pictures are
+// the field walk's (tests/game/online/host/online_number_walk_test.cpp).
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_number_pad.h"
@@ -23,8 +24,6 @@
 #include "game/system/text/text_printer.h"
 #include "lib/gds/gds_fixture.h"
 #include "support/display_hardware.h"
-#include "support/game_frame.h"
-#include "support/golden_screenshot.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -33,7 +32,6 @@
 #include "support/recorder_station_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
-#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +59,6 @@ struct HostRun {
     Process *host = nullptr;
     bool ended = false;
 
-    bool window = false; // frames of the real window, for goldens
-
     RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
     u32 Top()
     {
@@ -72,19 +68,6 @@ struct HostRun {
     s32 Sub() { return App() != nullptr ? App()->subState : -1; }
     void Frame()
     {
-        if (window) {
-            // A request is seen through before the next frame, so that a
-            // golden's frame count does not hang on the station's timing.
-            RecorderAppContext *app = App();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
-                && std::chrono::steady_clock::now() < end) {
-                DataStation_Poll(RecorderStation_Get(app));
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            ended = ended || test::RunGameFrame(host) != 0;
-            return;
-        }
         Input_Update();
         if (!ended) {
             ended = Process_Run(host) != 0;
@@ -277,10 +260,7 @@ protected:
         save_ = test::StartSaveContainer();
         SaveData_InitExtraAreas(save_);
         Font_InitManager();
-        // With the online menu's ground, which the keypad's key boxes sit on.
         test::WriteRecorderOnlineMenuData();
-        // Letters and digits that read as themselves.
-        test::WriteDemoFontArchive();
         Font_Load(0, HEAP_ID_APPLICATION);
         seed_ = dir_.file("videos.bin");
         ASSERT_TRUE(test::BuildStationFixture(save_, seed_));
@@ -504,69 +484,6 @@ TEST_F(RecorderVideoNumber, TheUploadMenuIsRefusedWhileSlotZeroIsEmpty)
         CHECK(app->shownMessage == 129);
         return StopRecorder(run);
     }));
-}
-
-// One golden by each compositor of the next frame; settle frames first.
-int Golden(HostRun &run, const char *name, int settle = 8)
-{
-    for (int i = 0; i < settle; i++) {
-        run.Frame();
-    }
-    return test::CompareEachCompositorWithGolden([&] { run.Frame(); }, __FILE__, name) != 0;
-}
-
-// In the real window: the keypad with group 2 coming in, the keypad with
-// all twelve digits, the upload's number, the fetched video's page and
-// the page again after its playback.
-int RunToGoldens(SaveData *save)
-{
-    test::OpenCaptureWindow();
-    int failures = 0;
-    HostRun run;
-    run.window = true;
-    CHECK(StartRecorder(run, save, kStation) == 0);
-    RecorderAppContext *app = run.App();
-    CHECK(OpenKeypad(run) == 0);
-    CHECK(TypeNumber(run, "1") == 0);
-    // The second digit ends group 1: the next frames slide group 2 in.
-    run.Touch(32, 80);
-    run.Frame();
-    CHECK(run.Pad()->state == VIDEO_NUMBER_PAD_GROUP_CHANGE && run.Pad()->activeGroup == 2);
-    failures += Golden(run, "recorder_number_group_change.png", 0);
-    CHECK(TypeNumber(run, "0000000104") == 0);
-    failures += Golden(run, "recorder_number_typed.png");
-    run.Touch(176, 168);
-    CHECK(run.Until([&] { return run.At(14, 8); }));
-    failures += Golden(run, "recorder_number_detail.png");
-    // Play, and the page again after the battle.
-    run.Touch(128, 88);
-    const bool back
-        = run.Until([&] { return run.At(14, 8) && run.App()->resumeRequested == 0 && BattleRecording_Exists(); }, 60000);
-    CHECK(back);
-    app = run.App();
-    failures += Golden(run, "recorder_number_after_playback.png");
-    run.Touch(80, 168);
-    CHECK(run.Until([&] { return run.At(1, 0); }));
-    if (app->menuDepth == 1) {
-        Choose(run, 3);
-        CHECK(run.Until([&] { return run.At(1, 0) && app->menuDepth == 0; }));
-    }
-    CHECK(OpenUpload(run) == 0);
-    CHECK(run.Until([&] { return run.At(15, 3) && app->step == 3; }));
-    failures += Golden(run, "recorder_number_uploaded.png");
-    run.Touch(128, 96);
-    CHECK(run.Until([&] { return run.At(1, 0); }));
-    CHECK(StopRecorder(run) == 0);
-    return failures;
-}
-
-TEST_F(RecorderVideoNumber, TheKeypadTheFetchedPageAndTheUploadedNumberLookAsTheyShould)
-{
-    test::OnlineService service(test::StationServiceArgs(kStation, kToken, seed_));
-    ASSERT_TRUE(service.Ready());
-    const test::ChildResult child = RunInChild([&] { return RunToGoldens(save_); }, 240);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 } // namespace
