@@ -164,8 +164,7 @@ void ComputeLayout(const u16 ranges[VIDEO_NUMBER_GROUPS][2], const VideoNumberRa
 
 s16 Origin(const VideoNumberPad *pad)
 {
-    const s16 *origins = pad->entry.groupSizes[0] == 4 ? kOriginsFirstOfFour : kOrigins;
-    return origins[std::clamp(pad->activeGroup, 0, 3)];
+    return pad->layoutOrigin[std::clamp(pad->activeGroup, 0, 3)];
 }
 
 void Layout(VideoNumberPad *pad, bool animated)
@@ -759,13 +758,4 @@ void VideoNumberPad_OnKey(u32 button, u32 event, void *data)
     } else {
         Confirm(pad);
     }
-}
-
-void VideoNumberPad_LayoutFor(s32 group, s16 digitX[VIDEO_NUMBER_DIGITS], s16 separatorX[2])
-{
-    const u16 ranges[VIDEO_NUMBER_GROUPS][2] = { { 0, 2 }, { 2, 7 }, { 7, 12 } };
-    const s32 g = std::clamp(group, 0, 3);
-    const VideoNumberRange active = g == 0 ? VideoNumberRange { 0, 0 }
-                                           : VideoNumberRange { ranges[g - 1][0], ranges[g - 1][1] };
-    ComputeLayout(ranges, active, g, kOrigins[g], digitX, separatorX);
 }

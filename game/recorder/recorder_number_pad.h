@@ -132,5 +132,3 @@ s32 VideoNumberPad_Run(VideoNumberPad *pad);
 // The touch-button callback over the 24 rectangles (event 0, pressed, in
 // the input state only).
 void VideoNumberPad_OnKey(u32 button, u32 event, void *data);
-// The x of each digit and of the two separators laid out for the group.
-void VideoNumberPad_LayoutFor(s32 group, s16 digitX[VIDEO_NUMBER_DIGITS], s16 separatorX[2]);

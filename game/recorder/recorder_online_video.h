@@ -112,3 +112,6 @@ s32 VideoNumber_Run(RecorderAppContext *app);
 s32 VideoUpload_Run(RecorderAppContext *app);
 // The 2-5-5 id into the message window with entry 295.
 void VideoUpload_PrintId(RecorderAppContext *app, u64 id);
+// The source with the id's groups of 2, 5 and 5 digits, leading zeros
+// kept, in its slots 0-2 (null when the heap has no room).
+String *VideoUpload_NewIdText(const String *source, u64 id, u32 heapId);

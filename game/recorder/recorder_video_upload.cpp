@@ -167,29 +167,35 @@ constexpr Handler kHandlers[5] = { Start, TintAndRoute, ShowRing, Upload, LeaveT
 
 } // namespace
 
+String *VideoUpload_NewIdText(const String *source, u64 id, u32 heapId)
+{
+    StringTemplate *t = StringTemplate_New(heapId);
+    String *text = String_New(kNumberLength, heapId);
+    if (t != nullptr && text != nullptr) {
+        StringTemplate_SetNumber(t, 0, static_cast<s32>(id / 10'000'000'000ULL % 100), 2, NUMBER_FILL_ZEROS, 1);
+        StringTemplate_SetNumber(t, 1, static_cast<s32>(id / 100'000 % 100'000), 5, NUMBER_FILL_ZEROS, 1);
+        StringTemplate_SetNumber(t, 2, static_cast<s32>(id % 100'000), 5, NUMBER_FILL_ZEROS, 1);
+        StringTemplate_Format(t, text, source);
+    }
+    if (t != nullptr) {
+        StringTemplate_Free(t);
+    }
+    return text;
+}
+
 void VideoUpload_PrintId(RecorderAppContext *app, u64 id)
 {
     if (!app->windowAdded || app->messages == nullptr || kYourNumber >= MessageLoader_GetCount(app->messages)) {
         return;
     }
-    StringTemplate *t = StringTemplate_New(RECORDER_HEAP);
     String *source = MessageLoader_GetNewString(app->messages, kYourNumber);
-    String *text = String_New(kNumberLength, RECORDER_HEAP);
-    if (t != nullptr && source != nullptr && text != nullptr) {
-        StringTemplate_SetNumber(t, 0, static_cast<s32>(id / 10'000'000'000ULL % 100), 2, NUMBER_FILL_ZEROS, 1);
-        StringTemplate_SetNumber(t, 1, static_cast<s32>(id / 100'000 % 100'000), 5, NUMBER_FILL_ZEROS, 1);
-        StringTemplate_SetNumber(t, 2, static_cast<s32>(id % 100'000), 5, NUMBER_FILL_ZEROS, 1);
-        StringTemplate_Format(t, text, source);
-        RecorderApp_ReprintMessageText(app, kYourNumber, text);
-    }
+    String *text = source != nullptr ? VideoUpload_NewIdText(source, id, RECORDER_HEAP) : nullptr;
     if (text != nullptr) {
+        RecorderApp_ReprintMessageText(app, kYourNumber, text);
         String_Free(text);
     }
     if (source != nullptr) {
         String_Free(source);
-    }
-    if (t != nullptr) {
-        StringTemplate_Free(t);
     }
 }
 

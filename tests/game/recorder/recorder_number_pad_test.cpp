@@ -136,17 +136,6 @@ protected:
     }
 };
 
-TEST(NumberPadLayout, EachActiveGroupSpreadsItsDigitsAndPacksTheOthers)
-{
-    for (const Layout &l : kLayouts) {
-        Row digits {};
-        Separators separators {};
-        VideoNumberPad_LayoutFor(l.group, digits.data(), separators.data());
-        EXPECT_EQ(digits, l.digits) << "group " << l.group;
-        EXPECT_EQ(separators, l.separators) << "group " << l.group;
-    }
-}
-
 TEST(NumberPadEntry, OnlyTwelveDigitsInThreeGroupsMakeAnEntry)
 {
     test::ResetGameHeaps();

@@ -21,12 +21,14 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
+#include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "lib/gds/gds_fixture.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
 #include "support/recorder_data.h"
 #include "support/recorder_station_data.h"
@@ -462,6 +464,41 @@ TEST_F(RecorderVideoNumber, AFailedOrUnsentUploadLeavesSlotZeroAndCountsItsScore
             return 0;
         }));
     }
+}
+
+// The number shown after an upload: every group keeps its leading zeros.
+TEST(RecorderVideoUpload, TheNumberPrintsInGroupsOf255WithLeadingZeros)
+{
+    test::ResetGameHeaps();
+    test::Codes codes = test::Placeholder(0);
+    for (u16 slot : { 1, 2 }) {
+        const test::Codes dash = test::GameChars("-");
+        codes.insert(codes.end(), dash.begin(), dash.end());
+        const test::Codes p = test::Placeholder(slot);
+        codes.insert(codes.end(), p.begin(), p.end());
+    }
+    codes.push_back(0xFFFF);
+    String *source = String_New(64, HEAP_ID_APPLICATION);
+    String_CopyChars(source, codes.data());
+    struct Case {
+        u64 id;
+        const char *shown;
+    };
+    const Case cases[] = { { 100'000'000'001ull, "10-00000-00001" }, { 9'999'999'999ull, "00-99999-99999" },
+        { 42, "00-00000-00042" }, { 0, "00-00000-00000" }, { 999'999'999'999ull, "99-99999-99999" } };
+    for (const Case &c : cases) {
+        String *text = VideoUpload_NewIdText(source, c.id, HEAP_ID_APPLICATION);
+        std::string shown;
+        for (u32 i = 0; text != nullptr && i < String_GetLength(text); i++) {
+            const u16 ch = String_GetChars(text)[i];
+            shown += ch >= CHAR_HALF_WIDTH_DIGIT_0 && ch < CHAR_HALF_WIDTH_DIGIT_0 + 10
+                ? static_cast<char>('0' + ch - CHAR_HALF_WIDTH_DIGIT_0)
+                : '-';
+        }
+        EXPECT_EQ(shown, c.shown) << c.id;
+        String_Free(text);
+    }
+    String_Free(source);
 }
 
 // The upload entry is refused while slot 0 holds no video.
