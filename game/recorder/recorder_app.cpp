@@ -3,6 +3,7 @@
 // (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_facility_screen.h"
+#include "game/recorder/recorder_online_video.h"
 #include "game/recorder/recorder_panels.h"
 
 #include "g2d_resource/g2d_records.h"
@@ -456,6 +457,19 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         if (VideoList_Run(app) != 0) {
             *state = RECORDER_TOP_QUIT;
         }
+        break;
+    case 13:
+        if (VideoSearch_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
+    case 14:
+        if (VideoNumber_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
+    case 15:
+        VideoUpload_Run(app);
         break;
     default:
         ScreenReturn(app);

@@ -16,6 +16,8 @@
 // recorder_buttons.cpp (labelled buttons), recorder_stored_video.cpp (top
 // state 2), recorder_erase_video.cpp (top state 17), recorder_station.cpp
 // (the data station's link), recorder_video_list.cpp (top states 10-12),
+// recorder_video_number.cpp (top state 14), recorder_video_upload.cpp
+// (top state 15),
 // recorder_list.cpp (the list window and drag scroller).
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
@@ -274,6 +276,7 @@ struct RecorderAppContext {
     u8 *receivedVideo;
     u8 receivedVideoBuffer[RECORDER_RECEIVED_VIDEO];
     u8 receivedWatched;
+    u64 uploadedVideoId; // the last upload's, for the upload screen
     s16 checkResult;
     u16 checkDetail;
     ListWindow listWindow;
@@ -463,6 +466,8 @@ void RecorderStation_OnBoxList(void *data, const DataStationResult *result);
 void RecorderStation_OnRankingKinds(void *data, const DataStationResult *result);
 void RecorderStation_OnRankings(void *data, const DataStationResult *result);
 void RecorderStation_OnDownload(void *data, const DataStationResult *result);
+// Keeps the id the station gave the upload (0 after a failure).
+void RecorderStation_OnVideoUploaded(void *data, const DataStationResult *result);
 void RecorderApp_OnReceivedList(void *data, const DataStationResult *result);
 // The received record as the current recording (heap 119, so it outlives
 // the run); false when it failed the checks (then none is kept).

@@ -22,8 +22,8 @@ RecorderAppContext *AppOf(void *data)
     return static_cast<RecorderAppContext *>(data);
 }
 
-// The photo screens and the upload screen take their own results when
-// they come; until then these requests change nothing here.
+// The photo screens take their own results when they come; until then
+// these requests change nothing here.
 void Ignore(void *, const DataStationResult *)
 {
 }
@@ -40,7 +40,8 @@ void RecorderStation_Init(RecorderAppContext *app)
     setup.save = app->saveData;
     setup.userData = app;
     const DataStationCallback handlers[DATA_STATION_CODES] = { Ignore, Ignore, RecorderStation_OnBoxUploaded,
-        RecorderStation_OnBoxList, RecorderStation_OnRankingKinds, RecorderStation_OnRankings, Ignore,
+        RecorderStation_OnBoxList, RecorderStation_OnRankingKinds, RecorderStation_OnRankings,
+        RecorderStation_OnVideoUploaded,
         RecorderApp_OnReceivedList, RecorderStation_OnDownload, Ignore };
     std::memcpy(setup.callbacks, handlers, sizeof handlers);
     setup.messageCallback = nullptr;
@@ -108,6 +109,12 @@ void RecorderStation_OnRankingKinds(void *, const DataStationResult *)
 
 void RecorderStation_OnRankings(void *, const DataStationResult *)
 {
+}
+
+void RecorderStation_OnVideoUploaded(void *data, const DataStationResult *result)
+{
+    RecorderAppContext *app = AppOf(data);
+    app->uploadedVideoId = result->error == 0 ? DataStation_GetUploadedRecordingCode(&app->stationClient) : 0;
 }
 
 void RecorderStation_OnDownload(void *data, const DataStationResult *result)

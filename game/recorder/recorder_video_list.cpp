@@ -5,6 +5,7 @@
 // list kind comes from the menu's parameter.
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_panels.h"
+#include "game/recorder/recorder_video_page.h"
 
 #include "game/data/records/battle_recording.h"
 #include "game/data/records/share_profile.h"
@@ -31,14 +32,8 @@
 
 namespace {
 
-constexpr u32 kRows = 5;
-constexpr u32 kColumns = 6;
 constexpr s32 kFirstIcon = 500;
 constexpr u32 kSpeciesLimit = 494;
-constexpr u32 kHeaderAt = 128;
-constexpr u32 kProfileSize = 128;
-constexpr u32 kHeaderSize = 100;
-constexpr u32 kIdAt = 88;
 
 constexpr u32 kSeWait = 1381;
 constexpr u32 kSeDone = 1375;
@@ -88,44 +83,16 @@ const TouchShape kSlotRects[4] = { { { 25, 57, 50, 210 } }, { { 61, 93, 50, 210 
     { { 133, 165, 50, 210 } } };
 const TouchShape kYesNoRects[2] = { { { 40, 72, 32, 120 } }, { { 40, 72, 144, 232 } } };
 
-struct IconCell {
-    s32 number;
-    SpriteHandle *sprite;
-};
-
 struct VideoListWork {
-    AlphaFade blend;
-    s32 fade;
+    VideoPage page;
+    VideoIconGrid grid;
     s32 kind;
-    s32 detailView;
     Window title;
     Window hint;
     u32 titleCount;
     u32 hintCount;
-    MenuButtonSprite barA;
-    MenuButtonSprite barB;
-    bool barMade;
     ListDescription list;
-    ArchiveHandle *iconArchive;
-    s32 nextIcon;
-    s32 drawnTop;
-    IconCell grid[kRows][kColumns];
     s32 next;
-    // The detail.
-    TouchButtons *detailButtons;
-    TouchButtons *slotButtons;
-    TouchButtons *yesNoButtons;
-    u8 *detailProfile;
-    u8 *detailHeader;
-    ProfilePanel profile;
-    VideoPanel video;
-    bool panelMade;
-    Window toggle;
-    bool toggleAdded;
-    Window yesNo[2];
-    bool yesNoAdded[2];
-    MenuButtonSprite slots[4];
-    bool slotsMade;
     s32 chosenSlot;
     s32 nextAfterDownload;
     s32 downloadDone;
@@ -137,132 +104,153 @@ VideoListWork *WorkOf(RecorderAppContext *app)
     return static_cast<VideoListWork *>(app->screenWork);
 }
 
+void FreeWork(RecorderAppContext *app)
+{
+    if (app->screenWork != nullptr) {
+        Heap_Free(app->screenWork);
+        app->screenWork = nullptr;
+    }
+}
+
+// The shared page's steps on this screen's record.
 const u8 *Result(const RecorderAppContext *app, u32 index)
 {
-    return index < app->receivedCount && index < RECORDER_RECEIVED_MOST ? app->receivedEntries[index] : nullptr;
+    return VideoPage_Result(app, index);
 }
-
 const u8 *CursorResult(const RecorderAppContext *app)
 {
-    return Result(app, app->listWindow.cursor);
+    return VideoPage_CursorResult(app);
 }
-
-u64 ReadU64(const u8 *at)
-{
-    u64 v = 0;
-    for (int i = 7; i >= 0; i--) {
-        v = v << 8 | at[i];
-    }
-    return v;
-}
-
 u64 ResultId(const u8 *entry)
 {
-    return entry != nullptr ? ReadU64(entry + kHeaderAt + kIdAt) : 0;
+    return VideoPage_ResultId(entry);
 }
-
-void ThemeTintSub(RecorderAppContext *app, s32 fade)
-{
-    RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, fade);
-}
-
-// Fade up (away) or down (back) a step; true once there.
 bool FadeStep(RecorderAppContext *app, VideoListWork *w, u32 direction)
 {
-    const s32 done = FadeCounter_Step(&w->fade, direction);
-    ThemeTintSub(app, w->fade);
-    return done != 0;
+    return VideoPage_Fade(app, &w->page, direction);
 }
-
 bool Blend(VideoListWork *w, u32 direction, u32 screens)
 {
-    return AlphaFade_Step(&w->blend, direction, screens) != 0;
+    return VideoPage_Blend(&w->page, direction, screens);
 }
-
 void LoadLayoutTiles(RecorderAppContext *app)
 {
-    if (app->bgConfig == nullptr || app->archive == nullptr || kLayoutTiles >= Archive_GetMemberCount(app->archive)
-        || Archive_GetMemberSize(app->archive, kLayoutTiles) < 8) {
-        return;
-    }
-    for (u32 layer : { 3u, 7u }) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    VideoPage_LoadLayoutTiles(app);
 }
-
-String *Entry(RecorderAppContext *app, u32 entry)
-{
-    if (app->messages == nullptr || entry >= MessageLoader_GetCount(app->messages)) {
-        return nullptr;
-    }
-    return MessageLoader_GetNewString(app->messages, entry);
-}
-
-// The entry with the profile's owner (made printable) in slot 0.
-String *Named(RecorderAppContext *app, u32 entry, const u8 *profile)
-{
-    String *pattern = Entry(app, entry);
-    String *out = String_New(160, RECORDER_HEAP);
-    StringTemplate *t = StringTemplate_New(RECORDER_HEAP);
-    if (pattern != nullptr && out != nullptr && t != nullptr) {
-        String *name = ShareProfile_GetName(profile, RECORDER_HEAP);
-        RecorderApp_FixName(app, name);
-        if (name != nullptr) {
-            StringTemplate_SetStringWithAttributes(t, 0, name, 0, 1, 0);
-            String_Free(name);
-        }
-        StringTemplate_Format(t, out, pattern);
-    }
-    if (t != nullptr) {
-        StringTemplate_Free(t);
-    }
-    if (pattern != nullptr) {
-        String_Free(pattern);
-    }
-    return out;
-}
-
-void ShowNamedMessage(RecorderAppContext *app, u32 entry, const u8 *profile)
-{
-    RecorderApp_ShowMessage(app, entry);
-    String *text = Named(app, entry, profile);
-    RecorderApp_ReprintMessageText(app, entry, text);
-    if (text != nullptr) {
-        String_Free(text);
-    }
-}
-
-void PrintCentred(RecorderAppContext *app, Window *window, u32 entry, u32 width)
-{
-    Window_FillColor(window, 0);
-    String *text = Entry(app, entry);
-    if (text != nullptr) {
-        const u32 x = Font_GetCenteredX(0, text, 0, width);
-        TextPrinter_AddWithColors(window, 0, text, x, 0, TEXT_PRINTER_INSTANT_NO_COPY, kLabelColours, nullptr);
-        String_Free(text);
-    }
-    Window_PutAndCopy(window);
-}
-
 void AddTextWindow(RecorderAppContext *app, Window *window, bool *added, u8 layer, u8 x, u8 y, u8 width, u8 height,
     u16 baseTile, u32 entry, u32 pixels)
 {
-    if (app->bgConfig == nullptr || *added) {
-        return;
-    }
-    Window_Add(app->bgConfig, window, layer, x, y, width, height, 14, baseTile);
-    *added = true;
-    PrintCentred(app, window, entry, pixels);
+    VideoPage_AddTextWindow(app, window, added, layer, x, y, width, height, baseTile, entry, pixels);
 }
-
 void RemoveTextWindow(Window *window, bool *added)
 {
-    if (!*added) {
-        return;
+    VideoPage_RemoveTextWindow(window, added);
+}
+void ToggleWindow(RecorderAppContext *app, VideoListWork *w, bool shown)
+{
+    VideoPage_ToggleWindow(app, &w->page, shown);
+}
+void YesNoWindows(RecorderAppContext *app, VideoListWork *w, bool shown)
+{
+    VideoPage_YesNoWindows(app, &w->page, shown);
+}
+void CreateBar(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_CreateBar(app, &w->page, kSaveEntry, 3);
+}
+void FreeBar(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_FreeBar(app, &w->page);
+}
+void BarForm(VideoListWork *w, bool twoButtons)
+{
+    VideoPage_BarForm(&w->page, twoButtons);
+}
+void Relabel(RecorderAppContext *app, MenuButtonSprite *button, u32 entry, u32 animation)
+{
+    VideoPage_Relabel(app, button, entry, animation);
+}
+void WaitRing(RecorderAppContext *app, bool shown)
+{
+    VideoPage_WaitRing(app, shown);
+}
+void FreeDetailCopies(VideoListWork *w)
+{
+    VideoPage_FreeDetailCopies(&w->page);
+}
+bool CopyDetail(RecorderAppContext *app, VideoListWork *w)
+{
+    return VideoPage_CopyDetail(&w->page, CursorResult(app));
+}
+void DrawPanel(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_DrawView(app, &w->page);
+}
+void ShowPanel(VideoListWork *w, bool shown)
+{
+    VideoPage_ShowView(&w->page, shown);
+}
+void RemovePanel(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_RemoveView(app, &w->page);
+}
+void FreeManagers(VideoListWork *w)
+{
+    VideoPage_FreeManagers(&w->page);
+}
+void CreateSlotButtons(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_CreateSlotButtons(app, &w->page);
+}
+void FreeSlotButtons(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_FreeSlotButtons(app, &w->page);
+}
+bool SlotUsed(const RecorderAppContext *app, s32 slot)
+{
+    return VideoPage_SlotUsed(app, slot);
+}
+bool AlreadyStored(const RecorderAppContext *app)
+{
+    return VideoPage_AlreadyStored(app);
+}
+void RebuildDetail(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_Rebuild(app, &w->page);
+}
+void RebuildMenu(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoPage_RebuildMenu(app, &w->page);
+}
+void BackToMenuFrame(RecorderAppContext *app, VideoListWork *w)
+{
+    if (VideoPage_BackToMenuFrame(app, &w->page)) {
+        FreeWork(app);
     }
-    Window_ClearAndCopyToVram(window);
-    Window_Remove(window);
-    *added = false;
+}
+void ErrorOf(RecorderAppContext *app, u32 requestType)
+{
+    VideoPage_Error(app, requestType);
+}
+void BuildGrid(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoIconGrid_Build(app, &w->grid);
+}
+void FreeGrid(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoIconGrid_Free(app, &w->grid);
+}
+void ShowGrid(VideoListWork *w, bool shown)
+{
+    VideoIconGrid_Show(&w->grid, shown);
+}
+void ScrollGrid(RecorderAppContext *app, VideoListWork *w)
+{
+    VideoIconGrid_Scroll(app, &w->grid);
+}
+void ShowNamedMessage(RecorderAppContext *app, u32 entry, const u8 *profile)
+{
+    VideoPage_ShowNamedMessage(app, entry, profile);
 }
 
 // The title and the hint, counted so that leaving removes what was drawn.
@@ -286,171 +274,6 @@ void RemoveTitleAndHint(VideoListWork *w)
     w->hintCount = 0;
 }
 
-void ToggleWindow(RecorderAppContext *app, VideoListWork *w, bool shown)
-{
-    RemoveTextWindow(&w->toggle, &w->toggleAdded);
-    if (shown) {
-        AddTextWindow(app, &w->toggle, &w->toggleAdded, 6, 8, 3, 16, 2, 1,
-            kViewLabel + static_cast<u32>(w->detailView), 128);
-    }
-}
-
-void YesNoWindows(RecorderAppContext *app, VideoListWork *w, bool shown)
-{
-    constexpr u8 kX[2] = { 4, 18 };
-    constexpr u16 kBase[2] = { 1, 21 };
-    constexpr u32 kEntries[2] = { kYes, kNo };
-    for (u32 k = 0; k < 2; k++) {
-        RemoveTextWindow(&w->yesNo[k], &w->yesNoAdded[k]);
-        if (shown) {
-            AddTextWindow(app, &w->yesNo[k], &w->yesNoAdded[k], 6, kX[k], 6, 10, 2, kBase[k], kEntries[k], 80);
-        }
-    }
-}
-
-// Bar buttons.
-void CreateBar(RecorderAppContext *app, VideoListWork *w)
-{
-    RecorderApp_LoadButtonSetA(app, RECORDER_SCREEN_SUB);
-    RecorderApp_NewLabelButton(app, &w->barA, RECORDER_SCREEN_SUB, kBackEntry, 32, 168, 36, -8, 0, true);
-    RecorderApp_NewLabelButton(app, &w->barB, RECORDER_SCREEN_SUB, kSaveEntry, 128, 168, 36, -8, 3, true);
-    w->barMade = true;
-}
-
-void FreeBar(RecorderAppContext *app, VideoListWork *w)
-{
-    if (!w->barMade) {
-        return;
-    }
-    app->spritesBusy = 1;
-    LabelButton_Free(&w->barA);
-    LabelButton_Free(&w->barB);
-    RecorderApp_UnloadButtonSet(app);
-    app->spritesBusy = 0;
-    w->barMade = false;
-}
-
-void BarForm(VideoListWork *w, bool twoButtons)
-{
-    if (!w->barMade) {
-        return;
-    }
-    LabelButton_Place(&w->barA, twoButtons ? 32 : 80, 168, 36, -8);
-    LabelButton_Place(&w->barB, 128, 168, 36, -8);
-    LabelButton_Show(&w->barB, twoButtons, twoButtons);
-}
-
-void Relabel(RecorderAppContext *app, MenuButtonSprite *button, u32 entry, u32 animation)
-{
-    if (button->sprite == nullptr && button->label == nullptr) {
-        button->animation = animation;
-        return;
-    }
-    LabelButton_SetLabel(button, app, entry);
-    button->animation = animation;
-}
-
-// Icon rows.
-void DeleteRow(RecorderAppContext *app, VideoListWork *w, u32 row)
-{
-    for (IconCell &cell : w->grid[row]) {
-        CreatureIcons_Delete(app, static_cast<u32>(cell.number), cell.sprite);
-        cell = IconCell {};
-    }
-}
-
-void BuildRow(RecorderAppContext *app, VideoListWork *w, u32 row, u32 index)
-{
-    const u8 *entry = Result(app, index);
-    for (IconCell &cell : w->grid[row]) {
-        cell = IconCell {};
-    }
-    if (entry == nullptr) {
-        return;
-    }
-    u16 species[kColumns] = {};
-    u8 forms[kColumns] = {};
-    VideoList_LayoutRow(entry + kHeaderAt, species, forms);
-    for (u32 c = 0; c < kColumns; c++) {
-        IconCell &cell = w->grid[row][c];
-        cell.number = w->nextIcon++;
-        if (species[c] != 0) {
-            cell.sprite = CreatureIcons_New(app, w->iconArchive, static_cast<u32>(cell.number), species[c], forms[c], 0);
-            if (cell.sprite != nullptr) {
-                SpriteHandle_SetPriority(cell.sprite, static_cast<u16>(6 - c));
-            }
-        }
-    }
-}
-
-void PlaceGrid(VideoListWork *w)
-{
-    for (u32 r = 0; r < kRows; r++) {
-        for (u32 c = 0; c < kColumns; c++) {
-            if (w->grid[r][c].sprite != nullptr) {
-                SpriteHandle_SetPositionFx(w->grid[r][c].sprite, (104 + 24 * static_cast<s32>(c)) << 12,
-                    (72 + 24 * static_cast<s32>(r)) << 12);
-            }
-        }
-    }
-}
-
-void ShowGrid(VideoListWork *w, bool shown)
-{
-    for (auto &row : w->grid) {
-        for (IconCell &cell : row) {
-            if (cell.sprite != nullptr) {
-                SpriteHandle_SetDrawFlag(cell.sprite, shown ? 1 : 0);
-            }
-        }
-    }
-}
-
-void BuildGrid(RecorderAppContext *app, VideoListWork *w)
-{
-    app->spritesBusy = 1;
-    for (u32 r = 0; r < kRows; r++) {
-        BuildRow(app, w, r, static_cast<u32>(app->listWindow.top) + r);
-    }
-    PlaceGrid(w);
-    app->spritesBusy = 0;
-}
-
-void FreeGrid(RecorderAppContext *app, VideoListWork *w)
-{
-    app->spritesBusy = 1;
-    for (u32 r = 0; r < kRows; r++) {
-        DeleteRow(app, w, r);
-    }
-    app->spritesBusy = 0;
-}
-
-// One row rebuilt per step of the scroll top.
-void ScrollGrid(RecorderAppContext *app, VideoListWork *w)
-{
-    const s32 top = app->listWindow.top;
-    if (top == w->drawnTop) {
-        return;
-    }
-    app->spritesBusy = 1;
-    if (top < w->drawnTop) {
-        DeleteRow(app, w, kRows - 1);
-        for (u32 r = kRows - 1; r > 0; r--) {
-            std::memcpy(w->grid[r], w->grid[r - 1], sizeof w->grid[r]);
-        }
-        BuildRow(app, w, 0, static_cast<u32>(top));
-    } else {
-        DeleteRow(app, w, 0);
-        for (u32 r = 0; r + 1 < kRows; r++) {
-            std::memcpy(w->grid[r], w->grid[r + 1], sizeof w->grid[r]);
-        }
-        BuildRow(app, w, kRows - 1, static_cast<u32>(top) + kRows - 1);
-    }
-    PlaceGrid(w);
-    w->drawnTop = top;
-    app->spritesBusy = 0;
-}
-
 void PlaceListRing(RecorderAppContext *app)
 {
     RecorderCursor *ring = app->cursorRingMain;
@@ -460,125 +283,9 @@ void PlaceListRing(RecorderAppContext *app)
     RecorderCursor_SetRadius(ring, 12, 12);
 }
 
-void WaitRing(RecorderAppContext *app, bool shown)
-{
-    RecorderCursor *ring = app->cursorRingMain;
-    if (shown) {
-        RecorderApp_PlaceCursorRing(app, ring, 128, 96);
-        RecorderCursor_SetVisible(ring, 1);
-        RecorderCursor_SetRadius(ring, 24, 24);
-    } else {
-        RecorderCursor_SetVisible(ring, 0);
-        RecorderCursor_SetRadius(ring, 0, 0);
-    }
-}
-
-void FreeWork(RecorderAppContext *app)
-{
-    if (app->screenWork != nullptr) {
-        Heap_Free(app->screenWork);
-        app->screenWork = nullptr;
-    }
-}
-
-// The detail.
-void FreeDetailCopies(VideoListWork *w)
-{
-    for (u8 **copy : { &w->detailProfile, &w->detailHeader }) {
-        if (*copy != nullptr) {
-            Heap_Free(*copy);
-            *copy = nullptr;
-        }
-    }
-}
-
-bool CopyDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    FreeDetailCopies(w);
-    const u8 *entry = CursorResult(app);
-    w->detailProfile = static_cast<u8 *>(Heap_AllocFromHead(RECORDER_HEAP, kProfileSize));
-    w->detailHeader = static_cast<u8 *>(Heap_AllocFromHead(RECORDER_HEAP, kHeaderSize));
-    if (entry == nullptr || w->detailProfile == nullptr || w->detailHeader == nullptr) {
-        FreeDetailCopies(w);
-        return false;
-    }
-    std::memcpy(w->detailProfile, entry, kProfileSize);
-    std::memcpy(w->detailHeader, entry + kHeaderAt, kHeaderSize);
-    return true;
-}
-
-void DrawPanel(RecorderAppContext *app, VideoListWork *w)
-{
-    if (w->panelMade || w->detailProfile == nullptr) {
-        return;
-    }
-    app->spritesBusy = 1;
-    if (w->detailView == 1) {
-        ProfilePanel_Create(&w->profile, app, w->detailProfile);
-        ProfilePanel_Show(&w->profile, 0);
-        RecorderApp_LoadTilemap(app, kProfileTilemap, 3);
-    } else {
-        VideoPanel_Create(&w->video, app, w->detailProfile, w->detailHeader);
-        VideoPanel_ShowIcons(&w->video, 0);
-        RecorderApp_LoadTilemap(app, VideoPanel_GetTilemap(&w->video), 3);
-    }
-    app->spritesBusy = 0;
-    w->panelMade = true;
-}
-
-void ShowPanel(VideoListWork *w, bool shown)
-{
-    if (!w->panelMade) {
-        return;
-    }
-    if (w->detailView == 1) {
-        ProfilePanel_Show(&w->profile, shown ? 1 : 0);
-    } else {
-        VideoPanel_ShowIcons(&w->video, shown ? 1 : 0);
-    }
-}
-
-void RemovePanel(RecorderAppContext *app, VideoListWork *w)
-{
-    if (!w->panelMade) {
-        return;
-    }
-    app->spritesBusy = 1;
-    if (w->detailView == 1) {
-        ProfilePanel_Free(&w->profile, app);
-    } else {
-        VideoPanel_Free(&w->video, app);
-    }
-    app->spritesBusy = 0;
-    w->panelMade = false;
-}
-
 void OnDetailTouch(u32 button, u32 event, void *data);
 void OnSlotTouch(u32 button, u32 event, void *data);
 void OnYesNoTouch(u32 button, u32 event, void *data);
-
-void CreateManagers(RecorderAppContext *app, VideoListWork *w)
-{
-    if (w->detailButtons == nullptr) {
-        w->detailButtons = TouchButtons_New(kDetailRects, 4, OnDetailTouch, app, RECORDER_HEAP);
-    }
-    if (w->slotButtons == nullptr) {
-        w->slotButtons = TouchButtons_New(kSlotRects, 4, OnSlotTouch, app, RECORDER_HEAP);
-    }
-    if (w->yesNoButtons == nullptr) {
-        w->yesNoButtons = TouchButtons_New(kYesNoRects, 2, OnYesNoTouch, app, RECORDER_HEAP);
-    }
-}
-
-void FreeManagers(VideoListWork *w)
-{
-    for (TouchButtons **m : { &w->detailButtons, &w->slotButtons, &w->yesNoButtons }) {
-        if (*m != nullptr) {
-            TouchButtons_Free(*m);
-            *m = nullptr;
-        }
-    }
-}
 
 bool RecordingLoaded()
 {
@@ -614,11 +321,6 @@ void OnDetailTouch(u32 button, u32 event, void *data)
     }
 }
 
-bool SlotUsed(const RecorderAppContext *app, s32 slot)
-{
-    return slot >= 1 && slot <= 3 && app->storedProfiles[slot] != nullptr;
-}
-
 void OnSlotTouch(u32 button, u32 event, void *data)
 {
     auto *app = static_cast<RecorderAppContext *>(data);
@@ -652,98 +354,9 @@ void OnYesNoTouch(u32 button, u32 event, void *data)
     }
 }
 
-// Slot buttons: the owners of slots 1-3 (or "empty"), then cancel.
-void CreateSlotButtons(RecorderAppContext *app, VideoListWork *w)
-{
-    app->spritesBusy = 1;
-    RecorderApp_LoadButtonSetC(app, RECORDER_SCREEN_SUB);
-    for (u32 p = 0; p < 4; p++) {
-        MenuButtonSprite &b = w->slots[p];
-        const s16 y = static_cast<s16>(41 + 36 * p);
-        const u32 entry = p == 3 ? kBackEntry : (SlotUsed(app, static_cast<s32>(p) + 1) ? kSlotOwner : kSlotEmpty);
-        RecorderApp_NewLabelButton(app, &b, RECORDER_SCREEN_SUB, entry, 50, y, 36, -8, p == 3 ? 1 : 0, true);
-        if (p < 3 && SlotUsed(app, static_cast<s32>(p) + 1) && b.labelText != nullptr) {
-            String *text = Named(app, kSlotOwner, app->storedProfiles[p + 1]);
-            if (text != nullptr) {
-                String_Copy(b.labelText, text);
-                String_Free(text);
-                LabelButton_PrintLabel(&b, app);
-            }
-        }
-    }
-    app->spritesBusy = 0;
-    w->slotsMade = true;
-}
-
-void FreeSlotButtons(RecorderAppContext *app, VideoListWork *w)
-{
-    if (!w->slotsMade) {
-        return;
-    }
-    app->spritesBusy = 1;
-    for (MenuButtonSprite &b : w->slots) {
-        LabelButton_Free(&b);
-    }
-    RecorderApp_UnloadButtonSet(app);
-    app->spritesBusy = 0;
-    w->slotsMade = false;
-}
-
 void AskSlot(RecorderAppContext *app, VideoListWork *w)
 {
-    ShowNamedMessage(app, kAskSlot, w->detailProfile);
-}
-
-// The detail again after the slot menu or a failed download.
-void RebuildDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    if (!w->barMade) {
-        app->spritesBusy = 1;
-        CreateBar(app, w);
-        app->spritesBusy = 0;
-    }
-    BarForm(w, true);
-    ToggleWindow(app, w, true);
-    LoadLayoutTiles(app);
-    DrawPanel(app, w);
-    RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-}
-
-void BackToMenuFrame(RecorderAppContext *app, VideoListWork *w)
-{
-    if (!RecorderApp_IsScreenSwapDone(app)) {
-        return;
-    }
-    FadeCounter_Step(&w->fade, 0);
-    RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-    ThemeTintSub(app, w->fade);
-    if (w->fade > 0) {
-        return;
-    }
-    RecorderApp_ClearTints(app);
-    RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-    RecorderApp_ClearTilemaps(app, { 2, 6, 3, 7 });
-    FreeDetailCopies(w);
-    FreeWork(app);
-    RecorderApp_BackToMenu(app);
-}
-
-void RebuildMenu(RecorderAppContext *app, VideoListWork *w)
-{
-    w->fade = 16;
-    app->spritesBusy = 1;
-    RecorderMenu_Rebuild(app);
-    app->spritesBusy = 0;
-    WirelessIcon_ReloadGraphics(1, RECORDER_HEAP);
-    RecorderApp_RequestScreenSwap(app, 1);
-}
-
-void ErrorOf(RecorderAppContext *app, u32 requestType)
-{
-    DataStationResult r {};
-    RecorderStation_GetResult(app, &r);
-    Sound_StopEffect(kSeWait, 0);
-    RecorderApp_ShowError(app, requestType, static_cast<u32>(r.detail), static_cast<u32>(r.kind));
+    ShowNamedMessage(app, kAskSlot, w->page.detailProfile);
 }
 
 // Sub-state handlers.
@@ -758,7 +371,7 @@ s32 Start(RecorderAppContext *app, VideoListWork *)
     app->screenWork = w;
     w->kind = app->chosenParam == 301 ? 1 : (app->chosenParam == 200 ? 2 : 0);
     RecorderApp_ClearTilemaps(app, { 2, 3, 6, 7 });
-    AlphaFade_Init(&w->blend, 0);
+    AlphaFade_Init(&w->page.blend, 0);
     RecorderApp_SetSubState(app, 1);
     return 0;
 }
@@ -767,7 +380,7 @@ s32 DimMenu(RecorderAppContext *app, VideoListWork *w)
 {
     switch (app->step) {
     case 0:
-        if (RecorderApp_TintMenuAway(app, &w->fade)) {
+        if (RecorderApp_TintMenuAway(app, &w->page.fade)) {
             RecorderApp_SetStep(app, 1);
         }
         break;
@@ -882,12 +495,12 @@ s32 BuildList(RecorderAppContext *app, VideoListWork *w)
         }
         w->list = ListDescription { nullptr, app->receivedCount, 3, 2, 8, 10, 15, 128, 2, 5, nullptr };
         app->spritesBusy = 1;
-        w->iconArchive = CreatureIcons_OpenArchive();
-        if (w->iconArchive != nullptr) {
-            CreatureIcons_Load(app, w->iconArchive);
+        w->grid.archive = CreatureIcons_OpenArchive();
+        if (w->grid.archive != nullptr) {
+            CreatureIcons_Load(app, w->grid.archive);
         }
         app->spritesBusy = 0;
-        w->nextIcon = kFirstIcon;
+        w->grid.nextIcon = kFirstIcon;
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
@@ -923,7 +536,7 @@ s32 BuildList(RecorderAppContext *app, VideoListWork *w)
         ListWindow_UpdateArrowsFull(&list);
         ListWindow_RedrawNames(&list, app);
         BuildGrid(app, w);
-        w->drawnTop = list.top;
+        w->grid.drawnTop = list.top;
         ShowGrid(w, false);
         RecorderApp_SetStep(app, 4);
         break;
@@ -950,8 +563,8 @@ void FreeList(RecorderAppContext *app, VideoListWork *w, bool leaving)
     ListWindow_FreeArrows(&app->listWindow, app);
     app->spritesBusy = 0;
     FreeGrid(app, w);
-    CreatureIcons_CloseArchive(w->iconArchive);
-    w->iconArchive = nullptr;
+    CreatureIcons_CloseArchive(w->grid.archive);
+    w->grid.archive = nullptr;
     CreatureIcons_Unload(app);
     RemoveTitleAndHint(w);
     RecorderCursor_SetVisible(app->cursorRingMain, 0);
@@ -959,7 +572,7 @@ void FreeList(RecorderAppContext *app, VideoListWork *w, bool leaving)
     if (leaving) {
         DragScroller_Clear(&app->scroller);
         ListWindow_Clear(&app->listWindow);
-        w->drawnTop = 0;
+        w->grid.drawnTop = 0;
     }
 }
 
@@ -979,7 +592,7 @@ s32 ListInput(RecorderAppContext *app, VideoListWork *w)
             RecorderApp_TouchFeedback(app);
             if (CursorResult(app) != nullptr) {
                 w->next = 6;
-                w->detailView = 0;
+                w->page.detailView = 0;
                 RecorderApp_SetStep(app, 1);
             }
         } else if (Touch_IsShapePressed(&kBackArea) != 0) {
@@ -998,8 +611,8 @@ s32 ListInput(RecorderAppContext *app, VideoListWork *w)
         if (Blend(w, 1, 0) && faded) {
             BarForm(w, true);
             if (w->next == 6) {
-                Relabel(app, &w->barA, kBackEntry, 0);
-                Relabel(app, &w->barB, kSaveEntry, 3);
+                Relabel(app, &w->page.barA, kBackEntry, 0);
+                Relabel(app, &w->page.barB, kSaveEntry, 3);
             }
             RecorderApp_SetStep(app, 3);
         }
@@ -1045,7 +658,7 @@ bool BringInDetail(RecorderAppContext *app, VideoListWork *w, s32 first)
     switch (app->step - first) {
     case 0:
         CopyDetail(app, w);
-        CreateManagers(app, w);
+        VideoPage_CreateManagers(app, &w->page, OnDetailTouch, OnSlotTouch, OnYesNoTouch);
         RecorderApp_SetStep(app, app->step + 1);
         return false;
     case 1:
@@ -1082,8 +695,8 @@ s32 BuildDetail(RecorderAppContext *app, VideoListWork *w)
 
 s32 DetailInput(RecorderAppContext *, VideoListWork *w)
 {
-    if (w->detailButtons != nullptr) {
-        TouchButtons_Update(w->detailButtons);
+    if (w->page.detailButtons != nullptr) {
+        TouchButtons_Update(w->page.detailButtons);
     }
     return 0;
 }
@@ -1102,22 +715,22 @@ s32 Toggle(RecorderAppContext *app, VideoListWork *w)
         }
         break;
     case 2:
-        w->detailView = 1 - w->detailView;
+        w->page.detailView = 1 - w->page.detailView;
         DrawPanel(app, w);
-        w->detailView = 1 - w->detailView;
+        w->page.detailView = 1 - w->page.detailView;
         RecorderApp_SetStep(app, 3);
         break;
     case 3:
         if (Blend(w, 0, 1)) {
-            w->detailView = 1 - w->detailView;
+            w->page.detailView = 1 - w->page.detailView;
             ShowPanel(w, true);
-            w->detailView = 1 - w->detailView;
+            w->page.detailView = 1 - w->page.detailView;
             RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
             RecorderApp_SetStep(app, 4);
         }
         break;
     default:
-        w->detailView = 1 - w->detailView;
+        w->page.detailView = 1 - w->page.detailView;
         ToggleWindow(app, w, true);
         RecorderApp_SetSubState(app, 7);
         break;
@@ -1170,8 +783,8 @@ s32 BackToList(RecorderAppContext *app, VideoListWork *w)
     default: {
         const bool faded = FadeStep(app, w, 1);
         if (Blend(w, 1, 0) && faded) {
-            Relabel(app, &w->barA, kBackEntry, 0);
-            Relabel(app, &w->barB, kNextEntry, 1);
+            Relabel(app, &w->page.barA, kBackEntry, 0);
+            Relabel(app, &w->page.barB, kNextEntry, 1);
             BarForm(w, false);
             RecorderApp_SetSubState(app, 3);
         }
@@ -1179,12 +792,6 @@ s32 BackToList(RecorderAppContext *app, VideoListWork *w)
     }
     }
     return 0;
-}
-
-bool AlreadyStored(const RecorderAppContext *app)
-{
-    const u8 *header = BattleRecording_GetHeader();
-    return header != nullptr && RecorderApp_IsVideoStored(app, BattleVideoHeader_GetVideoId(header)) != 0;
 }
 
 s32 OpenSlots(RecorderAppContext *app, VideoListWork *w)
@@ -1253,8 +860,8 @@ s32 OpenSlots(RecorderAppContext *app, VideoListWork *w)
 
 s32 SlotInput(RecorderAppContext *, VideoListWork *w)
 {
-    if (w->slotButtons != nullptr) {
-        TouchButtons_Update(w->slotButtons);
+    if (w->page.slotButtons != nullptr) {
+        TouchButtons_Update(w->page.slotButtons);
     }
     return 0;
 }
@@ -1322,8 +929,8 @@ s32 AskOverwrite(RecorderAppContext *app, VideoListWork *w)
 
 s32 YesNoInput(RecorderAppContext *, VideoListWork *w)
 {
-    if (w->yesNoButtons != nullptr) {
-        TouchButtons_Update(w->yesNoButtons);
+    if (w->page.yesNoButtons != nullptr) {
+        TouchButtons_Update(w->page.yesNoButtons);
     }
     return 0;
 }
@@ -1511,7 +1118,7 @@ s32 Resume(RecorderAppContext *app, VideoListWork *w)
                 Bg_SetPriority(layer, kResumePriorities[layer]);
             }
         }
-        AlphaFade_Init(&w->blend, 0);
+        AlphaFade_Init(&w->page.blend, 0);
         RecorderApp_ResetReceived(app);
         // The recording went with the last run; the buffer keeps it.
         if (!BattleRecording_Exists() && app->receivedVideo == app->receivedVideoBuffer) {
@@ -1520,11 +1127,11 @@ s32 Resume(RecorderAppContext *app, VideoListWork *w)
         LoadLayoutTiles(app);
         RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
         RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        Relabel(app, &w->barA, kBackEntry, 0);
-        Relabel(app, &w->barB, kSaveEntry, 3);
-        w->nextIcon = kFirstIcon;
-        w->drawnTop = app->listWindow.top;
-        w->detailView = 0;
+        Relabel(app, &w->page.barA, kBackEntry, 0);
+        Relabel(app, &w->page.barB, kSaveEntry, 3);
+        w->grid.nextIcon = kFirstIcon;
+        w->grid.drawnTop = app->listWindow.top;
+        w->page.detailView = 0;
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
@@ -1601,18 +1208,18 @@ constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput
 s32 VideoList_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite)
 {
     VideoListWork *w = app->subState >= 3 && app->subState <= 4 ? WorkOf(app) : nullptr;
-    if (w == nullptr || row >= kRows || column >= kColumns) {
+    if (w == nullptr || row >= VIDEO_GRID_ROWS || column >= VIDEO_GRID_COLUMNS) {
         return -1;
     }
     if (hasSprite != nullptr) {
-        *hasSprite = w->grid[row][column].sprite != nullptr;
+        *hasSprite = w->grid.cells[row][column].sprite != nullptr;
     }
-    return w->grid[row][column].number;
+    return w->grid.cells[row][column].number;
 }
 
 void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6])
 {
-    for (u32 c = 0; c < kColumns; c++) {
+    for (u32 c = 0; c < VIDEO_GRID_COLUMNS; c++) {
         species[c] = 0;
         forms[c] = 0;
     }
@@ -1622,7 +1229,7 @@ void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6])
         if (side == 1 && four) {
             column = 3;
         }
-        for (u32 p = side * 3; p < side * 3 + 3 && column < kColumns; p++) {
+        for (u32 p = side * 3; p < side * 3 + 3 && column < VIDEO_GRID_COLUMNS; p++) {
             const u16 s = static_cast<u16>(header[2 * p] | header[2 * p + 1] << 8);
             // Out-of-range species from the station are empty cells.
             if (s == 0 || s >= kSpeciesLimit) {

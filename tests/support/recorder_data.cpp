@@ -200,6 +200,92 @@ void ButtonSet(std::vector<Member> &m)
     m[25] = sprites.Anims();
 }
 
+// A seven-segment digit (segments a-g in bits 0-6) in a box of the size,
+// strokes of the thickness.
+bool SegmentLit(u32 digit, u32 x, u32 y, u32 left, u32 top, u32 width, u32 height, u32 stroke)
+{
+    constexpr u8 kSegments[10] = { 0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F };
+    const u32 right = left + width - stroke;
+    const u32 bottom = top + height - stroke;
+    const u32 middle = top + (height - stroke) / 2;
+    const bool inX = x >= left && x < left + width;
+    const bool upper = y >= top && y < middle + stroke;
+    const bool lower = y >= middle && y < bottom + stroke;
+    const bool onLeft = x >= left && x < left + stroke;
+    const bool onRight = x >= right && x < right + stroke;
+    const bool lit[7] = { inX && y >= top && y < top + stroke, onRight && upper, onRight && lower,
+        inX && y >= bottom && y < bottom + stroke, onLeft && lower, onLeft && upper,
+        inX && y >= middle && y < middle + stroke };
+    for (u32 k = 0; k < 7; k++) {
+        if ((kSegments[digit % 10] >> k & 1) != 0 && lit[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The video-number keypad: resource 1000 (members 40-42, palette 44) with
+// the large digits (animations 0-10: empty, 0-9), the small ones (11-21)
+// and the separator (22); resource 1001 (87, 85, 86, palette 88) with the
+// cursor bar (0), the resting flash (1, empty) and the pressed flash (3, a
+// ring); the key boxes of tilemap 43 over the ground tiles.
+void KeypadSet(std::vector<Member> &m)
+{
+    Sheet digits;
+    Sprites digitSprites;
+    const u16 emptyLarge = digits.Add(CharTiles4(16, 16, [](u32 x, u32 y) -> u8 { return y >= 13 && y < 15 && x >= 3 && x < 13 ? 2 : 0; }));
+    digitSprites.Add({ Oam(-8, -8, 0, 1, emptyLarge) }, 8);
+    for (u32 d = 0; d < 10; d++) {
+        const u16 name = digits.Add(CharTiles4(16, 16, [d](u32 x, u32 y) -> u8 { return SegmentLit(d, x, y, 3, 1, 10, 14, 2) ? 1 : 0; }));
+        digitSprites.Add({ Oam(-8, -8, 0, 1, name) }, 8);
+    }
+    const u16 emptySmall = digits.Add(CharTiles4(8, 8, [](u32 x, u32 y) -> u8 { return y == 7 && x >= 1 && x < 6 ? 2 : 0; }));
+    digitSprites.Add({ Oam(-4, -4, 0, 0, emptySmall) }, 4);
+    for (u32 d = 0; d < 10; d++) {
+        const u16 name = digits.Add(CharTiles4(8, 8, [d](u32 x, u32 y) -> u8 { return SegmentLit(d, x, y, 1, 0, 5, 7, 1) ? 3 : 0; }));
+        digitSprites.Add({ Oam(-4, -4, 0, 0, name) }, 4);
+    }
+    const u16 dash = digits.Add(CharTiles4(8, 8, [](u32 x, u32 y) -> u8 { return y >= 3 && y < 5 && x >= 1 && x < 7 ? 2 : 0; }));
+    digitSprites.Add({ Oam(-4, -4, 0, 0, dash) }, 4);
+    m[40] = digits.File();
+    m[41] = digitSprites.Cells();
+    m[42] = digitSprites.Anims();
+    m[44] = PaletteLinesFile({ 0, Rgb15(31, 31, 31), Rgb15(14, 18, 26), Rgb15(31, 28, 10) }, 1);
+
+    Sheet marks;
+    Sprites markSprites;
+    const u16 bar = marks.Add(CharTiles4(16, 8, [](u32, u32 y) -> u8 { return y < 3 ? 1 : 0; }));
+    const u16 blank = marks.Add(CharTiles4(8, 8, [](u32, u32) -> u8 { return 0; }));
+    const u16 ring = marks.Add(CharTiles4(32, 32, [](u32 x, u32 y) -> u8 {
+        const s32 dx = static_cast<s32>(x) - 16;
+        const s32 dy = static_cast<s32>(y) - 16;
+        const s32 d = dx * dx + dy * dy;
+        return d < 225 && d >= 144 ? 2 : 0;
+    }));
+    markSprites.Add({ Oam(-8, -4, 1, 0, bar) }, 8);
+    markSprites.Add({ Oam(-4, -4, 0, 0, blank) }, 4);
+    markSprites.Add({ Oam(-4, -4, 0, 0, blank) }, 4);
+    markSprites.Add({ Oam(-16, -16, 0, 2, ring) }, 16);
+    // The press plays once (two frames of 4), then the keypad hides it.
+    markSprites.anims.sequences.back().playMode = ANIM_PLAY_FORWARD;
+    markSprites.anims.sequences.back().frames.push_back(markSprites.anims.sequences.back().frames.back());
+    m[87] = marks.File();
+    m[85] = markSprites.Cells();
+    m[86] = markSprites.Anims();
+    m[88] = PaletteLinesFile({ 0, Rgb15(31, 28, 10), Rgb15(31, 31, 31) }, 1);
+
+    m[43] = Tilemap([](u32 col, u32 row) {
+        for (u32 k = 0; k < 10; k++) {
+            const u32 left = (32 + 48 * (k % 5) - 16) / 8;
+            const u32 top = (k < 5 ? 80 - 16 : 128 - 16) / 8;
+            if (col >= left && col < left + 4 && row >= top && row < top + 4) {
+                return TileEntry(3, 2);
+            }
+        }
+        return TileEntry(1, 1);
+    });
+}
+
 void DecorationSet(std::vector<Member> &m)
 {
     Sheet sheet;
@@ -357,6 +443,7 @@ std::vector<std::vector<u8>> RecorderGraphicsMembers(u32 count)
         m[anims] = m[25];
     }
     DecorationSet(m);
+    KeypadSet(m);
     FacilityScreenMembers(m);
     m.resize(count < m.size() ? count : m.size());
     return m;
@@ -564,6 +651,7 @@ std::map<u32, std::vector<u8>> RecorderPanelBanks()
         };
         entries[11] = number("No ");
         entries[12] = number("Nr ");
+        entries[295] = number("Id ");
         banks[kRecorderBank] = BuildMessageBank(entries, 0x3131);
     }
     const char *months[12] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };

@@ -19,7 +19,10 @@ constexpr size_t kHeader = 128;
 constexpr size_t kHeaderId = kHeader + 88;
 constexpr size_t kBodyCheck = 7500;
 constexpr u64 kFirstId = 100'000'000'001ull;
+constexpr size_t kBody = 232;
+constexpr size_t kUploadBody = 228; // where the body starts in an upload
 constexpr unsigned kUnknownId = 1;
+constexpr unsigned kUploadRefused = 2;
 
 struct Video {
     u64 id;
@@ -208,8 +211,15 @@ std::vector<u8> VideoStoreAnswer(unsigned code, const u8 *body, size_t length, u
         while (Find(id) != nullptr) {
             id++;
         }
+        if (length < kUpload) {
+            *result = kUploadRefused;
+            break;
+        }
+        // Sent from the owner's profile on: profile and header, then the
+        // body and its check value, which the kept form holds 4 bytes on.
         Video v { id, 0, ++sSerial, std::vector<u8>(kRecord, 0) };
-        std::memcpy(v.record.data(), body, std::min(length, kUpload));
+        std::memcpy(v.record.data(), body, kUploadBody);
+        std::memcpy(v.record.data() + kBody, body + kUploadBody, kUpload - kUploadBody);
         SetId(v.record, id);
         sVideos.push_back(std::move(v));
         PutU64(out, id);

@@ -11,7 +11,9 @@
 //       the entries sent, names without an end, species 494 and above,
 //       modes above 32, downloads whose records fail their checks, and the
 //       report answered with another code's frame.
-// Rules: an upload gets the next free id from 100,000,000,001; list form 1
+// Rules: an upload (7,500 bytes from the owner's profile on: profile,
+// header, body, body check value) is kept in the received form and gets
+// the next free id from 100,000,000,001, a shorter one result type 2; list form 1
 // gives the 30 newest, form 2 the 30 most reported (newer first among
 // equals), form 0 the conditions search (species 0xFFFF any, else one of
 // the twelve; mode 255 any, 254 any below 14, else that mode; newest

@@ -144,7 +144,16 @@ void TakeReply(DataStationRequest *work)
     work->reply = const_cast<u8 *>(reply) + kReplyHead;
     work->replyLength = static_cast<u32>(length) - kReplyHead;
     work->replyCode = code;
-    if (code == DATA_STATION_UPLOAD_RECORDING && work->replyLength >= 8) {
+    if (code == DATA_STATION_UPLOAD_RECORDING && work->replyLength < 8) {
+        // Taken without a code: nothing may be stored as uploaded.
+        work->reply = nullptr;
+        work->replyLength = 0;
+        work->replyCode = DATA_STATION_NONE;
+        Fail(work, DATA_STATION_ERROR_REJECTED, code, -1);
+        Complete(work, code, Immediate);
+        return;
+    }
+    if (code == DATA_STATION_UPLOAD_RECORDING) {
         std::memset(work->scratch, 0, sizeof work->scratch);
         const u64 uploaded = GetU64(work->reply);
         std::memcpy(work->scratch, &uploaded, sizeof uploaded);
@@ -195,8 +204,9 @@ s32 Send(DataStationRequest *work)
     case DATA_STATION_SUBMIT_RANKING:
         return GDS_Request22001(work->sendArea, out);
     case DATA_STATION_UPLOAD_RECORDING: {
+        // From the owner's profile on: the link key stays here.
         const u8 *recording = BattleRecording_GetData();
-        return recording != nullptr ? GDS_Request23000(recording, out) : 0;
+        return recording != nullptr ? GDS_Request23000(recording + BATTLE_RECORD_PROFILE, out) : 0;
     }
     case DATA_STATION_SEARCH_RECORDINGS:
         if (work->searchKind == 1) {
@@ -455,8 +465,8 @@ s32 DataStation_UploadRecording(DataStationRequest *work, const u8 *profile)
     if (Busy(work) || profile == nullptr || recording == nullptr) {
         return 0;
     }
+    DataStation_CopyRecord128(recording + BATTLE_RECORD_PROFILE, profile);
     BattleRecording_EncodeForUpload(work->save);
-    DataStation_CopyRecord128(recording, profile);
     return MakePending(work, DATA_STATION_UPLOAD_RECORDING, DATA_STATION_UPLOAD_DELAY);
 }
 
@@ -577,6 +587,12 @@ u32 DataStation_GetRecordingList(DataStationRequest *work, u8 **out, u32 room)
         DataStation_RefreshRecordCode(out[i], GetU64(entry));
     }
     return count;
+}
+
+u64 DataStation_GetUploadedRecordingCode(const DataStationRequest *work)
+{
+    const u8 *reply = Reply(work, DATA_STATION_UPLOAD_RECORDING, 8);
+    return reply != nullptr ? GetU64(reply) : 0;
 }
 
 u64 DataStation_GetRecording(DataStationRequest *work, u8 **record)

@@ -142,7 +142,9 @@ struct DataStationRankingEntry {
     s32 value;
 };
 s32 DataStation_SubmitRanking(DataStationRequest *work, const u8 *profile, const DataStationRankingEntry *entries);
-// 0 also without a loaded recording.
+// The profile becomes the loaded recording's owner profile (record offset
+// 4) and the 7,500 bytes from there on go, body scrambled; 0 also without
+// a loaded recording.
 s32 DataStation_UploadRecording(DataStationRequest *work, const u8 *profile);
 s32 DataStation_SearchRecordings(DataStationRequest *work, s16 species, u8 a, u8 b, u8 c);
 s32 DataStation_SearchRecordingsPresetA(DataStationRequest *work);
@@ -161,6 +163,8 @@ const u8 *DataStation_GetRankingInfoData(const DataStationRequest *work, u32 *le
 const u8 *DataStation_GetRankingData(const DataStationRequest *work, const u8 **second);
 u32 DataStation_GetRecordingCount(const DataStationRequest *work);
 u32 DataStation_GetRecordingList(DataStationRequest *work, u8 **out, u32 room);
+// The code the station gave an uploaded recording (0 without that reply).
+u64 DataStation_GetUploadedRecordingCode(const DataStationRequest *work);
 // The code; *record the recording (null when none).
 u64 DataStation_GetRecording(DataStationRequest *work, u8 **record);
 

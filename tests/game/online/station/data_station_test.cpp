@@ -15,6 +15,7 @@
 #include "lib/gds/gds_fixture.h"
 
 #include <optional>
+#include <vector>
 #include "game/data/records/battle_recording.h"
 #include "game/system/files/archive.h"
 #include "support/game_heaps.h"
@@ -298,7 +299,7 @@ TEST(DataStation, NobodyAtTheServerIsATransportError)
     ExpectChildPassed(r);
 }
 
-// An uploaded recording carries the profile over its first 128 bytes and,
+// An uploaded recording carries the profile as its owner's profile and,
 // once the station accepted it, the code it was given is written into the
 // saved recording before the callback runs; a refused upload writes
 // nothing, and an accepted one whose code cannot be saved is no success.
@@ -329,8 +330,11 @@ TEST(DataStation, AnUploadedRecordingKeepsItsCodeOnlyWhenTheStationTookIt)
             // Without a loaded recording there is nothing to send.
             CHECK(DataStation_UploadRecording(&gWork, gProfile) == 0);
             CHECK(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) != nullptr);
+            u8 *record = BattleRecording_GetData();
+            std::memset(record + BATTLE_RECORD_LINK_KEY, 0xA5, 4);
             CHECK(DataStation_UploadRecording(&gWork, gProfile) == 1);
-            CHECK(std::memcmp(BattleRecording_GetData(), gProfile, sizeof gProfile) == 0);
+            CHECK(std::memcmp(record + BATTLE_RECORD_PROFILE, gProfile, sizeof gProfile) == 0);
+            CHECK(record[0] == 0xA5 && record[3] == 0xA5);
             CHECK(PollUntilCalled());
             CHECK(gSeen.code == 23000 && gWork.inFlight == DATA_STATION_NONE);
             CHECK(gSeen.result.error == c.error && gSeen.result.kind == c.kind);
@@ -346,6 +350,51 @@ TEST(DataStation, AnUploadedRecordingKeepsItsCodeOnlyWhenTheStationTookIt)
     }
 }
 
+// What goes up comes back: the 7,500 bytes from the owner's profile on
+// are kept by the station in the received form (profile, header, 4 zero
+// bytes, scrambled body and its check value) under the id it answered,
+// which the download of that id gives back.
+TEST(DataStation, AnUploadedRecordingComesBackByItsIdInTheReceivedForm)
+{
+    constexpr u16 kStationStore = 44050;
+    OnlineService service({ "--gds", std::to_string(kStationStore), "--gds-token", kToken, "--gds-store", "1" });
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult r = test::ForkRun([] {
+        CHECK(StartStation(kStationStore, true) == 0);
+        CHECK(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) != nullptr);
+        u8 *record = BattleRecording_GetData();
+        for (u32 i = BATTLE_RECORD_HEADER; i < BATTLE_RECORDING_SIZE; i++) {
+            record[i] = static_cast<u8>(i * 7 + 3);
+        }
+        CHECK(DataStation_UploadRecording(&gWork, gProfile) == 1);
+        // What went: the record as it is now, body scrambled.
+        std::vector<u8> sent(record, record + BATTLE_RECORDING_SIZE);
+        CHECK(PollUntilCalled() && Ok(23000));
+        const u64 id = BattleVideoHeader_GetVideoId(BattleRecording_GetHeader());
+        CHECK(id == 100'000'000'001ull);
+        CHECK(DataStation_DownloadRecording(&gWork, id) == 1);
+        CHECK(PollUntilCalled() && Ok(23002));
+        u8 *received = nullptr;
+        CHECK(DataStation_GetRecording(&gWork, &received) == id && received != nullptr);
+        CHECK(std::memcmp(received, gProfile, DATA_STATION_PROFILE_SIZE) == 0);
+        CHECK(std::memcmp(received + 128, sent.data() + BATTLE_RECORD_HEADER, BATTLE_VIDEO_HEADER_VIDEO_ID) == 0);
+        CHECK(BattleVideoHeader_GetVideoId(received + 128) == id);
+        CHECK(std::memcmp(received + 128 + BATTLE_VIDEO_HEADER_CHECK,
+                  sent.data() + BATTLE_RECORD_HEADER + BATTLE_VIDEO_HEADER_CHECK, 4) == 0);
+        const u8 zeros[4] = {};
+        CHECK(std::memcmp(received + 228, zeros, 4) == 0);
+        CHECK(std::memcmp(received + 232, sent.data() + BATTLE_RECORD_BODY, BATTLE_RECORDING_SIZE - BATTLE_RECORD_BODY)
+            == 0);
+        // An id the station never gave is refused with result type 1.
+        CHECK(DataStation_DownloadRecording(&gWork, id + 1) == 1);
+        CHECK(PollUntilCalled() && gSeen.result.error == 1 && gSeen.result.kind == DATA_STATION_ERROR_REJECTED);
+        CHECK(gSeen.result.detail == 1);
+        BattleRecording_Free();
+        return StopStation();
+    }, 60);
+    ExpectChildPassed(r);
+}
+
 // A frame of payload as the peer answers.
 std::vector<u8> Reply(u16 code, u16 result, const std::vector<u8> &body)
 {
@@ -359,7 +408,8 @@ TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
 {
     // In turn: a reply for another code; a photo list that claims 50
     // entries and carries one; a recording list that claims 9 and carries
-    // none; a recording download cut before its record.
+    // none; a recording download cut before its record; an upload's reply
+    // without its code.
     ProcessPeer peer(kStationPeer, [](int fd, int turn, const std::vector<u8> &) {
         std::vector<u8> body;
         switch (turn) {
@@ -376,9 +426,14 @@ TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
             GDS_WriteU32(body.data(), 9);
             SendAll(fd, Reply(23001, 0, body));
             break;
-        default:
+        case 3:
             body.assign(16 + 100, 0);
             SendAll(fd, Reply(23002, 0, body));
+            break;
+        default:
+            // An upload taken, but without the 8 bytes of its code.
+            body.assign(4, 0x11);
+            SendAll(fd, Reply(23000, 0, body));
             break;
         }
     });
@@ -408,6 +463,14 @@ TEST(DataStation, HostileRepliesAreRejectedOrReadOnlyAsFarAsTheyReach)
         CHECK(PollUntilCalled() && Ok(23002));
         u8 *record = gProfile;
         CHECK(DataStation_GetRecording(&gWork, &record) == 0 && record == nullptr);
+
+        CHECK(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION) != nullptr);
+        CHECK(DataStation_UploadRecording(&gWork, gProfile) == 1);
+        CHECK(PollUntilCalled());
+        CHECK(gSeen.code == 23000 && gSeen.result.error == 1 && gSeen.result.kind == DATA_STATION_ERROR_REJECTED);
+        CHECK(DataStation_GetUploadedRecordingCode(&gWork) == 0);
+        CHECK(BattleVideoHeader_GetVideoId(BattleRecording_GetHeader()) == 0);
+        BattleRecording_Free();
         return StopStation();
     }, 60);
     ExpectChildPassed(r);
