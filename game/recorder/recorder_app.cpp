@@ -2,6 +2,7 @@
 // frees, and the per-frame dispatch over the top states
 // (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
+#include "game/recorder/recorder_box_view.h"
 #include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_panels.h"
 
@@ -449,6 +450,12 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         break;
     case RECORDER_TOP_FACILITY:
         FacilityRecord_Run(app);
+        break;
+    case 6:
+        BoxUpload_Run(app);
+        break;
+    case 7:
+        BoxBrowse_Run(app);
         break;
     case 10:
     case 11:
