@@ -165,7 +165,7 @@ void MakeRows(RecorderAppContext *app, BoxViewWork *w)
         chars[BOX_VIEW_NAME_LENGTH - 1] = 0xFFFF;
         w->rowBox[i] = String_New(30, RECORDER_HEAP);
         if (w->rowBox[i] != nullptr) {
-            String_CopyCharsN(w->rowBox[i], chars, BOX_VIEW_NAME_LENGTH - 1);
+            String_CopyCharsN(w->rowBox[i], chars, BOX_VIEW_NAME_LENGTH);
         }
         w->rowOwner[i] = ShareProfile_GetName(record, RECORDER_HEAP);
         RecorderApp_FixName(app, w->rowOwner[i]);

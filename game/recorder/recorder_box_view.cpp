@@ -419,7 +419,7 @@ void BoxView_PrintBoxName(RecorderAppContext *, BoxViewWork *w)
         chars[i] = GetU16(w->shown + 2 * i);
     }
     if (String *name = String_New(30, RECORDER_HEAP)) {
-        String_CopyCharsN(name, chars, BOX_VIEW_NAME_LENGTH - 1);
+        String_CopyCharsN(name, chars, BOX_VIEW_NAME_LENGTH);
         PrintCentred(&w->nameWindow, name, 4, kBoxNameColours);
         String_Free(name);
     }
