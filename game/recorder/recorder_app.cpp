@@ -3,6 +3,7 @@
 // (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_box_view.h"
+#include "game/recorder/recorder_rankings.h"
 #include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_panels.h"
 
@@ -456,6 +457,10 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         break;
     case 7:
         BoxBrowse_Run(app);
+        break;
+    case 8:
+    case 9:
+        Rankings_Run(app);
         break;
     case 10:
     case 11:

@@ -4,6 +4,7 @@
 // record (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_box_view.h"
+#include "game/recorder/recorder_rankings.h"
 
 #include "game/data/records/battle_recording.h"
 #include "game/system/frame/debug_assert.h"
@@ -106,12 +107,18 @@ void RecorderStation_OnBoxList(void *data, const DataStationResult *result)
     }
 }
 
-void RecorderStation_OnRankingKinds(void *, const DataStationResult *)
+void RecorderStation_OnRankingKinds(void *data, const DataStationResult *result)
 {
+    if (result->error == 0) {
+        Rankings_TakeKinds(AppOf(data));
+    }
 }
 
-void RecorderStation_OnRankings(void *, const DataStationResult *)
+void RecorderStation_OnRankings(void *data, const DataStationResult *result)
 {
+    if (result->error == 0) {
+        Rankings_TakeRankings(AppOf(data));
+    }
 }
 
 void RecorderStation_OnDownload(void *data, const DataStationResult *result)

@@ -6,6 +6,7 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_box_view.h"
 #include "game/recorder/recorder_internal.h"
+#include "game/recorder/recorder_rankings.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -601,6 +602,227 @@ TEST_F(RecorderBoxes, AFailedFetchGoesBackToTheCategories)
         CHECK(run.Box()->viewMessage == 275 && run.Box()->receivedCount == 0);
         run.Touch(128, 168);
         CHECK(run.Until([&] { return run.At(1, 0); }));
+        return StopRecorder(run);
+    }));
+}
+
+// Rankings: the kind-to-record table, the scores and the rows.
+TEST(RankingRules, KindsScoreTheirRecordsAndOutsideKindsReadAsTheFirst)
+{
+    const struct {
+        u32 kind;
+        s32 record;
+    } cases[] = { { 1, 73 }, { 2, 76 }, { 4, 79 }, { 5, -1 }, { 14, -1 }, { 15, 90 }, { 25, 100 }, { 26, 4 },
+        { 27, 0 }, { 28, 7 }, { 29, 8 }, { 33, 12 }, { 37, 21 }, { 44, 29 }, { 52, 116 }, { 54, 117 }, { 55, 46 },
+        { 78, 69 }, { 79, 118 }, { 81, 70 }, { 82, -1 }, { 87, -1 }, { 0, 73 }, { 88, 73 }, { 255, 73 } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Rankings_RecordOfKind(c.kind), c.record) << c.kind;
+    }
+    std::vector<u8> bytes(sizeof(GameRecords), 0);
+    auto *records = reinterpret_cast<GameRecords *>(bytes.data());
+    GameRecords_Set(records, 73, 1234);
+    GameRecords_Set(records, 8, 77);
+    EXPECT_EQ(Rankings_ScoreOfKind(records, 1), 1234u);
+    EXPECT_EQ(Rankings_ScoreOfKind(records, 200), 1234u);
+    EXPECT_EQ(Rankings_ScoreOfKind(records, 29), 77u);
+    EXPECT_EQ(Rankings_ScoreOfKind(records, 10), 0u);
+    EXPECT_EQ(Rankings_ScoreOfKind(records, 85), 0u);
+}
+
+void PutU64(u8 *at, u64 v)
+{
+    for (int i = 0; i < 8; i++) {
+        at[i] = static_cast<u8>(v >> (8 * i));
+    }
+}
+
+TEST(RankingRules, RowsAreBoundedAndValuesClampedToNineteenDigits)
+{
+    std::vector<u8> values(RANKING_VALUES_RECORD, 0);
+    values[0] = 1;
+    const u8 looks[3] = { 5, 20, 15 };
+    const u64 sums[3] = { 10'000'000'000'000'000'000ull, 9'999'999'999'999'999'998ull, ~0ull };
+    for (u32 i = 0; i < 3; i++) {
+        values[4 + i] = looks[i];
+        PutU64(values.data() + 24 + 8 * i, sums[i]);
+    }
+    values[152] = 13;
+    values[153] = 0;
+    values[154] = 12;
+    PutU16(values.data() + 264, 600);
+    PutU16(values.data() + 266, 493);
+    ListItem rows[RANKING_ROWS_MOST] = {};
+    EXPECT_EQ(Rankings_BuildRows(values.data(), 1, 0, rows), 16u);
+    EXPECT_EQ(rows[0].label, 321u);
+    EXPECT_EQ(rows[0].value, RANKING_VALUE_MOST);
+    EXPECT_EQ(rows[1].label, 316u); // a look outside 0-15
+    EXPECT_EQ(rows[1].value, 9'999'999'999'999'999'998ull);
+    EXPECT_EQ(rows[2].label, 331u);
+    EXPECT_EQ(rows[2].value, RANKING_VALUE_MOST);
+    EXPECT_EQ(Rankings_BuildRows(values.data(), 1, 1, rows), 12u);
+    EXPECT_EQ(rows[0].label, 1u);
+    EXPECT_EQ(rows[1].label, 1u);
+    EXPECT_EQ(rows[2].label, 12u);
+    EXPECT_EQ(Rankings_BuildRows(values.data(), 1, 2, rows), 20u);
+    EXPECT_EQ(rows[0].label, 0u); // shown as no favourite
+    EXPECT_EQ(rows[1].label, 493u);
+    // Positions: the places in the order received.
+    std::vector<u8> positions(RANKING_POSITIONS_RECORD, 0);
+    positions[0] = 1;
+    positions[4] = 9;
+    positions[20] = 7;
+    EXPECT_EQ(Rankings_BuildRows(positions.data(), 0, 0, rows), 16u);
+    EXPECT_EQ(rows[0].label, 325u);
+    for (u32 i = 0; i < 16; i++) {
+        EXPECT_EQ(rows[i].value, i);
+    }
+    u32 ranks[20] = {};
+    ListWindow_Ranks(rows, 16, ranks);
+    for (u32 i = 0; i < 16; i++) {
+        EXPECT_EQ(ranks[i], i);
+    }
+    EXPECT_EQ(Rankings_BuildRows(positions.data(), 0, 1, rows), 12u);
+    EXPECT_EQ(rows[0].label, 7u);
+}
+
+RankingWork *Ranking(HostRun &run)
+{
+    return run.App() != nullptr ? static_cast<RankingWork *>(run.App()->screenWork) : nullptr;
+}
+
+std::vector<std::string> RankingArgs(const std::string &kinds, const std::vector<std::string> &more = {})
+{
+    std::vector<std::string> a = { "--gds-ranking-kinds", kinds, "--gds-ranking", "1:5:3:25:10000000000000000000",
+        "--gds-ranking", "1:20:13:600:7000", "--gds-ranking", "1:2:6:133:40", "--gds-ranking", "26:1:1:1:9" };
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+}
+
+class RecorderRankings : public RecorderBoxes {};
+
+// Host kind 4, entry 79 (parameter 1): values by trainer look, with the
+// player's own value added to their look; the group button cycles 16, 12
+// and 20 rows, the kind button all three kinds with arrival flag 53.
+TEST_F(RecorderRankings, ValuesByLookThenTheGroupsAndKinds)
+{
+    GameRecords_Set(SaveData_GetGameRecords(save_), 73, 500);
+    test::OnlineService service(test::StationServiceArgs(kStationRankings, kToken, seed_, RankingArgs("1,26,81")));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(RunInChild([&] {
+        HostRun run;
+        CHECK(StartRecorder(run, save_, kStationRankings, 4) == 0);
+        CHECK(TouchMenu(run, 1) == 0);
+        CHECK(run.Until([&] { return run.At(9, 6); }));
+        RankingWork *w = Ranking(run);
+        CHECK(w->mode == 1 && w->kindCount == 3);
+        CHECK(w->scores[0].category == 1 && w->scores[0].value == 500);
+        CHECK(w->scores[1].category == 26 && w->scores[2].category == 81);
+        CHECK(w->rowCount == 16 && run.App()->listWindow.count == 16);
+        CHECK(w->titleEntry == 0 && w->headingEntry == 91 && w->ownLineEntry == 85);
+        const ListItem *rows = w->rows[0];
+        CHECK(rows[0].label == 321 && rows[0].value == RANKING_VALUE_MOST);
+        CHECK(rows[1].label == 316 && rows[1].value == 7000); // look 20 reads as 0
+        const u32 ownLook = 316 + ShareProfile_GetTrainerLook(run.App()->storedProfiles[0]);
+        bool ownFound = false;
+        for (u32 i = 0; i < 16; i++) {
+            ownFound = ownFound || (rows[i].label == ownLook && rows[i].value >= 500);
+        }
+        CHECK(ownFound);
+        const u32 groups[4] = { 12, 20, 16, 12 };
+        for (u32 g : groups) {
+            run.Touch(128, 96);
+            CHECK(run.Until([&] { return run.At(9, 6); }));
+            CHECK(w->rowCount == static_cast<s32>(g) && run.App()->listWindow.count == g);
+        }
+        CHECK(w->groupIndex == 1);
+        CHECK(w->rows[0][0].label == 3 || w->rows[0][0].label == 1);
+        for (s32 k : { 1, 2, 0 }) {
+            run.Touch(128, 40);
+            CHECK(run.Until([&] { return run.At(9, 6); }));
+            CHECK(w->kindIndex == k);
+        }
+        run.Touch(128, 168);
+        CHECK(run.Until([&] { return run.At(1, 0); }));
+        return StopRecorder(run);
+    }));
+}
+
+// Entry 78 (parameter 0): places by birth month; without arrival flag 53
+// the kind button alternates between the first two kinds.
+TEST_F(RecorderRankings, PlacesWithoutTheFlagAlternateTwoKinds)
+{
+    test::OnlineService service(test::StationServiceArgs(kStationRankings + 10, kToken, seed_, RankingArgs("1,26,81")));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(RunInChild([&] {
+        HostRun run;
+        CHECK(StartRecorder(run, save_, kStationRankings + 10, 4, 0) == 0);
+        CHECK(TouchMenu(run, 0) == 0);
+        CHECK(run.Until([&] { return run.At(8, 6); }));
+        RankingWork *w = Ranking(run);
+        CHECK(w->mode == 0 && w->kindCount == 2 && w->headingEntry == 82);
+        for (u32 i = 0; i < 16; i++) {
+            CHECK(w->rows[0][i].value == i);
+        }
+        run.Touch(128, 96);
+        CHECK(run.Until([&] { return run.At(8, 6); }));
+        CHECK(w->headingEntry == 83 && w->ownLineEntry == 86);
+        CHECK(w->rows[0][0].label == 3 && w->rows[0][1].label == 1); // month 13 read as 1
+        for (s32 k : { 1, 0, 1 }) {
+            run.Touch(128, 40);
+            CHECK(run.Until([&] { return run.At(8, 6); }));
+            CHECK(w->kindIndex == k);
+        }
+        run.Touch(128, 168);
+        CHECK(run.Until([&] { return run.At(1, 0); }));
+        return StopRecorder(run);
+    }));
+}
+
+// An empty reply (a kind number 0) gives entry 300; failures of 22000 and
+// 22001 give their request types' errors; each goes back to the menu.
+TEST_F(RecorderRankings, EmptyRepliesAndFailuresGoBackToTheMenu)
+{
+    const struct {
+        u16 port;
+        std::vector<std::string> args;
+        u32 entry;
+        u32 message;
+    } cases[] = {
+        { kStationRankingsEmpty, RankingArgs("0,26,81"), 1, 300 },
+        { kStationKindsFail, RankingArgs("1,26,81", { "--gds-reply", "22000=result:1" }), 1, 216 },
+        { kStationExchangeFails, RankingArgs("1,26,81", { "--gds-reply", "22001=result:1" }), 0, 219 },
+    };
+    for (const auto &c : cases) {
+        test::OnlineService service(test::StationServiceArgs(c.port, kToken, seed_, c.args));
+        ASSERT_TRUE(service.Ready());
+        ExpectChildPassed(RunInChild([&] {
+            HostRun run;
+            CHECK(StartRecorder(run, save_, c.port, 4) == 0);
+            CHECK(TouchMenu(run, c.entry) == 0);
+            CHECK(PassError(run, c.message) == 0);
+            CHECK(run.Until([&] { return run.At(1, 0); }));
+            CHECK(run.App()->screenWork == nullptr);
+            return StopRecorder(run);
+        }));
+    }
+}
+
+// Kinds outside 1-87 score as kind 1; kinds without a record score 0.
+TEST_F(RecorderRankings, OddKindsScoreAsTheTableSays)
+{
+    GameRecords_Set(SaveData_GetGameRecords(save_), 73, 321);
+    test::OnlineService service(test::StationServiceArgs(kStationOddKinds, kToken, seed_, RankingArgs("200,5,86")));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(RunInChild([&] {
+        HostRun run;
+        CHECK(StartRecorder(run, save_, kStationOddKinds, 4) == 0);
+        CHECK(TouchMenu(run, 1) == 0);
+        CHECK(run.Until([&] { return run.At(9, 6); }));
+        RankingWork *w = Ranking(run);
+        CHECK(w->scores[0].category == 200 && w->scores[0].value == 321);
+        CHECK(w->scores[1].category == 5 && w->scores[1].value == 0);
+        CHECK(w->scores[2].category == 86 && w->scores[2].value == 0);
+        CHECK(w->titleEntry == 0); // shown as kind 1
         return StopRecorder(run);
     }));
 }
