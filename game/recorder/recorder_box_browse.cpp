@@ -318,7 +318,7 @@ s32 CategoryScreen(RecorderAppContext *app, BoxViewWork *w)
         break;
     case 1:
         if (BoxView_Blend(w, 1, 0)) {
-            Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
             Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
             GX_SetMainBlendAlpha(0, 0, 0, 31);
             RecorderApp_SetStep(app, 2);
@@ -621,7 +621,7 @@ s32 OpenBox(RecorderAppContext *app, BoxViewWork *w)
             TextWindow(app, &w->viewWindow, 6, 12, 6, 8, 4, 1, kNextCreature, 64);
             w->viewWindowShown = true;
             Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
-            Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
             GX_SetMainBlendAlpha(0, 0, 0, 31);
             RecorderApp_SetStep(app, 4);
         }

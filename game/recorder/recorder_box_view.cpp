@@ -868,7 +868,7 @@ s32 ShowFirstBox(RecorderAppContext *app, BoxViewWork *w)
         if (BoxView_Blend(w, 1, 0)) {
             BoxView_ShowPicture(w, true);
             BoxView_ShowIcons(w, true);
-            Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 1);
             MainBlendOff();
             RecorderApp_SetStep(app, 2);
         }

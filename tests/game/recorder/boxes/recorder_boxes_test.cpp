@@ -13,6 +13,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/records/share_profile.h"
 #include "game/data/storage/box_storage.h"
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/online/station/data_station.h"
 #include "game/system/frame/system.h"
@@ -461,6 +462,7 @@ TEST_F(RecorderBoxes, SendingABoxThenFindingItAmongTheReceived)
             CHECK(run.Until([&] { return run.At(7, 10); }));
             CHECK(w->cursorSlot == 3 && w->cries == 0); // an egg has no cry
             CHECK(w->viewMessage == 30); // the owner's line of category 2
+            CHECK((Display_GetMainLayers() & DISPLAY_LAYER_BG2) != 0); // the names and the owner's line
             run.Touch(128, 64);
             CHECK(w->cursorSlot == 7 && w->cries == 1 && w->lastCrySpecies == 25);
             run.Touch(128, 64);
