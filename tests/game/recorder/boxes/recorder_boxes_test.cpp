@@ -540,7 +540,13 @@ TEST_F(RecorderBoxes, BrowsingTheNewestTwentyWithTheProfileAndAnEmptyCategory)
             run.Touch(176, 72);
             CHECK(run.Until([&] { return run.App()->shownMessage == 294 && run.App()->messageShown == 1; }));
             CHECK(run.Until([&] { return run.At(7, 3); }));
-            CHECK(w->viewMessage == 275 && w->receivedCount == 0);
+            CHECK(w->viewMessage == 275 && w->receivedCount == 0 && w->frames == 60);
+            // Category 4 has none either; a touch ends the message early.
+            run.Touch(64, 112);
+            CHECK(run.Until([&] { return run.App()->shownMessage == 294 && run.App()->messageShown == 1; }));
+            run.Touch(128, 96);
+            CHECK(run.Until([&] { return run.At(7, 3); }));
+            CHECK(w->frames < 60 && w->viewMessage == 275);
             run.Touch(176, 32); // category 1
             CHECK(run.Until([&] { return run.At(7, 5); }));
             CHECK(w->receivedCount == 20);
@@ -735,6 +741,11 @@ TEST_F(RecorderRankings, ValuesByLookThenTheGroupsAndKinds)
             run.Touch(128, 96);
             CHECK(run.Until([&] { return run.At(9, 6); }));
             CHECK(w->rowCount == static_cast<s32>(g) && run.App()->listWindow.count == g);
+            if (g == 20) {
+                // Species 600 comes back second: shown as no favourite.
+                CHECK(w->rows[0][1].label == 0 && w->rows[0][1].value == 7000);
+                CHECK(w->rows[0][0].label == 25);
+            }
         }
         CHECK(w->groupIndex == 1);
         CHECK(w->rows[0][0].label == 3 || w->rows[0][0].label == 1);
