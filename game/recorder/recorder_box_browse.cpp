@@ -30,8 +30,6 @@ constexpr u32 kListSubTilemap = 78;
 constexpr u32 kCategoryTilemap = 79;
 constexpr u32 kProfileTilemap = 80;
 constexpr u32 kViewTilemap = 75;
-constexpr u32 kPanelTiles = 45;
-constexpr u32 kPanelAltTilemap = 1;
 constexpr s32 kNoBoxFrames = 60;
 
 constexpr u32 kSeWait = 1381;
@@ -50,22 +48,14 @@ enum : u32 {
 
 constexpr u32 kColours = 15u << 16 | 13u << 8 | 0u;
 
-bool Readable(ArchiveHandle *archive, u32 member)
-{
-    return archive != nullptr && member < Archive_GetMemberCount(archive) && Archive_GetMemberSize(archive, member) >= 8;
-}
-
 void LoadTiles(RecorderAppContext *app, u32 member, u32 layer)
 {
-    if (app->bgConfig != nullptr && Readable(app->archive, member)) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, member, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    BoxView_LoadTiles(app, member, layer);
 }
 
 void LoadPanelAlt(RecorderAppContext *app)
 {
-    LoadTiles(app, kPanelTiles, 2);
-    RecorderApp_LoadTilemap(app, kPanelAltTilemap, 2);
+    BoxView_LoadPanelAlt(app, 2);
 }
 
 void ListGround(RecorderAppContext *app)
@@ -76,10 +66,7 @@ void ListGround(RecorderAppContext *app)
 
 String *Entry(RecorderAppContext *app, u32 entry)
 {
-    if (app->messages == nullptr || entry >= MessageLoader_GetCount(app->messages)) {
-        return nullptr;
-    }
-    return MessageLoader_GetNewString(app->messages, entry);
+    return BoxView_GetEntry(app, entry);
 }
 
 void TextWindow(RecorderAppContext *app, Window *window, u8 layer, u8 x, u8 y, u8 width, u8 height, u16 base,

@@ -42,7 +42,6 @@ constexpr u32 kSnapshotWallpaper = 374;
 constexpr u32 kLastSpecies = 493;
 constexpr u32 kEggOf490 = 490;
 
-constexpr u32 kWallpaperArchive = 162;
 constexpr u32 kWallpaperTiles = 138;
 constexpr u32 kWallpaperPalette = 139;
 constexpr u32 kWallpaperTilemap = 140;
@@ -110,15 +109,12 @@ u32 OwnerId(const u8 *snapshot, u32 slot)
 
 bool Readable(ArchiveHandle *archive, u32 member)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive) && Archive_GetMemberSize(archive, member) >= 8;
+    return BoxView_IsReadable(archive, member);
 }
 
 String *Entry(RecorderAppContext *app, u32 entry)
 {
-    if (app->messages == nullptr || entry >= MessageLoader_GetCount(app->messages)) {
-        return nullptr;
-    }
-    return MessageLoader_GetNewString(app->messages, entry);
+    return BoxView_GetEntry(app, entry);
 }
 
 void PrintCentred(Window *window, const String *text, u32 y, u32 colours)
@@ -132,17 +128,13 @@ void PrintCentred(Window *window, const String *text, u32 y, u32 colours)
 
 void LoadPanelAlt(RecorderAppContext *app, u32 layer)
 {
-    if (app->bgConfig != nullptr && Readable(app->archive, kPanelTiles)) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, kPanelTiles, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    BoxView_LoadTiles(app, kPanelTiles, layer);
     RecorderApp_LoadTilemap(app, kPanelAltTilemap, layer);
 }
 
 void LoadLayoutTiles(RecorderAppContext *app, u32 layer)
 {
-    if (app->bgConfig != nullptr && Readable(app->archive, kLayoutTiles)) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    BoxView_LoadTiles(app, kLayoutTiles, layer);
 }
 
 void SetPriorities(RecorderAppContext *app)
@@ -214,6 +206,31 @@ void CreateManagers(RecorderAppContext *app, BoxViewWork *w)
 }
 
 } // namespace
+
+bool BoxView_IsReadable(ArchiveHandle *archive, u32 member)
+{
+    return archive != nullptr && member < Archive_GetMemberCount(archive) && Archive_GetMemberSize(archive, member) >= 8;
+}
+
+String *BoxView_GetEntry(RecorderAppContext *app, u32 entry)
+{
+    if (app->messages == nullptr || entry >= MessageLoader_GetCount(app->messages)) {
+        return nullptr;
+    }
+    return MessageLoader_GetNewString(app->messages, entry);
+}
+
+void BoxView_LoadTiles(RecorderAppContext *app, u32 member, u32 layer)
+{
+    if (app->bgConfig != nullptr && BoxView_IsReadable(app->archive, member)) {
+        Graphics_LoadBgTilesFromOpenArchive(app->archive, member, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
+    }
+}
+
+void BoxView_LoadPanelAlt(RecorderAppContext *app, u32 layer)
+{
+    LoadPanelAlt(app, layer);
+}
 
 // Snapshot fields.
 u32 BoxView_GetSpecies(const u8 *snapshot, u32 slot)
@@ -287,10 +304,9 @@ void BoxView_TakeSnapshot(BoxViewWork *w, const u8 *snapshot)
             w->shown[kSnapshotForms + slot] = 0;
         }
     }
-    w->shown[kSnapshotEggs] = static_cast<u8>(eggs);
-    w->shown[kSnapshotEggs + 1] = static_cast<u8>(eggs >> 8);
-    w->shown[kSnapshotEggs + 2] = static_cast<u8>(eggs >> 16);
-    w->shown[kSnapshotEggs + 3] = static_cast<u8>(eggs >> 24);
+    for (u32 i = 0; i < 4; i++) {
+        w->shown[kSnapshotEggs + i] = static_cast<u8>(eggs >> (8 * i));
+    }
     // The name ends at its 20th character whatever was sent.
     PutU16(w->shown + 2 * (BOX_VIEW_NAME_LENGTH - 1), 0xFFFF);
 }
@@ -480,7 +496,6 @@ void DrawWallpaper(RecorderAppContext *app, BoxViewWork *w)
         Graphics_LoadPaletteWithSrcOffsetFromOpenArchive(app->archive, palette, GRAPHICS_PALETTE_MAIN_BG, 192 * 2,
             192 * 2, 64, RECORDER_HEAP);
     }
-    (void)kWallpaperArchive;
 }
 
 void DrawIcons(RecorderAppContext *app, BoxViewWork *w)

@@ -139,6 +139,12 @@ void BoxView_ShowIcons(BoxViewWork *w, bool shown);
 void BoxView_ShowPicture(BoxViewWork *w, bool shown);
 
 // Shared steps of both screens.
+bool BoxView_IsReadable(ArchiveHandle *archive, u32 member);
+// A bank-10 entry as a new string; null when out of range.
+String *BoxView_GetEntry(RecorderAppContext *app, u32 entry);
+// Archive-162 tiles into a layer; the panel's tiles and tilemap 1.
+void BoxView_LoadTiles(RecorderAppContext *app, u32 member, u32 layer);
+void BoxView_LoadPanelAlt(RecorderAppContext *app, u32 layer);
 void BoxView_CreateBar(RecorderAppContext *app, BoxViewWork *w);
 void BoxView_FreeBar(RecorderAppContext *app, BoxViewWork *w);
 void BoxView_BarForm(BoxViewWork *w, bool twoButtons);
