@@ -777,7 +777,13 @@ s32 BoxView_Start(RecorderAppContext *app, BoxViewWork *)
     AlphaFade_Init(&w->blend, 0);
     CreateManagers(app, w);
     w->profile = ShareProfile_New(RECORDER_HEAP);
-    if (w->profile != nullptr && app->saveData != nullptr) {
+    if (w->profile == nullptr) {
+        // Without it nothing could be sent: the upload would wait for ever.
+        BoxView_FreeWork(app);
+        RecorderApp_NoRoomForScreen(app);
+        return 0;
+    }
+    if (app->saveData != nullptr) {
         ShareProfile_FillFromSave(w->profile, app->saveData);
     }
     RecorderApp_SetSubState(app, 1);
