@@ -2,6 +2,8 @@
 // frees, and the per-frame dispatch over the top states
 // (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
+#include "game/recorder/recorder_box_view.h"
+#include "game/recorder/recorder_rankings.h"
 #include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_online_video.h"
 #include "game/recorder/recorder_panels.h"
@@ -450,6 +452,16 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         break;
     case RECORDER_TOP_FACILITY:
         FacilityRecord_Run(app);
+        break;
+    case 6:
+        BoxUpload_Run(app);
+        break;
+    case 7:
+        BoxBrowse_Run(app);
+        break;
+    case 8:
+    case 9:
+        Rankings_Run(app);
         break;
     case 10:
     case 11:

@@ -17,8 +17,9 @@
 // state 2), recorder_erase_video.cpp (top state 17), recorder_station.cpp
 // (the data station's link), recorder_video_list.cpp (top states 10-12),
 // recorder_video_number.cpp (top state 14), recorder_video_upload.cpp
-// (top state 15),
-// recorder_list.cpp (the list window and drag scroller).
+// (top state 15), recorder_list.cpp (the list window and drag scroller);
+// the box screens (top states 6, 7) and rankings (8, 9) have headers of
+// their own: recorder_box_view.h, recorder_rankings.h.
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/online/station/data_station.h"

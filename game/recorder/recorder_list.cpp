@@ -30,6 +30,8 @@ constexpr u32 kArrowAnims = 125;
 constexpr u32 kNumberSeparator = 99;
 constexpr u32 kPlaceEntry = 16;
 constexpr u32 kRankTemplate = 88;
+constexpr u32 kNoFavourite = 21;
+constexpr u32 kLastSpecies = 493;
 constexpr u32 kTextLength = 64;
 // The drag strips {top, bottom, left, right}: the touch screen's edges.
 constexpr TouchShape kStrips[2] = { { { 8, 128, 8, 32 } }, { { 8, 128, 224, 248 } } };
@@ -200,8 +202,12 @@ void DrawRanking(ListWindow *list, RecorderAppContext *app, u32 top, u32 group, 
             }
         } else if (group == 1) {
             StringTemplate_SetMonthName(t, 1, item.id);
-        } else {
+        } else if (item.id >= 1 && item.id <= kLastSpecies) {
             StringTemplate_SetSpeciesWord(t, 1, item.id);
+        } else if (String *none = Entry(app, app->messages, kNoFavourite)) {
+            // A species the table lacks reads as no favourite at all.
+            StringTemplate_SetStringWithAttributes(t, 1, none, 0, 1, 0);
+            String_Free(none);
         }
         if (pattern != nullptr) {
             StringTemplate_Format(t, out, pattern);

@@ -3,6 +3,8 @@
 // result handlers that take a finished request into the application
 // record (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
+#include "game/recorder/recorder_box_view.h"
+#include "game/recorder/recorder_rankings.h"
 
 #include "game/data/records/battle_recording.h"
 #include "game/system/frame/debug_assert.h"
@@ -93,22 +95,31 @@ s32 RecorderStation_GetResult(const RecorderAppContext *app, DataStationResult *
     return out->error;
 }
 
-// The box and ranking screens keep their lists in their own work records,
-// which come with those screens.
+// The box upload reads its outcome through GetResult; the lists go into
+// the screens' own work records.
 void RecorderStation_OnBoxUploaded(void *, const DataStationResult *)
 {
 }
 
-void RecorderStation_OnBoxList(void *, const DataStationResult *)
+void RecorderStation_OnBoxList(void *data, const DataStationResult *result)
 {
+    if (result->error == 0) {
+        BoxBrowse_TakeList(AppOf(data));
+    }
 }
 
-void RecorderStation_OnRankingKinds(void *, const DataStationResult *)
+void RecorderStation_OnRankingKinds(void *data, const DataStationResult *result)
 {
+    if (result->error == 0) {
+        Rankings_TakeKinds(AppOf(data));
+    }
 }
 
-void RecorderStation_OnRankings(void *, const DataStationResult *)
+void RecorderStation_OnRankings(void *data, const DataStationResult *result)
 {
+    if (result->error == 0) {
+        Rankings_TakeRankings(AppOf(data));
+    }
 }
 
 void RecorderStation_OnVideoUploaded(void *data, const DataStationResult *result)

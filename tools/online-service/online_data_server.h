@@ -15,6 +15,7 @@
 //       "late:MS" (the whole reply after MS milliseconds, at most 10 s),
 //       "result:N" (result type N), "count:N" (a list of N entries).
 // The battle videos' options and rules: online_video_store.h.
+// The storage boxes and rankings: online_box_store.h.
 #include <atomic>
 #include <string>
 #include <thread>
