@@ -229,7 +229,10 @@ void PlaceNameStep(GlobeApp *app)
         if (found >= 0) {
             const GlobePlace &place = app->places.places[found];
             PrintPlaceName(app, window, place.country, place.region);
-            app->view.rotationX = place.u;
+            // Within the tilt's limits even for a place just past them.
+            app->view.rotationX = place.u < -GLOBE_TILT_LIMIT ? -GLOBE_TILT_LIMIT
+                : place.u > GLOBE_TILT_LIMIT                  ? GLOBE_TILT_LIMIT
+                                                              : place.u;
             app->view.rotationY = static_cast<u16>(place.v);
         } else {
             app->placeNameMode = 0;
@@ -491,8 +494,7 @@ void BuildView(GlobeApp *app)
     app->globeScale = { FX_ONE, FX_ONE, FX_ONE };
     const s32 own = GlobePlaces_ApplyMarks(&app->places, app->globe, app->ownCountry, app->ownRegion);
     if (own >= 0) {
-        app->view.rotationX = app->places.places[own].u;
-        app->view.rotationY = static_cast<u16>(app->places.places[own].v);
+        GlobeView_Reset(&app->view, app->places.places[own].u, app->places.places[own].v);
     }
     if (app->camera != nullptr) {
         const FixedVec3 target {};

@@ -65,6 +65,7 @@ void ReportCut(u32 member)
 {
     std::printf("archive %u member %u: places past %u are not loaded\n", GLOBE_PLACE_ARCHIVE, member,
         GLOBE_PLACE_MAX);
+    std::fflush(stdout);
 }
 
 // Into [0, 0xFFFF), the way the comparison wants it.
