@@ -3,8 +3,8 @@
 // country record per code and each region row's records, the model
 // archive (129) with a two-coloured solid globe, a white pointer, a
 // yellow, an orange and a red mark and a striped background, the message
-// banks of the globe (356), the country names (694) and the region names
-// (676-693), and the fonts and window frames.
+// banks of the globe (356), the country names (694), the region names
+// (676-693) and the yes/no answers, and the fonts and window frames.
 //
 // Places: country c at u = c x 256, v = c x 300; region j of a country C
 // at u = C x 256 + 130, v = C x 300 + j x 200. Country 5 is of kind 2 (no
@@ -14,6 +14,7 @@
 #include "g3/g3_params.h"
 #include "game/party/country_table.h"
 #include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
 #include "support/archive_builder.h"
 #include "support/creature_picture_builder.h"
 #include "support/geometry_list_builder.h"
@@ -214,6 +215,10 @@ inline std::map<u32, std::vector<u8>> GlobeMessageBanks()
     home.push_back(0xFFFF);
     globe[13] = home;
     banks[GLOBE_MESSAGE_BANK] = BuildMessageBank(globe, 0x0356);
+    std::vector<Codes> yesNo(YES_NO_MESSAGE_NO + 1, GameText(""));
+    yesNo[YES_NO_MESSAGE_YES] = GameText("Yes");
+    yesNo[YES_NO_MESSAGE_NO] = GameText("No");
+    banks[YES_NO_MESSAGE_BANK] = BuildMessageBank(yesNo, 0x0361);
     std::vector<Codes> countries;
     for (u32 c = 0; c < kGlobeCountryCodes; c++) {
         countries.push_back(GameText(CountryNameText(c)));

@@ -24,6 +24,7 @@
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map/town_map.h"
+#include "game/online/globe/globe_internal.h"
 #include "game/online/online_apps.h"
 #include "game/online/trade/trade_exchange_work.h"
 #include "game/scripts/engine/script_commands.h"
@@ -153,6 +154,18 @@ protected:
         SysTask_RunList(SysTask_GetVBlankList());
     }
 
+    void LeaveGlobeFrame()
+    {
+        SysTask_RunList(SysTask_GetPrintList());
+        test::ReleaseAllInput();
+        const u32 state = GlobeApp_GetRunning()->state;
+        if ((state == 4 || state == 15) && ++globeFrames_ % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        }
+        Input_Update();
+        ScreenWipe_Update();
+    }
+
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
     {
         summaryKeys_.Frame(processes_.childProcess);
@@ -203,6 +216,11 @@ protected:
                                                       : std::vector<SimButton> {});
             Input_Update();
             ScreenWipe_Update();
+        }
+        // A globe prints its messages and is left with B, pressed every
+        // other frame, once its first menu (or its view) takes keys.
+        if (GlobeApp_GetRunning() != nullptr) {
+            LeaveGlobeFrame();
         }
         // A photo viewer is closed with A once it shows its photo.
         if (const PhotoViewerState *viewer = PhotoViewer_GetRunning(); viewer != nullptr) {
@@ -336,6 +354,7 @@ protected:
     }
     bool hadChild_ = false;
     std::vector<std::string> apps_;
+    u32 globeFrames_ = 0;
 };
 
 struct PairCase {
@@ -1120,6 +1139,9 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
             }
             Input_Update();
             signatureTaps_.Frame(processes_.childProcess);
+            if (GlobeApp_GetRunning() != nullptr) {
+                SysTask_RunList(SysTask_GetPrintList());
+            }
             FieldSystem_RunProcessSlot(&processes_.childProcess);
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update();
