@@ -24,6 +24,7 @@
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map/town_map.h"
+#include "game/online/globe/globe_app.h"
 #include "game/online/globe/globe_internal.h"
 #include "game/online/online_apps.h"
 #include "game/online/trade/trade_exchange_work.h"
@@ -109,6 +110,7 @@ std::string AppName(const Process *process)
         { &FacilityRecords_ProcessTemplate, "records" },
         { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
         { &Signature_ProcessTemplate, "signature" },
+        { &Globe_ProcessTemplate, "globe" },
     };
     for (const auto &[app, name] : names) {
         if (process->steps.main == app->main) {
@@ -159,6 +161,7 @@ protected:
         SysTask_RunList(SysTask_GetPrintList());
         test::ReleaseAllInput();
         const u32 state = GlobeApp_GetRunning()->state;
+        globeOnSave_ = GlobeApp_GetRunning()->globe == SaveData_GetGlobeData(save_);
         if ((state == 4 || state == 15) && ++globeFrames_ % 2 == 0) {
             test::HoldButtons({ SIM_BUTTON_B });
         }
@@ -355,6 +358,7 @@ protected:
     bool hadChild_ = false;
     std::vector<std::string> apps_;
     u32 globeFrames_ = 0;
+    bool globeOnSave_ = false;
 };
 
 struct PairCase {
@@ -861,6 +865,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
+    // The globe ran on the save's globe block and was left with B.
+    EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "globe"), 1);
+    EXPECT_TRUE(globeOnSave_);
     // The group exchange's gathering screen, alone without a link, ends
     // with no group formed: no party menu follows it.
     EXPECT_EQ(apps_.size(), 10u);
