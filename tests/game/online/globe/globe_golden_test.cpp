@@ -1,6 +1,6 @@
 // The globe in the real window, compared with PNG goldens by both
-// compositors, over a save that holds two partners' marks and one older
-// mark: the first visit's menu, the region list of a country with
+// compositors, over a save that holds two partners' marks (as the trade
+// exchange's bookkeeping writes them) and one older mark: the first visit's menu, the region list of a country with
 // regions, the confirmation of the chosen place, then the globe turned to
 // the new home in the far view, the near view after A, and the partner's
 // place named after a turn and X.
@@ -9,6 +9,9 @@
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/globe_place.h"
+#include "game/online/trade/trade_exchange_client.h"
+#include "game/online/trade/trade_exchange_storage.h"
+#include "game/online/trade/trade_exchange_work.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
@@ -27,8 +30,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
+
+// Two partners' places as the trade exchange's bookkeeping marks them
+// after its trades.
+void MarkTradePartners(SaveData *save)
+{
+    auto args = std::make_unique<TradeExchangeArgs>();
+    auto work = std::make_unique<TradeExchangeWork>();
+    args->globe = SaveData_GetGlobeData(save);
+    work->args = args.get();
+    for (auto [country, region] : { std::pair<u8, u8> { 12, 4 }, { 3, 0 } }) {
+        auto record = std::make_unique<TradeExchangeRecord>();
+        record->country = country;
+        record->region = region;
+        TradeExchange_MarkPartnerPlace(work.get(), record.get());
+    }
+}
 
 int RunToGoldens()
 {
@@ -43,9 +64,8 @@ int RunToGoldens()
     Font_Load(0, HEAP_ID_APPLICATION);
     Font_Load(1, HEAP_ID_APPLICATION);
     GlobeData *globe = SaveData_GetGlobeData(save);
-    // Two partners met through the exchange, and a place met before.
-    GlobeData_MarkPartnerPlace(globe, 12, 4);
-    GlobeData_MarkPartnerPlace(globe, 3, 0);
+    MarkTradePartners(save);
+    // And a place met before.
     GlobeData_SetMark(globe, 12, 6, 2);
     Process *process = Process_Create(&Globe_ProcessTemplate, save, HEAP_ID_APPLICATION);
     auto app = [] { return GlobeApp_GetRunning(); };
