@@ -5,6 +5,7 @@
 //
 // Angles are 16-bit turns (65,536 a turn); distances and scales 20.12.
 #include "fx/fx_types.h"
+#include "game/graphics/bg/window.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "zul/types.h"
 
@@ -19,8 +20,6 @@ struct SaveData;
 struct String;
 struct StringList;
 struct StringTemplate;
-
-#include "game/graphics/bg/window.h"
 
 inline constexpr u32 GLOBE_HEAP_ID = 50;
 inline constexpr u32 GLOBE_HEAP_SIZE = 0x80000;
