@@ -110,9 +110,7 @@ void Comm_RecordMetPlayers(GlobeData *globe)
         }
         const u32 country = CommInfo_GetCountry(id);
         const u32 region = CommInfo_GetRegion(id);
-        if (GlobeData_GetMark(globe, country, region) == 0) {
-            GlobeData_SetMark(globe, country, region, 1);
-        }
+        GlobeData_MarkPartnerPlace(globe, country, region);
     }
 }
 

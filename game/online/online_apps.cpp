@@ -3,19 +3,8 @@
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 
-namespace {
-
-s32 StepDone(Process *, u32 *)
-{
-    return 1;
-}
-
-} // namespace
-
 bool OnlineProfile_IsValid(SaveData *save)
 {
     const SystemData *system = save != nullptr ? SaveData_GetSystemData(save) : nullptr;
     return system != nullptr && SystemData_GetFirstProfileId(system) != 0;
 }
-
-const ProcessTemplate Globe_ProcessTemplate { StepDone, StepDone, StepDone, -1 };

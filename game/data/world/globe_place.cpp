@@ -7,6 +7,8 @@
 namespace {
 
 constexpr u32 kSaveBlockGlobe = 30;
+constexpr u32 kForeignPlace = 4;
+constexpr u32 kHomeMarket = 103;
 constexpr u32 kOwnCountry = 5;
 constexpr u32 kOwnRegion = 6;
 constexpr u32 kMarks = 8;
@@ -95,5 +97,30 @@ void GlobeData_SetMark(GlobeData *globe, u32 country, u32 region, u32 mark)
     u8 &byte = Bytes(globe)[kMarks + place / 4];
     const u32 shift = place % 4 * 2;
     byte = static_cast<u8>((byte & ~(3u << shift)) | (mark & 3) << shift);
+    if (country != kHomeMarket) {
+        Bytes(globe)[kForeignPlace] = 1;
+    }
     RenewCheck(globe);
+}
+
+void GlobeData_MarkPartnerPlace(GlobeData *globe, u32 country, u32 region)
+{
+    if (GlobeData_GetMark(globe, country, region) == 0) {
+        GlobeData_SetMark(globe, country, region, 1);
+    }
+}
+
+void GlobeData_SetOwnPlace(GlobeData *globe, u32 country, u32 region)
+{
+    if (globe == nullptr || !IsPlace(country, region)) {
+        return;
+    }
+    Bytes(globe)[kOwnCountry] = static_cast<u8>(country);
+    Bytes(globe)[kOwnRegion] = static_cast<u8>(region);
+    GlobeData_SetMark(globe, country, region, 3);
+}
+
+bool GlobeData_HasForeignPlace(const GlobeData *globe)
+{
+    return globe != nullptr && Bytes(globe)[kForeignPlace] != 0;
 }

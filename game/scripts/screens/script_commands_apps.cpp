@@ -29,6 +29,7 @@
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/minigames/minigame_apps.h"
+#include "game/online/globe/globe_app.h"
 #include "game/online/online_apps.h"
 #include "game/online/trade/trade_exchange_app.h"
 #include "game/scenes/scene_apps.h"

@@ -24,6 +24,8 @@
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map/town_map.h"
+#include "game/online/globe/globe_app.h"
+#include "game/online/globe/globe_internal.h"
 #include "game/online/online_apps.h"
 #include "game/online/trade/trade_exchange_work.h"
 #include "game/scripts/engine/script_commands.h"
@@ -108,6 +110,7 @@ std::string AppName(const Process *process)
         { &FacilityRecords_ProcessTemplate, "records" },
         { &HallOfFameViewer_ProcessTemplate, "hall of fame" },
         { &Signature_ProcessTemplate, "signature" },
+        { &Globe_ProcessTemplate, "globe" },
     };
     for (const auto &[app, name] : names) {
         if (process->steps.main == app->main) {
@@ -151,6 +154,19 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update();
         SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    void LeaveGlobeFrame()
+    {
+        SysTask_RunList(SysTask_GetPrintList());
+        test::ReleaseAllInput();
+        const u32 state = GlobeApp_GetRunning()->state;
+        globeOnSave_ = GlobeApp_GetRunning()->globe == SaveData_GetGlobeData(save_);
+        if ((state == 4 || state == 15) && ++globeFrames_ % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        }
+        Input_Update();
+        ScreenWipe_Update();
     }
 
     void FieldFrame(const std::function<void(const std::string &)> &onApp = {})
@@ -203,6 +219,11 @@ protected:
                                                       : std::vector<SimButton> {});
             Input_Update();
             ScreenWipe_Update();
+        }
+        // A globe prints its messages and is left with B, pressed every
+        // other frame, once its first menu (or its view) takes keys.
+        if (GlobeApp_GetRunning() != nullptr) {
+            LeaveGlobeFrame();
         }
         // A photo viewer is closed with A once it shows its photo.
         if (const PhotoViewerState *viewer = PhotoViewer_GetRunning(); viewer != nullptr) {
@@ -336,6 +357,8 @@ protected:
     }
     bool hadChild_ = false;
     std::vector<std::string> apps_;
+    u32 globeFrames_ = 0;
+    bool globeOnSave_ = false;
 };
 
 struct PairCase {
@@ -842,6 +865,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
+    // The globe ran on the save's globe block and was left with B.
+    EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "globe"), 1);
+    EXPECT_TRUE(globeOnSave_);
     // The group exchange's gathering screen, alone without a link, ends
     // with no group formed: no party menu follows it.
     EXPECT_EQ(apps_.size(), 10u);
@@ -1120,6 +1146,9 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
             }
             Input_Update();
             signatureTaps_.Frame(processes_.childProcess);
+            if (GlobeApp_GetRunning() != nullptr) {
+                SysTask_RunList(SysTask_GetPrintList());
+            }
             FieldSystem_RunProcessSlot(&processes_.childProcess);
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update();
