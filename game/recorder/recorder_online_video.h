@@ -105,3 +105,9 @@ bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);
 
 // Top state 13 (recorder_video_search.cpp); 1 ends the run for a playback.
 s32 VideoSearch_Run(RecorderAppContext *app);
+// The icon number of a results grid cell while the results are shown (-1
+// otherwise); *hasSprite whether the cell holds a creature's icon.
+s32 VideoSearch_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite);
+// The search's mode for a condition: an unset mode is any mode with the
+// full mode list (arrival flag 53), else the base modes' group, 254.
+u8 VideoSearch_ModeToSend(const RecorderAppContext *app, u8 mode);

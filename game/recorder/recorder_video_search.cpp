@@ -123,15 +123,6 @@ bool FullModeList(const RecorderAppContext *app)
     return RecorderHost_IsFullMenu(app) != 0;
 }
 
-// The mode a search sends: an unset mode is "any" with the full list and
-// the base modes' group without it.
-u8 ModeToSend(const RecorderAppContext *app, u8 mode)
-{
-    if (mode != ONLINE_VIDEO_ANY) {
-        return mode;
-    }
-    return FullModeList(app) ? 255 : 254;
-}
 
 bool AnyConditionSet(const OnlineVideoWork *w)
 {
@@ -838,7 +829,7 @@ s32 Search(RecorderAppContext *app, OnlineVideoWork *w)
         break;
     case 1: {
         const s16 species = w->species == ONLINE_VIDEO_ANY_SPECIES ? -1 : static_cast<s16>(w->species);
-        if (DataStation_SearchRecordings(RecorderStation_Get(app), species, ModeToSend(app, w->mode), w->country,
+        if (DataStation_SearchRecordings(RecorderStation_Get(app), species, VideoSearch_ModeToSend(app, w->mode), w->country,
                 w->region)
             == 1) {
             RecorderApp_SetStep(app, 2);
@@ -1338,6 +1329,26 @@ constexpr Handler kHandlers[32] = { Start, TintAndRoute, BuildConditions, Condit
     RestorePage };
 
 } // namespace
+
+u8 VideoSearch_ModeToSend(const RecorderAppContext *app, u8 mode)
+{
+    if (mode != ONLINE_VIDEO_ANY) {
+        return mode;
+    }
+    return FullModeList(app) ? 255 : 254;
+}
+
+s32 VideoSearch_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite)
+{
+    OnlineVideoWork *w = app->subState >= 14 && app->subState <= 15 ? WorkOf(app) : nullptr;
+    if (w == nullptr || row >= VIDEO_GRID_ROWS || column >= VIDEO_GRID_COLUMNS) {
+        return -1;
+    }
+    if (hasSprite != nullptr) {
+        *hasSprite = w->grid.cells[row][column].sprite != nullptr;
+    }
+    return w->grid.cells[row][column].number;
+}
 
 s32 VideoSearch_Run(RecorderAppContext *app)
 {
