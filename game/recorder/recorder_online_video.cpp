@@ -29,9 +29,11 @@ constexpr u32 kQuestionTilemap = 84;
 constexpr u16 kBlack = 0x0000;
 constexpr u8 kOpenPriorities[8] = { 0, 3, 0, 2, 0, 3, 1, 2 };
 
-bool IsSearch(const OnlineVideoWork *w)
+// Top state 14 leaves for the menu where the others go back to the page;
+// the others' page points into the received list.
+bool PageOfNumber(const OnlineVideoWork *w)
 {
-    return w->states != nullptr && w->states->topState == 13;
+    return w->states != nullptr && w->states->topState == 14;
 }
 
 void SetSub(RecorderAppContext *app, s32 n)
@@ -135,7 +137,7 @@ bool PageBackStep(RecorderAppContext *app, OnlineVideoWork *w)
     if (VideoPage_Blend(&w->page, 0, 0) && faded) {
         VideoPage_ShowView(&w->page, true);
         RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-        if (IsSearch(w)) {
+        if (!PageOfNumber(w)) {
             RecorderApp_ResetReceived(app);
         }
         SetSub(app, w->states->input);
@@ -147,7 +149,7 @@ bool PageBackStep(RecorderAppContext *app, OnlineVideoWork *w)
 void RebuildPage(RecorderAppContext *app, OnlineVideoWork *w)
 {
     VideoPage_Rebuild(app, &w->page);
-    if (IsSearch(w)) {
+    if (!PageOfNumber(w)) {
         VideoPage_Relabel(app, &w->page.barA, 3, 0);
         VideoPage_Relabel(app, &w->page.barB, 94, 3);
     }
@@ -274,16 +276,19 @@ s32 OnlineVideo_Toggle(RecorderAppContext *app)
         break;
     case 1:
         if (VideoPage_Blend(&p, 1, 1)) {
-            p.detailView = 1 - p.detailView;
-            VideoPage_DrawView(app, &p);
             RecorderApp_SetStep(app, 2);
         }
         break;
     case 2:
+        p.detailView = 1 - p.detailView;
+        VideoPage_DrawView(app, &p);
+        RecorderApp_SetStep(app, 3);
+        break;
+    case 3:
         if (VideoPage_Blend(&p, 0, 1)) {
             VideoPage_ShowView(&p, true);
             RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_SetStep(app, 3);
+            RecorderApp_SetStep(app, 4);
         }
         break;
     default:
@@ -360,13 +365,13 @@ s32 OnlineVideo_OpenSlots(RecorderAppContext *app)
         break;
     case 3:
         if (Touch_IsPressed() != 0) {
-            if (IsSearch(w)) {
+            if (!PageOfNumber(w)) {
                 VideoPage_FreeSlotButtons(app, &p);
             }
             RecorderApp_HideMessage(app);
             RecorderApp_ClearTilemaps(app, { 2, 6 });
             RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-            RecorderApp_SetStep(app, IsSearch(w) ? 4 : 5);
+            RecorderApp_SetStep(app, !PageOfNumber(w) ? 4 : 5);
         }
         break;
     case 4:
@@ -546,7 +551,8 @@ s32 OnlineVideo_Save(RecorderAppContext *app)
     case 4: {
         RecorderApp_ReprintMessage(app, kReporting);
         const u8 *header = BattleRecording_GetHeader();
-        const u64 id = header != nullptr ? BattleVideoHeader_GetVideoId(header) : 0;
+        const u64 id = header != nullptr ? BattleVideoHeader_GetVideoId(header)
+                                         : VideoPage_ResultId(VideoPage_CursorResult(app));
         if (DataStation_MarkRecording(RecorderStation_Get(app), id) == 1) {
             RecorderApp_SetStep(app, 5);
         }

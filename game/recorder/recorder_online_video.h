@@ -12,8 +12,12 @@
 // which sub-state 0 stores in the record, and the shared handlers and
 // touch callbacks go by it.
 //
+// The lists of top states 10-12 keep their list, detail and download in
+// the same record and share the page's and saving's handlers too.
+//
 // Sources: recorder_online_video.cpp (sub-states 0 and 1, the shared
-// page and saving handlers), recorder_video_search.cpp (top state 13).
+// page and saving handlers), recorder_video_search.cpp (top state 13),
+// recorder_video_list.cpp (top states 10-12).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_video_page.h"
 
@@ -39,6 +43,9 @@ inline constexpr OnlineVideoPageStates ONLINE_VIDEO_SEARCH_PAGE = { 13, 17, 18, 
     27, 28, 29, 30, 31 };
 inline constexpr OnlineVideoPageStates ONLINE_VIDEO_NUMBER_PAGE = { 14, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
     18, -1, 19, -1 };
+// The lists of top states 10-12 (recorder_video_list.cpp) use the same page.
+inline constexpr OnlineVideoPageStates ONLINE_VIDEO_LIST_PAGE = { 10, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+    18, 19, 20 };
 
 struct OnlineVideoWork {
     // The bar, fades, the detail page and its slot and yes/no buttons.
@@ -75,6 +82,7 @@ struct OnlineVideoWork {
     u8 watchedToSave;
     u32 storeOutcome; // the last store's answer
     bool groupSeen[9]; // each species group, when its labels were drawn
+    s32 listKind; // top states 10-12: 0 newest, 1 most reported, 2 the fixed search
     // Set by a touch callback for its handler to act on.
     bool speciesChosen;
     bool placeChosen;
