@@ -107,6 +107,13 @@ s32 OnlineVideo_AskOverwrite(RecorderAppContext *app);
 s32 OnlineVideo_YesNoInput(RecorderAppContext *app);
 s32 OnlineVideo_Declined(RecorderAppContext *app);
 s32 OnlineVideo_Save(RecorderAppContext *app);
+// The page built from the received entry at the list's cursor, its
+// download before play or save, the come-back after a playback and the
+// page again after a failed download (the lists and top state 13).
+s32 OnlineVideo_BuildPage(RecorderAppContext *app);
+s32 OnlineVideo_DownloadForPage(RecorderAppContext *app);
+s32 OnlineVideo_ComeBack(RecorderAppContext *app);
+s32 OnlineVideo_RestorePage(RecorderAppContext *app);
 // The way back to the menu (the end of saving, and top state 14's back):
 // true in the frame the work record went.
 bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);

@@ -46,7 +46,6 @@ enum : u32 {
     kSaveEntry = 94,
     kHintEntry = 95,
     kNextEntry = 111,
-    kDownloading = 117,
     kNoneFound = 118,
     kSearching = 279,
     kSearchingFixed = 292,
@@ -56,10 +55,7 @@ enum : u32 {
 constexpr u32 kTitles[3] = { 97, 98, 123 };
 constexpr u32 kListTilemap = 4;
 constexpr u32 kListSubTilemap = 7;
-constexpr u32 kScreenTilemap = 6;
 constexpr u8 kListPriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 2 };
-constexpr u8 kResumePriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 1 };
-constexpr u16 kBlack = 0x0000;
 
 // Touch rectangles {top, bottom, left, right}.
 constexpr TouchShape kViewArea { { 32, 96, 80, 176 } };
@@ -84,10 +80,6 @@ void FreeWork(RecorderAppContext *app)
 const u8 *CursorResult(const RecorderAppContext *app)
 {
     return VideoPage_CursorResult(app);
-}
-u64 ResultId(const u8 *entry)
-{
-    return VideoPage_ResultId(entry);
 }
 bool FadeStep(RecorderAppContext *app, VideoListWork *w, u32 direction)
 {
@@ -137,18 +129,6 @@ void WaitRing(RecorderAppContext *app, bool shown)
 void FreeDetailCopies(VideoListWork *w)
 {
     VideoPage_FreeDetailCopies(&w->page);
-}
-bool CopyDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    return VideoPage_CopyDetail(&w->page, CursorResult(app));
-}
-void DrawPanel(RecorderAppContext *app, VideoListWork *w)
-{
-    VideoPage_DrawView(app, &w->page);
-}
-void ShowPanel(VideoListWork *w, bool shown)
-{
-    VideoPage_ShowView(&w->page, shown);
 }
 void RemovePanel(RecorderAppContext *app, VideoListWork *w)
 {
@@ -514,47 +494,6 @@ s32 Leave(RecorderAppContext *app, VideoListWork *w)
     return 0;
 }
 
-// Steps 1-3 of building the detail (also after the playback).
-bool BringInDetail(RecorderAppContext *app, VideoListWork *w, s32 first)
-{
-    switch (app->step - first) {
-    case 0:
-        CopyDetail(app, w);
-        OnlineVideo_CreatePageManagers(app, w);
-        RecorderApp_SetStep(app, app->step + 1);
-        return false;
-    case 1:
-        DrawPanel(app, w);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, app->step + 1);
-        return false;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (!(Blend(w, 0, 0) && faded)) {
-            return false;
-        }
-        ShowPanel(w, true);
-        ToggleWindow(app, w, true);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-        return true;
-    }
-    }
-}
-
-s32 BuildDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    if (app->step == 0) {
-        RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        RecorderApp_SetStep(app, 1);
-        return 0;
-    }
-    if (BringInDetail(app, w, 1)) {
-        RecorderApp_SetSubState(app, 7);
-    }
-    return 0;
-}
-
 s32 BackToList(RecorderAppContext *app, VideoListWork *w)
 {
     switch (app->step) {
@@ -580,159 +519,6 @@ s32 BackToList(RecorderAppContext *app, VideoListWork *w)
     return 0;
 }
 
-s32 Download(RecorderAppContext *app, VideoListWork *w)
-{
-    if (RecorderStation_IsIdle(app) == 0) {
-        return 0;
-    }
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        ShowPanel(w, false);
-        ToggleWindow(app, w, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        RecorderApp_ShowMessage(app, kDownloading);
-        WaitRing(app, true);
-        w->downloadSucceeded = 0;
-        Sound_PlayEffect(kSeWait);
-        RecorderApp_SetStep(app, 3);
-        break;
-    case 3:
-        if (DataStation_DownloadRecording(RecorderStation_Get(app), ResultId(CursorResult(app))) == 1) {
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4: {
-        RecorderApp_HideMessage(app);
-        DataStationResult r {};
-        RecorderApp_SetStep(app, 5);
-        if (RecorderStation_GetResult(app, &r) != 0 || app->receivedVideo == nullptr) {
-            w->downloadSucceeded = 0;
-            WaitRing(app, false);
-            ErrorOf(app, 8);
-            break;
-        }
-        Sound_StopEffect(kSeWait, 0);
-        w->downloadSucceeded = 1;
-        const u32 k = app->listWindow.cursor;
-        app->hostEndFlag = k < RECORDER_RECEIVED_MOST ? &app->receivedFlags[k] : nullptr;
-        std::memcpy(app->receivedVideoBuffer, app->receivedVideo, RECORDER_RECEIVED_VIDEO);
-        app->receivedVideo = app->receivedVideoBuffer;
-        WaitRing(app, false);
-        break;
-    }
-    default:
-        if (w->downloadSucceeded == 1) {
-            Sound_PlayEffect(kSeDone);
-            RecorderApp_SetPlaybackResult(app, 1);
-            RecorderApp_SetSubState(app, w->nextSubState);
-        } else {
-            RecorderApp_SetSubState(app, 20);
-        }
-        break;
-    }
-    return 0;
-}
-
-s32 Resume(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        if (app->bgConfig != nullptr) {
-            for (u32 layer = 0; layer < 8; ++layer) {
-                Bg_SetPriority(layer, kResumePriorities[layer]);
-            }
-        }
-        AlphaFade_Init(&w->page.blend, 0);
-        RecorderApp_ResetReceived(app);
-        w->watchedToSave = app->listWindow.cursor < RECORDER_RECEIVED_MOST ? app->receivedFlags[app->listWindow.cursor] : 0;
-        // The recording went with the last run; the buffer keeps it.
-        if (!BattleRecording_Exists() && app->receivedVideo == app->receivedVideoBuffer) {
-            RecorderApp_UseReceivedVideo(app);
-        }
-        LoadLayoutTiles(app);
-        RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        Relabel(app, &w->page.barA, kBackEntry, 0);
-        Relabel(app, &w->page.barB, kSaveEntry, 3);
-        w->grid.nextIcon = kFirstIcon;
-        w->grid.drawnTop = app->listWindow.top;
-        w->page.detailView = 0;
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1:
-    case 2:
-    case 3:
-        if (BringInDetail(app, w, 1)) {
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4:
-        ScreenWipe_Start(0, 1, 1, kBlack, 6, 1, RECORDER_HEAP);
-        RecorderApp_SetStep(app, 5);
-        break;
-    case 5:
-        if (ScreenWipe_IsDone()) {
-            RecorderApp_SetStep(app, 6);
-        }
-        break;
-    default:
-        if (app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1) {
-            ++app->menuDepth;
-        }
-        RecorderApp_ClearResume(app);
-        RecorderApp_SetSubState(app, 7);
-        break;
-    }
-    return 0;
-}
-
-s32 RestoreDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        ToggleWindow(app, w, true);
-        LoadLayoutTiles(app);
-        RemovePanel(app, w);
-        DrawPanel(app, w);
-        RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        RecorderApp_SetStep(app, 3);
-        break;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (Blend(w, 0, 0) && faded) {
-            ShowPanel(w, true);
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_ResetReceived(app);
-            RecorderApp_SetSubState(app, 7);
-        }
-        break;
-    }
-    }
-    return 0;
-}
-
 // The page's and saving's steps shared with top states 13 and 14.
 template <s32 (*Shared)(RecorderAppContext *)> s32 SharedStep(RecorderAppContext *app, VideoListWork *)
 {
@@ -740,11 +526,12 @@ template <s32 (*Shared)(RecorderAppContext *)> s32 SharedStep(RecorderAppContext
 }
 
 using Handler = s32 (*)(RecorderAppContext *, VideoListWork *);
-constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput, Leave, BuildDetail,
-    SharedStep<OnlineVideo_PageInput>, SharedStep<OnlineVideo_Toggle>, SharedStep<OnlineVideo_HandToPlayback>,
-    BackToList, SharedStep<OnlineVideo_OpenSlots>, SharedStep<OnlineVideo_SlotInput>,
-    SharedStep<OnlineVideo_CancelSave>, SharedStep<OnlineVideo_AskOverwrite>, SharedStep<OnlineVideo_YesNoInput>,
-    SharedStep<OnlineVideo_Declined>, SharedStep<OnlineVideo_Save>, Download, Resume, RestoreDetail };
+constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput, Leave,
+    SharedStep<OnlineVideo_BuildPage>, SharedStep<OnlineVideo_PageInput>, SharedStep<OnlineVideo_Toggle>,
+    SharedStep<OnlineVideo_HandToPlayback>, BackToList, SharedStep<OnlineVideo_OpenSlots>,
+    SharedStep<OnlineVideo_SlotInput>, SharedStep<OnlineVideo_CancelSave>, SharedStep<OnlineVideo_AskOverwrite>,
+    SharedStep<OnlineVideo_YesNoInput>, SharedStep<OnlineVideo_Declined>, SharedStep<OnlineVideo_Save>,
+    SharedStep<OnlineVideo_DownloadForPage>, SharedStep<OnlineVideo_ComeBack>, SharedStep<OnlineVideo_RestorePage> };
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
+#include "support/pxi_channel.h"
 #include "support/text_screen.h"
 
 #include <chrono>
@@ -180,6 +181,16 @@ inline bool DragRecorderList(RecorderOnlineRun &run, int steps)
         }
     }
     return true;
+}
+
+// A case's body in a forked child whose processor channel starts there (a
+// parent with threads may not fork a child that starts threads).
+inline ChildResult RunRecorderOnlineChild(const std::function<int()> &body, int timeoutSeconds = 60)
+{
+    return ForkRun([&] {
+        StartPxiChannel();
+        return body();
+    }, timeoutSeconds);
 }
 
 } // namespace test

@@ -19,7 +19,6 @@
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/online_service.h"
-#include "support/pxi_channel.h"
 #include "support/recorder_online_run.h"
 #include "support/recorder_station_data.h"
 #include "support/save_fixture.h"
@@ -65,10 +64,7 @@ std::vector<test::StationVideo> SearchVideos()
 
 test::ChildResult RunInChild(const std::function<int()> &body, int timeoutSeconds = 60)
 {
-    return test::ForkRun([&] {
-        test::StartPxiChannel();
-        return body();
-    }, timeoutSeconds);
+    return test::RunRecorderOnlineChild(body, timeoutSeconds);
 }
 
 void ExpectChildPassed(const test::ChildResult &r)
