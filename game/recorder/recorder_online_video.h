@@ -118,6 +118,12 @@ s32 OnlineVideo_RestorePage(RecorderAppContext *app);
 // true in the frame the work record went.
 bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);
 
+// A shared step as an entry of a top state's handler table.
+template <s32 (*Shared)(RecorderAppContext *)> s32 OnlineVideo_Step(RecorderAppContext *app, OnlineVideoWork *)
+{
+    return Shared(app);
+}
+
 // Top state 13 (recorder_video_search.cpp); 1 ends the run for a playback.
 s32 VideoSearch_Run(RecorderAppContext *app);
 // The icon number of a results grid cell while the results are shown (-1

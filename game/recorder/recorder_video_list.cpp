@@ -519,19 +519,17 @@ s32 BackToList(RecorderAppContext *app, VideoListWork *w)
     return 0;
 }
 
-// The page's and saving's steps shared with top states 13 and 14.
-template <s32 (*Shared)(RecorderAppContext *)> s32 SharedStep(RecorderAppContext *app, VideoListWork *)
-{
-    return Shared(app);
-}
-
 using Handler = s32 (*)(RecorderAppContext *, VideoListWork *);
+template <s32 (*Shared)(RecorderAppContext *)> constexpr Handler kShared = OnlineVideo_Step<Shared>;
+
+// Sub-states 6-20 are the page's and saving's shared steps but the way
+// back to the list.
 constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput, Leave,
-    SharedStep<OnlineVideo_BuildPage>, SharedStep<OnlineVideo_PageInput>, SharedStep<OnlineVideo_Toggle>,
-    SharedStep<OnlineVideo_HandToPlayback>, BackToList, SharedStep<OnlineVideo_OpenSlots>,
-    SharedStep<OnlineVideo_SlotInput>, SharedStep<OnlineVideo_CancelSave>, SharedStep<OnlineVideo_AskOverwrite>,
-    SharedStep<OnlineVideo_YesNoInput>, SharedStep<OnlineVideo_Declined>, SharedStep<OnlineVideo_Save>,
-    SharedStep<OnlineVideo_DownloadForPage>, SharedStep<OnlineVideo_ComeBack>, SharedStep<OnlineVideo_RestorePage> };
+    kShared<OnlineVideo_BuildPage>, kShared<OnlineVideo_PageInput>, kShared<OnlineVideo_Toggle>,
+    kShared<OnlineVideo_HandToPlayback>, BackToList, kShared<OnlineVideo_OpenSlots>, kShared<OnlineVideo_SlotInput>,
+    kShared<OnlineVideo_CancelSave>, kShared<OnlineVideo_AskOverwrite>, kShared<OnlineVideo_YesNoInput>,
+    kShared<OnlineVideo_Declined>, kShared<OnlineVideo_Save>, kShared<OnlineVideo_DownloadForPage>,
+    kShared<OnlineVideo_ComeBack>, kShared<OnlineVideo_RestorePage> };
 
 } // namespace
 

@@ -479,16 +479,6 @@ void ClosePicker(RecorderAppContext *app)
 }
 
 // Sub-state handlers.
-s32 Start(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Start(app);
-}
-
-s32 TintAndRoute(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_TintAndRoute(app);
-}
-
 s32 BuildConditions(RecorderAppContext *app, OnlineVideoWork *w)
 {
     if (app->step == 0) {
@@ -823,9 +813,8 @@ s32 Search(RecorderAppContext *app, OnlineVideoWork *w)
         break;
     case 1: {
         const s16 species = w->species == ONLINE_VIDEO_ANY_SPECIES ? -1 : static_cast<s16>(w->species);
-        if (DataStation_SearchRecordings(RecorderStation_Get(app), species, VideoSearch_ModeToSend(app, w->mode), w->country,
-                w->region)
-            == 1) {
+        const u8 mode = VideoSearch_ModeToSend(app, w->mode);
+        if (DataStation_SearchRecordings(RecorderStation_Get(app), species, mode, w->country, w->region) == 1) {
             RecorderApp_SetStep(app, 2);
         }
         break;
@@ -1039,41 +1028,6 @@ s32 ResultsToConditions(RecorderAppContext *app, OnlineVideoWork *w)
 
 
 
-s32 BuildPage(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_BuildPage(app);
-}
-
-s32 Download(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_DownloadForPage(app);
-}
-
-s32 ComeBack(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_ComeBack(app);
-}
-
-s32 RestorePage(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_RestorePage(app);
-}
-
-s32 PageInput(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_PageInput(app);
-}
-
-s32 Toggle(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Toggle(app);
-}
-
-s32 Play(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_HandToPlayback(app);
-}
-
 s32 BackToResults(RecorderAppContext *app, OnlineVideoWork *w)
 {
     VideoPage &p = w->page;
@@ -1096,50 +1050,22 @@ s32 BackToResults(RecorderAppContext *app, OnlineVideoWork *w)
     return 0;
 }
 
-s32 OpenSlots(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_OpenSlots(app);
-}
-
-s32 SlotInput(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_SlotInput(app);
-}
-
-s32 CancelSave(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_CancelSave(app);
-}
-
-s32 AskOverwrite(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_AskOverwrite(app);
-}
-
-s32 YesNoInput(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_YesNoInput(app);
-}
-
-s32 Declined(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Declined(app);
-}
-
-s32 Save(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Save(app);
-}
-
 
 
 
 using Handler = s32 (*)(RecorderAppContext *, OnlineVideoWork *);
-constexpr Handler kHandlers[32] = { Start, TintAndRoute, BuildConditions, ConditionInput, LeaveToMenu,
-    ClosePickerOpen, ModePicker, SpeciesPickerStart, GroupGrid, SpeciesList, PlacePicker, BackToConditions, Search,
-    CloseConditions, BuildResults, ResultsInput, ResultsToConditions, BuildPage, PageInput, Toggle, Play,
-    BackToResults, OpenSlots, SlotInput, CancelSave, AskOverwrite, YesNoInput, Declined, Save, Download, ComeBack,
-    RestorePage };
+template <s32 (*Shared)(RecorderAppContext *)> constexpr Handler kShared = OnlineVideo_Step<Shared>;
+
+// Sub-states 0, 1 and 17-31 are the shared steps (the page's build and
+// input, toggle, hand-over, the saving flow, download, come-back, restore).
+constexpr Handler kHandlers[32] = { kShared<OnlineVideo_Start>, kShared<OnlineVideo_TintAndRoute>, BuildConditions,
+    ConditionInput, LeaveToMenu, ClosePickerOpen, ModePicker, SpeciesPickerStart, GroupGrid, SpeciesList,
+    PlacePicker, BackToConditions, Search, CloseConditions, BuildResults, ResultsInput, ResultsToConditions,
+    kShared<OnlineVideo_BuildPage>, kShared<OnlineVideo_PageInput>, kShared<OnlineVideo_Toggle>,
+    kShared<OnlineVideo_HandToPlayback>, BackToResults, kShared<OnlineVideo_OpenSlots>,
+    kShared<OnlineVideo_SlotInput>, kShared<OnlineVideo_CancelSave>, kShared<OnlineVideo_AskOverwrite>,
+    kShared<OnlineVideo_YesNoInput>, kShared<OnlineVideo_Declined>, kShared<OnlineVideo_Save>,
+    kShared<OnlineVideo_DownloadForPage>, kShared<OnlineVideo_ComeBack>, kShared<OnlineVideo_RestorePage> };
 
 } // namespace
 

@@ -364,7 +364,8 @@ int Search(WalkScene &scene, int &failures)
     // Play: downloaded, the battle, the page again.
     scene.Touch(128, 88);
     WALK_CHECK(scene.Until([&] { return scene.Sub() == 29; }));
-    WALK_CHECK(scene.Until([&] { return scene.At(13, 18) && app->resumeRequested == 0 && BattleRecording_Exists(); }, 60));
+    WALK_CHECK(scene.Until(
+        [&] { return scene.At(13, 18) && app->resumeRequested == 0 && BattleRecording_Exists(); }, 60));
     std::printf("played: cursor %u watched %u\n", app->listWindow.cursor, OnlineVideo_GetWork(app)->watchedToSave);
     // Save into the free slot 2.
     scene.Touch(176, 168);
