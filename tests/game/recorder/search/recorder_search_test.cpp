@@ -509,8 +509,9 @@ TEST_F(RecorderSearch, AHostileStationsResultsShowEmptyCells)
 // Play downloads the video, the host plays it and the recorder comes back
 // into the page (sub-state 30) with the list's cursor, the conditions
 // reset; back reaches the results with the same cursor. The watched mark
-// of the playback is stored with the video saved after it; a video kept in
-// a slot already gives entry 277 and returns to the page.
+// of the playback is stored with the video saved after it (downloaded
+// again: the results let the recording go); a video kept in a slot
+// already gives entry 277 and returns to the page.
 TEST_F(RecorderSearch, PlayingComesBackAndSavingKeepsTheWatchedMark)
 {
     test::OnlineService service(test::StationServiceArgs(kStationPlay, kToken, seed_));
@@ -552,14 +553,17 @@ TEST_F(RecorderSearch, PlayingComesBackAndSavingKeepsTheWatchedMark)
         CHECK(w->mode == ONLINE_VIDEO_ANY && w->species == ONLINE_VIDEO_ANY_SPECIES);
         CHECK(w->country == ONLINE_VIDEO_ANY && w->region == ONLINE_VIDEO_ANY);
         CHECK(test::RecorderOwnerIs(w->page.detailProfile, "Fay"));
-        // Save into the free slot 2: no download, stored watched, reported.
+        // Back: the results with the same cursor (the recording let go).
+        run.Touch(80, 168);
+        CHECK(run.Until([&] { return run.At(13, 15); }));
+        CHECK(app->listWindow.cursor == 2 && app->receivedCount == 5 && !BattleRecording_Exists());
+        CHECK(test::RecorderOwnerIs(app->receivedEntries[2], "Fay"));
+        // Fay again, saved into the free slot 2 with the playback's mark.
+        run.Touch(128, 64);
+        CHECK(run.Until([&] { return run.At(13, 18); }));
         run.Touch(176, 168);
-        bool downloaded = false;
-        CHECK(run.Until([&] {
-            downloaded = downloaded || run.Sub() == 29;
-            return run.At(13, 23);
-        }));
-        CHECK(!downloaded && app->shownMessage == 100);
+        CHECK(run.Until([&] { return run.At(13, 23); }));
+        CHECK(app->shownMessage == 100 && w->watchedToSave == 1);
         run.Touch(128, 77);
         CHECK(run.Until([&] { return app->shownMessage == 281; }));
         run.Touch(128, 96);
