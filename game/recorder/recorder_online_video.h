@@ -114,9 +114,6 @@ s32 OnlineVideo_BuildPage(RecorderAppContext *app);
 s32 OnlineVideo_DownloadForPage(RecorderAppContext *app);
 s32 OnlineVideo_ComeBack(RecorderAppContext *app);
 s32 OnlineVideo_RestorePage(RecorderAppContext *app);
-// The way back to the menu (the end of saving, and top state 14's back):
-// true in the frame the work record went.
-bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);
 
 // A shared step as an entry of a top state's handler table.
 template <s32 (*Shared)(RecorderAppContext *)> s32 OnlineVideo_Step(RecorderAppContext *app, OnlineVideoWork *)
@@ -124,11 +121,16 @@ template <s32 (*Shared)(RecorderAppContext *)> s32 OnlineVideo_Step(RecorderAppC
     return Shared(app);
 }
 
-// Top state 13 (recorder_video_search.cpp); 1 ends the run for a playback.
-s32 VideoSearch_Run(RecorderAppContext *app);
-// The icon number of a results grid cell while the results are shown (-1
-// otherwise); *hasSprite whether the cell holds a creature's icon.
+// The search's results grid cell's icon number while the results are shown
+// (-1 otherwise); *hasSprite whether the cell holds a creature's icon.
 s32 VideoSearch_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite);
 // The search's mode for a condition: an unset mode is any mode with the
 // full mode list (arrival flag 53), else the base modes' group, 254.
 u8 VideoSearch_ModeToSend(const RecorderAppContext *app, u8 mode);
+
+// The way back to the menu (the end of saving, and top state 14's back):
+// true in the frame the work record went.
+bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);
+
+// Top state 13 (recorder_video_search.cpp); 1 ends the run for a playback.
+s32 VideoSearch_Run(RecorderAppContext *app);
