@@ -28,11 +28,16 @@ constexpr u32 kSeWait = 1381;
 constexpr u32 kSeDone = 1375;
 constexpr u32 kQuestionTilemap = 84;
 constexpr u16 kBlack = 0x0000;
+constexpr u32 kDownloading = 117;
+constexpr u32 kPageSubTilemap = 6;
+constexpr u8 kResumePriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 1 };
 constexpr u8 kOpenPriorities[8] = { 0, 3, 0, 2, 0, 3, 1, 2 };
 
-bool IsSearch(const OnlineVideoWork *w)
+// Top state 14 leaves for the menu where the others go back to the page;
+// the others' page points into the received list.
+bool PageOfNumber(const OnlineVideoWork *w)
 {
-    return w->states != nullptr && w->states->topState == 13;
+    return w->states != nullptr && w->states->topState == 14;
 }
 
 void SetSub(RecorderAppContext *app, s32 n)
@@ -136,7 +141,7 @@ bool PageBackStep(RecorderAppContext *app, OnlineVideoWork *w)
     if (VideoPage_Blend(&w->page, 0, 0) && faded) {
         VideoPage_ShowView(&w->page, true);
         RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-        if (IsSearch(w)) {
+        if (!PageOfNumber(w)) {
             RecorderApp_ResetReceived(app);
         }
         SetSub(app, w->states->input);
@@ -148,7 +153,7 @@ bool PageBackStep(RecorderAppContext *app, OnlineVideoWork *w)
 void RebuildPage(RecorderAppContext *app, OnlineVideoWork *w)
 {
     VideoPage_Rebuild(app, &w->page);
-    if (IsSearch(w)) {
+    if (!PageOfNumber(w)) {
         VideoPage_Relabel(app, &w->page.barA, 3, 0);
         VideoPage_Relabel(app, &w->page.barB, 94, 3);
     }
@@ -167,6 +172,37 @@ void CloseToMenu(RecorderAppContext *app, OnlineVideoWork *w, bool reloadIcon)
         WirelessIcon_ReloadGraphics(1, RECORDER_HEAP);
     }
     RecorderApp_RequestScreenSwap(app, 1);
+}
+
+// Steps first.. first+2 of building the page: copies and managers, the
+// view drawn, then faded in. True once shown.
+bool BringInPage(RecorderAppContext *app, OnlineVideoWork *w, s32 first)
+{
+    VideoPage &p = w->page;
+    switch (app->step - first) {
+    case 0:
+        VideoPage_CopyDetail(&p, VideoPage_CursorResult(app));
+        OnlineVideo_CreatePageManagers(app, w);
+        RecorderApp_SetStep(app, app->step + 1);
+        return false;
+    case 1:
+        p.detailView = 0;
+        VideoPage_DrawView(app, &p);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
+        RecorderApp_SetStep(app, app->step + 1);
+        return false;
+    default: {
+        const bool faded = VideoPage_Fade(app, &p, 0);
+        if (!(VideoPage_Blend(&p, 0, 0) && faded)) {
+            return false;
+        }
+        VideoPage_ShowView(&p, true);
+        VideoPage_ToggleWindow(app, &p, true);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
+        return true;
+    }
+    }
 }
 
 } // namespace
@@ -284,16 +320,19 @@ s32 OnlineVideo_Toggle(RecorderAppContext *app)
         break;
     case 1:
         if (VideoPage_Blend(&p, 1, 1)) {
-            p.detailView = 1 - p.detailView;
-            VideoPage_DrawView(app, &p);
             RecorderApp_SetStep(app, 2);
         }
         break;
     case 2:
+        p.detailView = 1 - p.detailView;
+        VideoPage_DrawView(app, &p);
+        RecorderApp_SetStep(app, 3);
+        break;
+    case 3:
         if (VideoPage_Blend(&p, 0, 1)) {
             VideoPage_ShowView(&p, true);
             RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_SetStep(app, 3);
+            RecorderApp_SetStep(app, 4);
         }
         break;
     default:
@@ -370,13 +409,13 @@ s32 OnlineVideo_OpenSlots(RecorderAppContext *app)
         break;
     case 3:
         if (Touch_IsPressed() != 0) {
-            if (IsSearch(w)) {
+            if (!PageOfNumber(w)) {
                 VideoPage_FreeSlotButtons(app, &p);
             }
             RecorderApp_HideMessage(app);
             RecorderApp_ClearTilemaps(app, { 2, 6 });
             RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-            RecorderApp_SetStep(app, IsSearch(w) ? 4 : 5);
+            RecorderApp_SetStep(app, !PageOfNumber(w) ? 4 : 5);
         }
         break;
     case 4:
@@ -556,7 +595,8 @@ s32 OnlineVideo_Save(RecorderAppContext *app)
     case 4: {
         RecorderApp_ReprintMessage(app, kReporting);
         const u8 *header = BattleRecording_GetHeader();
-        const u64 id = header != nullptr ? BattleVideoHeader_GetVideoId(header) : 0;
+        const u64 id = header != nullptr ? BattleVideoHeader_GetVideoId(header)
+                                         : VideoPage_ResultId(VideoPage_CursorResult(app));
         if (DataStation_MarkRecording(RecorderStation_Get(app), id) == 1) {
             RecorderApp_SetStep(app, 5);
         }
@@ -605,4 +645,187 @@ bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app)
         BattleRecording_Free();
     }
     return true;
+}
+
+s32 OnlineVideo_BuildPage(RecorderAppContext *app)
+{
+    OnlineVideoWork *w = OnlineVideo_GetWork(app);
+    if (w == nullptr || w->states == nullptr) {
+        return 0;
+    }
+    if (app->step == 0) {
+        RecorderApp_LoadTilemap(app, kPageSubTilemap, 7);
+        RecorderApp_SetStep(app, 1);
+        return 0;
+    }
+    if (BringInPage(app, w, 1)) {
+        SetSub(app, w->states->input);
+    }
+    return 0;
+}
+
+s32 OnlineVideo_DownloadForPage(RecorderAppContext *app)
+{
+    OnlineVideoWork *w = OnlineVideo_GetWork(app);
+    if (w == nullptr || w->states == nullptr || RecorderStation_IsIdle(app) == 0) {
+        return 0;
+    }
+    VideoPage &p = w->page;
+    switch (app->step) {
+    case 0:
+        RecorderApp_ClearTilemaps(app, { 2, 6 });
+        VideoPage_ShowView(&p, false);
+        VideoPage_ToggleWindow(app, &p, false);
+        RecorderApp_SetStep(app, 1);
+        break;
+    case 1: {
+        const bool faded = VideoPage_Fade(app, &p, 1);
+        if (VideoPage_Blend(&p, 1, 0) && faded) {
+            RecorderApp_SetStep(app, 2);
+        }
+        break;
+    }
+    case 2:
+        RecorderApp_ShowMessage(app, kDownloading);
+        VideoPage_WaitRing(app, true);
+        w->downloadSucceeded = 0;
+        Sound_PlayEffect(kSeWait);
+        RecorderApp_SetStep(app, 3);
+        break;
+    case 3:
+        if (DataStation_DownloadRecording(RecorderStation_Get(app), VideoPage_ResultId(VideoPage_CursorResult(app)))
+            == 1) {
+            RecorderApp_SetStep(app, 4);
+        }
+        break;
+    case 4: {
+        DataStationResult r {};
+        RecorderApp_HideMessage(app);
+        RecorderApp_SetStep(app, 5);
+        if (RecorderStation_GetResult(app, &r) != 0 || app->receivedVideo == nullptr) {
+            w->downloadSucceeded = 0;
+            VideoPage_WaitRing(app, false);
+            VideoPage_Error(app, 8);
+            break;
+        }
+        Sound_StopEffect(kSeWait, 0);
+        w->downloadSucceeded = 1;
+        const u32 k = app->listWindow.cursor;
+        app->hostEndFlag = k < RECORDER_RECEIVED_MOST ? &app->receivedFlags[k] : nullptr;
+        // The buffer keeps the record over the playback's restart.
+        std::memcpy(app->receivedVideoBuffer, app->receivedVideo, RECORDER_RECEIVED_VIDEO);
+        app->receivedVideo = app->receivedVideoBuffer;
+        w->videoSource = app->receivedVideo;
+        VideoPage_WaitRing(app, false);
+        break;
+    }
+    default:
+        if (w->downloadSucceeded == 1) {
+            Sound_PlayEffect(kSeDone);
+            RecorderApp_SetPlaybackResult(app, 1);
+            SetSub(app, w->nextSubState);
+        } else {
+            SetSub(app, w->states->restore);
+        }
+        break;
+    }
+    return 0;
+}
+
+s32 OnlineVideo_ComeBack(RecorderAppContext *app)
+{
+    OnlineVideoWork *w = OnlineVideo_GetWork(app);
+    if (w == nullptr || w->states == nullptr) {
+        return 0;
+    }
+    VideoPage &p = w->page;
+    switch (app->step) {
+    case 0: {
+        VideoPage_SetBgPriorities(app, kResumePriorities);
+        AlphaFade_Init(&p.blend, 0);
+        RecorderApp_ResetReceived(app);
+        const u32 k = app->listWindow.cursor;
+        w->watchedToSave = k < RECORDER_RECEIVED_MOST ? app->receivedFlags[k] : 0;
+        // The recording went with the last run; the buffer keeps it.
+        if (!BattleRecording_Exists() && app->receivedVideo == app->receivedVideoBuffer) {
+            RecorderApp_UseReceivedVideo(app);
+        }
+        VideoPage_LoadLayoutTiles(app);
+        RecorderApp_LoadTilemap(app, kPageSubTilemap, 7);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
+        VideoPage_CreateBar(app, &p, 94, 3);
+        VideoPage_BarForm(&p, true);
+        VideoPage_Relabel(app, &p.barA, 3, 0);
+        VideoPage_Relabel(app, &p.barB, 94, 3);
+        // The search's conditions start again; the list rebuilds its icons
+        // from the first number over the scroll it kept.
+        w->species = ONLINE_VIDEO_ANY_SPECIES;
+        w->mode = w->country = w->region = ONLINE_VIDEO_ANY;
+        w->grid.nextIcon = VIDEO_GRID_FIRST_ICON;
+        w->grid.drawnTop = app->listWindow.top;
+        RecorderApp_SetStep(app, 1);
+        break;
+    }
+    case 1:
+    case 2:
+    case 3:
+        if (BringInPage(app, w, 1)) {
+            RecorderApp_SetStep(app, 4);
+        }
+        break;
+    case 4:
+        ScreenWipe_Start(0, 1, 1, kBlack, 6, 1, RECORDER_HEAP);
+        RecorderApp_SetStep(app, 5);
+        break;
+    case 5:
+        if (ScreenWipe_IsDone()) {
+            RecorderApp_SetStep(app, 6);
+        }
+        break;
+    default:
+        if (app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1) {
+            ++app->menuDepth;
+        }
+        RecorderApp_ClearResume(app);
+        SetSub(app, w->states->input);
+        break;
+    }
+    return 0;
+}
+
+s32 OnlineVideo_RestorePage(RecorderAppContext *app)
+{
+    OnlineVideoWork *w = OnlineVideo_GetWork(app);
+    if (w == nullptr || w->states == nullptr) {
+        return 0;
+    }
+    VideoPage &p = w->page;
+    switch (app->step) {
+    case 0:
+        RecorderApp_ClearTilemaps(app, { 2, 6 });
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
+        RecorderApp_SetStep(app, 1);
+        break;
+    case 1: {
+        const bool faded = VideoPage_Fade(app, &p, 1);
+        if (VideoPage_Blend(&p, 1, 0) && faded) {
+            RecorderApp_SetStep(app, 2);
+        }
+        break;
+    }
+    case 2:
+        VideoPage_Relabel(app, &p.barA, 3, 0);
+        VideoPage_Relabel(app, &p.barB, 94, 3);
+        VideoPage_ToggleWindow(app, &p, true);
+        VideoPage_LoadLayoutTiles(app);
+        VideoPage_RemoveView(app, &p);
+        VideoPage_DrawView(app, &p);
+        RecorderApp_LoadTilemap(app, kPageSubTilemap, 7);
+        RecorderApp_SetStep(app, 3);
+        break;
+    default:
+        PageBackStep(app, w);
+        break;
+    }
+    return 0;
 }

@@ -12,8 +12,12 @@
 // which sub-state 0 stores in the record, and the shared handlers and
 // touch callbacks go by it.
 //
+// The lists of top states 10-12 keep their list, detail and download in
+// the same record and share the page's and saving's handlers too.
+//
 // Sources: recorder_online_video.cpp (sub-states 0 and 1, the shared
-// page and saving handlers), recorder_video_search.cpp (top state 13).
+// page and saving handlers), recorder_video_search.cpp (top state 13),
+// recorder_video_list.cpp (top states 10-12).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_video_page.h"
 
@@ -39,6 +43,9 @@ inline constexpr OnlineVideoPageStates ONLINE_VIDEO_SEARCH_PAGE = { 13, 17, 18, 
     27, 28, 29, 30, 31 };
 inline constexpr OnlineVideoPageStates ONLINE_VIDEO_NUMBER_PAGE = { 14, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
     18, -1, 19, -1 };
+// The lists of top states 10-12 (recorder_video_list.cpp) use the same page.
+inline constexpr OnlineVideoPageStates ONLINE_VIDEO_LIST_PAGE = { 10, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+    18, 19, 20 };
 
 struct OnlineVideoWork {
     // The bar, fades, the detail page and its slot and yes/no buttons.
@@ -76,6 +83,7 @@ struct OnlineVideoWork {
     u8 watchedToSave;
     u32 storeOutcome; // the last store's answer
     bool groupSeen[9]; // each species group, when its labels were drawn
+    s32 listKind; // top states 10-12: 0 newest, 1 most reported, 2 the fixed search
     // Set by a touch callback for its handler to act on.
     bool speciesChosen;
     bool placeChosen;
@@ -100,6 +108,27 @@ s32 OnlineVideo_AskOverwrite(RecorderAppContext *app);
 s32 OnlineVideo_YesNoInput(RecorderAppContext *app);
 s32 OnlineVideo_Declined(RecorderAppContext *app);
 s32 OnlineVideo_Save(RecorderAppContext *app);
+// The page built from the received entry at the list's cursor, its
+// download before play or save, the come-back after a playback and the
+// page again after a failed download (the lists and top state 13).
+s32 OnlineVideo_BuildPage(RecorderAppContext *app);
+s32 OnlineVideo_DownloadForPage(RecorderAppContext *app);
+s32 OnlineVideo_ComeBack(RecorderAppContext *app);
+s32 OnlineVideo_RestorePage(RecorderAppContext *app);
+
+// A shared step as an entry of a top state's handler table.
+template <s32 (*Shared)(RecorderAppContext *)> s32 OnlineVideo_Step(RecorderAppContext *app, OnlineVideoWork *)
+{
+    return Shared(app);
+}
+
+// The search's results grid cell's icon number while the results are shown
+// (-1 otherwise); *hasSprite whether the cell holds a creature's icon.
+s32 VideoSearch_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite);
+// The search's mode for a condition: an unset mode is any mode with the
+// full mode list (arrival flag 53), else the base modes' group, 254.
+u8 VideoSearch_ModeToSend(const RecorderAppContext *app, u8 mode);
+
 // The way back to the menu (the end of saving, and top state 14's back):
 // true in the frame the work record went.
 bool OnlineVideo_LeaveToMenuFrame(RecorderAppContext *app);

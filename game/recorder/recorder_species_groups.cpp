@@ -8,6 +8,8 @@
 namespace {
 
 
+constexpr u16 kLastSpecies = 493;
+
 // Calls seen(species) for each seen species of the group in index order
 // until it returns false.
 template <typename Visit>
@@ -25,6 +27,10 @@ void ForEachSeen(SaveData *save, u32 group, u32 heapId, Visit visit)
     const IndexOrderGroup range = kIndexOrderGroups[group];
     const u32 end = range.end < count ? range.end : count;
     for (u32 i = range.begin; i < end; i++) {
+        // An id past the last species names no creature: never offered.
+        if (order[i] == 0 || order[i] > kLastSpecies) {
+            continue;
+        }
         if (IndexProgress_IsSeen(progress, order[i]) && !visit(order[i])) {
             break;
         }

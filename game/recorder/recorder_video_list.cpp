@@ -2,9 +2,12 @@
 // the 30 most reported, the fixed search), a video's detail in team or
 // profile view, its download and playback through the host, and saving it
 // into a stored slot (recorder_internal.h). One table of 21 handlers; the
-// list kind comes from the menu's parameter.
+// list kind comes from the menu's parameter. The work record, the page's
+// toggle, hand-over and saving steps are those of the online video
+// screens (recorder_online_video.h).
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_panels.h"
+#include "game/recorder/recorder_online_video.h"
 #include "game/recorder/recorder_video_page.h"
 
 #include "game/data/records/battle_recording.h"
@@ -40,64 +43,25 @@ constexpr u32 kSeDone = 1375;
 
 enum : u32 {
     kBackEntry = 3,
-    kSlotOwner = 7,
-    kSlotEmpty = 8,
     kSaveEntry = 94,
     kHintEntry = 95,
-    kSeparator = 99,
-    kAskSlot = 100,
-    kOverwrite = 102,
     kNextEntry = 111,
-    kDownloading = 117,
     kNoneFound = 118,
-    kViewLabel = 121,
-    kYes = 130,
-    kNo = 131,
-    kAlreadyStored = 277,
-    kSaving = 278,
     kSearching = 279,
-    kReporting = 280,
-    kSaved = 281,
     kSearchingFixed = 292,
     kNoneListed = 300,
 };
 
 constexpr u32 kTitles[3] = { 97, 98, 123 };
-constexpr u32 kLayoutTiles = 62;
 constexpr u32 kListTilemap = 4;
 constexpr u32 kListSubTilemap = 7;
-constexpr u32 kScreenTilemap = 6;
-constexpr u32 kProfileTilemap = 80;
-constexpr u32 kQuestionTilemap = 84;
-constexpr u32 kLabelColours = 15u << 16 | 13u << 8 | 0u;
 constexpr u8 kListPriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 2 };
-constexpr u8 kResumePriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 1 };
-constexpr u16 kBlack = 0x0000;
 
 // Touch rectangles {top, bottom, left, right}.
 constexpr TouchShape kViewArea { { 32, 96, 80, 176 } };
 constexpr TouchShape kBackArea { { 152, 184, 80, 176 } };
-const TouchShape kDetailRects[4] = { { { 16, 48, 64, 200 } }, { { 64, 112, 88, 168 } },
-    { { 152, 184, 128, 224 } }, { { 152, 184, 32, 128 } } };
-const TouchShape kSlotRects[4] = { { { 25, 57, 50, 210 } }, { { 61, 93, 50, 210 } }, { { 97, 129, 50, 210 } },
-    { { 133, 165, 50, 210 } } };
-const TouchShape kYesNoRects[2] = { { { 40, 72, 32, 120 } }, { { 40, 72, 144, 232 } } };
 
-struct VideoListWork {
-    VideoPage page;
-    VideoIconGrid grid;
-    s32 kind;
-    Window title;
-    Window hint;
-    u32 titleCount;
-    u32 hintCount;
-    ListDescription list;
-    s32 next;
-    s32 chosenSlot;
-    s32 nextAfterDownload;
-    s32 downloadDone;
-    u32 storeOutcome;
-};
+using VideoListWork = OnlineVideoWork;
 
 VideoListWork *WorkOf(RecorderAppContext *app)
 {
@@ -113,17 +77,9 @@ void FreeWork(RecorderAppContext *app)
 }
 
 // The shared page's steps on this screen's record.
-const u8 *Result(const RecorderAppContext *app, u32 index)
-{
-    return VideoPage_Result(app, index);
-}
 const u8 *CursorResult(const RecorderAppContext *app)
 {
     return VideoPage_CursorResult(app);
-}
-u64 ResultId(const u8 *entry)
-{
-    return VideoPage_ResultId(entry);
 }
 bool FadeStep(RecorderAppContext *app, VideoListWork *w, u32 direction)
 {
@@ -150,10 +106,6 @@ void ToggleWindow(RecorderAppContext *app, VideoListWork *w, bool shown)
 {
     VideoPage_ToggleWindow(app, &w->page, shown);
 }
-void YesNoWindows(RecorderAppContext *app, VideoListWork *w, bool shown)
-{
-    VideoPage_YesNoWindows(app, &w->page, shown);
-}
 void CreateBar(RecorderAppContext *app, VideoListWork *w)
 {
     VideoPage_CreateBar(app, &w->page, kSaveEntry, 3);
@@ -178,18 +130,6 @@ void FreeDetailCopies(VideoListWork *w)
 {
     VideoPage_FreeDetailCopies(&w->page);
 }
-bool CopyDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    return VideoPage_CopyDetail(&w->page, CursorResult(app));
-}
-void DrawPanel(RecorderAppContext *app, VideoListWork *w)
-{
-    VideoPage_DrawView(app, &w->page);
-}
-void ShowPanel(VideoListWork *w, bool shown)
-{
-    VideoPage_ShowView(&w->page, shown);
-}
 void RemovePanel(RecorderAppContext *app, VideoListWork *w)
 {
     VideoPage_RemoveView(app, &w->page);
@@ -197,26 +137,6 @@ void RemovePanel(RecorderAppContext *app, VideoListWork *w)
 void FreeManagers(VideoListWork *w)
 {
     VideoPage_FreeManagers(&w->page);
-}
-void CreateSlotButtons(RecorderAppContext *app, VideoListWork *w)
-{
-    VideoPage_CreateSlotButtons(app, &w->page);
-}
-void FreeSlotButtons(RecorderAppContext *app, VideoListWork *w)
-{
-    VideoPage_FreeSlotButtons(app, &w->page);
-}
-bool SlotUsed(const RecorderAppContext *app, s32 slot)
-{
-    return VideoPage_SlotUsed(app, slot);
-}
-bool AlreadyStored(const RecorderAppContext *app)
-{
-    return VideoPage_AlreadyStored(app);
-}
-void RebuildDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    VideoPage_Rebuild(app, &w->page);
 }
 void RebuildMenu(RecorderAppContext *app, VideoListWork *w)
 {
@@ -248,30 +168,26 @@ void ScrollGrid(RecorderAppContext *app, VideoListWork *w)
 {
     VideoIconGrid_Scroll(app, &w->grid);
 }
-void ShowNamedMessage(RecorderAppContext *app, u32 entry, const u8 *profile)
-{
-    VideoPage_ShowNamedMessage(app, entry, profile);
-}
 
 // The title and the hint, counted so that leaving removes what was drawn.
 void DrawTitleAndHint(RecorderAppContext *app, VideoListWork *w)
 {
-    bool title = w->titleCount != 0;
-    bool hint = w->hintCount != 0;
-    AddTextWindow(app, &w->title, &title, 2, 3, 3, 20, 4, 32, kTitles[w->kind], 160);
-    AddTextWindow(app, &w->hint, &hint, 6, 11, 6, 10, 4, 256, kHintEntry, 80);
-    w->titleCount = title ? 1 : 0;
-    w->hintCount = hint ? 1 : 0;
+    bool title = w->conditionWindowCount != 0;
+    bool hint = w->touchWindowCount != 0;
+    AddTextWindow(app, &w->conditionWindows[0], &title, 2, 3, 3, 20, 4, 32, kTitles[w->listKind], 160);
+    AddTextWindow(app, &w->touchWindows[0], &hint, 6, 11, 6, 10, 4, 256, kHintEntry, 80);
+    w->conditionWindowCount = title ? 1 : 0;
+    w->touchWindowCount = hint ? 1 : 0;
 }
 
 void RemoveTitleAndHint(VideoListWork *w)
 {
-    bool title = w->titleCount != 0;
-    bool hint = w->hintCount != 0;
-    RemoveTextWindow(&w->title, &title);
-    RemoveTextWindow(&w->hint, &hint);
-    w->titleCount = 0;
-    w->hintCount = 0;
+    bool title = w->conditionWindowCount != 0;
+    bool hint = w->touchWindowCount != 0;
+    RemoveTextWindow(&w->conditionWindows[0], &title);
+    RemoveTextWindow(&w->touchWindows[0], &hint);
+    w->conditionWindowCount = 0;
+    w->touchWindowCount = 0;
 }
 
 void PlaceListRing(RecorderAppContext *app)
@@ -283,81 +199,6 @@ void PlaceListRing(RecorderAppContext *app)
     RecorderCursor_SetRadius(ring, 12, 12);
 }
 
-void OnDetailTouch(u32 button, u32 event, void *data);
-void OnSlotTouch(u32 button, u32 event, void *data);
-void OnYesNoTouch(u32 button, u32 event, void *data);
-
-bool RecordingLoaded()
-{
-    return BattleRecording_Exists();
-}
-
-void OnDetailTouch(u32 button, u32 event, void *data)
-{
-    auto *app = static_cast<RecorderAppContext *>(data);
-    VideoListWork *w = WorkOf(app);
-    if (event != 0 || w == nullptr || app->subState != 7) {
-        return;
-    }
-    RecorderApp_TouchFeedback(app);
-    switch (button) {
-    case 0:
-        RecorderApp_SetSubState(app, 8);
-        break;
-    case 1:
-    case 2: {
-        const s32 target = button == 1 ? 9 : 11;
-        if (RecordingLoaded()) {
-            RecorderApp_SetSubState(app, target);
-        } else {
-            w->nextAfterDownload = target;
-            RecorderApp_SetSubState(app, 18);
-        }
-        break;
-    }
-    default:
-        RecorderApp_SetSubState(app, 10);
-        break;
-    }
-}
-
-void OnSlotTouch(u32 button, u32 event, void *data)
-{
-    auto *app = static_cast<RecorderAppContext *>(data);
-    VideoListWork *w = WorkOf(app);
-    if (event != 0 || w == nullptr || app->subState != 12) {
-        return;
-    }
-    RecorderApp_TouchFeedback(app);
-    if (button < 3) {
-        w->chosenSlot = static_cast<s32>(button) + 1;
-        RecorderApp_SetSubState(app, SlotUsed(app, w->chosenSlot) ? 14 : 17);
-    } else {
-        RecorderApp_HideMessage(app);
-        RecorderApp_SetSubState(app, 13);
-    }
-}
-
-void OnYesNoTouch(u32 button, u32 event, void *data)
-{
-    auto *app = static_cast<RecorderAppContext *>(data);
-    VideoListWork *w = WorkOf(app);
-    if (event != 0 || w == nullptr || app->subState != 15) {
-        return;
-    }
-    RecorderApp_TouchFeedback(app);
-    if (button == 0) {
-        YesNoWindows(app, w, false);
-        RecorderApp_SetSubState(app, 17);
-    } else {
-        RecorderApp_SetSubState(app, 16);
-    }
-}
-
-void AskSlot(RecorderAppContext *app, VideoListWork *w)
-{
-    ShowNamedMessage(app, kAskSlot, w->page.detailProfile);
-}
 
 // Sub-state handlers.
 s32 Start(RecorderAppContext *app, VideoListWork *)
@@ -369,7 +210,8 @@ s32 Start(RecorderAppContext *app, VideoListWork *)
     }
     std::memset(w, 0, sizeof(*w));
     app->screenWork = w;
-    w->kind = app->chosenParam == 301 ? 1 : (app->chosenParam == 200 ? 2 : 0);
+    w->listKind = app->chosenParam == 301 ? 1 : (app->chosenParam == 200 ? 2 : 0);
+    w->states = &ONLINE_VIDEO_LIST_PAGE;
     RecorderApp_ClearTilemaps(app, { 2, 3, 6, 7 });
     AlphaFade_Init(&w->page.blend, 0);
     RecorderApp_SetSubState(app, 1);
@@ -415,7 +257,7 @@ s32 DimMenu(RecorderAppContext *app, VideoListWork *w)
 s32 SendListRequest(RecorderAppContext *app, VideoListWork *w)
 {
     DataStationRequest *client = RecorderStation_Get(app);
-    switch (w->kind) {
+    switch (w->listKind) {
     case 0:
         return DataStation_ListRecordings1(client);
     case 1:
@@ -433,7 +275,7 @@ s32 Search(RecorderAppContext *app, VideoListWork *w)
     switch (app->step) {
     case 0:
         WaitRing(app, true);
-        RecorderApp_ShowMessage(app, w->kind == 2 ? kSearchingFixed : kSearching);
+        RecorderApp_ShowMessage(app, w->listKind == 2 ? kSearchingFixed : kSearching);
         Sound_PlayEffect(kSeWait);
         RecorderApp_SetStep(app, 1);
         break;
@@ -459,7 +301,7 @@ s32 Search(RecorderAppContext *app, VideoListWork *w)
             break;
         }
         RecorderApp_ShowError(app, 5, 0, 0);
-        app->errorMessage = w->kind == 2 ? kNoneFound : kNoneListed;
+        app->errorMessage = w->listKind == 2 ? kNoneFound : kNoneListed;
         RecorderCursor_SetVisible(app->cursorRingMain, 0);
         break;
     }
@@ -591,26 +433,26 @@ s32 ListInput(RecorderAppContext *app, VideoListWork *w)
         if (Touch_IsShapePressed(&kViewArea) != 0) {
             RecorderApp_TouchFeedback(app);
             if (CursorResult(app) != nullptr) {
-                w->next = 6;
+                w->nextSubState = 6;
                 w->page.detailView = 0;
                 RecorderApp_SetStep(app, 1);
             }
         } else if (Touch_IsShapePressed(&kBackArea) != 0) {
             RecorderApp_TouchFeedback(app);
-            w->next = 5;
+            w->nextSubState = 5;
             RecorderApp_SetStep(app, 1);
         }
         break;
     }
     case 1:
-        FreeList(app, w, w->next == 5);
+        FreeList(app, w, w->nextSubState == 5);
         RecorderApp_SetStep(app, 2);
         break;
     case 2: {
         const bool faded = FadeStep(app, w, 1);
         if (Blend(w, 1, 0) && faded) {
             BarForm(w, true);
-            if (w->next == 6) {
+            if (w->nextSubState == 6) {
                 Relabel(app, &w->page.barA, kBackEntry, 0);
                 Relabel(app, &w->page.barB, kSaveEntry, 3);
             }
@@ -619,7 +461,7 @@ s32 ListInput(RecorderAppContext *app, VideoListWork *w)
         break;
     }
     default:
-        RecorderApp_SetSubState(app, w->next);
+        RecorderApp_SetSubState(app, w->nextSubState);
         break;
     }
     return 0;
@@ -652,123 +494,6 @@ s32 Leave(RecorderAppContext *app, VideoListWork *w)
     return 0;
 }
 
-// Steps 1-3 of building the detail (also after the playback).
-bool BringInDetail(RecorderAppContext *app, VideoListWork *w, s32 first)
-{
-    switch (app->step - first) {
-    case 0:
-        CopyDetail(app, w);
-        VideoPage_CreateManagers(app, &w->page, OnDetailTouch, OnSlotTouch, OnYesNoTouch);
-        RecorderApp_SetStep(app, app->step + 1);
-        return false;
-    case 1:
-        DrawPanel(app, w);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, app->step + 1);
-        return false;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (!(Blend(w, 0, 0) && faded)) {
-            return false;
-        }
-        ShowPanel(w, true);
-        ToggleWindow(app, w, true);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-        return true;
-    }
-    }
-}
-
-s32 BuildDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    if (app->step == 0) {
-        RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        RecorderApp_SetStep(app, 1);
-        return 0;
-    }
-    if (BringInDetail(app, w, 1)) {
-        RecorderApp_SetSubState(app, 7);
-    }
-    return 0;
-}
-
-s32 DetailInput(RecorderAppContext *, VideoListWork *w)
-{
-    if (w->page.detailButtons != nullptr) {
-        TouchButtons_Update(w->page.detailButtons);
-    }
-    return 0;
-}
-
-s32 Toggle(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        RemovePanel(app, w);
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1:
-        if (Blend(w, 1, 1)) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    case 2:
-        w->page.detailView = 1 - w->page.detailView;
-        DrawPanel(app, w);
-        w->page.detailView = 1 - w->page.detailView;
-        RecorderApp_SetStep(app, 3);
-        break;
-    case 3:
-        if (Blend(w, 0, 1)) {
-            w->page.detailView = 1 - w->page.detailView;
-            ShowPanel(w, true);
-            w->page.detailView = 1 - w->page.detailView;
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    default:
-        w->page.detailView = 1 - w->page.detailView;
-        ToggleWindow(app, w, true);
-        RecorderApp_SetSubState(app, 7);
-        break;
-    }
-    return 0;
-}
-
-s32 Play(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        ScreenWipe_Start(0, 0, 0, kBlack, 6, 1, RECORDER_HEAP);
-        RecorderApp_SetStep(app, 1);
-        return 0;
-    case 1:
-        if (ScreenWipe_IsDone()) {
-            RecorderApp_SetStep(app, 2);
-        }
-        return 0;
-    case 2:
-        RemovePanel(app, w);
-        FreeManagers(w);
-        FreeDetailCopies(w);
-        ToggleWindow(app, w, false);
-        FreeBar(app, w);
-        app->spritesBusy = 1;
-        RecorderMenu_RebuildDeeper(app);
-        app->spritesBusy = 0;
-        RecorderApp_RequestResume(app, app->topState != nullptr ? *app->topState : 1);
-        RecorderHost_SetPlayRequest(app->playRequest, 1, 0);
-        RecorderApp_SetStep(app, 3);
-        return 0;
-    default:
-        FreeWork(app);
-        return 1;
-    }
-}
-
 s32 BackToList(RecorderAppContext *app, VideoListWork *w)
 {
     switch (app->step) {
@@ -794,414 +519,17 @@ s32 BackToList(RecorderAppContext *app, VideoListWork *w)
     return 0;
 }
 
-s32 OpenSlots(RecorderAppContext *app, VideoListWork *w)
-{
-    const bool stored = AlreadyStored(app);
-    switch (app->step) {
-    case 0:
-        RemovePanel(app, w);
-        FreeBar(app, w);
-        ToggleWindow(app, w, false);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            CreateSlotButtons(app, w);
-            RecorderApp_ClearTilemaps(app, { 3, 7 });
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        if (!stored) {
-            const bool faded = FadeStep(app, w, 0);
-            if (Blend(w, 0, 1) && faded) {
-                AskSlot(app, w);
-                RecorderApp_SetSubState(app, 12);
-            }
-            break;
-        }
-        RecorderApp_ShowMessage(app, kAlreadyStored);
-        RecorderApp_SetStep(app, 3);
-        break;
-    case 3:
-        if (Touch_IsPressed() != 0) {
-            RecorderApp_HideMessage(app);
-            RecorderApp_ClearTilemaps(app, { 2, 6 });
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4:
-        if (Blend(w, 1, 0)) {
-            FreeSlotButtons(app, w);
-            RecorderApp_SetStep(app, 5);
-        }
-        break;
-    case 5:
-        RebuildDetail(app, w);
-        RecorderApp_SetStep(app, 6);
-        break;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (Blend(w, 0, 0) && faded) {
-            ShowPanel(w, true);
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_ResetReceived(app);
-            RecorderApp_SetSubState(app, 7);
-        }
-        break;
-    }
-    }
-    return 0;
-}
-
-s32 SlotInput(RecorderAppContext *, VideoListWork *w)
-{
-    if (w->page.slotButtons != nullptr) {
-        TouchButtons_Update(w->page.slotButtons);
-    }
-    return 0;
-}
-
-s32 CancelSave(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            FreeSlotButtons(app, w);
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        RebuildDetail(app, w);
-        RecorderApp_SetStep(app, 3);
-        break;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (Blend(w, 0, 0) && faded) {
-            ShowPanel(w, true);
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_ResetReceived(app);
-            RecorderApp_SetSubState(app, 7);
-        }
-        break;
-    }
-    }
-    return 0;
-}
-
-s32 AskOverwrite(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0: {
-        // Faded up here and kept up through the question: the slot buttons
-        // stay dimmed behind it.
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 2) && faded) {
-            RecorderApp_LoadTilemap(app, kQuestionTilemap, 7);
-            const s32 slot = w->chosenSlot >= 1 && w->chosenSlot <= 3 ? w->chosenSlot : 1;
-            ShowNamedMessage(app, kOverwrite, app->storedProfiles[slot]);
-            RecorderApp_SetStep(app, 1);
-        }
-        break;
-    }
-    default:
-        // The fade level stays up: the slot buttons stay dimmed.
-        if (Blend(w, 0, 2)) {
-            YesNoWindows(app, w, true);
-            Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
-            RecorderApp_SetSubState(app, 15);
-        }
-        break;
-    }
-    return 0;
-}
-
-s32 YesNoInput(RecorderAppContext *, VideoListWork *w)
-{
-    if (w->page.yesNoButtons != nullptr) {
-        TouchButtons_Update(w->page.yesNoButtons);
-    }
-    return 0;
-}
-
-s32 Declined(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 0);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1:
-        if (Blend(w, 1, 2)) {
-            YesNoWindows(app, w, false);
-            RecorderApp_ClearTilemaps(app, { 6, 7 });
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (Blend(w, 0, 2) && faded) {
-            AskSlot(app, w);
-            Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
-            RecorderApp_SetSubState(app, 12);
-        }
-        break;
-    }
-    }
-    return 0;
-}
-
-u8 CursorWatched(const RecorderAppContext *app)
-{
-    const u32 k = app->listWindow.cursor;
-    return k < RECORDER_RECEIVED_MOST ? app->receivedFlags[k] : 0;
-}
-
-s32 Save(RecorderAppContext *app, VideoListWork *w)
-{
-    if ((app->step == 4 || app->step == 5) && RecorderStation_IsIdle(app) == 0) {
-        return 0;
-    }
-    switch (app->step) {
-    case 0:
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 0);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 2) && faded) {
-            RecorderApp_ClearTilemaps(app, { 6 });
-            RecorderApp_ShowMessage(app, kSaving);
-            RecorderApp_ReprintMessage(app, kSaving);
-            RecorderApp_ClearCheck(app);
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        if (RecorderApp_CheckVideo(app, w->chosenSlot, CursorWatched(app), &w->storeOutcome) == 1) {
-            // A store that failed is no saved video: nothing is reported.
-            RecorderApp_SetStep(app, w->storeOutcome == BATTLE_RECORDING_SAVE_FAILED ? 6 : 3);
-        }
-        break;
-    case 3:
-        WaitRing(app, true);
-        Sound_PlayEffect(kSeWait);
-        RecorderApp_SetStep(app, 4);
-        break;
-    case 4: {
-        RecorderApp_ReprintMessage(app, kReporting);
-        const u8 *header = BattleRecording_GetHeader();
-        const u64 id = header != nullptr ? BattleVideoHeader_GetVideoId(header) : ResultId(CursorResult(app));
-        if (DataStation_MarkRecording(RecorderStation_Get(app), id) == 1) {
-            RecorderApp_SetStep(app, 5);
-        }
-        break;
-    }
-    case 5: {
-        Sound_StopEffect(kSeWait, 0);
-        DataStationResult r {};
-        if (RecorderStation_GetResult(app, &r) == 0) {
-            Sound_PlayEffect(kSeDone);
-        }
-        RecorderApp_ReprintMessage(app, kSaved);
-        RecorderApp_SetStep(app, 6);
-        break;
-    }
-    case 6:
-        if (w->storeOutcome == BATTLE_RECORDING_SAVE_FAILED || Touch_IsPressed() != 0) {
-            RecorderApp_HideMessage(app);
-            FreeSlotButtons(app, w);
-            WaitRing(app, false);
-            RecorderApp_FreeStoredVideos(app);
-            RecorderApp_LoadStoredVideos(app);
-            ListWindow_Clear(&app->listWindow);
-            RecorderApp_SetStep(app, 7);
-        }
-        break;
-    case 7:
-        FreeManagers(w);
-        FreeDetailCopies(w);
-        RebuildMenu(app, w);
-        RecorderApp_SetStep(app, 8);
-        break;
-    default:
-        BackToMenuFrame(app, w);
-        if (app->screenWork == nullptr && BattleRecording_Exists()) {
-            BattleRecording_Free();
-        }
-        break;
-    }
-    return 0;
-}
-
-s32 Download(RecorderAppContext *app, VideoListWork *w)
-{
-    if (RecorderStation_IsIdle(app) == 0) {
-        return 0;
-    }
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        ShowPanel(w, false);
-        ToggleWindow(app, w, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        RecorderApp_ShowMessage(app, kDownloading);
-        WaitRing(app, true);
-        w->downloadDone = 0;
-        Sound_PlayEffect(kSeWait);
-        RecorderApp_SetStep(app, 3);
-        break;
-    case 3:
-        if (DataStation_DownloadRecording(RecorderStation_Get(app), ResultId(CursorResult(app))) == 1) {
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4: {
-        RecorderApp_HideMessage(app);
-        DataStationResult r {};
-        RecorderApp_SetStep(app, 5);
-        if (RecorderStation_GetResult(app, &r) != 0 || app->receivedVideo == nullptr) {
-            w->downloadDone = 0;
-            WaitRing(app, false);
-            ErrorOf(app, 8);
-            break;
-        }
-        Sound_StopEffect(kSeWait, 0);
-        w->downloadDone = 1;
-        const u32 k = app->listWindow.cursor;
-        app->hostEndFlag = k < RECORDER_RECEIVED_MOST ? &app->receivedFlags[k] : nullptr;
-        std::memcpy(app->receivedVideoBuffer, app->receivedVideo, RECORDER_RECEIVED_VIDEO);
-        app->receivedVideo = app->receivedVideoBuffer;
-        WaitRing(app, false);
-        break;
-    }
-    default:
-        if (w->downloadDone == 1) {
-            Sound_PlayEffect(kSeDone);
-            RecorderApp_SetPlaybackResult(app, 1);
-            RecorderApp_SetSubState(app, w->nextAfterDownload);
-        } else {
-            RecorderApp_SetSubState(app, 20);
-        }
-        break;
-    }
-    return 0;
-}
-
-s32 Resume(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        if (app->bgConfig != nullptr) {
-            for (u32 layer = 0; layer < 8; ++layer) {
-                Bg_SetPriority(layer, kResumePriorities[layer]);
-            }
-        }
-        AlphaFade_Init(&w->page.blend, 0);
-        RecorderApp_ResetReceived(app);
-        // The recording went with the last run; the buffer keeps it.
-        if (!BattleRecording_Exists() && app->receivedVideo == app->receivedVideoBuffer) {
-            RecorderApp_UseReceivedVideo(app);
-        }
-        LoadLayoutTiles(app);
-        RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        Relabel(app, &w->page.barA, kBackEntry, 0);
-        Relabel(app, &w->page.barB, kSaveEntry, 3);
-        w->grid.nextIcon = kFirstIcon;
-        w->grid.drawnTop = app->listWindow.top;
-        w->page.detailView = 0;
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1:
-    case 2:
-    case 3:
-        if (BringInDetail(app, w, 1)) {
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4:
-        ScreenWipe_Start(0, 1, 1, kBlack, 6, 1, RECORDER_HEAP);
-        RecorderApp_SetStep(app, 5);
-        break;
-    case 5:
-        if (ScreenWipe_IsDone()) {
-            RecorderApp_SetStep(app, 6);
-        }
-        break;
-    default:
-        if (app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1) {
-            ++app->menuDepth;
-        }
-        RecorderApp_ClearResume(app);
-        RecorderApp_SetSubState(app, 7);
-        break;
-    }
-    return 0;
-}
-
-s32 RestoreDetail(RecorderAppContext *app, VideoListWork *w)
-{
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = FadeStep(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        ToggleWindow(app, w, true);
-        LoadLayoutTiles(app);
-        RemovePanel(app, w);
-        DrawPanel(app, w);
-        RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        RecorderApp_SetStep(app, 3);
-        break;
-    default: {
-        const bool faded = FadeStep(app, w, 0);
-        if (Blend(w, 0, 0) && faded) {
-            ShowPanel(w, true);
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_ResetReceived(app);
-            RecorderApp_SetSubState(app, 7);
-        }
-        break;
-    }
-    }
-    return 0;
-}
-
 using Handler = s32 (*)(RecorderAppContext *, VideoListWork *);
-constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput, Leave, BuildDetail, DetailInput,
-    Toggle, Play, BackToList, OpenSlots, SlotInput, CancelSave, AskOverwrite, YesNoInput, Declined, Save, Download,
-    Resume, RestoreDetail };
+template <s32 (*Shared)(RecorderAppContext *)> constexpr Handler kShared = OnlineVideo_Step<Shared>;
+
+// Sub-states 6-20 are the page's and saving's shared steps but the way
+// back to the list.
+constexpr Handler kHandlers[21] = { Start, DimMenu, Search, BuildList, ListInput, Leave,
+    kShared<OnlineVideo_BuildPage>, kShared<OnlineVideo_PageInput>, kShared<OnlineVideo_Toggle>,
+    kShared<OnlineVideo_HandToPlayback>, BackToList, kShared<OnlineVideo_OpenSlots>, kShared<OnlineVideo_SlotInput>,
+    kShared<OnlineVideo_CancelSave>, kShared<OnlineVideo_AskOverwrite>, kShared<OnlineVideo_YesNoInput>,
+    kShared<OnlineVideo_Declined>, kShared<OnlineVideo_Save>, kShared<OnlineVideo_DownloadForPage>,
+    kShared<OnlineVideo_ComeBack>, kShared<OnlineVideo_RestorePage> };
 
 } // namespace
 

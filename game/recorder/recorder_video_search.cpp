@@ -11,7 +11,6 @@
 #include "game/data/records/share_profile.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette/palette_data.h"
-#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party/country_table.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -23,8 +22,6 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
-
-#include <cstring>
 
 namespace {
 
@@ -63,12 +60,9 @@ enum : u32 {
     kModeTilemap = 61,
     kListTilemap = 4,
     kListSubTilemap = 7,
-    kPageSubTilemap = 6,
 };
 
 constexpr u8 kScreenPriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 2 };
-constexpr u8 kResumePriorities[8] = { 1, 3, 0, 1, 1, 3, 0, 1 };
-constexpr u16 kBlack = 0x0000;
 constexpr u32 kColours = 15u << 16 | 13u << 8 | 0u;
 constexpr u32 kGreyColours = 12u << 16 | 11u << 8 | 0u;
 
@@ -123,15 +117,6 @@ bool FullModeList(const RecorderAppContext *app)
     return RecorderHost_IsFullMenu(app) != 0;
 }
 
-// The mode a search sends: an unset mode is "any" with the full list and
-// the base modes' group without it.
-u8 ModeToSend(const RecorderAppContext *app, u8 mode)
-{
-    if (mode != ONLINE_VIDEO_ANY) {
-        return mode;
-    }
-    return FullModeList(app) ? 255 : 254;
-}
 
 bool AnyConditionSet(const OnlineVideoWork *w)
 {
@@ -494,16 +479,6 @@ void ClosePicker(RecorderAppContext *app)
 }
 
 // Sub-state handlers.
-s32 Start(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Start(app);
-}
-
-s32 TintAndRoute(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_TintAndRoute(app);
-}
-
 s32 BuildConditions(RecorderAppContext *app, OnlineVideoWork *w)
 {
     if (app->step == 0) {
@@ -838,9 +813,8 @@ s32 Search(RecorderAppContext *app, OnlineVideoWork *w)
         break;
     case 1: {
         const s16 species = w->species == ONLINE_VIDEO_ANY_SPECIES ? -1 : static_cast<s16>(w->species);
-        if (DataStation_SearchRecordings(RecorderStation_Get(app), species, ModeToSend(app, w->mode), w->country,
-                w->region)
-            == 1) {
+        const u8 mode = VideoSearch_ModeToSend(app, w->mode);
+        if (DataStation_SearchRecordings(RecorderStation_Get(app), species, mode, w->country, w->region) == 1) {
             RecorderApp_SetStep(app, 2);
         }
         break;
@@ -1052,64 +1026,7 @@ s32 ResultsToConditions(RecorderAppContext *app, OnlineVideoWork *w)
     return 0;
 }
 
-// Steps first.. first+2 of building the page: copies and managers, the
-// view drawn, then faded in. True once shown.
-bool BringInPage(RecorderAppContext *app, OnlineVideoWork *w, s32 first)
-{
-    VideoPage &p = w->page;
-    switch (app->step - first) {
-    case 0:
-        VideoPage_CopyDetail(&p, VideoPage_CursorResult(app));
-        OnlineVideo_CreatePageManagers(app, w);
-        RecorderApp_SetStep(app, app->step + 1);
-        return false;
-    case 1:
-        p.detailView = 0;
-        VideoPage_DrawView(app, &p);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, app->step + 1);
-        return false;
-    default: {
-        const bool faded = Fade(app, w, 0);
-        if (!(Blend(w, 0, 0) && faded)) {
-            return false;
-        }
-        VideoPage_ShowView(&p, true);
-        VideoPage_ToggleWindow(app, &p, true);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-        return true;
-    }
-    }
-}
 
-s32 BuildPage(RecorderAppContext *app, OnlineVideoWork *w)
-{
-    if (app->step == 0) {
-        RecorderApp_LoadTilemap(app, kPageSubTilemap, 7);
-        RecorderApp_SetStep(app, 1);
-        return 0;
-    }
-    if (BringInPage(app, w, 1)) {
-        RecorderApp_SetSubState(app, 18);
-    }
-    return 0;
-}
-
-s32 PageInput(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_PageInput(app);
-}
-
-s32 Toggle(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Toggle(app);
-}
-
-s32 Play(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_HandToPlayback(app);
-}
 
 s32 BackToResults(RecorderAppContext *app, OnlineVideoWork *w)
 {
@@ -1133,211 +1050,44 @@ s32 BackToResults(RecorderAppContext *app, OnlineVideoWork *w)
     return 0;
 }
 
-s32 OpenSlots(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_OpenSlots(app);
-}
 
-s32 SlotInput(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_SlotInput(app);
-}
 
-s32 CancelSave(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_CancelSave(app);
-}
-
-s32 AskOverwrite(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_AskOverwrite(app);
-}
-
-s32 YesNoInput(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_YesNoInput(app);
-}
-
-s32 Declined(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Declined(app);
-}
-
-s32 Save(RecorderAppContext *app, OnlineVideoWork *)
-{
-    return OnlineVideo_Save(app);
-}
-
-s32 Download(RecorderAppContext *app, OnlineVideoWork *w)
-{
-    if (RecorderStation_IsIdle(app) == 0) {
-        return 0;
-    }
-    VideoPage &p = w->page;
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        VideoPage_ShowView(&p, false);
-        VideoPage_ToggleWindow(app, &p, false);
-        RecorderApp_SetStep(app, 1);
-        [[fallthrough]];
-    case 1: {
-        const bool faded = Fade(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        RecorderApp_ShowMessage(app, kSearching);
-        VideoPage_WaitRing(app, true);
-        w->downloadSucceeded = 0;
-        Sound_PlayEffect(kSeWait);
-        RecorderApp_SetStep(app, 3);
-        break;
-    case 3:
-        if (DataStation_DownloadRecording(RecorderStation_Get(app), VideoPage_ResultId(VideoPage_CursorResult(app)))
-            == 1) {
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4: {
-        DataStationResult r {};
-        RecorderApp_SetStep(app, 5);
-        if (RecorderStation_GetResult(app, &r) != 0 || app->receivedVideo == nullptr) {
-            RecorderApp_HideMessage(app);
-            w->downloadSucceeded = 0;
-            VideoPage_WaitRing(app, false);
-            VideoPage_Error(app, 8);
-            break;
-        }
-        Sound_StopEffect(kSeWait, 0);
-        w->downloadSucceeded = 1;
-        const u32 k = app->listWindow.cursor;
-        app->hostEndFlag = k < RECORDER_RECEIVED_MOST ? &app->receivedFlags[k] : nullptr;
-        // The buffer keeps the record over the playback's restart.
-        std::memcpy(app->receivedVideoBuffer, app->receivedVideo, RECORDER_RECEIVED_VIDEO);
-        app->receivedVideo = app->receivedVideoBuffer;
-        w->videoSource = app->receivedVideo;
-        VideoPage_WaitRing(app, false);
-        break;
-    }
-    default:
-        RecorderApp_HideMessage(app);
-        if (w->downloadSucceeded == 1) {
-            Sound_PlayEffect(kSeDone);
-            RecorderApp_SetPlaybackResult(app, 1);
-            RecorderApp_SetSubState(app, w->nextSubState);
-        } else {
-            RecorderApp_SetSubState(app, 31);
-        }
-        break;
-    }
-    return 0;
-}
-
-s32 ComeBack(RecorderAppContext *app, OnlineVideoWork *w)
-{
-    VideoPage &p = w->page;
-    switch (app->step) {
-    case 0: {
-        VideoPage_SetBgPriorities(app, kResumePriorities);
-        AlphaFade_Init(&p.blend, 0);
-        RecorderApp_ResetReceived(app);
-        const u32 k = app->listWindow.cursor;
-        w->watchedToSave = k < RECORDER_RECEIVED_MOST ? app->receivedFlags[k] : 0;
-        // The recording went with the last run; the buffer keeps it.
-        if (!BattleRecording_Exists() && app->receivedVideo == app->receivedVideoBuffer) {
-            RecorderApp_UseReceivedVideo(app);
-        }
-        VideoPage_LoadLayoutTiles(app);
-        RecorderApp_LoadTilemap(app, kPageSubTilemap, 7);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-        VideoPage_CreateBar(app, &p, kSaveEntry, 3);
-        VideoPage_BarForm(&p, true);
-        VideoPage_Relabel(app, &p.barA, kBackEntry, 0);
-        VideoPage_Relabel(app, &p.barB, kSaveEntry, 3);
-        ResetConditions(w);
-        w->grid.nextIcon = VIDEO_GRID_FIRST_ICON;
-        w->grid.drawnTop = app->listWindow.top;
-        RecorderApp_SetStep(app, 1);
-        break;
-    }
-    case 1:
-    case 2:
-    case 3:
-        if (BringInPage(app, w, 1)) {
-            RecorderApp_SetStep(app, 4);
-        }
-        break;
-    case 4:
-        ScreenWipe_Start(0, 1, 1, kBlack, 6, 1, RECORDER_HEAP);
-        RecorderApp_SetStep(app, 5);
-        break;
-    case 5:
-        if (ScreenWipe_IsDone()) {
-            RecorderApp_SetStep(app, 6);
-        }
-        break;
-    default:
-        if (app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1) {
-            ++app->menuDepth;
-        }
-        RecorderApp_ClearResume(app);
-        RecorderApp_SetSubState(app, 18);
-        break;
-    }
-    return 0;
-}
-
-s32 RestorePage(RecorderAppContext *app, OnlineVideoWork *w)
-{
-    VideoPage &p = w->page;
-    switch (app->step) {
-    case 0:
-        RecorderApp_ClearTilemaps(app, { 2, 6 });
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
-        RecorderApp_SetStep(app, 1);
-        break;
-    case 1: {
-        const bool faded = Fade(app, w, 1);
-        if (Blend(w, 1, 0) && faded) {
-            RecorderApp_SetStep(app, 2);
-        }
-        break;
-    }
-    case 2:
-        VideoPage_Relabel(app, &p.barA, kBackEntry, 0);
-        VideoPage_Relabel(app, &p.barB, kSaveEntry, 3);
-        VideoPage_ToggleWindow(app, &p, true);
-        VideoPage_LoadLayoutTiles(app);
-        VideoPage_RemoveView(app, &p);
-        VideoPage_DrawView(app, &p);
-        RecorderApp_LoadTilemap(app, kPageSubTilemap, 7);
-        RecorderApp_SetStep(app, 3);
-        break;
-    default: {
-        const bool faded = Fade(app, w, 0);
-        if (Blend(w, 0, 0) && faded) {
-            VideoPage_ShowView(&p, true);
-            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
-            RecorderApp_ResetReceived(app);
-            RecorderApp_SetSubState(app, 18);
-        }
-        break;
-    }
-    }
-    return 0;
-}
 
 using Handler = s32 (*)(RecorderAppContext *, OnlineVideoWork *);
-constexpr Handler kHandlers[32] = { Start, TintAndRoute, BuildConditions, ConditionInput, LeaveToMenu,
-    ClosePickerOpen, ModePicker, SpeciesPickerStart, GroupGrid, SpeciesList, PlacePicker, BackToConditions, Search,
-    CloseConditions, BuildResults, ResultsInput, ResultsToConditions, BuildPage, PageInput, Toggle, Play,
-    BackToResults, OpenSlots, SlotInput, CancelSave, AskOverwrite, YesNoInput, Declined, Save, Download, ComeBack,
-    RestorePage };
+template <s32 (*Shared)(RecorderAppContext *)> constexpr Handler kShared = OnlineVideo_Step<Shared>;
+
+// Sub-states 0, 1 and 17-31 are the shared steps (the page's build and
+// input, toggle, hand-over, the saving flow, download, come-back, restore).
+constexpr Handler kHandlers[32] = { kShared<OnlineVideo_Start>, kShared<OnlineVideo_TintAndRoute>, BuildConditions,
+    ConditionInput, LeaveToMenu, ClosePickerOpen, ModePicker, SpeciesPickerStart, GroupGrid, SpeciesList,
+    PlacePicker, BackToConditions, Search, CloseConditions, BuildResults, ResultsInput, ResultsToConditions,
+    kShared<OnlineVideo_BuildPage>, kShared<OnlineVideo_PageInput>, kShared<OnlineVideo_Toggle>,
+    kShared<OnlineVideo_HandToPlayback>, BackToResults, kShared<OnlineVideo_OpenSlots>,
+    kShared<OnlineVideo_SlotInput>, kShared<OnlineVideo_CancelSave>, kShared<OnlineVideo_AskOverwrite>,
+    kShared<OnlineVideo_YesNoInput>, kShared<OnlineVideo_Declined>, kShared<OnlineVideo_Save>,
+    kShared<OnlineVideo_DownloadForPage>, kShared<OnlineVideo_ComeBack>, kShared<OnlineVideo_RestorePage> };
 
 } // namespace
+
+u8 VideoSearch_ModeToSend(const RecorderAppContext *app, u8 mode)
+{
+    if (mode != ONLINE_VIDEO_ANY) {
+        return mode;
+    }
+    return FullModeList(app) ? 255 : 254;
+}
+
+s32 VideoSearch_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite)
+{
+    OnlineVideoWork *w = app->subState >= 14 && app->subState <= 15 ? WorkOf(app) : nullptr;
+    if (w == nullptr || row >= VIDEO_GRID_ROWS || column >= VIDEO_GRID_COLUMNS) {
+        return -1;
+    }
+    if (hasSprite != nullptr) {
+        *hasSprite = w->grid.cells[row][column].sprite != nullptr;
+    }
+    return w->grid.cells[row][column].number;
+}
 
 s32 VideoSearch_Run(RecorderAppContext *app)
 {

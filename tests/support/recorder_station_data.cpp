@@ -1,6 +1,8 @@
 #include "support/recorder_station_data.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/data/records/share_profile.h"
+#include "game/system/numbers/checksum.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/system_data.h"
 #include "support/archive_builder.h"
@@ -63,6 +65,13 @@ std::vector<u8> StationVideoRecord(SaveData *save, const StationVideo &video, u6
     std::memcpy(out.data() + kReceivedHeader, stored + BATTLE_RECORD_HEADER, BATTLE_VIDEO_HEADER_SIZE);
     std::memcpy(out.data() + kReceivedBody, stored + BATTLE_RECORD_BODY, BATTLE_RECORDING_SIZE - BATTLE_RECORD_BODY);
     BattleRecording_Free();
+    if (video.country != 0) {
+        out[SHARE_PROFILE_COUNTRY] = video.country;
+        out[SHARE_PROFILE_REGION] = video.region;
+        const u16 check = Crc16_Compute(out.data(), SHARE_PROFILE_CHECK);
+        out[SHARE_PROFILE_CHECK] = static_cast<u8>(check);
+        out[SHARE_PROFILE_CHECK + 1] = static_cast<u8>(check >> 8);
+    }
     u8 *header = out.data() + kReceivedHeader;
     header[BATTLE_VIDEO_HEADER_MODE] = video.mode;
     if (video.firstEmpty) {

@@ -30,6 +30,9 @@ struct StationVideo {
     u8 mode;
     u32 reports;
     bool firstEmpty;
+    // The owner's place in its profile (0: none).
+    u8 country = 0;
+    u8 region = 0;
 };
 std::vector<StationVideo> StationVideos();
 

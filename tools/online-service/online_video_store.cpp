@@ -100,18 +100,55 @@ Video *Find(u64 id)
     return nullptr;
 }
 
-bool Matches(const Video &v, u16 species, u8 mode)
+// The search's groups of modes: the four groups of the modes below 14 and
+// all of them; any other value below 255 is that mode.
+struct ModeGroup {
+    u8 filter;
+    u8 first;
+    u8 last;
+};
+constexpr ModeGroup kModeGroups[5] = { { 250, 0, 3 }, { 251, 4, 7 }, { 252, 8, 11 }, { 253, 12, 13 },
+    { 254, 0, 13 } };
+constexpr size_t kOwnerCountry = 21;
+constexpr size_t kOwnerRegion = 22;
+
+bool ModeMatches(u8 filter, u8 videoMode)
+{
+    if (filter == 255) {
+        return true;
+    }
+    for (const ModeGroup &g : kModeGroups) {
+        if (g.filter == filter) {
+            return videoMode >= g.first && videoMode <= g.last;
+        }
+    }
+    return videoMode == filter;
+}
+
+struct Conditions {
+    u16 species = 0xFFFF;
+    u8 mode = 255;
+    u8 country = 255;
+    u8 region = 255;
+};
+
+bool Matches(const Video &v, const Conditions &c)
 {
     const u8 *header = v.record.data() + kHeader;
-    const u8 videoMode = header[38];
-    if (mode == 254 ? videoMode >= 14 : mode != 255 && videoMode != mode) {
+    if (!ModeMatches(c.mode, header[38])) {
         return false;
     }
-    if (species == 0xFFFF) {
+    if (c.country != 255 && v.record[kOwnerCountry] != c.country) {
+        return false;
+    }
+    if (c.region != 255 && v.record[kOwnerRegion] != c.region) {
+        return false;
+    }
+    if (c.species == 0xFFFF) {
         return true;
     }
     for (u32 i = 0; i < 12; i++) {
-        if (ReadU16(header + 2 * i) == species) {
+        if (ReadU16(header + 2 * i) == c.species) {
             return true;
         }
     }
@@ -141,10 +178,15 @@ std::vector<u8> List(const u8 *body, size_t length)
 {
     const u16 form = length >= 2 ? ReadU16(body) : 0;
     std::vector<const Video *> chosen;
+    Conditions c;
+    if (length >= 6) {
+        c.species = ReadU16(body + 4);
+    }
+    c.mode = length >= 7 ? body[6] : 255;
+    c.country = length >= 8 ? body[7] : 255;
+    c.region = length >= 9 ? body[8] : 255;
     for (const Video &v : sVideos) {
-        const u16 species = length >= 6 ? ReadU16(body + 4) : 0xFFFF;
-        const u8 mode = length >= 7 ? body[6] : 255;
-        if (form != 0 || Matches(v, species, mode)) {
+        if (form != 0 || Matches(v, c)) {
             chosen.push_back(&v);
         }
     }

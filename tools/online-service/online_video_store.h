@@ -15,9 +15,11 @@
 // header, body, body check value) is kept in the received form and gets
 // the next free id from 100,000,000,001, a shorter one result type 2; list form 1
 // gives the 30 newest, form 2 the 30 most reported (newer first among
-// equals), form 0 the conditions search (species 0xFFFF any, else one of
-// the twelve; mode 255 any, 254 any below 14, else that mode; newest
-// first); a report counts one; an id the store lacks answers result type 1.
+// equals), form 0 the conditions search, newest first: species 0xFFFF
+// any, else one of the header's twelve; mode 255 any, the groups 250 (modes
+// 0-3), 251 (4-7), 252 (8-11), 253 (12-13) and 254 (0-13), else that mode;
+// country and region 255 any, else the owner profile's. A report counts
+// one; an id the store lacks answers result type 1.
 #include "zul/types.h"
 
 #include <string>

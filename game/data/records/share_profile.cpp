@@ -1,4 +1,6 @@
 #include "game/data/records/share_profile.h"
+#include "game/data/blocks/block_access.h"
+#include "game/data/world/globe_place.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
@@ -64,6 +66,11 @@ void ShareProfile_FillFromSave(u8 *profile, SaveData *save)
         profile[SHARE_PROFILE_LOOK] = info->appearance;
     }
     profile[SHARE_PROFILE_MONTH] = 1;
+    // The own place as the globe keeps it (searches by place use it).
+    if (const GlobeData *globe = SaveData_GetGlobeData(save)) {
+        profile[SHARE_PROFILE_COUNTRY] = GlobeData_GetOwnCountry(globe);
+        profile[SHARE_PROFILE_REGION] = GlobeData_GetOwnRegion(globe);
+    }
     if (const MiscData *misc = SaveData_GetMiscDataConst(save)) {
         Sentence sentence;
         MiscData_GetSentence(misc, &sentence);

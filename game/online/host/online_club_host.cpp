@@ -86,6 +86,7 @@ u32 StartActivity(OnlineClubHostWork *work)
     const u32 kind = work->args != nullptr ? work->args->val : 0;
     work->activityArgs = RecorderHostArgs {};
     work->activityArgs.save = work->args != nullptr ? work->args->save : nullptr;
+    work->activityArgs.fullMenu = work->args != nullptr ? work->args->fullMenu : 0;
     work->child = Process_Create(RecorderHost_GetTemplate(kind), &work->activityArgs, ONLINE_CLUB_HEAP);
     // Without the activity the club's closing run still disconnects.
     return work->child != nullptr ? HOST_RUN_ACTIVITY : HOST_START_CLUB_AGAIN;

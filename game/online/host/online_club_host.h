@@ -31,6 +31,7 @@ struct OnlineClubArgs {
     SaveData *save;
     u32 value; // the connect-at-once flag
     u32 val; // the activity index (the recorder's start kind)
+    u32 fullMenu = 0; // arrival flag 53 as the field saw it: the recorder's full lists
 };
 
 struct OnlineClubHostWork {

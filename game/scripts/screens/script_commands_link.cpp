@@ -8,6 +8,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/screens/plaza_lobby_launch.h"
 #include "game/field_events/warps/map_change.h"
@@ -27,6 +28,7 @@
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/clock.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -38,6 +40,8 @@
 namespace {
 
 constexpr s64 kLobbyRestSeconds = 120;
+constexpr u32 kArrivalFlagTest = 2;
+constexpr u32 kFullListsFlag = 53;
 
 template <typename T> T *Field(ScriptContext *context, u32 id)
 {
@@ -577,6 +581,9 @@ s32 ScriptCmd_StartOnlineClub(ScriptContext *context)
     auto *args = static_cast<OnlineClubArgs *>(Heap_AllocFromTail(HEAP_ID_FIELD, sizeof(OnlineClubArgs)));
     if (args != nullptr) {
         *args = OnlineClubArgs { context->fieldSystem, save, b, a };
+        // The recorder's online lists follow arrival flag 53 as from the
+        // field's own recorder.
+        args->fullMenu = SystemFlags_ArrivalFlagOp(SaveData_GetVarsFlags(save), kArrivalFlagTest, kFullListsFlag);
     }
     return ScriptApp_StartHeld(context, SCRIPT_APP_ONLINE_CLUB, &OnlineClubHost_ProcessTemplate, args,
                ScriptApp_WaitAndFree)

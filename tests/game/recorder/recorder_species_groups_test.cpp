@@ -99,4 +99,20 @@ TEST_F(RecorderSpeciesGroups, ShortMissingListsAndBadGroupsGiveEmptyGroups)
     EXPECT_FALSE(RecorderApp_GroupHasSeenSpecies(nullptr, 0, kHeap));
 }
 
+TEST_F(RecorderSpeciesGroups, IdsPastTheLastSpeciesAreNeverOffered)
+{
+    // Group 0 of a list whose first positions hold no creature's id.
+    const u16 ids[6] = { 0, 494, 600, 0xFFFF, 25, 493 };
+    std::vector<u8> order(2 * 493);
+    for (u32 i = 0; i < 493; ++i) {
+        test::PutU16(order, 2 * i, i < 6 ? ids[i] : static_cast<u16>(100 + i % 300));
+    }
+    std::vector<test::Bytes> members(RECORDER_INDEX_ORDER_MEMBER + 1);
+    members[RECORDER_INDEX_ORDER_MEMBER] = order;
+    test::WriteGameArchive(RECORDER_INDEX_ARCHIVE, members);
+    See(25);
+    See(493);
+    EXPECT_EQ(Seen(0), (std::vector<u16> { 25, 493 }));
+}
+
 } // namespace

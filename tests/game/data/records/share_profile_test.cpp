@@ -1,4 +1,5 @@
 #include "game/data/records/share_profile.h"
+#include "game/data/blocks/block_access.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
@@ -56,6 +57,33 @@ TEST(ShareProfile, FillsThePlayersFieldsAndItsCheck)
     EXPECT_EQ(Codes(got), test::GameChars("LUCA"));
     String_Free(got);
     ShareProfile_Free(profile);
+}
+
+// The profile carries the own place the globe keeps (none, country alone,
+// country and region); a country past the table reads as none.
+TEST(ShareProfile, CarriesTheGlobesOwnPlace)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    auto *globe = reinterpret_cast<u8 *>(SaveData_GetGlobeData(save));
+    ASSERT_NE(globe, nullptr);
+    struct Row {
+        u8 country, region;
+        u32 read;
+    };
+    for (const Row row : { Row { 0, 0, 0 }, Row { 5, 0, 5 }, Row { 9, 2, 9 }, Row { 240, 1, 0 } }) {
+        globe[5] = row.country;
+        globe[6] = row.region;
+        u8 *profile = ShareProfile_New(kHeap);
+        ASSERT_NE(profile, nullptr);
+        ShareProfile_FillFromSave(profile, save);
+        EXPECT_EQ(profile[SHARE_PROFILE_COUNTRY], row.country);
+        EXPECT_EQ(profile[SHARE_PROFILE_REGION], row.region);
+        EXPECT_EQ(ShareProfile_GetCountry(profile), row.read) << int(row.country);
+        EXPECT_EQ(profile[SHARE_PROFILE_CHECK] | profile[SHARE_PROFILE_CHECK + 1] << 8,
+            Crc16_Compute(profile, SHARE_PROFILE_CHECK));
+        ShareProfile_Free(profile);
+    }
 }
 
 // The profile carries the save's phrase record; it reads back as stored,

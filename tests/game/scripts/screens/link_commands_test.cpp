@@ -2,6 +2,7 @@
 // whose peers the test plays: peers that join with or without a player
 // info, send sync points, answers and garbage, and leave. Each command is
 // checked by what it writes, what it sends and when its wait ends.
+#include "game/field_effects/progress/system_flags.h"
 #include "game/link/comm_state.h"
 #include "game/data/link/friend_roster.h"
 #include "game/field/objects/map_object.h"
@@ -829,6 +830,8 @@ TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScri
     b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
     WriteMapScripts(b);
     field_.plazaLeftSeconds = 0;
+    // Arrived at the facilities: the recorder's full lists go with the club.
+    SystemFlags_ArrivalFlagOp(SaveData_GetVarsFlags(save_), 1, 53);
     ScriptManager_Start(&field_, 1, nullptr);
     for (int i = 0; i < 60 && FieldSystem_HasTask(&field_); ++i) {
         FieldFrame();
@@ -842,6 +845,7 @@ TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScri
     EXPECT_EQ(club.value, 4u) << "b then a";
     EXPECT_EQ(club.val, 3u);
     EXPECT_EQ(club.save, save_);
+    EXPECT_EQ(club.fullMenu, 1u);
     EXPECT_EQ(PlazaLobby_GetLastArgs().value, 1u) << "the variable's value";
     EXPECT_NE(field_.plazaLeftSeconds, 0) << "the lobby noted when it ended";
     EXPECT_EQ(Var(0x4006), 0) << "no time has passed since";
