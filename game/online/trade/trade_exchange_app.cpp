@@ -1,5 +1,6 @@
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
 
 #include "game/data/storage/box_storage.h"
@@ -222,6 +223,7 @@ s32 TradeExchangeApp_Exit(Process *process, u32 *)
 {
     auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
     if (work != nullptr) {
+        TradeExchange_FreeTrainerSprites(work);
         TradeExchangeClient_Reset();
         TearDownOnline(work);
         if (work->driverStarted != 0) {

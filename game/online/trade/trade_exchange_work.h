@@ -13,6 +13,7 @@ struct GlobeData;
 struct JournalPage;
 struct Party;
 struct SaveData;
+struct SpriteHandle;
 struct TradeExchangeSaveBlock;
 
 // The launcher's record (the handheld's 120 bytes of pointers and values).
@@ -41,6 +42,17 @@ inline constexpr s32 TRADE_SCREEN_COUNT = 10;
 inline constexpr s32 TRADE_RESULTS_MAX = 7;
 inline constexpr u16 TRADE_BOX_PARTY = 18;
 inline constexpr u16 TRADE_BOXED_MAX = 540;
+inline constexpr s32 TRADE_TRAINER_SPRITES = 10; // 0 own, 1-7 partners, 8-9 the box screen's arrows
+
+// One trainer of the touch screen: what it shows, kept whether or not a
+// drawn sprite stands behind it (handle null until the sprites are drawn).
+struct TradeTrainerSprite {
+    SpriteHandle *handle;
+    s16 x; // sub-screen pixels
+    s16 y;
+    u16 animation;
+    u8 shown;
+};
 
 enum TradeExchangeScreen : s32 {
     TRADE_SCREEN_CONNECTION = 0,
@@ -91,6 +103,8 @@ struct TradeExchangeWork {
     s32 message;
     u8 waitIcon;
     void *nicknameTemplate; // StringTemplate of the messages, slot 0 the nickname
+    TradeTrainerSprite trainerSprites[TRADE_TRAINER_SPRITES];
+    void *trainerTask; // the running drop-in or fly-off (a SysTask)
     // The frame's own: the online library's memory, the connect context.
     void *onlineBlock;
     void *onlineHeap;

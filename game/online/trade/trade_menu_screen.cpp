@@ -1,11 +1,13 @@
 // Sub-screen 1, the main menu: deposit (or look at the deposit), search,
-// leave. Its first entry runs the check sequence before the menu shows.
-// The message printer and the trainers' drop-in and fly-off are not
-// drawn yet: a message is on show at once and the sprites are ready.
+// leave. Its first entry waits for the trainer's drop-in and runs the
+// check sequence before the menu shows; leaving waits for the fly-off.
+// The message printer is not drawn yet: a message is on show at once.
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/system/input/input.h"
+#include "game/system/records/trainer_info.h"
 
 namespace {
 
@@ -35,6 +37,12 @@ enum MenuState : s32 {
 void Print(TradeExchangeWork *work, s32 message)
 {
     work->message = message;
+}
+
+u32 TrainerGender(const TradeExchangeWork *work)
+{
+    const auto *info = static_cast<const TrainerInfo *>(work->args->trainerInfo);
+    return info != nullptr ? TrainerInfo_GetGender(info) : 0;
 }
 
 s32 FirstCheck(TradeExchangeWork *work)
@@ -87,7 +95,7 @@ s32 Input(TradeExchangeWork *work)
 
 s32 FlyOff(TradeExchangeWork *work)
 {
-    work->topScreenReady = 1; // the fly-off is not drawn yet: done at once
+    TradeExchange_TrainerFlyOff(work, TrainerGender(work));
     work->state = MENU_WAIT_FLY_OFF;
     return 3;
 }
@@ -158,7 +166,7 @@ s32 TradeMenuScreen_Init(TradeExchangeWork *work)
     } else {
         work->state = MENU_FIRST_CHECK;
         work->started = 1;
-        work->topScreenReady = 1; // the trainers' drop-in is not drawn yet
+        TradeExchange_TrainerDropIn(work, TrainerGender(work));
     }
     work->wipeBoth = 0;
     return 2;

@@ -1,6 +1,7 @@
 #include "game/online/trade/trade_transfer_screen.h"
 
 #include "game/online/trade/trade_exchange_storage.h"
+#include "game/online/trade/trade_trainer_sprites.h"
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_growth.h"
@@ -502,6 +503,7 @@ s32 TakenAlready(TradeExchangeWork *work)
     PrintMessage(work, MESSAGE_TAKEN_ALREADY);
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
     work->waitIcon = 0;
+    TradeExchange_SettlePartners(work);
     Wait(work, kStateLeave);
     return 3;
 }
@@ -645,6 +647,7 @@ s32 ErrorToMenu(TradeExchangeWork *work)
     PrintMessage(work, ResultMessage(work->lastResult));
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
     work->waitIcon = 0;
+    TradeExchange_SettlePartners(work);
     Wait(work, kStateLeave);
     return 3;
 }

@@ -14,12 +14,15 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/link/comm_state.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 
 #include "auth/hlx_internet.h"
+#include "port/port_trade_exchange.h"
 #include "soc/wcm.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
@@ -73,6 +76,7 @@ std::vector<s32> RunApplication(Process *process, int limit)
         if (Process_Run(process) == 1) {
             return screens;
         }
+        SysTask_RunList(SysTask_GetMainList()); // the trainers' slides, as the main loop runs them
         if (frame % 4 == 0) {
             usleep(1000); // the service's turn
         }
@@ -100,6 +104,7 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         CHECK(test::StartOnlineStack());
         test::WriteCreatureKindArchives({});
         SaveData *save = test::StartSaveContainer();
+        SysTask_InitSystemLists();
         WebRequestKeys keys {};
         std::strcpy(keys.salt, kSalt);
         keys.multiplier = kMultiplier;
@@ -109,6 +114,7 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
         TradeExchangeClient_SetPhaseReaderForTests(Connected);
         HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
+        PortTradeExchange_RegisterFieldCalls(); // as the program does: the TV's count
         sArgs = {};
         sArgs.save = save;
         sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
@@ -144,6 +150,9 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
         CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
         CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3) == 1); // the partner's place
+        // The television's online-trades record counts the trade.
+        CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 1);
+        CHECK(TvData_GetWatchRecord(SaveData_GetTvData(save), TV_WATCH_ONLINE_TRADES)[0] == 1);
         return 0;
     }));
 }
