@@ -1,11 +1,13 @@
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
 
 #include "game/data/storage/box_storage.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
 #include "auth/hlx_internet.h"
@@ -189,6 +191,10 @@ s32 TradeExchangeApp_Init(Process *process, u32 *step)
         if (work->args == nullptr || !SetUpOnline(work)) {
             return 1;
         }
+        Input_SetKeyRepeat(4, 8);
+        if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work); display != nullptr) {
+            work->nicknameTemplate = display->strings;
+        }
         *step = 1;
         return 0;
     }
@@ -224,6 +230,7 @@ s32 TradeExchangeApp_Exit(Process *process, u32 *)
     auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
     if (work != nullptr) {
         TradeExchange_FreeTrainerSprites(work);
+        TradeExchange_CloseDisplay(work);
         TradeExchangeClient_Reset();
         TearDownOnline(work);
         if (work->driverStarted != 0) {

@@ -103,6 +103,8 @@ struct TradeExchangeWork {
     s32 message;
     u8 waitIcon;
     void *nicknameTemplate; // StringTemplate of the messages, slot 0 the nickname
+    void *display;    // TradeExchangeDisplay: null while the logic runs without drawing
+    void *screenData; // the running sub-screen's own drawing, freed by its exit
     TradeTrainerSprite trainerSprites[TRADE_TRAINER_SPRITES];
     void *trainerTask; // the running drop-in or fly-off (a SysTask)
     // The frame's own: the online library's memory, the connect context.

@@ -1,13 +1,21 @@
 // Sub-screen 1, the main menu: deposit (or look at the deposit), search,
 // leave. Its first entry waits for the trainer's drop-in and runs the
 // check sequence before the menu shows; leaving waits for the fly-off.
-// The message printer is not drawn yet: a message is on show at once.
+// Drawn: the title, the three item windows over archive 104's picture,
+// the message window and the lower screen's frame.
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/text/string.h"
+
+#include <iterator>
 
 namespace {
 
@@ -34,9 +42,83 @@ enum MenuState : s32 {
     MENU_STATES = 14,
 };
 
+constexpr u32 kSpeed = 1;
+constexpr u32 kTitleEntry = 39;
+constexpr u32 kItemEntries[2][kItems] = { { 90, 41, 42 }, { 40, 41, 42 } };
+constexpr u32 kMainPalette = 4;
+constexpr u32 kMainTiles = 14;
+constexpr u32 kMainTilemap = 30;
+constexpr u32 kMainTilemapBack = 29;
+constexpr u32 kTitleColours = 0xF0E00;
+
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0 }, { 1, 30, 2, 1, 0 }, { 2, 29, 2, 1, 0 }, { 4, 30, 4, 0, 0 },
+    { 5, 28, 0, 2, 1 } };
+const WindowTemplate kTitleWindow = { 0, 4, 1, 24, 2, TRADE_TEXT_PALETTE, 148 };
+// On layer 1 past its picture's tiles.
+const WindowTemplate kItemWindows[kItems] = { { 1, 9, 6, 15, 2, TRADE_TEXT_PALETTE, 600 },
+    { 1, 9, 11, 15, 2, TRADE_TEXT_PALETTE, 630 }, { 1, 9, 16, 15, 2, TRADE_TEXT_PALETTE, 660 } };
+
+// The menu's own windows, from heap 62 while the menu runs.
+struct MenuWindows {
+    Window title;
+    Window items[kItems];
+};
+
+MenuWindows *Windows(TradeExchangeWork *work)
+{
+    return static_cast<MenuWindows *>(work->screenData);
+}
+
+void PrintInto(TradeExchangeWork *work, Window *window, const WindowTemplate &place, u32 entry, u32 alignment)
+{
+    TradeExchangeDisplay *display = static_cast<TradeExchangeDisplay *>(work->display);
+    Window_AddFromTemplate(display->bg, window, &place);
+    Window_FillColor(window, 0);
+    String *text = TradeExchange_NewMessage(work, entry);
+    if (text != nullptr) {
+        Window_PrintAligned(window, text, 0, 0, alignment, kTitleColours);
+        String_Free(text);
+    }
+    Window_PutAndCopy(window);
+}
+
+void Draw(TradeExchangeWork *work)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display == nullptr || display->bg == nullptr) {
+        return;
+    }
+    TradeExchange_InitLayers(work, kLayers, std::size(kLayers));
+    TradeExchange_LoadPalette(kMainPalette, GRAPHICS_PALETTE_MAIN_BG, 0);
+    TradeExchange_LoadTiles(work, kMainTiles, 1);
+    TradeExchange_LoadTilemap(work, kMainTilemap, 1);
+    TradeExchange_LoadTilemap(work, kMainTilemapBack, 2);
+    TradeExchange_LoadTextFrames(work);
+    TradeExchange_LoadLowerFrame(work);
+    auto *windows = static_cast<MenuWindows *>(Heap_AllocFromHead(TRADE_EXCHANGE_HEAP, sizeof(MenuWindows)));
+    if (windows == nullptr) {
+        return;
+    }
+    for (Window *window : { &windows->title, &windows->items[0], &windows->items[1], &windows->items[2] }) {
+        Window_Init(window);
+    }
+    work->screenData = windows;
+    PrintInto(work, &windows->title, kTitleWindow, kTitleEntry, 1);
+    for (s32 item = 0; item < kItems; item++) {
+        PrintInto(work, &windows->items[item], kItemWindows[item], kItemEntries[work->depositOnServer != 0][item], 1);
+    }
+    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
+    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
+}
+
+void ShowMainLayers(u32 on)
+{
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, on);
+}
+
 void Print(TradeExchangeWork *work, s32 message)
 {
-    work->message = message;
+    TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
 }
 
 u32 TrainerGender(const TradeExchangeWork *work)
@@ -50,6 +132,7 @@ s32 FirstCheck(TradeExchangeWork *work)
     if (work->topScreenReady == 0) {
         return 3;
     }
+    ShowMainLayers(0);
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_TRANSFER, TRADE_SEQUENCE_CHECK);
     work->returnScreen = 1;
     work->state = MENU_LEAVE;
@@ -116,13 +199,15 @@ s32 Leave(TradeExchangeWork *work)
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
 s32 WaitPause(TradeExchangeWork *work)
 {
-    if (++work->waitFrames >= kPauseFrames) {
+    if (TradeExchange_MessageDone(work) && ++work->waitFrames >= kPauseFrames) {
         work->waitFrames = 0;
         work->state = work->stateAfterMessage;
     }
@@ -161,9 +246,12 @@ const MenuFn kMenuStates[MENU_STATES] = { FirstCheck, Unused, Unused, Unused, Un
 
 s32 TradeMenuScreen_Init(TradeExchangeWork *work)
 {
+    Draw(work);
     if (work->started != 0) {
         work->state = MENU_SHOW;
+        ShowMainLayers(1);
     } else {
+        ShowMainLayers(0);
         work->state = MENU_FIRST_CHECK;
         work->started = 1;
         TradeExchange_TrainerDropIn(work, TrainerGender(work));
@@ -182,6 +270,17 @@ s32 TradeMenuScreen_Main(TradeExchangeWork *work)
 
 s32 TradeMenuScreen_Exit(TradeExchangeWork *work)
 {
+    if (MenuWindows *windows = Windows(work); windows != nullptr) {
+        for (Window *window : { &windows->title, &windows->items[0], &windows->items[1], &windows->items[2] }) {
+            if (Window_IsInUse(window)) {
+                Window_Remove(window);
+            }
+        }
+        Heap_Free(windows);
+        work->screenData = nullptr;
+    }
+    TradeExchange_RemoveMessageWindow(work);
+    TradeExchange_FreeLayers(work, kLayers, std::size(kLayers));
     TradeExchange_AdvanceScreen(work);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "game/online/trade/trade_transfer_screen.h"
 
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_exchange_storage.h"
 #include "game/online/trade/trade_trainer_sprites.h"
 
@@ -7,11 +8,15 @@
 #include "game/data/creature/creature_growth.h"
 #include "game/data/link/trade_exchange_save.h"
 #include "game/data/records/game_records.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/link/comm_state.h"
 #include "game/system/frame/error_screen.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string_template.h"
+
+#include <iterator>
 
 namespace {
 
@@ -60,11 +65,18 @@ void Stop(TradeExchangeWork *work, void (*stop)())
     stop();
 }
 
-// The printer stand-in: the message is on show at once.
+constexpr u32 kSpeed = 1;
+
 void PrintMessage(TradeExchangeWork *work, s32 message)
 {
-    work->message = message;
+    TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
 }
+
+// Main 0-2 and sub 4-5; layer 5 holds the lower screen's 256-colour frame.
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0 }, { 1, 30, 2, 1, 0 }, { 2, 29, 2, 1, 0 }, { 4, 30, 4, 0, 0 },
+    { 5, 28, 0, 2, 1 } };
+constexpr u32 kMainPalette = 0;
+constexpr u32 kMainPaletteSize = 96;
 
 void Wait(TradeExchangeWork *work, s32 then)
 {
@@ -206,12 +218,12 @@ void ResultTaken(TradeExchangeWork *work, s32)
         work->state = 18;
         break;
     case 1:
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         PrintMessage(work, MESSAGE_NO_ROOM);
         Wait(work, 28);
         break;
     default:
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         PrintMessage(work, MESSAGE_MAIL_NO_ROOM);
         Wait(work, 28);
         break;
@@ -406,7 +418,7 @@ void Request(TradeExchangeWork *work, void (*start)(TradeExchangeWork *), s32 ne
 
 s32 Start(TradeExchangeWork *work)
 {
-    work->waitIcon = 1;
+    TradeExchange_ShowWaitIcon(work);
     switch (work->screenArg) {
     case TRADE_SEQUENCE_DEPOSIT:
         PrintMessage(work, MESSAGE_CONNECTING);
@@ -415,7 +427,7 @@ s32 Start(TradeExchangeWork *work)
     case TRADE_SEQUENCE_TAKE_BACK:
         if (TradeExchange_HasRoom(work) == 0) {
             // No place for the creature to come back to: nothing is asked.
-            work->waitIcon = 0;
+            TradeExchange_HideWaitIcon(work);
             PrintMessage(work, MESSAGE_NO_ROOM);
             TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
             Wait(work, kStateLeave);
@@ -502,7 +514,7 @@ s32 TakenAlready(TradeExchangeWork *work)
 {
     PrintMessage(work, MESSAGE_TAKEN_ALREADY);
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
     TradeExchange_SettlePartners(work);
     Wait(work, kStateLeave);
     return 3;
@@ -583,7 +595,7 @@ s32 SavePhase2(TradeExchangeWork *work)
 {
     const s32 result = SaveData_ContinueIncrementalSave(work->args->save);
     if (!SaveFailed(work, result) && result == SAVE_RESULT_SUCCESS) {
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         work->state = work->afterSave;
     }
     return 3;
@@ -602,7 +614,7 @@ s32 ContinuePlainSave(TradeExchangeWork *work)
     const s32 result = SaveData_ContinueIncrementalSave(work->args->save);
     if (!SaveFailed(work, result) && result == SAVE_RESULT_SUCCESS) {
         TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         PrintMessage(work, work->messageAfterSave);
         Wait(work, 28);
     }
@@ -611,14 +623,16 @@ s32 ContinuePlainSave(TradeExchangeWork *work)
 
 s32 Leave(TradeExchangeWork *work)
 {
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
     work->state = 0;
     return 4;
 }
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
@@ -637,7 +651,7 @@ s32 ErrorToEntry(TradeExchangeWork *work)
 {
     PrintMessage(work, ResultMessage(work->lastResult));
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_CONNECTION, 0);
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
     Wait(work, kStateLeave);
     return 3;
 }
@@ -646,7 +660,7 @@ s32 ErrorToMenu(TradeExchangeWork *work)
 {
     PrintMessage(work, ResultMessage(work->lastResult));
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
     TradeExchange_SettlePartners(work);
     Wait(work, kStateLeave);
     return 3;
@@ -667,6 +681,17 @@ s32 TradeTransferScreen_Init(TradeExchangeWork *work)
 {
     work->state = 0;
     work->message = 0;
+    if (work->display != nullptr) {
+        TradeExchange_InitLayers(work, kLayers, std::size(kLayers));
+        TradeExchange_LoadPalette(kMainPalette, GRAPHICS_PALETTE_MAIN_BG, kMainPaletteSize);
+        TradeExchange_LoadTextFrames(work);
+        if (work->prevScreen == TRADE_SCREEN_TRADE_SCENE) {
+            TradeExchange_LoadLowerFrame(work);
+        }
+        Display_ToggleMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
+        // Before the trainer has landed the lower screen stays dark.
+        Display_ToggleSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, work->topScreenReady != 0);
+    }
     return 2;
 }
 
@@ -680,6 +705,8 @@ s32 TradeTransferScreen_Main(TradeExchangeWork *work)
 
 s32 TradeTransferScreen_Exit(TradeExchangeWork *work)
 {
+    TradeExchange_RemoveMessageWindow(work);
+    TradeExchange_FreeLayers(work, kLayers, std::size(kLayers));
     TradeExchange_AdvanceScreen(work);
     return 1;
 }

@@ -19,16 +19,22 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
 
 #include "auth/hlx_internet.h"
 #include "port/port_trade_exchange.h"
 #include "soc/wcm.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/game_frame.h"
+#include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/trade_exchange_data.h"
 
 #include <fstream>
 
@@ -57,31 +63,50 @@ int SaveDeposited()
     return 0;
 }
 
+Process *sProcess = nullptr;
+
+// One frame as the main loop runs it: input, the application, the task
+// lists (the trainers' slides, the printers), the host frame and V-blank.
+void GameFrame()
+{
+    if (sProcess != nullptr && test::RunGameFrame(sProcess) != 0) {
+        Process_Free(sProcess);
+        sProcess = nullptr;
+    }
+}
+
 // The frames of the application until it ends; the keys answer the menu
 // (B, then A on the question to leave). The screens it entered, in order.
-std::vector<s32> RunApplication(Process *process, int limit)
+// On the menu's second entry, once its message is printed, the picture is
+// compared with the golden (the result in *golden).
+std::vector<s32> RunApplication(int limit, int *golden)
 {
     std::vector<s32> screens;
-    for (int frame = 0; frame < limit; frame++) {
-        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+    bool pictured = false;
+    for (int frame = 0; frame < limit && sProcess != nullptr; frame++) {
+        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(sProcess));
         test::ReleaseAllInput();
+        if (work != nullptr && work->screen == TRADE_SCREEN_MENU && work->state == 6 && !pictured
+            && screens.size() >= 5) {
+            *golden = test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_menu.png");
+            pictured = true;
+            continue;
+        }
         if (work != nullptr && work->screen == TRADE_SCREEN_MENU && frame % 2 == 0
             && (work->state == 6 || work->state == 13)) {
             test::HoldButtons({ work->state == 6 ? SIM_BUTTON_B : SIM_BUTTON_A });
         }
-        Input_Update();
         if (work != nullptr && (screens.empty() || screens.back() != work->screen)) {
             screens.push_back(work->screen);
         }
-        if (Process_Run(process) == 1) {
-            return screens;
-        }
-        SysTask_RunList(SysTask_GetMainList()); // the trainers' slides, as the main loop runs them
+        GameFrame();
         if (frame % 4 == 0) {
             usleep(1000); // the service's turn
         }
     }
-    screens.push_back(-1);
+    if (sProcess != nullptr) {
+        screens.push_back(-1);
+    }
     return screens;
 }
 
@@ -101,10 +126,18 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         ServiceArgs(kService, { "--exchange-deposit", std::to_string(kPid) + "=" + path }));
     ASSERT_TRUE(service.Ready());
     ExpectClean(test::ForkRun([] {
+        test::OpenCaptureWindow();
         CHECK(test::StartOnlineStack());
         test::WriteCreatureKindArchives({});
+        test::WriteTradeExchangeData();
         SaveData *save = test::StartSaveContainer();
+        // The task lists, printers and fonts as the program starts them.
         SysTask_InitSystemLists();
+        TextPrinter_ResetSlots();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        Input_Init();
         WebRequestKeys keys {};
         std::strcpy(keys.salt, kSalt);
         keys.multiplier = kMultiplier;
@@ -124,10 +157,12 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         sArgs.records = SaveData_GetGameRecords(save);
         sArgs.friendRoster = SaveData_GetFriendRoster(save);
         sArgs.profileId = kPid;
-        Process *process = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
-        CHECK(process != nullptr);
-        const std::vector<s32> screens = RunApplication(process, 20000);
-        Process_Free(process);
+        sArgs.options = SaveData_GetOptions(save);
+        sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        int golden = -1;
+        const std::vector<s32> screens = RunApplication(5000, &golden);
+        CHECK(golden == 0);
         // Entry, the menu's first check, the trade scene's hand-off, the
         // menu, and the entry again, which ends it.
         const std::vector<s32> expected { 0, 1, 7, 9, 1, 0 };
