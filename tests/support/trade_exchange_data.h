@@ -9,6 +9,8 @@
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
@@ -16,6 +18,7 @@
 #include "support/title_data_tree.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,9 +65,48 @@ inline std::vector<u8> TradeScreen(u16 (*entry)(u32 row, u32 column))
     return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
+// One sprite set: a 32 x 32 picture (or 16 x 16 for the cursor) in the
+// 32 KiB mapping, one cell, and sequences all showing it; the listed ones
+// play once over three frames of four, the rest loop.
+inline void AddTradeSpriteSet(std::vector<std::vector<u8>> &members, const u32 (&at)[4], u32 size,
+    const std::function<u8(u32, u32)> &pixel, const std::vector<u16> &colours, u32 sequences,
+    const std::vector<u32> &once)
+{
+    CharacterDesc chars;
+    chars.pixels = CharTiles4(size, size, pixel);
+    chars.width = static_cast<u16>(chars.pixels.size() / 32);
+    chars.height = 1;
+    chars.mapping = G2D_MAPPING_1D_32K;
+    members[at[0]] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    members[at[1]] = PaletteLinesFile(colours, 9);
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_32K;
+    CellDesc cell;
+    const s16 half = static_cast<s16>(size / 2);
+    const u16 oamSize = size == 32 ? 2 : 1;
+    cell.attributes = static_cast<u16>(half);
+    cell.oams = { { static_cast<u16>(-half & 0xFF), static_cast<u16>((-half & 0x1FF) | oamSize << 14), 0 } };
+    cells.cells.push_back(cell);
+    members[at[2]] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+    AnimBankDesc anims;
+    for (u32 i = 0; i < sequences; i++) {
+        AnimSequenceDesc sequence;
+        const bool single = std::find(once.begin(), once.end(), i) != once.end();
+        sequence.playMode = single ? ANIM_PLAY_FORWARD : ANIM_PLAY_FORWARD_LOOP;
+        for (u32 f = 0; f < (single ? 3u : 1u); f++) {
+            AnimFrameDesc frame;
+            frame.duration = 4;
+            sequence.frames.push_back(frame);
+        }
+        anims.sequences.push_back(sequence);
+    }
+    members[at[3]] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+}
+
 inline void WriteTradePictureArchive()
 {
     std::vector<std::vector<u8>> members(40, PaletteFile({ 0 }));
+    // Members 8 and 9 are the sprite palettes below.
     members[0] = TradePalette({ 0, Rgb15(6, 10, 20), Rgb15(8, 14, 24), Rgb15(28, 20, 6) }, 3);
     members[4] = TradePalette({ 0, Rgb15(4, 8, 18), Rgb15(6, 12, 22), Rgb15(28, 20, 6) }, 3);
     members[5] = TradePalette({ 0, Rgb15(4, 16, 8), Rgb15(2, 8, 16), Rgb15(20, 20, 24) }, 4);
@@ -79,6 +121,22 @@ inline void WriteTradePictureArchive()
     });
     // The lower screen: diagonal stripes of green and blue.
     members[31] = TradeScreen([](u32 row, u32 column) { return static_cast<u16>(1 + (row + column) / 3 % 2); });
+    // The menu's cursor: a white arrow pointing right.
+    AddTradeSpriteSet(members, { 18, 9, 19, 20 }, 16,
+        [](u32 x, u32 y) -> u8 { return x >= 3 && x < 13 && (y < 8 ? 7 - y : y - 8) * 10 < (13 - x) * 8 ? 1 : 0; },
+        { 0, Rgb15(31, 31, 31) }, 1, {});
+    // The trainers: a red body with a yellow head; landing (1, 8) and
+    // crouching (6, 13) play once.
+    AddTradeSpriteSet(members, { 32, 8, 33, 34 }, 32,
+        [](u32 x, u32 y) -> u8 {
+            const s32 dx = static_cast<s32>(x) - 16;
+            const s32 dy = static_cast<s32>(y) - 8;
+            if (dx * dx + dy * dy < 36) {
+                return 2;
+            }
+            return y >= 14 && y < 30 && x >= 10 && x < 22 ? 1 : 0;
+        },
+        { 0, Rgb15(28, 4, 4), Rgb15(30, 26, 6) }, 42, { 1, 6, 8, 13 });
     WriteDataFile(Archive_GetPath(kTradePictureArchive), BuildArchive(members));
 }
 
@@ -99,6 +157,12 @@ inline void WriteTradeMessages()
 
 inline void WriteTradeExchangeData()
 {
+    // The sprite list's default animation file.
+    AnimBankDesc defaults;
+    AnimSequenceDesc still;
+    still.frames.push_back(AnimFrameDesc {});
+    defaults.sequences.push_back(still);
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(defaults)));
     WriteDemoFontArchive();
     WriteWindowFrameArchive();
     WriteTradePictureArchive();

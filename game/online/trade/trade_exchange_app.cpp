@@ -221,6 +221,7 @@ s32 TradeExchangeApp_Main(Process *process, u32 *step)
     *step = kFrameSteps[*step](work);
     if (*step != FRAME_DONE) {
         TradeExchange_EndFrame(work);
+        TradeExchange_UpdateSprites(work);
     }
     return 0;
 }

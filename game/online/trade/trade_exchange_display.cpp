@@ -4,6 +4,9 @@
 
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "g2d_resource/resource_file.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -43,6 +46,16 @@ const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_V
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, TRADE_TEXT_PALETTE, 40 };
 
+// Main OAM entry 0 is the wireless icon's.
+const SpriteRenderingTemplate kRendering { { 1, 126, 0, 32, 0, 126, 0, 32 } };
+const SpriteCharTemplate kChars { 20, 0x4000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
+constexpr u32 kSpriteCount = 78;
+constexpr s32 kResourceIds[2] = { 100, 101 };
+// {characters, palette, cells, animations} of the main and sub sets.
+constexpr u32 kSpriteMembers[2][4] = { { 18, 9, 19, 20 }, { 32, 8, 33, 34 } };
+constexpr s32 kSpritePalettes = 9;
+
 // Archive members are the data's: one too short for its kind is skipped.
 bool HasMember(u32 member, u32 least)
 {
@@ -50,9 +63,66 @@ bool HasMember(u32 member, u32 least)
         && Archive_GetMemberSizeById(TRADE_PICTURE_ARCHIVE, member) >= least;
 }
 
+bool SpritesReadable()
+{
+    for (const auto &set : kSpriteMembers) {
+        for (u32 member : set) {
+            if (!HasMember(member, 16)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void OpenSprites(TradeExchangeDisplay *display)
+{
+    if (!SpritesReadable()) {
+        return;
+    }
+    display->spriteSystem = SpriteSystem_New(kHeap);
+    if (display->spriteSystem == nullptr) {
+        return;
+    }
+    SpriteSystem_InitRendering(display->spriteSystem, &kRendering, &kChars, 32);
+    display->spriteManager = SpriteSystem_NewManager(display->spriteSystem);
+    if (display->spriteManager == nullptr) {
+        SpriteSystem_Free(display->spriteSystem);
+        display->spriteSystem = nullptr;
+        return;
+    }
+    SpriteSystem_InitSpriteList(display->spriteSystem, display->spriteManager, kSpriteCount);
+    SpriteSystem_InitResources(display->spriteSystem, display->spriteManager, kCapacities);
+    for (u32 set = 0; set < 2; set++) {
+        const s32 screen = set == TRADE_SPRITES_MAIN ? SPRITE_SCREEN_MAIN : SPRITE_SCREEN_SUB;
+        const u32 *m = kSpriteMembers[set];
+        SpriteSystem *system = display->spriteSystem;
+        SpriteManager *manager = display->spriteManager;
+        SpriteSystem_LoadChars(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        SpriteSystem_LoadPalette(system, manager, TRADE_PICTURE_ARCHIVE, m[1], 0, kSpritePalettes, screen,
+            kResourceIds[set]);
+        SpriteSystem_LoadCellBank(system, manager, TRADE_PICTURE_ARCHIVE, m[2], 0, kResourceIds[set]);
+        SpriteSystem_LoadCellAnimBank(system, manager, TRADE_PICTURE_ARCHIVE, m[3], 0, kResourceIds[set]);
+    }
+}
+
+void CloseSprites(TradeExchangeDisplay *display)
+{
+    if (display->spriteSystem == nullptr) {
+        return;
+    }
+    SpriteSystem_FreeManager(display->spriteSystem, display->spriteManager);
+    SpriteSystem_Free(display->spriteSystem);
+    display->spriteSystem = nullptr;
+    display->spriteManager = nullptr;
+}
+
 void VBlank(void *data)
 {
     auto *display = static_cast<TradeExchangeDisplay *>(data);
+    if (display->spriteSystem != nullptr) {
+        SpriteSystem_TransferOam();
+    }
     VramTransfer_RunAll();
     if (display->bg != nullptr) {
         Bg_RunScheduledUpdates(display->bg);
@@ -88,6 +158,7 @@ TradeExchangeDisplay *TradeExchange_OpenDisplay(TradeExchangeWork *work)
     display->strings = StringTemplate_NewEx(kTemplateSlots, kTemplateChars, kHeap);
     display->messages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, TRADE_MESSAGE_BANK, kHeap);
     display->messageString = String_New(kMessageChars, kHeap);
+    OpenSprites(display);
     work->display = display;
     // The menus above, the trainers on the touch screen below.
     Display_SetMainOnTop(1);
@@ -103,6 +174,7 @@ void TradeExchange_CloseDisplay(TradeExchangeWork *work)
     }
     VBlank_SetCallback(nullptr, nullptr);
     TradeExchange_RemoveMessageWindow(work);
+    CloseSprites(display);
     if (display->messages != nullptr) {
         MessageLoader_Free(display->messages);
     }
@@ -282,6 +354,46 @@ void Window_PrintAligned(Window *window, const String *string, u32 x, u32 y, u32
     }
     TextPrinter_AddWithColors(window, TRADE_TEXT_FONT, string, static_cast<u32>(at < 0 ? 0 : at), y,
         TEXT_PRINTER_INSTANT, colours, nullptr);
+}
+
+SpriteHandle *TradeExchange_NewSprite(TradeExchangeWork *work, u32 screen, s16 x, s16 y, u16 sequence)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display == nullptr || display->spriteSystem == nullptr || screen > TRADE_SPRITES_SUB) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.sequence = sequence;
+    t.screen = screen == TRADE_SPRITES_MAIN ? SPRITE_SCREEN_MAIN : SPRITE_SCREEN_SUB;
+    for (s32 &id : t.resourceIds) {
+        id = kResourceIds[screen];
+    }
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *handle = SpriteSystem_AddSprite(display->spriteSystem, display->spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        // The data's set may hold fewer sequences than asked for.
+        if (sequence >= SpriteHandle_GetAnimationCount(handle)) {
+            SpriteHandle_SetAnimation(handle, 0);
+        }
+        SpriteHandle_SetAutoAnimate(handle, 1);
+        SpriteHandle_SetDrawFlag(handle, 0);
+    }
+    return handle;
+}
+
+void TradeExchange_UpdateSprites(TradeExchangeWork *work)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display != nullptr && display->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(display->spriteManager);
+    }
 }
 
 void TradeExchange_ShowWaitIcon(TradeExchangeWork *work)

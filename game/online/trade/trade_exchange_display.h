@@ -14,6 +14,9 @@
 
 struct BgConfig;
 struct MessageLoader;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 struct String;
 struct StringTemplate;
 struct WaitIcon;
@@ -32,6 +35,15 @@ struct TradeExchangeDisplay {
     Window messageWindow;
     u8 printerId;
     WaitIcon *waitIcon;
+    // Archive 104's sprites: the menus' on the main screen, the trainers'
+    // on the sub screen; null when the archive has none.
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+};
+
+enum TradeSpriteScreen : u32 {
+    TRADE_SPRITES_MAIN = 0,
+    TRADE_SPRITES_SUB = 1,
 };
 
 // A layer of a sub-screen: {layer, screen base, character base, priority,
@@ -72,5 +84,11 @@ void TradeApp_PrintMessage(TradeExchangeWork *work, u32 entry, u32 speed);
 bool TradeExchange_MessageDone(TradeExchangeWork *work);
 // Prints with font 1 at once; alignment 0 at x, 1 centred, 2 right.
 void Window_PrintAligned(Window *window, const String *string, u32 x, u32 y, u32 alignment, u32 colours);
+// A sprite of the screen's set at (x, y) of that screen with the sequence
+// (the first when the set has fewer), animating, hidden; null without
+// sprites.
+SpriteHandle *TradeExchange_NewSprite(TradeExchangeWork *work, u32 screen, s16 x, s16 y, u16 sequence);
+// The frame's end: animations advance.
+void TradeExchange_UpdateSprites(TradeExchangeWork *work);
 void TradeExchange_ShowWaitIcon(TradeExchangeWork *work);
 void TradeExchange_HideWaitIcon(TradeExchangeWork *work);

@@ -10,6 +10,7 @@
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -62,7 +63,21 @@ const WindowTemplate kItemWindows[kItems] = { { 1, 9, 6, 15, 2, TRADE_TEXT_PALET
 struct MenuWindows {
     Window title;
     Window items[kItems];
+    SpriteHandle *cursor;
 };
+
+constexpr s16 kCursorX = 50;
+constexpr s16 kCursorY[kItems] = { 56, 96, 136 };
+
+void PlaceCursor(TradeExchangeWork *work, u8 shown)
+{
+    MenuWindows *windows = static_cast<MenuWindows *>(work->screenData);
+    if (windows != nullptr && windows->cursor != nullptr) {
+        const u16 item = work->menuCursor < kItems ? work->menuCursor : 0;
+        SpriteHandle_SetPosition(windows->cursor, kCursorX, kCursorY[item]);
+        SpriteHandle_SetDrawFlag(windows->cursor, shown);
+    }
+}
 
 MenuWindows *Windows(TradeExchangeWork *work)
 {
@@ -103,17 +118,18 @@ void Draw(TradeExchangeWork *work)
         Window_Init(window);
     }
     work->screenData = windows;
+    windows->cursor = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, kCursorX, kCursorY[0], 0);
     PrintInto(work, &windows->title, kTitleWindow, kTitleEntry, 1);
     for (s32 item = 0; item < kItems; item++) {
         PrintInto(work, &windows->items[item], kItemWindows[item], kItemEntries[work->depositOnServer != 0][item], 1);
     }
-    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
+    Display_ShowSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
 void ShowMainLayers(u32 on)
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, on);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, on);
 }
 
 void Print(TradeExchangeWork *work, s32 message)
@@ -170,8 +186,10 @@ s32 Input(TradeExchangeWork *work)
         work->state = MENU_LEAVE;
     } else if ((keys & INPUT_KEY_UP) != 0 && work->menuCursor > 0) {
         work->menuCursor--;
+        PlaceCursor(work, 1);
     } else if ((keys & INPUT_KEY_DOWN) != 0 && work->menuCursor < kItems - 1) {
         work->menuCursor++;
+        PlaceCursor(work, 1);
     }
     return 3;
 }
@@ -250,6 +268,7 @@ s32 TradeMenuScreen_Init(TradeExchangeWork *work)
     if (work->started != 0) {
         work->state = MENU_SHOW;
         ShowMainLayers(1);
+        PlaceCursor(work, 1);
     } else {
         ShowMainLayers(0);
         work->state = MENU_FIRST_CHECK;
@@ -275,6 +294,9 @@ s32 TradeMenuScreen_Exit(TradeExchangeWork *work)
             if (Window_IsInUse(window)) {
                 Window_Remove(window);
             }
+        }
+        if (windows->cursor != nullptr) {
+            SpriteHandle_Delete(windows->cursor);
         }
         Heap_Free(windows);
         work->screenData = nullptr;

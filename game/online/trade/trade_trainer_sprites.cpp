@@ -1,6 +1,7 @@
 #include "game/online/trade/trade_trainer_sprites.h"
 
 #include "game/online/trade/trade_exchange_app.h"
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_exchange_storage.h"
 
 #include "game/graphics/sprites/sprite_system.h"
@@ -74,7 +75,7 @@ u16 TrainerAnimation(u32 gender, u16 animation)
 void SetAnimation(TradeTrainerSprite *sprite, u16 animation)
 {
     sprite->animation = animation;
-    if (sprite->handle != nullptr) {
+    if (sprite->handle != nullptr && animation < SpriteHandle_GetAnimationCount(sprite->handle)) {
         SpriteHandle_SetAnimation(sprite->handle, animation);
     }
 }
@@ -189,9 +190,28 @@ void FlyOffStep(SysTask *task, void *data)
     }
 }
 
+void StopSlide(TradeExchangeWork *work)
+{
+    if (work->trainerTask != nullptr) {
+        SysTask_RemoveWithData(static_cast<SysTask *>(work->trainerTask));
+        work->trainerTask = nullptr;
+    }
+}
+
+// The drawn sprites, once per application: each trainer's own.
+void NewHandles(TradeExchangeWork *work)
+{
+    for (s32 i = 0; i <= TRADE_PARTNER_SLOTS; i++) {
+        TradeTrainerSprite *sprite = &work->trainerSprites[i];
+        if (sprite->handle == nullptr) {
+            sprite->handle = TradeExchange_NewSprite(work, TRADE_SPRITES_SUB, 0, 0, 0);
+        }
+    }
+}
+
 bool StartSlide(TradeExchangeWork *work, SysTaskFunc step, s32 y, u32 gender, u16 animation)
 {
-    TradeExchange_FreeTrainerSprites(work);
+    StopSlide(work);
     TradeTrainerSprite *trainer = &work->trainerSprites[0];
     SetAnimation(trainer, TrainerAnimation(gender, animation));
     SysTask *task = SysTask_CreateWithData(step, sizeof(SlideTask), kTaskPriority, TRADE_EXCHANGE_HEAP);
@@ -216,6 +236,7 @@ bool StartSlide(TradeExchangeWork *work, SysTaskFunc step, s32 y, u32 gender, u1
 
 void TradeExchange_CreateTrainerSprites(TradeExchangeWork *work, u32 gender)
 {
+    NewHandles(work);
     TradeTrainerSprite *trainer = &work->trainerSprites[0];
     MoveTo(trainer, TRADE_TRAINER_X, TRADE_TRAINER_STAND_Y);
     SetAnimation(trainer, TrainerAnimation(gender, TRADE_TRAINER_STANDING));
@@ -270,9 +291,12 @@ void TradeExchange_SettlePartners(TradeExchangeWork *work)
 
 void TradeExchange_FreeTrainerSprites(TradeExchangeWork *work)
 {
-    if (work->trainerTask != nullptr) {
-        SysTask_RemoveWithData(static_cast<SysTask *>(work->trainerTask));
-        work->trainerTask = nullptr;
+    StopSlide(work);
+    for (TradeTrainerSprite &sprite : work->trainerSprites) {
+        if (sprite.handle != nullptr) {
+            SpriteHandle_Delete(sprite.handle);
+            sprite.handle = nullptr;
+        }
     }
 }
 

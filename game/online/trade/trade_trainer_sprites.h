@@ -74,6 +74,6 @@ bool TradeExchange_TrainerFlyOff(TradeExchangeWork *work, u32 gender);
 void TradeExchange_ShowPartners(TradeExchangeWork *work, s32 count, u32 withEffect);
 // Every shown partner takes its standing animation.
 void TradeExchange_SettlePartners(TradeExchangeWork *work);
-// Ends a running slide (topScreenReady stays as it is); the application's
-// exit calls it before its heap goes.
+// Ends a running slide (topScreenReady stays as it is) and deletes the
+// drawn sprites; the application's exit calls it before its display goes.
 void TradeExchange_FreeTrainerSprites(TradeExchangeWork *work);

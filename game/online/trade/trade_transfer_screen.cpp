@@ -688,9 +688,9 @@ s32 TradeTransferScreen_Init(TradeExchangeWork *work)
         if (work->prevScreen == TRADE_SCREEN_TRADE_SCENE) {
             TradeExchange_LoadLowerFrame(work);
         }
-        Display_ToggleMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
+        Display_ShowMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
         // Before the trainer has landed the lower screen stays dark.
-        Display_ToggleSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, work->topScreenReady != 0);
+        Display_ShowSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, work->topScreenReady != 0);
     }
     return 2;
 }
