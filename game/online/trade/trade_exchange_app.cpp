@@ -5,6 +5,7 @@
 #include "game/online/trade/trade_transfer_screen.h"
 
 #include "game/data/storage/box_storage.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/system/input/input.h"
@@ -120,7 +121,7 @@ u32 InitScreen(TradeExchangeWork *work)
 
 u32 WipeIn(TradeExchangeWork *)
 {
-    return FRAME_MAIN; // no wipe runs yet
+    return ScreenWipe_IsDone() ? FRAME_MAIN : FRAME_WIPE_IN;
 }
 
 u32 MainScreen(TradeExchangeWork *work)
@@ -130,6 +131,9 @@ u32 MainScreen(TradeExchangeWork *work)
 
 u32 ExitScreen(TradeExchangeWork *work)
 {
+    if (!ScreenWipe_IsDone()) {
+        return FRAME_EXIT;
+    }
     const s32 next = kScreens[work->screen].exit(work);
     if (next == 5) {
         return FRAME_DONE;

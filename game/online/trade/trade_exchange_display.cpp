@@ -8,6 +8,7 @@
 #include "game/system/frame/sprite_system_setup.h"
 #include "g2d_resource/resource_file.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
@@ -394,6 +395,16 @@ void TradeExchange_UpdateSprites(TradeExchangeWork *work)
     if (display != nullptr && display->spriteManager != nullptr) {
         SpriteSystem_UpdateSprites(display->spriteManager);
     }
+}
+
+void TradeExchange_StartWipe(TradeExchangeWork *work, u32 in, u32 both)
+{
+    if (Display(work) == nullptr) {
+        return;
+    }
+    const u32 type = in != 0 ? SCREEN_WIPE_TYPE_BRIGHTNESS_IN : SCREEN_WIPE_TYPE_BRIGHTNESS_OUT;
+    ScreenWipe_Start(both != 0 ? SCREEN_WIPE_MODE_BOTH : SCREEN_WIPE_MODE_MAIN_ONLY, type, type, SCREEN_WIPE_BLACK,
+        6, 1, kHeap);
 }
 
 void TradeExchange_ShowWaitIcon(TradeExchangeWork *work)

@@ -90,5 +90,8 @@ void Window_PrintAligned(Window *window, const String *string, u32 x, u32 y, u32
 SpriteHandle *TradeExchange_NewSprite(TradeExchangeWork *work, u32 screen, s16 x, s16 y, u16 sequence);
 // The frame's end: animations advance.
 void TradeExchange_UpdateSprites(TradeExchangeWork *work);
+// The sub-screens' wipes: six steps of a frame from or to black, of the
+// main screen or of both; nothing without a display.
+void TradeExchange_StartWipe(TradeExchangeWork *work, u32 in, u32 both);
 void TradeExchange_ShowWaitIcon(TradeExchangeWork *work);
 void TradeExchange_HideWaitIcon(TradeExchangeWork *work);

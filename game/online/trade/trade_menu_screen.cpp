@@ -11,6 +11,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -44,6 +45,8 @@ enum MenuState : s32 {
 };
 
 constexpr u32 kSpeed = 1;
+constexpr u32 kSoundChoice = 1'500;
+constexpr u32 kSoundRefused = 1'523;
 constexpr u32 kTitleEntry = 39;
 constexpr u32 kItemEntries[2][kItems] = { { 90, 41, 42 }, { 40, 41, 42 } };
 constexpr u32 kMainPalette = 4;
@@ -166,6 +169,7 @@ s32 Show(TradeExchangeWork *work)
 s32 Input(TradeExchangeWork *work)
 {
     const u32 keys = Input_NewKeys();
+    u32 sound = kSoundChoice;
     if ((keys & INPUT_KEY_B) != 0 || ((keys & INPUT_KEY_A) != 0 && work->menuCursor == 2)) {
         Print(work, MESSAGE_LEAVE);
         TradeExchange_SetState(work, MENU_WAIT_MESSAGE, MENU_ASK_LEAVE);
@@ -179,6 +183,7 @@ s32 Input(TradeExchangeWork *work)
         Print(work, MESSAGE_WAIT_A_WHILE);
         work->waitFrames = 0;
         TradeExchange_SetState(work, MENU_WAIT_PAUSE, MENU_SHOW);
+        sound = kSoundRefused;
     } else if ((keys & INPUT_KEY_A) != 0) {
         TradeExchange_SetNextScreen(work, TRADE_SCREEN_TRANSFER, TRADE_SEQUENCE_CHECK);
         work->returnScreen = 2;
@@ -190,7 +195,10 @@ s32 Input(TradeExchangeWork *work)
     } else if ((keys & INPUT_KEY_DOWN) != 0 && work->menuCursor < kItems - 1) {
         work->menuCursor++;
         PlaceCursor(work, 1);
+    } else {
+        return 3;
     }
+    Sound_PlayEffect(sound);
     return 3;
 }
 
@@ -211,6 +219,7 @@ s32 WaitFlyOff(TradeExchangeWork *work)
 
 s32 Leave(TradeExchangeWork *work)
 {
+    TradeExchange_StartWipe(work, 0, work->nextScreen == TRADE_SCREEN_CONNECTION);
     work->state = MENU_FIRST_CHECK;
     return 4;
 }
@@ -269,8 +278,10 @@ s32 TradeMenuScreen_Init(TradeExchangeWork *work)
         work->state = MENU_SHOW;
         ShowMainLayers(1);
         PlaceCursor(work, 1);
+        TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1));
     } else {
         ShowMainLayers(0);
+        TradeExchange_StartWipe(work, 1, 1);
         work->state = MENU_FIRST_CHECK;
         work->started = 1;
         TradeExchange_TrainerDropIn(work, TrainerGender(work));

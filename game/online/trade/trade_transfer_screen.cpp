@@ -624,6 +624,7 @@ s32 ContinuePlainSave(TradeExchangeWork *work)
 s32 Leave(TradeExchangeWork *work)
 {
     TradeExchange_HideWaitIcon(work);
+    TradeExchange_StartWipe(work, 0, static_cast<u32>(work->wipeBoth == 1));
     work->state = 0;
     return 4;
 }
@@ -691,6 +692,7 @@ s32 TradeTransferScreen_Init(TradeExchangeWork *work)
         Display_ShowMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
         // Before the trainer has landed the lower screen stays dark.
         Display_ShowSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, work->topScreenReady != 0);
+        TradeExchange_StartWipe(work, 1, 0);
     }
     return 2;
 }

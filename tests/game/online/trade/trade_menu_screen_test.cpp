@@ -107,8 +107,11 @@ TEST(TradeMenuScreen, LookingAtTheDepositAgainWaitsOutTheCooldown)
     // Back within 1,800 frames: message 34 and the menu after the pause.
     TradeMenuScreen_Init(&f.work);
     ASSERT_EQ(ToInput(&f.work), 3);
+    Sound_ResetEffectLog();
     Frame(&f.work, { SIM_BUTTON_A });
     EXPECT_EQ(f.work.message, 34);
+    EXPECT_EQ(Sound_CountLoggedEffect(1'523), 1u) << "the refusal's own sound";
+    EXPECT_EQ(Sound_CountLoggedEffect(1'500), 0u);
     int frames = 0;
     while (f.work.state != 6 && frames < 100) {
         EXPECT_EQ(Frame(&f.work), 3);
@@ -192,9 +195,12 @@ TEST(TradeMenuScreen, TheOtherItemsOpenTheirScreens)
         f.work.depositOnServer = c.deposit;
         TradeMenuScreen_Init(&f.work);
         ASSERT_EQ(ToInput(&f.work), 3);
+        Sound_ResetEffectLog();
         for (const auto &keys : c.keys) {
             Frame(&f.work, keys);
         }
+        // Each handled key sounds; Up on the first item is not handled.
+        EXPECT_EQ(Sound_CountLoggedEffect(1'500), c.deposit == 1 ? 3u : c.keys.size());
         EXPECT_EQ(Frame(&f.work), 4);
         EXPECT_EQ(f.work.nextScreen, c.screen);
         EXPECT_EQ(f.work.screenArg, c.argument);
