@@ -107,6 +107,10 @@ struct TradeExchangeWork {
     void *screenData; // the running sub-screen's own drawing, freed by its exit
     TradeTrainerSprite trainerSprites[TRADE_TRAINER_SPRITES];
     void *trainerTask; // the running drop-in or fly-off (a SysTask)
+    // The partners' pictures (16 appearances of 1,536 bytes) and palettes
+    // (16 of 32 bytes), kept from the trainer archive while the sprites live.
+    u8 *trainerChars;
+    u8 *trainerPalettes;
     // The frame's own: the online library's memory, the connect context.
     void *onlineBlock;
     void *onlineHeap;

@@ -4,10 +4,20 @@
 #include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_exchange_storage.h"
 
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
 #include "game/sound/sound.h"
 #include "game/system/input/touch_hit.h"
 #include "game/system/memory/sys_task.h"
+
+#include "g2d_resource/g2d_records.h"
+#include "gx/gx_load.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -198,6 +208,81 @@ void StopSlide(TradeExchangeWork *work)
     }
 }
 
+constexpr u32 kAppearanceCount = 16;
+constexpr u32 kPictureBytes = kAppearanceCount * TRADE_TRAINER_PICTURE_SIZE;
+constexpr u32 kPaletteBytes = kAppearanceCount * TRADE_TRAINER_PALETTE_SIZE;
+
+bool Readable(u32 member)
+{
+    return Archive_Exists(TRADE_TRAINER_ARCHIVE) && member < Archive_GetMemberCountById(TRADE_TRAINER_ARCHIVE)
+        && Archive_GetMemberSizeById(TRADE_TRAINER_ARCHIVE, member) >= 8;
+}
+
+int Compression(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, TRADE_TRAINER_ARCHIVE, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+void FreeGraphics(TradeExchangeWork *work)
+{
+    for (u8 **block : { &work->trainerChars, &work->trainerPalettes }) {
+        if (*block != nullptr) {
+            Heap_Free(*block);
+            *block = nullptr;
+        }
+    }
+}
+
+// The files' bytes are copied into blocks of the full size, so that any
+// appearance index reads inside them; a short file leaves zeros.
+void LoadTrainerGraphics(TradeExchangeWork *work)
+{
+    if (work->trainerChars != nullptr || !Readable(TRADE_TRAINER_PICTURES_MEMBER)
+        || !Readable(TRADE_TRAINER_PALETTES_MEMBER)) {
+        return;
+    }
+    CharacterData *chars = nullptr;
+    PaletteBlock *palettes = nullptr;
+    void *charFile = Graphics_GetCharData(TRADE_TRAINER_ARCHIVE, TRADE_TRAINER_PICTURES_MEMBER,
+        Compression(TRADE_TRAINER_PICTURES_MEMBER), &chars, TRADE_EXCHANGE_HEAP);
+    void *paletteFile = Graphics_GetPaletteData(TRADE_TRAINER_ARCHIVE, TRADE_TRAINER_PALETTES_MEMBER, &palettes,
+        TRADE_EXCHANGE_HEAP);
+    if (charFile != nullptr && chars != nullptr && chars->data != nullptr && paletteFile != nullptr
+        && palettes != nullptr && palettes->colors != nullptr) {
+        work->trainerChars = static_cast<u8 *>(Heap_AllocFromHead(TRADE_EXCHANGE_HEAP, kPictureBytes));
+        work->trainerPalettes = static_cast<u8 *>(Heap_AllocFromHead(TRADE_EXCHANGE_HEAP, kPaletteBytes));
+        if (work->trainerChars != nullptr && work->trainerPalettes != nullptr) {
+            std::memset(work->trainerChars, 0, kPictureBytes);
+            std::memset(work->trainerPalettes, 0, kPaletteBytes);
+            std::memcpy(work->trainerChars, chars->data, std::min(chars->size, kPictureBytes));
+            std::memcpy(work->trainerPalettes, palettes->colors, std::min(palettes->size, kPaletteBytes));
+        } else {
+            FreeGraphics(work);
+        }
+    }
+    if (charFile != nullptr) {
+        Heap_Free(charFile);
+    }
+    if (paletteFile != nullptr) {
+        Heap_Free(paletteFile);
+    }
+}
+
+// A partner's picture and palette into its slot of the sub screen.
+void CopyPicture(TradeExchangeWork *work, s32 slot)
+{
+    if (work->trainerChars == nullptr || work->trainerPalettes == nullptr) {
+        return;
+    }
+    const TradePartnerPicture picture = TradeExchange_PartnerPicture(slot, &work->results[slot]);
+    GX_LoadSubObjChar(work->trainerChars + picture.pictureSource, picture.characterOffset,
+        TRADE_PARTNER_PICTURE_COPY);
+    GX_LoadSubObjPalette(work->trainerPalettes + picture.paletteSource, picture.palette * TRADE_TRAINER_PALETTE_SIZE,
+        TRADE_TRAINER_PALETTE_SIZE);
+}
+
 // The drawn sprites, once per application: each trainer's own.
 void NewHandles(TradeExchangeWork *work)
 {
@@ -236,6 +321,7 @@ bool StartSlide(TradeExchangeWork *work, SysTaskFunc step, s32 y, u32 gender, u1
 
 void TradeExchange_CreateTrainerSprites(TradeExchangeWork *work, u32 gender)
 {
+    LoadTrainerGraphics(work);
     NewHandles(work);
     TradeTrainerSprite *trainer = &work->trainerSprites[0];
     MoveTo(trainer, TRADE_TRAINER_X, TRADE_TRAINER_STAND_Y);
@@ -271,6 +357,7 @@ void TradeExchange_ShowPartners(TradeExchangeWork *work, s32 count, u32 withEffe
     for (s32 slot = 0; slot < TRADE_PARTNER_SLOTS; slot++) {
         TradeTrainerSprite *partner = &work->trainerSprites[1 + slot];
         if (slot < shown) {
+            CopyPicture(work, slot);
             SetAnimation(partner, withEffect == 1 ? AppearAnimation(slot) : QuietAnimation(slot));
             SetShown(partner, 1);
         } else {
@@ -289,9 +376,17 @@ void TradeExchange_SettlePartners(TradeExchangeWork *work)
     }
 }
 
+void TradeExchange_FreeTrainerGraphics(TradeExchangeWork *work)
+{
+    if (work->topScreenReady == 1) {
+        FreeGraphics(work);
+    }
+}
+
 void TradeExchange_FreeTrainerSprites(TradeExchangeWork *work)
 {
     StopSlide(work);
+    FreeGraphics(work);
     for (TradeTrainerSprite &sprite : work->trainerSprites) {
         if (sprite.handle != nullptr) {
             SpriteHandle_Delete(sprite.handle);

@@ -20,6 +20,9 @@ inline constexpr u32 TRADE_TRAINER_PALETTE_SIZE = 32;
 inline constexpr u32 TRADE_TRAINER_ANIMATIONS = 7; // a gender's animations
 inline constexpr s16 TRADE_TRAINER_X = 128;
 inline constexpr s16 TRADE_TRAINER_STAND_Y = 130;
+inline constexpr u32 TRADE_TRAINER_ARCHIVE = 86;
+inline constexpr u32 TRADE_TRAINER_PALETTES_MEMBER = 7;
+inline constexpr u32 TRADE_TRAINER_PICTURES_MEMBER = 9;
 
 enum TradeTrainerAnimation : u16 {
     TRADE_TRAINER_FALLING = 0,
@@ -57,9 +60,9 @@ s32 TradeExchange_PartnerAt(s32 count, u32 x, u32 y);
 // Slot 0-6 and the depositor's record; slots past 6 read as 6.
 TradePartnerPicture TradeExchange_PartnerPicture(s32 slot, const TradeExchangeRecord *record);
 
-// The player's trainer standing at (128, 130) with the gender's standing
-// animation, the seven partners hidden at their places with their appear
-// animations. Genders other than 1 read as 0.
+// The trainer graphics loaded; the player's trainer standing at (128, 130)
+// with the gender's standing animation, the seven partners hidden at their
+// places with their appear animations. Genders other than 1 read as 0.
 void TradeExchange_CreateTrainerSprites(TradeExchangeWork *work, u32 gender);
 // Creates the sprites, then the trainer falls in from y -40 (sound 1583).
 // topScreenReady is 0 until it has landed. False when no task could start:
@@ -69,11 +72,15 @@ bool TradeExchange_TrainerDropIn(TradeExchangeWork *work, u32 gender);
 // (sound 1550); topScreenReady is 0 until it is gone. False as above.
 bool TradeExchange_TrainerFlyOff(TradeExchangeWork *work, u32 gender);
 // The first count partners (0-7) of the search results shown, each with
-// its appear animation (withEffect 1) or without; the rest hidden. Sound
-// 1615 only for a nonzero count with the effect.
+// its appear animation (withEffect 1) or without, its depositor's picture
+// and palette copied to its slot; the rest hidden. Sound 1615 only for a
+// nonzero count with the effect.
 void TradeExchange_ShowPartners(TradeExchangeWork *work, s32 count, u32 withEffect);
 // Every shown partner takes its standing animation.
 void TradeExchange_SettlePartners(TradeExchangeWork *work);
+// Lets the trainer pictures and palettes go once a slide has finished
+// (topScreenReady 1).
+void TradeExchange_FreeTrainerGraphics(TradeExchangeWork *work);
 // Ends a running slide (topScreenReady stays as it is) and deletes the
 // drawn sprites; the application's exit calls it before its display goes.
 void TradeExchange_FreeTrainerSprites(TradeExchangeWork *work);

@@ -8,7 +8,14 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/graphics/display.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +184,63 @@ TEST_F(SlideFixture, PartnersShowWithOrWithoutTheirEffectAndSettle)
             EXPECT_EQ(work.trainerSprites[1 + slot].shown, 0) << slot;
         }
     }
+}
+
+u32 IndexOf(u32 gender, u32 appearance);
+
+// The trainer archive: appearance i's picture bytes all i, its palette's
+// colour 1 a red of i.
+void WriteTrainerArchive()
+{
+    std::vector<u8> pixels(16 * TRADE_TRAINER_PICTURE_SIZE);
+    for (u32 i = 0; i < pixels.size(); i++) {
+        pixels[i] = static_cast<u8>(i / TRADE_TRAINER_PICTURE_SIZE);
+    }
+    test::CharacterDesc chars;
+    chars.width = static_cast<u16>(pixels.size() / 32);
+    chars.pixels = pixels;
+    std::vector<u16> colours(16 * 16, 0);
+    for (u16 i = 0; i < 16; i++) {
+        colours[i * 16 + 1] = test::Rgb15(i + 8, 2, 2);
+    }
+    std::vector<std::vector<u8>> members(10, test::PaletteFile({ 0 }));
+    members[TRADE_TRAINER_PALETTES_MEMBER] = test::PaletteLinesFile(colours, 16);
+    members[TRADE_TRAINER_PICTURES_MEMBER] = test::G2dFile(G2D_BLOCK_CHARACTER, test::CharacterBlockData(chars));
+    test::WriteDataFile(Archive_GetPath(TRADE_TRAINER_ARCHIVE), test::BuildArchive(members));
+}
+
+TEST_F(SlideFixture, EachShownPartnerTakesItsDepositorsPaletteIntoItsSlot)
+{
+    test::TempDir dir;
+    WriteTrainerArchive();
+    TradeExchangeFieldCalls calls {};
+    calls.findAppearanceIndex = IndexOf;
+    TradeExchange_RegisterFieldCalls(&calls);
+    // Two depositors of one look, a third of another, a fourth beyond the count.
+    const u32 looks[4][2] = { { 0, 3 }, { 0, 3 }, { 1, 1 }, { 1, 6 } };
+    for (u32 i = 0; i < 4; i++) {
+        work.results[i].trainerGender = static_cast<u8>(looks[i][0]);
+        work.results[i].trainerAppearance = static_cast<u8>(looks[i][1]);
+    }
+    u16 *palettes = PaletteRam_GetSubObj();
+    std::fill(palettes, palettes + 16 * 16, 0);
+    TradeExchange_CreateTrainerSprites(&work, 0);
+    ASSERT_NE(work.trainerChars, nullptr);
+    TradeExchange_ShowPartners(&work, 3, 1);
+    EXPECT_EQ(palettes[2 * 16 + 1], test::Rgb15(3 + 8, 2, 2));
+    EXPECT_EQ(palettes[3 * 16 + 1], test::Rgb15(3 + 8, 2, 2)) << "the same look in the next slot";
+    EXPECT_EQ(palettes[4 * 16 + 1], test::Rgb15(9 + 8, 2, 2));
+    EXPECT_EQ(palettes[5 * 16 + 1], 0) << "past the count nothing is copied";
+    EXPECT_EQ(work.trainerChars[3 * TRADE_TRAINER_PICTURE_SIZE], 3);
+    // Graphics stay while a slide runs and go once it has finished.
+    work.topScreenReady = 0;
+    TradeExchange_FreeTrainerGraphics(&work);
+    EXPECT_NE(work.trainerChars, nullptr);
+    work.topScreenReady = 1;
+    TradeExchange_FreeTrainerGraphics(&work);
+    EXPECT_EQ(work.trainerChars, nullptr);
+    EXPECT_EQ(work.trainerPalettes, nullptr);
+    TradeExchange_RegisterFieldCalls(nullptr);
 }
 
 TEST_F(SlideFixture, WithoutRoomForTheTaskTheTrainerStandsAtOnce)
