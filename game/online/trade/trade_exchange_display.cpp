@@ -208,6 +208,9 @@ void TradeExchange_InitLayers(TradeExchangeWork *work, const TradeLayer *layers,
         t.charBase = layers[i].charBase;
         t.priority = layers[i].priority;
         Bg_InitLayer(display->bg, layers[i].layer, &t, BG_TYPE_TEXT);
+        if (layers[i].keepTilemap != 0) {
+            continue;
+        }
         Bg_ClearTilemap(display->bg, layers[i].layer);
         if (layers[i].colors256 == 0) {
             Bg_ClearTilesRange(layers[i].layer, 32, 0, kHeap);
@@ -311,6 +314,12 @@ void TradeApp_PrintMessage(TradeExchangeWork *work, u32 entry, u32 speed)
         TextPrinter_Remove(display->printerId);
         display->printerId = TRADE_NO_PRINTER;
     }
+    // The box's frame is drawn again over the icon: the icon comes back after.
+    const bool icon = display->waitIcon != nullptr;
+    if (icon) {
+        WindowFrame_RemoveWaitIcon(display->waitIcon);
+        display->waitIcon = nullptr;
+    }
     String_Clear(display->messageString);
     String *raw = TradeExchange_NewMessage(work, entry);
     if (raw != nullptr) {
@@ -323,6 +332,9 @@ void TradeApp_PrintMessage(TradeExchangeWork *work, u32 entry, u32 speed)
         nullptr);
     display->printerId = speed == TEXT_PRINTER_INSTANT || speed == TEXT_PRINTER_INSTANT_NO_COPY ? TRADE_NO_PRINTER : id;
     Window_PutAndCopy(&display->messageWindow);
+    if (icon) {
+        display->waitIcon = WindowFrame_NewWaitIcon(&display->messageWindow, kMessageFrameTile);
+    }
 }
 
 bool TradeExchange_MessageDone(TradeExchangeWork *work)

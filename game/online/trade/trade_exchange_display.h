@@ -47,13 +47,14 @@ enum TradeSpriteScreen : u32 {
 };
 
 // A layer of a sub-screen: {layer, screen base, character base, priority,
-// 256 colours}.
+// 256 colours, keep what the screen before left on it}.
 struct TradeLayer {
     u8 layer;
     u8 screenBase;
     u8 charBase;
     u8 priority;
     u8 colors256;
+    u8 keepTilemap;
 };
 
 // The frame's: both open and close the V-blank work with them.

@@ -55,8 +55,8 @@ constexpr u32 kMainTilemap = 30;
 constexpr u32 kMainTilemapBack = 29;
 constexpr u32 kTitleColours = 0xF0E00;
 
-constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0 }, { 1, 30, 2, 1, 0 }, { 2, 29, 2, 1, 0 }, { 4, 30, 4, 0, 0 },
-    { 5, 28, 0, 2, 1 } };
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0, 0 }, { 1, 30, 2, 1, 0, 0 }, { 2, 29, 2, 1, 0, 0 },
+    { 4, 30, 4, 0, 0, 0 }, { 5, 28, 0, 2, 1, 0 } };
 const WindowTemplate kTitleWindow = { 0, 4, 1, 24, 2, TRADE_TEXT_PALETTE, 148 };
 // On layer 1 past its picture's tiles.
 const WindowTemplate kItemWindows[kItems] = { { 1, 9, 6, 15, 2, TRADE_TEXT_PALETTE, 600 },

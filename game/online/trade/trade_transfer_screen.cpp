@@ -15,6 +15,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
 
 #include <iterator>
 
@@ -67,14 +68,14 @@ void Stop(TradeExchangeWork *work, void (*stop)())
 
 constexpr u32 kSpeed = 1;
 
-void PrintMessage(TradeExchangeWork *work, s32 message)
+void PrintMessage(TradeExchangeWork *work, s32 message, u32 speed = kSpeed)
 {
-    TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
+    TradeApp_PrintMessage(work, static_cast<u32>(message), speed);
 }
 
-// Main 0-2 and sub 4-5; layer 5 holds the lower screen's 256-colour frame.
-constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0 }, { 1, 30, 2, 1, 0 }, { 2, 29, 2, 1, 0 }, { 4, 30, 4, 0, 0 },
-    { 5, 28, 0, 2, 1 } };
+// Main 0-2 and sub 4-5; layer 5 keeps the lower screen's 256-colour frame.
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0, 0 }, { 1, 30, 2, 1, 0, 0 }, { 2, 29, 2, 1, 0, 0 },
+    { 4, 30, 4, 0, 0, 0 }, { 5, 28, 0, 2, 1, 1 } };
 constexpr u32 kMainPalette = 0;
 constexpr u32 kMainPaletteSize = 96;
 
@@ -441,7 +442,7 @@ s32 Start(TradeExchangeWork *work)
         Wait(work, 12);
         break;
     case TRADE_SEQUENCE_CHECK:
-        PrintMessage(work, MESSAGE_CONNECTING);
+        PrintMessage(work, MESSAGE_CONNECTING, TEXT_PRINTER_INSTANT);
         work->state = 24;
         break;
     case TRADE_SEQUENCE_SAVE:

@@ -110,6 +110,48 @@ std::vector<s32> RunApplication(int limit, int *golden)
     return screens;
 }
 
+// In the child: the window, the online stack, the data tree, the task
+// lists, printers and fonts as the program starts them, the service's
+// keys, and the application started over save.bin as the field starts it.
+int StartApplication()
+{
+    test::OpenCaptureWindow();
+    CHECK(test::StartOnlineStack());
+    test::WriteCreatureKindArchives({});
+    test::WriteTradeExchangeData();
+    SaveData *save = test::StartSaveContainer();
+    // The task lists, printers and fonts as the program starts them.
+    SysTask_InitSystemLists();
+    TextPrinter_ResetSlots();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+    Input_Init();
+    WebRequestKeys keys {};
+    std::strcpy(keys.salt, kSalt);
+    keys.multiplier = kMultiplier;
+    keys.addend = kAddend;
+    keys.checkMask = kMask;
+    CHECK(WebRequest_SetKeys(&keys) == 1);
+    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_SetPhaseReaderForTests(Connected);
+    HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
+    PortTradeExchange_RegisterFieldCalls(); // as the program does: the TV's count
+    sArgs = {};
+    sArgs.save = save;
+    sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+    sArgs.party = SaveData_GetParty(save);
+    sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    sArgs.globe = SaveData_GetGlobeData(save);
+    sArgs.records = SaveData_GetGameRecords(save);
+    sArgs.friendRoster = SaveData_GetFriendRoster(save);
+    sArgs.profileId = kPid;
+    sArgs.options = SaveData_GetOptions(save);
+    sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    return 0;
+}
+
 TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHome)
 {
     test::TempDir dir;
@@ -126,40 +168,7 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         ServiceArgs(kService, { "--exchange-deposit", std::to_string(kPid) + "=" + path }));
     ASSERT_TRUE(service.Ready());
     ExpectClean(test::ForkRun([] {
-        test::OpenCaptureWindow();
-        CHECK(test::StartOnlineStack());
-        test::WriteCreatureKindArchives({});
-        test::WriteTradeExchangeData();
-        SaveData *save = test::StartSaveContainer();
-        // The task lists, printers and fonts as the program starts them.
-        SysTask_InitSystemLists();
-        TextPrinter_ResetSlots();
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        Input_Init();
-        WebRequestKeys keys {};
-        std::strcpy(keys.salt, kSalt);
-        keys.multiplier = kMultiplier;
-        keys.addend = kAddend;
-        keys.checkMask = kMask;
-        CHECK(WebRequest_SetKeys(&keys) == 1);
-        TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
-        TradeExchangeClient_SetPhaseReaderForTests(Connected);
-        HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
-        PortTradeExchange_RegisterFieldCalls(); // as the program does: the TV's count
-        sArgs = {};
-        sArgs.save = save;
-        sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
-        sArgs.party = SaveData_GetParty(save);
-        sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
-        sArgs.globe = SaveData_GetGlobeData(save);
-        sArgs.records = SaveData_GetGameRecords(save);
-        sArgs.friendRoster = SaveData_GetFriendRoster(save);
-        sArgs.profileId = kPid;
-        sArgs.options = SaveData_GetOptions(save);
-        sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
-        CHECK(sProcess != nullptr);
+        CHECK(StartApplication() == 0);
         int golden = -1;
         const std::vector<s32> screens = RunApplication(5000, &golden);
         CHECK(golden == 0);
@@ -188,6 +197,35 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         // The television's online-trades record counts the trade.
         CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 1);
         CHECK(TvData_GetWatchRecord(SaveData_GetTvData(save), TV_WATCH_ONLINE_TRADES)[0] == 1);
+        return 0;
+    }));
+}
+
+// While the check's request is held unanswered the transfer screen shows
+// its message at once with the wait icon beside it.
+TEST(TradeExchangeApp, TheTransferScreenWaitsWithItsMessageAndTheWaitIcon)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveDeposited).exitCode, 0);
+    test::OnlineService service(ServiceArgs(kService, { "--exchange-reply", "result=silent" }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartApplication() == 0);
+        auto work = [] { return static_cast<TradeExchangeWork *>(Process_GetData(sProcess)); };
+        int frames = 0;
+        auto waiting = [&] {
+            return work() != nullptr && work()->screen == TRADE_SCREEN_TRANSFER && work()->state == 25;
+        };
+        for (; frames < 600 && sProcess != nullptr && !waiting(); frames++) {
+            GameFrame();
+        }
+        CHECK(sProcess != nullptr && waiting());
+        CHECK(work()->message == 24 && work()->waitIcon == 1);
+        for (int i = 0; i < 20; i++) {
+            GameFrame();
+        }
+        CHECK(work()->state == 25);
+        CHECK(test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_transfer_wait.png") == 0);
         return 0;
     }));
 }
