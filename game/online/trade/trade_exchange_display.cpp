@@ -47,9 +47,8 @@ const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_V
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, TRADE_TEXT_PALETTE, 40 };
 
-// Main OAM entry 0 is the wireless icon's.
-const SpriteRenderingTemplate kRendering { { 1, 126, 0, 32, 0, 126, 0, 32 } };
-const SpriteCharTemplate kChars { 20, 0x4000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
+const SpriteCharTemplate kChars { 20, 2'048, 2'048, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
 constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
 constexpr u32 kSpriteCount = 78;
 constexpr s32 kResourceIds[2] = { 100, 101 };
