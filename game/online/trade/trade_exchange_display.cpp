@@ -156,7 +156,11 @@ TradeExchangeDisplay *TradeExchange_OpenDisplay(TradeExchangeWork *work)
     Bg_SetGraphicsModes(&kModes);
     VramTransfer_Init(64, kHeap);
     display->strings = StringTemplate_NewEx(kTemplateSlots, kTemplateChars, kHeap);
-    display->messages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, TRADE_MESSAGE_BANK, kHeap);
+    // Each archive is looked for first: a tree without one draws without it.
+    if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        display->messages
+            = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, TRADE_MESSAGE_BANK, kHeap);
+    }
     display->messageString = String_New(kMessageChars, kHeap);
     OpenSprites(display);
     work->display = display;
@@ -260,6 +264,9 @@ void TradeExchange_LoadTextFrames(TradeExchangeWork *work)
     SaveData *save = work->args != nullptr ? work->args->save : nullptr;
     const Options *options = save != nullptr ? SaveData_GetOptions(save) : nullptr;
     const u8 style = static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0);
+    if (!Archive_Exists(ARCHIVE_ID_FONTS) || !Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        return; // no message window: messages are only recorded
+    }
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, TRADE_TEXT_PALETTE * 32, kHeap);
     WindowFrame_LoadMessageBoxGraphics(display->bg, kTextLayer, kMessageFrameTile, kMessageFramePalette, style, kHeap);
     WindowFrame_LoadGraphics(display->bg, kTextLayer, kStandardFrameTile, kStandardFramePalette, 0, kHeap);
