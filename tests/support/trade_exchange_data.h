@@ -7,6 +7,7 @@
 // window frames. Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
@@ -150,9 +151,14 @@ inline void WriteTradeMessages()
         entries.push_back(GameText((word != words.end() ? word->second : std::string("M")) + std::to_string(i)));
     }
     std::vector<Codes> names(500, GameText("Name"));
+    // The yes/no question's two answers.
+    std::vector<Codes> answers(43, GameText(""));
+    answers[YES_NO_MESSAGE_YES] = GameText("Yes");
+    answers[YES_NO_MESSAGE_NO] = GameText("No");
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
         { { kTradeMessageBank, BuildMessageBank(entries, 0x2671) },
-            { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) } });
+            { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) },
+            { YES_NO_MESSAGE_BANK, BuildMessageBank(answers, 0x3610) } });
 }
 
 inline void WriteTradeExchangeData()

@@ -14,6 +14,7 @@
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 
@@ -67,7 +68,12 @@ struct MenuWindows {
     Window title;
     Window items[kItems];
     SpriteHandle *cursor;
+    ChoiceMenu *yesNo; // the leave question while it is open
 };
+
+const WindowTemplate kYesNoWindow = { 0, 25, 13, 6, 4, TRADE_TEXT_PALETTE, 196 };
+constexpr u16 kStandardFrameTile = 31;
+constexpr u8 kStandardFramePalette = 11;
 
 constexpr s16 kCursorX = 50;
 constexpr s16 kCursorY[kItems] = { 56, 96, 136 };
@@ -120,6 +126,7 @@ void Draw(TradeExchangeWork *work)
     for (Window *window : { &windows->title, &windows->items[0], &windows->items[1], &windows->items[2] }) {
         Window_Init(window);
     }
+    windows->yesNo = nullptr;
     work->screenData = windows;
     windows->cursor = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, kCursorX, kCursorY[0], 0);
     PrintInto(work, &windows->title, kTitleWindow, kTitleEntry, 1);
@@ -243,16 +250,41 @@ s32 WaitPause(TradeExchangeWork *work)
 
 s32 AskLeave(TradeExchangeWork *work)
 {
+    MenuWindows *windows = Windows(work);
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (windows != nullptr && display != nullptr && windows->yesNo == nullptr) {
+        windows->yesNo = ChoiceMenu_NewYesNo(display->bg, &kYesNoWindow, kStandardFrameTile, kStandardFramePalette,
+            TRADE_EXCHANGE_HEAP);
+    }
     work->state = MENU_LEAVE_ANSWER;
     return 3;
 }
 
-s32 LeaveAnswer(TradeExchangeWork *work)
+// -1 while unanswered, 1 yes, 0 no; A and B when no question is drawn.
+s32 Answer(TradeExchangeWork *work)
 {
+    MenuWindows *windows = Windows(work);
+    if (windows != nullptr && windows->yesNo != nullptr) {
+        const intptr_t answer = ChoiceMenu_ProcessYesNo(windows->yesNo, TRADE_EXCHANGE_HEAP);
+        if (answer == MENU_NOTHING_CHOSEN) {
+            return -1;
+        }
+        windows->yesNo = nullptr; // freed by its last step
+        return answer == 0 ? 1 : 0;
+    }
     const u32 keys = Input_NewKeys();
     if ((keys & INPUT_KEY_B) != 0) {
+        return 0;
+    }
+    return (keys & INPUT_KEY_A) != 0 ? 1 : -1;
+}
+
+s32 LeaveAnswer(TradeExchangeWork *work)
+{
+    const s32 answer = Answer(work);
+    if (answer == 0) {
         work->state = MENU_SHOW;
-    } else if ((keys & INPUT_KEY_A) != 0) {
+    } else if (answer == 1) {
         TradeExchange_SetNextScreen(work, TRADE_SCREEN_CONNECTION, 0);
         work->state = MENU_FLY_OFF;
     }
@@ -308,6 +340,9 @@ s32 TradeMenuScreen_Exit(TradeExchangeWork *work)
         }
         if (windows->cursor != nullptr) {
             SpriteHandle_Delete(windows->cursor);
+        }
+        if (windows->yesNo != nullptr) {
+            ChoiceMenu_FreeYesNo(windows->yesNo, TRADE_EXCHANGE_HEAP);
         }
         Heap_Free(windows);
         work->screenData = nullptr;

@@ -36,6 +36,7 @@
 #include "support/temp_dir.h"
 #include "support/trade_exchange_data.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace tradetest;
@@ -77,12 +78,14 @@ void GameFrame()
 
 // The frames of the application until it ends; the keys answer the menu
 // (B, then A on the question to leave). The screens it entered, in order.
-// On the menu's second entry, once its message is printed, the picture is
-// compared with the golden (the result in *golden).
+// On the menu's second entry, once its message is printed, and at the
+// question of leaving, the pictures are compared with the goldens (the
+// worse result in *golden).
 std::vector<s32> RunApplication(int limit, int *golden)
 {
     std::vector<s32> screens;
     bool pictured = false;
+    bool asked = false;
     for (int frame = 0; frame < limit && sProcess != nullptr; frame++) {
         auto *work = static_cast<TradeExchangeWork *>(Process_GetData(sProcess));
         test::ReleaseAllInput();
@@ -90,6 +93,16 @@ std::vector<s32> RunApplication(int limit, int *golden)
             && screens.size() >= 5) {
             *golden = test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_menu.png");
             pictured = true;
+            continue;
+        }
+        if (work != nullptr && work->screen == TRADE_SCREEN_MENU && work->state == 13 && !asked) {
+            // The question's message printed out first.
+            for (int i = 0; i < 40; i++) {
+                GameFrame();
+            }
+            *golden = std::max(*golden,
+                test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_menu_leave.png"));
+            asked = true;
             continue;
         }
         if (work != nullptr && work->screen == TRADE_SCREEN_MENU && frame % 2 == 0
