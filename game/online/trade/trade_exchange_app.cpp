@@ -196,7 +196,10 @@ s32 TradeExchangeApp_Init(Process *process, u32 *step)
             return 1;
         }
         Input_SetKeyRepeat(4, 8);
-        if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work); display != nullptr) {
+        // The messages' template, slot 0 the creature's name, while there are
+        // messages to fill in (a tree without them names nothing).
+        if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work);
+            display != nullptr && display->messages != nullptr) {
             work->nicknameTemplate = display->strings;
         }
         *step = 1;
