@@ -252,7 +252,8 @@ s32 AskLeave(TradeExchangeWork *work)
 {
     MenuWindows *windows = Windows(work);
     auto *display = static_cast<TradeExchangeDisplay *>(work->display);
-    if (windows != nullptr && display != nullptr && windows->yesNo == nullptr) {
+    // The question's answers are messages too: without them A and B answer.
+    if (windows != nullptr && display != nullptr && display->messages != nullptr && windows->yesNo == nullptr) {
         windows->yesNo = ChoiceMenu_NewYesNo(display->bg, &kYesNoWindow, kStandardFrameTile, kStandardFramePalette,
             TRADE_EXCHANGE_HEAP);
     }
