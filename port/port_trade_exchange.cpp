@@ -4,8 +4,10 @@
 #include "game/online/trade/trade_exchange_storage.h"
 #include "game/online/trade/web_request.h"
 #include "game/field_effects/progress/system_flags.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/save/save_data.h"
 #include "sim/sim_options.h"
 
 #include <algorithm>
@@ -32,8 +34,13 @@ void SetSpecialTradeMark(SaveData *save, u32 mark)
     SystemVars_SetSpecialTradeMark(SaveData_GetVarsFlags(save), mark);
 }
 
-// The television's count of trades is not kept yet: its member stays empty.
-const TradeExchangeFieldCalls kFieldCalls { GetSpecialTradeMark, SetSpecialTradeMark, nullptr,
+// The television's online-trades watch record: its flag and count.
+void CountExchangeTrade(SaveData *save)
+{
+    TvWatch_AddOnlineTrade(SaveData_GetTvData(save));
+}
+
+const TradeExchangeFieldCalls kFieldCalls { GetSpecialTradeMark, SetSpecialTradeMark, CountExchangeTrade,
     TrainerAppearance_FindIndex };
 
 } // namespace
@@ -52,5 +59,10 @@ void PortTradeExchange_Configure(const SimOptions *options)
     TakeNumber(options->onlineTradeAddend, &keys.addend);
     TakeNumber(options->onlineTradeMask, &keys.checkMask);
     WebRequest_SetKeys(&keys);
+    PortTradeExchange_RegisterFieldCalls();
+}
+
+void PortTradeExchange_RegisterFieldCalls()
+{
     TradeExchange_RegisterFieldCalls(&kFieldCalls);
 }

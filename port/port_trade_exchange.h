@@ -9,3 +9,5 @@
 struct SimOptions;
 
 void PortTradeExchange_Configure(const SimOptions *options);
+// The overworld calls alone (Configure makes them too).
+void PortTradeExchange_RegisterFieldCalls();

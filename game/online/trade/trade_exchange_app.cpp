@@ -1,11 +1,15 @@
 #include "game/online/trade/trade_exchange_app.h"
 
 #include "game/online/trade/trade_deposit_screens.h"
+#include "game/online/trade/trade_exchange_display.h"
+#include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
 
 #include "game/data/storage/box_storage.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
 #include "auth/hlx_internet.h"
@@ -121,7 +125,7 @@ u32 InitScreen(TradeExchangeWork *work)
 
 u32 WipeIn(TradeExchangeWork *)
 {
-    return FRAME_MAIN; // no wipe runs yet
+    return ScreenWipe_IsDone() ? FRAME_MAIN : FRAME_WIPE_IN;
 }
 
 u32 MainScreen(TradeExchangeWork *work)
@@ -131,6 +135,9 @@ u32 MainScreen(TradeExchangeWork *work)
 
 u32 ExitScreen(TradeExchangeWork *work)
 {
+    if (!ScreenWipe_IsDone()) {
+        return FRAME_EXIT;
+    }
     const s32 next = kScreens[work->screen].exit(work);
     if (next == 5) {
         return FRAME_DONE;
@@ -201,6 +208,13 @@ s32 TradeExchangeApp_Init(Process *process, u32 *step)
         if (work->args == nullptr || !SetUpOnline(work)) {
             return 1;
         }
+        Input_SetKeyRepeat(4, 8);
+        // The messages' template, slot 0 the creature's name, while there are
+        // messages to fill in (a tree without them names nothing).
+        if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work);
+            display != nullptr && display->messages != nullptr) {
+            work->nicknameTemplate = display->strings;
+        }
         *step = 1;
         return 0;
     }
@@ -227,6 +241,7 @@ s32 TradeExchangeApp_Main(Process *process, u32 *step)
     *step = kFrameSteps[*step](work);
     if (*step != FRAME_DONE) {
         TradeExchange_EndFrame(work);
+        TradeExchange_UpdateSprites(work);
     }
     return 0;
 }
@@ -235,6 +250,8 @@ s32 TradeExchangeApp_Exit(Process *process, u32 *)
 {
     auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
     if (work != nullptr) {
+        TradeExchange_FreeTrainerSprites(work);
+        TradeExchange_CloseDisplay(work);
         TradeExchangeClient_Reset();
         TearDownOnline(work);
         if (work->driverStarted != 0) {

@@ -15,6 +15,7 @@ struct GlobeData;
 struct JournalPage;
 struct Party;
 struct SaveData;
+struct SpriteHandle;
 struct TradeExchangeSaveBlock;
 
 // The launcher's record (the handheld's 120 bytes of pointers and values).
@@ -43,6 +44,17 @@ inline constexpr s32 TRADE_SCREEN_COUNT = 10;
 inline constexpr s32 TRADE_RESULTS_MAX = 7;
 inline constexpr u16 TRADE_BOX_PARTY = 18;
 inline constexpr u16 TRADE_BOXED_MAX = 540;
+inline constexpr s32 TRADE_TRAINER_SPRITES = 10; // 0 own, 1-7 partners, 8-9 the box screen's arrows
+
+// One trainer of the touch screen: what it shows, kept whether or not a
+// drawn sprite stands behind it (handle null until the sprites are drawn).
+struct TradeTrainerSprite {
+    SpriteHandle *handle;
+    s16 x; // sub-screen pixels
+    s16 y;
+    u16 animation;
+    u8 shown;
+};
 
 inline constexpr s32 TRADE_GRID_SLOTS = 30;
 inline constexpr s32 TRADE_LIST_MAX = 132;
@@ -148,6 +160,14 @@ struct TradeExchangeWork {
     s32 message;
     u8 waitIcon;
     void *nicknameTemplate; // StringTemplate of the messages, slot 0 the nickname
+    void *display;    // TradeExchangeDisplay: null while the logic runs without drawing
+    void *screenData; // the running sub-screen's own drawing, freed by its exit
+    TradeTrainerSprite trainerSprites[TRADE_TRAINER_SPRITES];
+    void *trainerTask; // the running drop-in or fly-off (a SysTask)
+    // The partners' pictures (16 appearances of 1,536 bytes) and palettes
+    // (16 of 32 bytes), kept from the trainer archive while the sprites live.
+    u8 *trainerChars;
+    u8 *trainerPalettes;
     // The frame's own: the online library's memory, the connect context.
     void *onlineBlock;
     void *onlineHeap;

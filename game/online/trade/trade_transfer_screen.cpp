@@ -1,16 +1,23 @@
 #include "game/online/trade/trade_transfer_screen.h"
 
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_exchange_storage.h"
+#include "game/online/trade/trade_trainer_sprites.h"
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_growth.h"
 #include "game/data/link/trade_exchange_save.h"
 #include "game/data/records/game_records.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/link/comm_state.h"
 #include "game/system/frame/error_screen.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
+
+#include <iterator>
 
 namespace {
 
@@ -59,11 +66,18 @@ void Stop(TradeExchangeWork *work, void (*stop)())
     stop();
 }
 
-// The printer stand-in: the message is on show at once.
-void PrintMessage(TradeExchangeWork *work, s32 message)
+constexpr u32 kSpeed = 1;
+
+void PrintMessage(TradeExchangeWork *work, s32 message, u32 speed = kSpeed)
 {
-    work->message = message;
+    TradeApp_PrintMessage(work, static_cast<u32>(message), speed);
 }
+
+// Main 0-2 and sub 4-5; layer 5 keeps the lower screen's 256-colour frame.
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0, 0 }, { 1, 30, 2, 1, 0, 0 }, { 2, 29, 2, 1, 0, 0 },
+    { 4, 30, 4, 0, 0, 0 }, { 5, 28, 0, 2, 1, 1 } };
+constexpr u32 kMainPalette = 0;
+constexpr u32 kMainPaletteSize = 96;
 
 void Wait(TradeExchangeWork *work, s32 then)
 {
@@ -205,12 +219,12 @@ void ResultTaken(TradeExchangeWork *work, s32)
         work->state = 18;
         break;
     case 1:
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         PrintMessage(work, MESSAGE_NO_ROOM);
         Wait(work, 28);
         break;
     default:
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         PrintMessage(work, MESSAGE_MAIL_NO_ROOM);
         Wait(work, 28);
         break;
@@ -405,7 +419,7 @@ void Request(TradeExchangeWork *work, void (*start)(TradeExchangeWork *), s32 ne
 
 s32 Start(TradeExchangeWork *work)
 {
-    work->waitIcon = 1;
+    TradeExchange_ShowWaitIcon(work);
     switch (work->screenArg) {
     case TRADE_SEQUENCE_DEPOSIT:
         PrintMessage(work, MESSAGE_CONNECTING);
@@ -414,7 +428,7 @@ s32 Start(TradeExchangeWork *work)
     case TRADE_SEQUENCE_TAKE_BACK:
         if (TradeExchange_HasRoom(work) == 0) {
             // No place for the creature to come back to: nothing is asked.
-            work->waitIcon = 0;
+            TradeExchange_HideWaitIcon(work);
             PrintMessage(work, MESSAGE_NO_ROOM);
             TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
             Wait(work, kStateLeave);
@@ -428,7 +442,7 @@ s32 Start(TradeExchangeWork *work)
         Wait(work, 12);
         break;
     case TRADE_SEQUENCE_CHECK:
-        PrintMessage(work, MESSAGE_CONNECTING);
+        PrintMessage(work, MESSAGE_CONNECTING, TEXT_PRINTER_INSTANT);
         work->state = 24;
         break;
     case TRADE_SEQUENCE_SAVE:
@@ -501,7 +515,8 @@ s32 TakenAlready(TradeExchangeWork *work)
 {
     PrintMessage(work, MESSAGE_TAKEN_ALREADY);
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
+    TradeExchange_SettlePartners(work);
     Wait(work, kStateLeave);
     return 3;
 }
@@ -581,7 +596,7 @@ s32 SavePhase2(TradeExchangeWork *work)
 {
     const s32 result = SaveData_ContinueIncrementalSave(work->args->save);
     if (!SaveFailed(work, result) && result == SAVE_RESULT_SUCCESS) {
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         work->state = work->afterSave;
     }
     return 3;
@@ -600,7 +615,7 @@ s32 ContinuePlainSave(TradeExchangeWork *work)
     const s32 result = SaveData_ContinueIncrementalSave(work->args->save);
     if (!SaveFailed(work, result) && result == SAVE_RESULT_SUCCESS) {
         TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-        work->waitIcon = 0;
+        TradeExchange_HideWaitIcon(work);
         PrintMessage(work, work->messageAfterSave);
         Wait(work, 28);
     }
@@ -609,14 +624,17 @@ s32 ContinuePlainSave(TradeExchangeWork *work)
 
 s32 Leave(TradeExchangeWork *work)
 {
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
+    TradeExchange_StartWipe(work, 0, static_cast<u32>(work->wipeBoth == 1));
     work->state = 0;
     return 4;
 }
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
@@ -635,7 +653,7 @@ s32 ErrorToEntry(TradeExchangeWork *work)
 {
     PrintMessage(work, ResultMessage(work->lastResult));
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_CONNECTION, 0);
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
     Wait(work, kStateLeave);
     return 3;
 }
@@ -644,7 +662,8 @@ s32 ErrorToMenu(TradeExchangeWork *work)
 {
     PrintMessage(work, ResultMessage(work->lastResult));
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-    work->waitIcon = 0;
+    TradeExchange_HideWaitIcon(work);
+    TradeExchange_SettlePartners(work);
     Wait(work, kStateLeave);
     return 3;
 }
@@ -664,6 +683,18 @@ s32 TradeTransferScreen_Init(TradeExchangeWork *work)
 {
     work->state = 0;
     work->message = 0;
+    if (work->display != nullptr) {
+        TradeExchange_InitLayers(work, kLayers, std::size(kLayers));
+        TradeExchange_LoadPalette(kMainPalette, GRAPHICS_PALETTE_MAIN_BG, kMainPaletteSize);
+        TradeExchange_LoadTextFrames(work);
+        if (work->prevScreen == TRADE_SCREEN_TRADE_SCENE) {
+            TradeExchange_LoadLowerFrame(work);
+        }
+        Display_ShowMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
+        // Before the trainer has landed the lower screen stays dark.
+        Display_ShowSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, work->topScreenReady != 0);
+        TradeExchange_StartWipe(work, 1, 0);
+    }
     return 2;
 }
 
@@ -677,6 +708,8 @@ s32 TradeTransferScreen_Main(TradeExchangeWork *work)
 
 s32 TradeTransferScreen_Exit(TradeExchangeWork *work)
 {
+    TradeExchange_RemoveMessageWindow(work);
+    TradeExchange_FreeLayers(work, kLayers, std::size(kLayers));
     TradeExchange_AdvanceScreen(work);
     return 1;
 }

@@ -14,19 +14,29 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/link/comm_state.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
 
 #include "auth/hlx_internet.h"
+#include "port/port_trade_exchange.h"
 #include "soc/wcm.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/game_frame.h"
+#include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/trade_exchange_data.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace tradetest;
@@ -54,31 +64,105 @@ int SaveDeposited()
     return 0;
 }
 
+Process *sProcess = nullptr;
+
+// One frame as the main loop runs it: input, the application, the task
+// lists (the trainers' slides, the printers), the host frame and V-blank.
+void GameFrame()
+{
+    if (sProcess != nullptr && test::RunGameFrame(sProcess) != 0) {
+        Process_Free(sProcess);
+        sProcess = nullptr;
+    }
+}
+
 // The frames of the application until it ends; the keys answer the menu
 // (B, then A on the question to leave). The screens it entered, in order.
-std::vector<s32> RunApplication(Process *process, int limit)
+// On the menu's second entry, once its message is printed, and at the
+// question of leaving, the pictures are compared with the goldens (the
+// worse result in *golden).
+std::vector<s32> RunApplication(int limit, int *golden)
 {
     std::vector<s32> screens;
-    for (int frame = 0; frame < limit; frame++) {
-        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+    bool pictured = false;
+    bool asked = false;
+    for (int frame = 0; frame < limit && sProcess != nullptr; frame++) {
+        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(sProcess));
         test::ReleaseAllInput();
+        if (work != nullptr && work->screen == TRADE_SCREEN_MENU && work->state == 6 && !pictured
+            && screens.size() >= 5) {
+            *golden = test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_menu.png");
+            pictured = true;
+            continue;
+        }
+        if (work != nullptr && work->screen == TRADE_SCREEN_MENU && work->state == 13 && !asked) {
+            // The question's message printed out first.
+            for (int i = 0; i < 40; i++) {
+                GameFrame();
+            }
+            *golden = std::max(*golden,
+                test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_menu_leave.png"));
+            asked = true;
+            continue;
+        }
         if (work != nullptr && work->screen == TRADE_SCREEN_MENU && frame % 2 == 0
             && (work->state == 6 || work->state == 13)) {
             test::HoldButtons({ work->state == 6 ? SIM_BUTTON_B : SIM_BUTTON_A });
         }
-        Input_Update();
         if (work != nullptr && (screens.empty() || screens.back() != work->screen)) {
             screens.push_back(work->screen);
         }
-        if (Process_Run(process) == 1) {
-            return screens;
-        }
+        GameFrame();
         if (frame % 4 == 0) {
             usleep(1000); // the service's turn
         }
     }
-    screens.push_back(-1);
+    if (sProcess != nullptr) {
+        screens.push_back(-1);
+    }
     return screens;
+}
+
+// In the child: the window, the online stack, the data tree, the task
+// lists, printers and fonts as the program starts them, the service's
+// keys, and the application started over save.bin as the field starts it.
+int StartApplication()
+{
+    test::OpenCaptureWindow();
+    CHECK(test::StartOnlineStack());
+    test::WriteCreatureKindArchives({});
+    test::WriteTradeExchangeData();
+    SaveData *save = test::StartSaveContainer();
+    // The task lists, printers and fonts as the program starts them.
+    SysTask_InitSystemLists();
+    TextPrinter_ResetSlots();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+    Input_Init();
+    WebRequestKeys keys {};
+    std::strcpy(keys.salt, kSalt);
+    keys.multiplier = kMultiplier;
+    keys.addend = kAddend;
+    keys.checkMask = kMask;
+    CHECK(WebRequest_SetKeys(&keys) == 1);
+    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_SetPhaseReaderForTests(Connected);
+    HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
+    PortTradeExchange_RegisterFieldCalls(); // as the program does: the TV's count
+    sArgs = {};
+    sArgs.save = save;
+    sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+    sArgs.party = SaveData_GetParty(save);
+    sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    sArgs.globe = SaveData_GetGlobeData(save);
+    sArgs.records = SaveData_GetGameRecords(save);
+    sArgs.friendRoster = SaveData_GetFriendRoster(save);
+    sArgs.profileId = kPid;
+    sArgs.options = SaveData_GetOptions(save);
+    sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    return 0;
 }
 
 TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHome)
@@ -97,31 +181,10 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         ServiceArgs(kService, { "--exchange-deposit", std::to_string(kPid) + "=" + path }));
     ASSERT_TRUE(service.Ready());
     ExpectClean(test::ForkRun([] {
-        CHECK(test::StartOnlineStack());
-        test::WriteCreatureKindArchives({});
-        SaveData *save = test::StartSaveContainer();
-        WebRequestKeys keys {};
-        std::strcpy(keys.salt, kSalt);
-        keys.multiplier = kMultiplier;
-        keys.addend = kAddend;
-        keys.checkMask = kMask;
-        CHECK(WebRequest_SetKeys(&keys) == 1);
-        TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
-        TradeExchangeClient_SetPhaseReaderForTests(Connected);
-        HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
-        sArgs = {};
-        sArgs.save = save;
-        sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
-        sArgs.party = SaveData_GetParty(save);
-        sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
-        sArgs.globe = SaveData_GetGlobeData(save);
-        sArgs.records = SaveData_GetGameRecords(save);
-        sArgs.friendRoster = SaveData_GetFriendRoster(save);
-        sArgs.profileId = kPid;
-        Process *process = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
-        CHECK(process != nullptr);
-        const std::vector<s32> screens = RunApplication(process, 20000);
-        Process_Free(process);
+        CHECK(StartApplication() == 0);
+        int golden = -1;
+        const std::vector<s32> screens = RunApplication(5000, &golden);
+        CHECK(golden == 0);
         // Entry, the menu's first check, the trade scene's hand-off, the
         // menu, and the entry again, which ends it.
         const std::vector<s32> expected { 0, 1, 7, 9, 1, 0 };
@@ -144,6 +207,38 @@ TEST(TradeExchangeApp, TheFirstEntryChecksTheDepositAndBringsTheTakenCreatureHom
         CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 0);
         CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
         CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3) == 1); // the partner's place
+        // The television's online-trades record counts the trade.
+        CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 1);
+        CHECK(TvData_GetWatchRecord(SaveData_GetTvData(save), TV_WATCH_ONLINE_TRADES)[0] == 1);
+        return 0;
+    }));
+}
+
+// While the check's request is held unanswered the transfer screen shows
+// its message at once with the wait icon beside it.
+TEST(TradeExchangeApp, TheTransferScreenWaitsWithItsMessageAndTheWaitIcon)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveDeposited).exitCode, 0);
+    test::OnlineService service(ServiceArgs(kService, { "--exchange-reply", "result=silent" }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartApplication() == 0);
+        auto work = [] { return static_cast<TradeExchangeWork *>(Process_GetData(sProcess)); };
+        int frames = 0;
+        auto waiting = [&] {
+            return work() != nullptr && work()->screen == TRADE_SCREEN_TRANSFER && work()->state == 25;
+        };
+        for (; frames < 600 && sProcess != nullptr && !waiting(); frames++) {
+            GameFrame();
+        }
+        CHECK(sProcess != nullptr && waiting());
+        CHECK(work()->message == 24 && work()->waitIcon == 1);
+        for (int i = 0; i < 20; i++) {
+            GameFrame();
+        }
+        CHECK(work()->state == 25);
+        CHECK(test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_transfer_wait.png") == 0);
         return 0;
     }));
 }

@@ -4,7 +4,12 @@
 #include "game/online/trade/trade_exchange_app.h"
 #include "game/online/trade/trade_transfer_screen.h"
 
+#include "game/online/trade/trade_trainer_sprites.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "support/game_heaps.h"
 #include "support/input_registers.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +27,7 @@ s32 Frame(TradeExchangeWork *work, const std::vector<SimButton> &buttons = {})
     Input_Update();
     const s32 step = TradeMenuScreen_Main(work);
     TradeExchange_EndFrame(work);
+    SysTask_RunList(SysTask_GetMainList()); // the trainers' slides, as the main loop runs them
     return step;
 }
 
@@ -45,16 +51,34 @@ struct MenuFixture {
     MenuFixture()
     {
         Input_Init();
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        Heap_Create(HEAP_ID_APPLICATION, TRADE_EXCHANGE_HEAP, 0x10000);
         work.args = &args;
         work.screen = TRADE_SCREEN_MENU;
+    }
+    ~MenuFixture()
+    {
+        TradeExchange_FreeTrainerSprites(&work);
+        Heap_Destroy(TRADE_EXCHANGE_HEAP);
     }
 };
 
 TEST(TradeMenuScreen, TheFirstEntryChecksTheDepositBeforeTheMenuShows)
 {
     MenuFixture f;
+    Sound_ResetEffectLog();
     ASSERT_EQ(TradeMenuScreen_Init(&f.work), 2);
-    EXPECT_EQ(ToInput(&f.work), 4) << "the first entry leaves at once";
+    EXPECT_EQ(Sound_CountLoggedEffect(TRADE_SOUND_DROP_IN), 1u);
+    // Nothing leaves while the trainer is still falling in.
+    for (int i = 0; i < 30; i++) {
+        ASSERT_EQ(Frame(&f.work), 3);
+    }
+    EXPECT_EQ(f.work.topScreenReady, 0);
+    EXPECT_EQ(f.work.state, 0);
+    EXPECT_EQ(ToInput(&f.work), 4) << "the first entry leaves once the trainer has landed";
+    EXPECT_EQ(f.work.topScreenReady, 1);
+    EXPECT_EQ(Sound_CountLoggedEffect(TRADE_SOUND_LANDED), 1u);
     EXPECT_EQ(f.work.nextScreen, TRADE_SCREEN_TRANSFER);
     EXPECT_EQ(f.work.screenArg, TRADE_SEQUENCE_CHECK);
     EXPECT_EQ(f.work.returnScreen, 1);
@@ -83,8 +107,11 @@ TEST(TradeMenuScreen, LookingAtTheDepositAgainWaitsOutTheCooldown)
     // Back within 1,800 frames: message 34 and the menu after the pause.
     TradeMenuScreen_Init(&f.work);
     ASSERT_EQ(ToInput(&f.work), 3);
+    Sound_ResetEffectLog();
     Frame(&f.work, { SIM_BUTTON_A });
     EXPECT_EQ(f.work.message, 34);
+    EXPECT_EQ(Sound_CountLoggedEffect(1'523), 1u) << "the refusal's own sound";
+    EXPECT_EQ(Sound_CountLoggedEffect(1'500), 0u);
     int frames = 0;
     while (f.work.state != 6 && frames < 100) {
         EXPECT_EQ(Frame(&f.work), 3);
@@ -134,11 +161,16 @@ TEST(TradeMenuScreen, BAndTheLastItemAskTheSameQuestion)
         Frame(&f.work);
         Frame(&f.work);
         Frame(&f.work, { SIM_BUTTON_A });
+        // The trainer flies off before the exchange is left.
         s32 step = 3;
-        for (int i = 0; i < 10 && step == 3; i++) {
+        int frames = 0;
+        for (; frames < 200 && step == 3; frames++) {
             step = Frame(&f.work);
         }
         EXPECT_EQ(step, 4) << c.how;
+        EXPECT_GT(frames, 40) << c.how;
+        EXPECT_EQ(f.work.topScreenReady, 1) << c.how;
+        EXPECT_LT(f.work.trainerSprites[0].y, -20) << c.how;
         EXPECT_EQ(f.work.nextScreen, TRADE_SCREEN_CONNECTION) << c.how;
     }
 }
@@ -163,9 +195,12 @@ TEST(TradeMenuScreen, TheOtherItemsOpenTheirScreens)
         f.work.depositOnServer = c.deposit;
         TradeMenuScreen_Init(&f.work);
         ASSERT_EQ(ToInput(&f.work), 3);
+        Sound_ResetEffectLog();
         for (const auto &keys : c.keys) {
             Frame(&f.work, keys);
         }
+        // Each handled key sounds; Up on the first item is not handled.
+        EXPECT_EQ(Sound_CountLoggedEffect(1'500), c.deposit == 1 ? 3u : c.keys.size());
         EXPECT_EQ(Frame(&f.work), 4);
         EXPECT_EQ(f.work.nextScreen, c.screen);
         EXPECT_EQ(f.work.screenArg, c.argument);

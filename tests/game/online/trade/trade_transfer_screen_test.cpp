@@ -16,7 +16,10 @@
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
 #include "game/link/comm_state.h"
+#include "game/system/frame/error_screen.h"
+#include "game/system/frame/game_port.h"
 #include "game/system/memory/heap.h"
+#include "game/system/save/save_backup.h"
 #include "game/system/save/save_data.h"
 
 #include "base/hlx_server_clock.h"
@@ -24,6 +27,7 @@
 #include "soc/wcm.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/error_screen_tree.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -199,6 +203,77 @@ TEST(TradeTransferScreen, AServiceThatVanishesBeforeTheDeleteLeavesTheOldSave)
             SaveData *save = test::StartSaveContainer();
             CHECK(Party_GetCount(SaveData_GetParty(save)) == 1);
             CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
+            return 0;
+        }));
+    }
+}
+
+// The backup device under the save container, its writes failing from
+// the n-th on (the file itself stays as it is).
+u32 sWritesLeft = 0;
+GamePort sFailingPort;
+u32 (*sRealWrite)(u32, const void *, u32, GamePortSaveCallback) = nullptr;
+
+u32 CountedWrite(u32 offset, const void *data, u32 length, GamePortSaveCallback callback)
+{
+    if (sWritesLeft != 0) {
+        sWritesLeft--;
+        return sRealWrite(offset, data, length, callback);
+    }
+    if (callback != nullptr) {
+        callback(nullptr);
+    }
+    return 0;
+}
+
+void InstallFailingWrites()
+{
+    sFailingPort = *GamePort_Get();
+    sRealWrite = sFailingPort.writeSave;
+    sFailingPort.writeSave = CountedWrite;
+    GamePort_Register(&sFailingPort);
+}
+
+TEST(TradeTransferScreen, AFailedBackupWriteShowsTheSaveErrorAndKeepsTheOldSave)
+{
+    struct Case {
+        u32 failingWrite; // 1-based, counted from the check's start
+        bool deleted;     // the confirming request went out before it
+    };
+    // The reception's first phase writes five times (both pages but page
+    // 1's footer), the second phase once.
+    const Case cases[] = { { 1, false }, { 3, false }, { 6, true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failingWrite);
+        test::TempDir dir;
+        const std::string trace = dir.file("trace");
+        ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+        const std::vector<u8> before = test::ReadSaveFile();
+        test::WriteErrorScreenTree(static_cast<int>(ErrorScreen_SaveErrorEntry(SAVE_WRITE_ERROR_TIMEOUT)),
+            ERROR_SCREEN_BANK_SAVE);
+        const std::string received = WriteRecord(dir.file("received"), PartnerRecord(25, 3));
+        test::OnlineService service(ServiceArgs(kService,
+            { "--exchange-deposit", std::to_string(kPid) + "=" + received, "--exchange-trace", trace }));
+        ASSERT_TRUE(service.Ready());
+        const test::ChildResult child = test::RunUntilHalted([&c] {
+            CHECK(StartScreen(TRADE_SEQUENCE_CHECK) == 0);
+            test::LoadErrorScreenFont();
+            sWritesLeft = c.failingWrite - 1;
+            InstallFailingWrites();
+            RunScreen();
+            std::printf("state %d, stops %d %d %d\n", sWork.state, sHalts, sSaveErrors, sLinkErrors);
+            return 1;
+        });
+        EXPECT_TRUE(test::HaltedOnErrorScreenWithText(child)) << child.output;
+        EXPECT_EQ(ReadTrace(trace).find("delete") != std::string::npos, c.deleted) << ReadTrace(trace);
+        if (c.failingWrite == 1) {
+            EXPECT_EQ(test::ReadSaveFile(), before);
+        }
+        ExpectClean(test::ForkRun([] {
+            SaveData *save = test::StartSaveContainer();
+            CHECK(Party_GetCount(SaveData_GetParty(save)) == 1);
+            CHECK(TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)) == 1);
+            CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 0);
             return 0;
         }));
     }

@@ -1,0 +1,178 @@
+#pragma once
+// The trade exchange's data tree for its drawn screens: archive 104 (the
+// main picture: a checkered backdrop on layer 2 and a frame around each
+// menu row on layer 1; the lower screen's 256-colour stripes), bank 671
+// whose entries read "<word><entry>" (the title, the menu's items and its
+// message, "M<n>" elsewhere), the species names, the demo font and the
+// window frames. Header-only.
+#include "g2d_resource/resource_file.h"
+#include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/text/message_loader.h"
+#include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
+#include "support/message_bank_builder.h"
+#include "support/text_screen.h"
+#include "support/title_data_tree.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kTradePictureArchive = 104;
+inline constexpr u32 kTradeMessageBank = 671;
+
+inline std::vector<u8> TradePalette(const std::vector<u16> &colours, u32 format)
+{
+    PaletteDesc palette;
+    palette.format = format;
+    palette.colors = colours;
+    palette.colors.resize(format == 4 ? 256 : 16, 0);
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
+// Tile n solid colour n (n < 4), 16 or 256 colours.
+inline std::vector<u8> TradeTiles(bool colors256)
+{
+    CharacterDesc chars;
+    chars.height = 4;
+    chars.width = 1;
+    chars.pixelFormat = colors256 ? 4 : 3;
+    const u32 bytes = colors256 ? 64 : 32;
+    chars.pixels.resize(4 * bytes);
+    for (u32 tile = 1; tile < 4; tile++) {
+        const u8 c = static_cast<u8>(tile);
+        std::fill(chars.pixels.begin() + tile * bytes, chars.pixels.begin() + (tile + 1) * bytes,
+            colors256 ? c : static_cast<u8>(c | c << 4));
+    }
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+}
+
+inline std::vector<u8> TradeScreen(u16 (*entry)(u32 row, u32 column))
+{
+    ScreenDesc screen;
+    for (u32 row = 0; row < 24; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            screen.entries.push_back(entry(row, column));
+        }
+    }
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+// One sprite set: a 32 x 32 picture (or 16 x 16 for the cursor) in the
+// 32 KiB mapping, one cell, and sequences all showing it; the listed ones
+// play once over three frames of four, the rest loop.
+inline void AddTradeSpriteSet(std::vector<std::vector<u8>> &members, const u32 (&at)[4], u32 size,
+    const std::function<u8(u32, u32)> &pixel, const std::vector<u16> &colours, u32 sequences,
+    const std::vector<u32> &once)
+{
+    CharacterDesc chars;
+    chars.pixels = CharTiles4(size, size, pixel);
+    chars.width = static_cast<u16>(chars.pixels.size() / 32);
+    chars.height = 1;
+    chars.mapping = G2D_MAPPING_1D_32K;
+    members[at[0]] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    members[at[1]] = PaletteLinesFile(colours, 9);
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_32K;
+    CellDesc cell;
+    const s16 half = static_cast<s16>(size / 2);
+    const u16 oamSize = size == 32 ? 2 : 1;
+    cell.attributes = static_cast<u16>(half);
+    cell.oams = { { static_cast<u16>(-half & 0xFF), static_cast<u16>((-half & 0x1FF) | oamSize << 14), 0 } };
+    cells.cells.push_back(cell);
+    members[at[2]] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+    AnimBankDesc anims;
+    for (u32 i = 0; i < sequences; i++) {
+        AnimSequenceDesc sequence;
+        const bool single = std::find(once.begin(), once.end(), i) != once.end();
+        sequence.playMode = single ? ANIM_PLAY_FORWARD : ANIM_PLAY_FORWARD_LOOP;
+        for (u32 f = 0; f < (single ? 3u : 1u); f++) {
+            AnimFrameDesc frame;
+            frame.duration = 4;
+            sequence.frames.push_back(frame);
+        }
+        anims.sequences.push_back(sequence);
+    }
+    members[at[3]] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+}
+
+inline void WriteTradePictureArchive()
+{
+    std::vector<std::vector<u8>> members(40, PaletteFile({ 0 }));
+    // Members 8 and 9 are the sprite palettes below.
+    members[0] = TradePalette({ 0, Rgb15(6, 10, 20), Rgb15(8, 14, 24), Rgb15(28, 20, 6) }, 3);
+    members[4] = TradePalette({ 0, Rgb15(4, 8, 18), Rgb15(6, 12, 22), Rgb15(28, 20, 6) }, 3);
+    members[5] = TradePalette({ 0, Rgb15(4, 16, 8), Rgb15(2, 8, 16), Rgb15(20, 20, 24) }, 4);
+    members[14] = TradeTiles(false);
+    members[15] = TradeTiles(true);
+    // Layer 2: checks of two blues.
+    members[29] = TradeScreen([](u32 row, u32 column) { return static_cast<u16>(1 + (row / 2 + column / 2) % 2); });
+    // Layer 1: a gold frame a tile wide around each menu row (rows 6, 11, 16).
+    members[30] = TradeScreen([](u32 row, u32 column) {
+        const bool framed = row >= 5 && row <= 18 && row % 5 != 4 && column >= 8 && column <= 24;
+        return static_cast<u16>(framed ? 3 : 0);
+    });
+    // The lower screen: diagonal stripes of green and blue.
+    members[31] = TradeScreen([](u32 row, u32 column) { return static_cast<u16>(1 + (row + column) / 3 % 2); });
+    // The menu's cursor: a white arrow pointing right.
+    AddTradeSpriteSet(members, { 18, 9, 19, 20 }, 16,
+        [](u32 x, u32 y) -> u8 { return x >= 3 && x < 13 && (y < 8 ? 7 - y : y - 8) * 10 < (13 - x) * 8 ? 1 : 0; },
+        { 0, Rgb15(31, 31, 31) }, 1, {});
+    // The trainers: a red body with a yellow head; landing (1, 8) and
+    // crouching (6, 13) play once.
+    AddTradeSpriteSet(members, { 32, 8, 33, 34 }, 32,
+        [](u32 x, u32 y) -> u8 {
+            const s32 dx = static_cast<s32>(x) - 16;
+            const s32 dy = static_cast<s32>(y) - 8;
+            if (dx * dx + dy * dy < 36) {
+                return 2;
+            }
+            return y >= 14 && y < 30 && x >= 10 && x < 22 ? 1 : 0;
+        },
+        { 0, Rgb15(28, 4, 4), Rgb15(30, 26, 6) }, 42, { 1, 6, 8, 13 });
+    WriteDataFile(Archive_GetPath(kTradePictureArchive), BuildArchive(members));
+}
+
+inline void WriteTradeMessages()
+{
+    const std::map<u32, std::string> words { { 4, "Choose" }, { 7, "Leave" }, { 24, "Connecting" },
+        { 39, "Exchange" }, { 40, "View" }, { 41, "Search" }, { 42, "Quit" }, { 90, "Deposit" }, { 142, "Saving" } };
+    std::vector<Codes> entries;
+    for (u32 i = 0; i < 200; i++) {
+        const auto word = words.find(i);
+        entries.push_back(GameText((word != words.end() ? word->second : std::string("M")) + std::to_string(i)));
+    }
+    std::vector<Codes> names(500, GameText("Name"));
+    // The yes/no question's two answers.
+    std::vector<Codes> answers(43, GameText(""));
+    answers[YES_NO_MESSAGE_YES] = GameText("Yes");
+    answers[YES_NO_MESSAGE_NO] = GameText("No");
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { kTradeMessageBank, BuildMessageBank(entries, 0x2671) },
+            { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) },
+            { YES_NO_MESSAGE_BANK, BuildMessageBank(answers, 0x3610) } });
+}
+
+inline void WriteTradeExchangeData()
+{
+    // The sprite list's default animation file.
+    AnimBankDesc defaults;
+    AnimSequenceDesc still;
+    still.frames.push_back(AnimFrameDesc {});
+    defaults.sequences.push_back(still);
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(defaults)));
+    WriteDemoFontArchive();
+    WriteWindowFrameArchive();
+    WriteTradePictureArchive();
+    WriteTradeMessages();
+}
+
+} // namespace test
