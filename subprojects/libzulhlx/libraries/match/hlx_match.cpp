@@ -254,9 +254,6 @@ u32 OnCommandRead(const HlxMatchCommand *c, void *)
     if (!takes) {
         return 0;
     }
-    if (HLXi_IsUsableCommand(c, m->type, m->reservedCount) == 0) {
-        return 1;
-    }
     return HLX_HandleMatchCommand(c->command, c->profileId, c->ip, c->port, c->values, c->valueCount);
 }
 

@@ -175,9 +175,9 @@ void HLX_OnServerHostClosed(u32 profileId);
 // A match command of a buddy message (the text after "MAT").
 void HLX_ParseBuddyCommand(s32 senderProfileId, const char *command);
 u32 HLXi_CountBuddyCommandsForTests();
-// One match command from a peer, its values already checked
-// (HLXi_IsUsableCommand); 0 when processing must stop (an error was raised
-// or matching ended), else 1.
+// One match command from a peer; one whose values do not fit its kind or
+// the host tables (HLXi_IsUsableCommand) is ignored. 0 when processing must
+// stop (an error was raised or matching ended), else 1.
 u32 HLX_HandleMatchCommand(u8 command, u32 senderProfileId, u32 senderIp, u16 senderPort, const u32 *values,
     u32 valueCount);
 

@@ -1,6 +1,5 @@
 // Match commands from peers and the server browser's events, as they move
-// the state machine of hlx_match.cpp. Commands reach here checked
-// (HLXi_IsUsableCommand): counts and indexes fit the host tables.
+// the state machine of hlx_match.cpp.
 #include "base/hlx_random.h"
 #include "hlx_friends_match.h"
 #include "hlx_match.h"
@@ -484,12 +483,26 @@ u32 HLX_HandleMatchCommand(u8 command, u32 senderProfileId, u32 senderIp, u16 se
     if (m == nullptr || m->state == HLX_MS_IDLE) {
         return 1;
     }
+    // Whatever carried it, a command is checked here once: its counts and
+    // indexes then fit the host tables.
+    HlxMatchCommand checked {};
+    checked.command = command;
+    checked.valueCount = valueCount;
+    if (valueCount > HLX_COMMAND_VALUES || (valueCount > 0 && values == nullptr)) {
+        return 1;
+    }
+    if (valueCount > 0) {
+        std::memcpy(checked.values, values, valueCount * sizeof values[0]);
+    }
+    if (HLXi_IsUsableCommand(&checked, m->type, m->reservedCount) == 0) {
+        return 1;
+    }
     if (HLXi_GetFriendsMatchState() == HLX_FM_MATCHING && m->state == HLX_MS_MEMBER
         && senderProfileId == m->profileIds[0]) {
         m->pollCount = 0;
         m->pollTick = HLXi_MatchNow();
     }
-    const Incoming in { senderProfileId, senderIp, senderPort, values, valueCount };
+    const Incoming in { senderProfileId, senderIp, senderPort, checked.values, valueCount };
     for (const CommandRow &row : kCommands) {
         if (row.command == command) {
             const u32 goOn = row.handle(in);

@@ -460,6 +460,59 @@ TEST(MatchState, AMemberPollsASilentServerFiveTimesBeforeLosingIt)
     });
 }
 
+// Commands whose counts or indexes do not fit the host tables, or that
+// carry more values than any command, change nothing, whatever the state.
+TEST(MatchState, CommandsOutsideTheHostTablesChangeNothing)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        gFriends = { { 9001, 4, kMatchingForTwo }, { 9002, 4, kMatchingForTwo } };
+        CHECK(HLX_BeginFriendsMatch(kTwoFriends, 2, 2, 0, OnMatch, nullptr, nullptr, nullptr) == 1);
+        HlxMatchControl &m = Match();
+        struct Case {
+            const char *name;
+            u32 state;
+            u8 reservedCount;
+            u8 command;
+            std::vector<u32> values;
+        };
+        std::vector<u32> many(35, 7);
+        many[0] = 0;
+        std::vector<u32> acceptedPast(34, 1);
+        acceptedPast[0] = 31;
+        const Case cases[] = {
+            { "acceptance of 31 hosts", 4, 0, HLX_CMD_ACCEPTED, acceptedPast },
+            { "acceptance past its values", 4, 0, HLX_CMD_ACCEPTED, { 2, 9005, 1, 45001 } },
+            { "35 values", 4, 0, HLX_CMD_ACCEPTED, many },
+            { "a new host at index 32", 1, 31, HLX_CMD_NEW_HOST, { 9009, 3 } },
+            { "a place at index 32", 1, 0, HLX_CMD_CONNECT_HOST, { 9009, 32, 3, 1, 2 } },
+            { "a place without its address", 1, 0, HLX_CMD_CONNECT_HOST, { 9009, 2, 3 } },
+            { "a new server of 31 hosts", 1, 0, HLX_CMD_NEW_SERVER, std::vector<u32>(33, 32) },
+            { "a new server past its values", 1, 0, HLX_CMD_NEW_SERVER, { 3, 9001 } },
+            { "a request without its address", 4, 0, HLX_CMD_RESERVE, { 1 } },
+        };
+        for (const Case &k : cases) {
+            std::printf("case %s\n", k.name);
+            m.state = k.state;
+            m.reservedCount = k.reservedCount;
+            m.profileIds[0] = 9001;
+            m.targetProfileId = 9001;
+            HlxMatchControl before;
+            std::memcpy(&before, &m, sizeof m);
+            gSent.clear();
+            CHECK(HLX_HandleMatchCommand(k.command, 9001, 0, 0, k.values.data(), static_cast<u32>(k.values.size()))
+                == 1);
+            CHECK(std::memcmp(&before, &m, sizeof m) == 0 && gSent.empty());
+        }
+        CHECK(gMatch.calls == 0 && HLXi_IsError() == 0);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 // Two programs on one master, each looking for anybody to play two: each
 // lists itself, finds the other, and one accepts the other's reservation
 // (state 11) while the other holds in state 6 for the route.
