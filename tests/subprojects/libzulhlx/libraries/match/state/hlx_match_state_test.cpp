@@ -393,6 +393,60 @@ TEST(MatchState, BusyRepeatsWaitForEachHostOfTheGroup)
     });
 }
 
+int gNewHosts = 0;
+void OnNewHost(s32, void *)
+{
+    gNewHosts++;
+}
+
+// A server for two answers a client's request by its room: accepted with
+// the host list and its address (and told as a new host), refused with [16]
+// when full; requests from non-buddies are not answered.
+TEST(MatchState, AServerAnswersRequestsByItsRoom)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    struct Case {
+        const char *name;
+        u32 requester;
+        u8 reservedCount;
+        u8 answer; // 0 none
+        std::vector<u32> values;
+    };
+    const Case cases[] = {
+        { "room left", 9001, 0, HLX_CMD_ACCEPTED, {} },
+        { "full", 9001, 1, HLX_CMD_DENIED, { HLX_DENIED_FULL } },
+        { "not a buddy", 7777, 0, 0, {} },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectChild([&k] {
+            Session s;
+            CHECK(Online(&s) == 0);
+            gFriends = { { 9001, 5, "" } };
+            gNewHosts = 0;
+            CHECK(HLX_BeginServerMode(2, OnServerMatch, nullptr, OnNewHost, nullptr) == 1);
+            HlxMatchControl &m = Match();
+            m.reservedCount = k.reservedCount;
+            gSent.clear();
+            const u32 request[] = { HLX_MATCH_CLIENT, htonl(0x7F000001), 45002 };
+            CHECK(HLX_HandleMatchCommand(HLX_CMD_RESERVE, k.requester, 0, 0, request, 3) == 1);
+            CHECK(gSent.size() == (k.answer != 0 ? 1u : 0u));
+            if (k.answer == HLX_CMD_ACCEPTED) {
+                const std::vector<u32> accepted { 0, m.publicIp, m.publicPort };
+                CHECK(gSent[0].command == HLX_CMD_ACCEPTED && gSent[0].values == accepted);
+                CHECK(HLX_GetMatchState() == 11 && m.reservationHolder == 9001 && m.profileIds[1] == 9001);
+                CHECK(m.aids[1] == 1 && m.hostIps[1] == htonl(0x7F000001) && m.hostPorts[1] == 45002);
+                CHECK(gNewHosts == 1);
+            } else if (k.answer != 0) {
+                CHECK(gSent[0].command == k.answer && gSent[0].values == k.values && HLX_GetMatchState() == 10);
+            }
+            HLX_ShutdownFriendsMatch();
+            return 0;
+        });
+    }
+}
+
 // Polls are answered for the group's own hosts only.
 TEST(MatchState, APollFromAHostIsAnsweredAndFromAnyoneElseNot)
 {
