@@ -11,6 +11,7 @@
 #include "base/hlx_memory.h"
 #include "base/hlx_settings.h"
 #include "base/hlx_user_record.h"
+#include "kit/qr2.h"
 #include "online_window_shot.h"
 #include "port/port_debug.h"
 #include "sim/sim_boot.h"
@@ -66,6 +67,9 @@ std::string LogInAs(u32 ownPlayer, u32 otherPlayer)
     static u8 friends[32 * 12];
     std::memset(friends, 0, sizeof friends);
     HLXi_CreateLoginIdEntry(friends, HLXi_GetConsoleUserId(), otherPlayer);
+    // The login lists the host on a master: none runs here, and a numeric
+    // address needs no name lookup (heartbeats to 44214 go unanswered).
+    qr2SetMasterAddress("127.0.0.1", 44214);
     return PortLoginCheck_Run(kCheck, record, friends, 32);
 }
 

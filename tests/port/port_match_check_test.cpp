@@ -6,6 +6,7 @@
 #include "port/port_match_check.h"
 
 #include "auth/hlx_auth.h"
+#include "base/hlx_friend.h"
 #include "base/hlx_identity.h"
 #include "base/hlx_init.h"
 #include "base/hlx_memory.h"
