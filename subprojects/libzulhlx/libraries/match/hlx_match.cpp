@@ -1202,13 +1202,6 @@ void HLXi_ShutdownReportingIfPending()
     }
 }
 
-u16 HLXi_GetReportPort()
-{
-    return sMatch != nullptr && sMatch->reportHandle != nullptr
-        ? qr2GetLocalPort(static_cast<QR2Record>(sMatch->reportHandle))
-        : 0;
-}
-
 void HLX_StartServerJoin(s32 serverProfileId)
 {
     HLX_JoinMatchServer(serverProfileId, HLXi_MatchDone, HLXi_GetFriendsMatchControl(), nullptr, nullptr);

@@ -193,5 +193,3 @@ void HLXi_ShutdownReportingIfPending();
 using HlxMatchSendObserver = void (*)(u8 command, u32 receiverProfileId, const u32 *values, u32 valueCount,
     void *param);
 void HLXi_SetMatchSendObserverForTests(HlxMatchSendObserver observer, void *param);
-// The report record's local port, 0 when not reporting.
-u16 HLXi_GetReportPort();

@@ -447,6 +447,45 @@ TEST(MatchState, AServerAnswersRequestsByItsRoom)
     }
 }
 
+int gStops = 0;
+void OnStop(void *)
+{
+    gStops++;
+}
+
+// A server stops accepting at once while it waits for clients, and only
+// once it waits again while a newcomer is being taken in; its status then
+// shows the group as full.
+TEST(MatchState, AServerStopsAcceptingWhenItWaitsForClients)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        CHECK(HLX_StopAcceptingClients(OnStop, nullptr) == 0); // no server yet
+        gStops = 0;
+        CHECK(HLX_BeginServerMode(4, OnServerMatch, nullptr, nullptr, nullptr) == 1);
+        HlxMatchControl &m = Match();
+        m.hostCount = 1;
+        m.state = 11; // a newcomer is being taken in
+        CHECK(HLX_StopAcceptingClients(OnStop, nullptr) == 1);
+        StepFrames();
+        CHECK(gStops == 0 && m.targetCount == 3 && m.stopRequested == 1);
+        m.state = 10;
+        CHECK(StepUntil([] { return gStops == 1; }, 1000));
+        CHECK(m.targetCount == 1 && m.stopRequested == 0);
+        char text[GP_TEXT_SIZE];
+        s32 status = 0;
+        HLX_GetOwnStatus(&status, text, nullptr);
+        CHECK(status == 6 && std::string(text) == "/SCM/2/SCN/2/VER/3");
+        m.hostCount = 0;
+        CHECK(HLX_StopAcceptingClients(OnStop, nullptr) == 1 && gStops == 2 && m.targetCount == 0);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 // Polls are answered for the group's own hosts only.
 TEST(MatchState, APollFromAHostIsAnsweredAndFromAnyoneElseNot)
 {
