@@ -553,6 +553,68 @@ TEST(MatchState, AMemberPollsASilentServerFiveTimesBeforeLosingIt)
     });
 }
 
+// A member told of a new server follows it when its hosts may join it
+// (anybody, or all listed friends); a member that lost its server waits
+// 3,000 ms before it moves on.
+TEST(MatchState, AMemberFollowsANewServerOrWaitsAfterALoss)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    struct Case {
+        const char *name;
+        bool friends;
+        u32 state;
+        std::vector<u32> values; // command 10's, or none for the loss
+        u32 nextServer;
+        u32 stateAfter;
+    };
+    const Case cases[] = {
+        { "anybody, new server", false, 1, { 2, 9005, 9006 }, 9005, 3 },
+        { "friends, all listed", true, 1, { 2, 9002, 9001 }, 9002, 4 },
+        { "friends, one not listed", true, 1, { 2, 9002, 9007 }, 0, 4 },
+        { "anybody, lost server", false, 18, {}, 9005, 3 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectChild([&k] {
+            Session s;
+            CHECK(Online(&s) == 0);
+            gFriends = { { 9001, 4, kMatchingForTwo }, { 9002, 4, kMatchingForTwo } };
+            const u32 started = k.friends
+                ? HLX_BeginFriendsMatch(kTwoFriends, 2, 3, 0, OnMatch, nullptr, nullptr, nullptr)
+                : HLX_BeginAnybodyMatch(3, nullptr, OnMatch, nullptr, nullptr, nullptr);
+            CHECK(started == 1);
+            HlxMatchControl &m = Match();
+            m.state = k.state;
+            m.profileIds[0] = 9004;
+            gSent.clear();
+            if (k.values.empty()) {
+                m.nextServerProfileId = k.nextServer;
+                m.lostTick = HLXi_MatchNow();
+                gSkewMs += 2900;
+                StepFrames();
+                CHECK(HLX_GetMatchState() == 18);
+                gSkewMs += 200;
+                CHECK(StepUntil([] { return HLX_GetMatchState() != 18; }, 1000));
+            } else {
+                CHECK(HLX_HandleMatchCommand(HLX_CMD_NEW_SERVER, 9004, 0, 0, k.values.data(),
+                          static_cast<u32>(k.values.size()))
+                    == 1);
+            }
+            CHECK(HLX_GetMatchState() == k.stateAfter && m.nextServerProfileId == k.nextServer);
+            if (k.nextServer != 0 && !k.friends) {
+                CHECK(static_cast<u32>(m.targetProfileId) == k.nextServer); // its listing is looked up
+            }
+            if (k.nextServer != 0 && k.friends) {
+                CHECK(CountSent(HLX_CMD_RESERVE_AGAIN, k.nextServer) == 1); // asked at once, as a repeat
+            }
+            CHECK(gMatch.calls == 0 && HLXi_IsError() == 0);
+            HLX_ShutdownFriendsMatch();
+            return 0;
+        });
+    }
+}
+
 // Commands whose counts or indexes do not fit the host tables, or that
 // carry more values than any command, change nothing, whatever the state.
 TEST(MatchState, CommandsOutsideTheHostTablesChangeNothing)
