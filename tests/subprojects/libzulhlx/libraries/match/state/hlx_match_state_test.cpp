@@ -447,6 +447,56 @@ TEST(MatchState, AServerAnswersRequestsByItsRoom)
     }
 }
 
+// A newcomer that was accepted but never takes its route is given up:
+// after 6,000 ms by an anybody host (which searches again), after 19,000 ms
+// by a server (which waits for clients again and tells its caller).
+TEST(MatchState, AnAcceptedNewcomerThatNeverComesIsGivenUp)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    struct Case {
+        const char *name;
+        bool server;
+        u64 waitMs;
+        u32 stateAfter;
+    };
+    const Case cases[] = {
+        { "anybody", false, 6000, 3 },
+        { "server", true, 19000, 10 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectChild([&k] {
+            Session s;
+            CHECK(Online(&s) == 0);
+            gFriends = { { 9001, 5, "" } };
+            if (k.server) {
+                CHECK(HLX_BeginServerMode(2, OnServerMatch, nullptr, nullptr, nullptr) == 1);
+            } else {
+                CHECK(HLX_BeginAnybodyMatch(2, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+                CHECK(StepUntil([] { return HLX_GetMatchState() == 3; }, 10000)); // its own listing seen
+            }
+            const u32 type = k.server ? HLX_MATCH_CLIENT : HLX_MATCH_ANYBODY;
+            const u32 request[] = { type, htonl(0x7F000001), 45003 };
+            CHECK(HLX_HandleMatchCommand(HLX_CMD_RESERVE, 9001, htonl(0x7F000001), 45003, request, k.server ? 3 : 1)
+                == 1);
+            HlxMatchControl &m = Match();
+            CHECK(HLX_GetMatchState() == 11 && m.reservationHolder == 9001);
+            gSkewMs += k.waitMs - 100;
+            StepFrames();
+            CHECK(HLX_GetMatchState() == 11);
+            gSkewMs += 200;
+            CHECK(StepUntil([&] { return HLX_GetMatchState() == k.stateAfter; }, 1000));
+            CHECK(m.reservationLocked == 0 && m.reservationHolder == 0 && m.profileIds[1] == 0);
+            CHECK(m.resend.command == HLX_RESEND_NONE);
+            CHECK(gMatch.calls == (k.server ? 1 : 0) && (!k.server || gMatch.cancelled == 1));
+            CHECK(HLXi_IsError() == 0);
+            HLX_ShutdownFriendsMatch();
+            return 0;
+        });
+    }
+}
+
 int gStops = 0;
 void OnStop(void *)
 {
