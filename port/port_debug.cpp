@@ -35,6 +35,7 @@
 #include "port/port_chat_check.h"
 #include "port/port_connect_check.h"
 #include "port/port_login_check.h"
+#include "port/port_match_check.h"
 #include "port/port_post_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
@@ -64,6 +65,7 @@ std::string sDownloadLine;
 std::vector<std::string> sAccessPointLines;
 std::string sConnectLine;
 std::string sLoginLine;
+std::string sMatchLine;
 std::vector<std::string> sChatLines;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
@@ -335,6 +337,10 @@ void DrawOnlineWindow(bool *open)
                 PortDebug_SetLoginLine(PortLoginCheck_Run(PORT_LOGIN_CHECK_CONFIGURED, FriendRoster_GetUserData(roster),
                     roster->keys[0].bytes, static_cast<s32>(FRIEND_ROSTER_SIZE)));
             }
+            if (roster != nullptr && ImGui::MenuItem("Find anybody for two")) {
+                PortDebug_SetMatchLine(PortMatchCheck_Run(PORT_MATCH_CHECK_CONFIGURED, FriendRoster_GetUserData(roster),
+                    roster->keys[0].bytes, static_cast<s32>(FRIEND_ROSTER_SIZE)));
+            }
             if (ImGui::MenuItem("Visit chat channel")) {
                 PortDebug_SetChatLines(PortChatCheck_Lines(PORT_CHAT_CHECK_CONFIGURED));
             }
@@ -401,6 +407,11 @@ void PortDebug_SetLoginLine(const std::string &line)
     sLoginLine = line;
 }
 
+void PortDebug_SetMatchLine(const std::string &line)
+{
+    sMatchLine = line;
+}
+
 void PortDebug_SetChatLines(const std::vector<std::string> &lines)
 {
     sChatLines = lines;
@@ -444,6 +455,9 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     }
     if (!sLoginLine.empty()) {
         lines.push_back(sLoginLine);
+    }
+    if (!sMatchLine.empty()) {
+        lines.push_back(sMatchLine);
     }
     return lines;
 }

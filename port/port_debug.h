@@ -60,6 +60,9 @@ void PortDebug_SetConnectLine(const std::string &line);
 // the check has run from the window's context menu).
 void PortDebug_SetAccessPointLines(const std::vector<std::string> &lines);
 void PortDebug_SetLoginLine(const std::string &line);
+// The last anybody match for two (none before it has run from the window's
+// context menu).
+void PortDebug_SetMatchLine(const std::string &line);
 // The last visit to the plaza chat service, shown first (none before it
 // has run from the window's context menu).
 void PortDebug_SetChatLines(const std::vector<std::string> &lines);

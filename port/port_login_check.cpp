@@ -29,8 +29,9 @@ bool StartSockets(const PortLoginCheck &check)
     return SOC_Startup(&config) == 0;
 }
 
-// Steps the control every 10 ms until done() or the time is up.
-bool StepUntil(const std::function<bool()> &done, u32 ms)
+} // namespace
+
+bool PortLoginCheck_StepUntil(const std::function<bool()> &done, u32 ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -43,6 +44,8 @@ bool StepUntil(const std::function<bool()> &done, u32 ms)
     return true;
 }
 
+namespace {
+
 struct Outcome {
     bool loginDone = false;
     u32 loginClass = 0;
@@ -51,6 +54,7 @@ struct Outcome {
     u32 rosterClass = 0;
     u32 changed = 0;
 };
+Outcome o;
 
 u32 CountMutual(const u8 *list, s32 count, u32 *valid)
 {
@@ -66,20 +70,20 @@ u32 CountMutual(const u8 *list, s32 count, u32 *valid)
 
 } // namespace
 
-std::string PortLoginCheck_Run(const PortLoginCheck &check, void *userRecord, u8 *friendList, s32 friendCount)
+std::string PortLoginCheck_LogIn(const PortLoginCheck &check, void *userRecord, u8 *friendList, s32 friendCount,
+    s32 *profile)
 {
     if (userRecord == nullptr || HLX_CheckUserRecord(userRecord) == 0) {
-        return "Presence: no user record";
+        return "no user record";
     }
     if (!StartSockets(check)) {
-        return "Presence: the socket layer did not start";
+        return "the socket layer did not start";
     }
     if (check.presenceHost != nullptr) {
         gpSetServerAddress(check.presenceHost, check.presencePort);
     }
     HLXi_SetInternetConnectStatus(HLX_INTERNET_CONNECTED);
     static HlxFriendsMatchControl control;
-    static Outcome o;
     o = {};
     HLX_SetupFriendsMatch(&control, userRecord, HLX_PRODUCT_ID, HLX_GAME_NAME, "zq7k2m", 0, 0, friendList, friendCount);
     static const u16 kName[] = { 'P', 'o', 'r', 't', 0 };
@@ -88,12 +92,23 @@ std::string PortLoginCheck_Run(const PortLoginCheck &check, void *userRecord, u8
         o.loginClass = errorClass;
         o.profile = profile;
     }, nullptr);
-    std::string line = "Presence: ";
-    if (!StepUntil([] { return o.loginDone; }, 60'000) || o.loginClass != 0) {
+    if (!PortLoginCheck_StepUntil([] { return o.loginDone; }, 60'000) || o.loginClass != 0) {
         s32 code = 0;
         HLX_GetLastErrorClass(&code);
         HLX_ShutdownFriendsMatch();
-        return line + "login failed (" + std::to_string(o.loginClass) + ", " + std::to_string(code) + ")";
+        return "login failed (" + std::to_string(o.loginClass) + ", " + std::to_string(code) + ")";
+    }
+    *profile = o.profile;
+    return "";
+}
+
+std::string PortLoginCheck_Run(const PortLoginCheck &check, void *userRecord, u8 *friendList, s32 friendCount)
+{
+    std::string line = "Presence: ";
+    s32 profile = 0;
+    if (std::string failed = PortLoginCheck_LogIn(check, userRecord, friendList, friendCount, &profile);
+        !failed.empty()) {
+        return line + failed;
     }
     line += "profile " + std::to_string(o.profile);
     HLX_BeginRosterUpdate(nullptr, [](u32 errorClass, u32 changed, void *) {
@@ -101,15 +116,15 @@ std::string PortLoginCheck_Run(const PortLoginCheck &check, void *userRecord, u8
         o.rosterClass = errorClass;
         o.changed = changed;
     }, nullptr, nullptr, nullptr, nullptr, nullptr);
-    StepUntil([] { return o.rosterDone; }, check.waitMs);
+    PortLoginCheck_StepUntil([] { return o.rosterDone; }, check.waitMs);
     line += o.rosterDone ? ", roster " + std::to_string(o.rosterClass) + (o.changed != 0 ? " changed" : " unchanged")
                          : ", roster unfinished";
     u32 valid = 0;
-    StepUntil([&] { return CountMutual(friendList, friendCount, &valid) == valid; }, check.waitMs);
+    PortLoginCheck_StepUntil([&] { return CountMutual(friendList, friendCount, &valid) == valid; }, check.waitMs);
     const u32 mutual = CountMutual(friendList, friendCount, &valid);
     line += ", friends " + std::to_string(valid) + " (" + std::to_string(mutual) + " mutual)";
     // The other side may still be waiting for this one's answer.
-    StepUntil([] { return false; }, 1500);
+    PortLoginCheck_StepUntil([] { return false; }, 1500);
     s32 status = 0;
     HLX_GetOwnStatus(&status, nullptr, nullptr);
     line += ", status " + std::to_string(status);

@@ -8,6 +8,7 @@
 // layer (which here stands for the internet connection) and blocks.
 #include "zul/types.h"
 
+#include <functional>
 #include <string>
 
 struct PortLoginCheck {
@@ -24,3 +25,9 @@ inline constexpr PortLoginCheck PORT_LOGIN_CHECK_CONFIGURED = { nullptr, 0, "127
 // the list friendCount entries of 12 bytes; both are updated as the login
 // and the roster update change them.
 std::string PortLoginCheck_Run(const PortLoginCheck &check, void *userRecord, u8 *friendList, s32 friendCount);
+// The login alone: "" with the control online (the caller shuts it down)
+// and the profile, else what failed.
+std::string PortLoginCheck_LogIn(const PortLoginCheck &check, void *userRecord, u8 *friendList, s32 friendCount,
+    s32 *profile);
+// Steps the control every 10 ms until done() or the time is up.
+bool PortLoginCheck_StepUntil(const std::function<bool()> &done, u32 ms);

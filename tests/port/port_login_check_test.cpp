@@ -4,20 +4,16 @@
 // the other as a mutual friend.
 #include "port/port_login_check.h"
 
-#include "auth/hlx_auth.h"
 #include "base/hlx_friend.h"
 #include "base/hlx_identity.h"
-#include "base/hlx_init.h"
-#include "base/hlx_memory.h"
-#include "base/hlx_settings.h"
 #include "base/hlx_user_record.h"
+#include "kit/qr2.h"
+#include "online_console.h"
 #include "online_window_shot.h"
 #include "port/port_debug.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
-#include "support/firmware_image.h"
 #include "support/fork_run.h"
-#include "support/host_clock.h"
 #include "support/online_service.h"
 #include "support/ssl_service_files.h"
 #include "support/temp_dir.h"
@@ -32,40 +28,17 @@
 namespace {
 
 constexpr PortLoginCheck kCheck = { "127.0.0.1", 43760, "127.0.0.2", "127.0.0.3", 20'000 };
-constexpr u32 kGameCode = 0x41424344;
 
-void *Allocate(u32, u32 size, u32)
-{
-    return std::aligned_alloc(32, (size + 31) / 32 * 32);
-}
-
-void Release(u32, void *block, u32)
-{
-    std::free(block);
-}
-
-// A console with an account already, a record whose pseudo login id has
-// the given player id, and one friend: the other program's login id.
+// A console with an account and one friend: the other program's login id.
 std::string LogInAs(u32 ownPlayer, u32 otherPlayer)
 {
-    static test::HostClock clock;
-    clock.SetUtc(2027, 1, 2, 12, 0, 0);
-    test::FirmwareImage().SetIdentity({ 0x4567, 0, 12, 3 }).Write();
-    HLXi_ResetSettingsForTests();
-    alignas(32) static u8 work[HLX_INIT_WORK_SIZE];
-    HLX_Init(work);
-    HLX_SetAllocator(Allocate, Release);
-    HLXi_AuthSetTimingsForTests(20, 2000);
-    static u8 record[64];
-    HLX_CreateUserRecord(record, kGameCode);
-    HLXi_CreateLoginIdEntry(record + HLX_USER_RECORD_PSEUDO_LOGIN_AT, HLXi_GetConsoleUserId(), ownPlayer);
-    const u32 crc = HLXi_UserRecordCrc(record, HLX_USER_RECORD_CRC_AT);
-    for (u32 i = 0; i < 4; i++) {
-        record[HLX_USER_RECORD_CRC_AT + i] = static_cast<u8>(crc >> (8 * i));
-    }
+    u8 *record = porttest::PrepareOnlineConsole(ownPlayer);
     static u8 friends[32 * 12];
     std::memset(friends, 0, sizeof friends);
     HLXi_CreateLoginIdEntry(friends, HLXi_GetConsoleUserId(), otherPlayer);
+    // The login lists the host on a master: none runs here, and a numeric
+    // address needs no name lookup (heartbeats to 44214 go unanswered).
+    qr2SetMasterAddress("127.0.0.1", 44214);
     return PortLoginCheck_Run(kCheck, record, friends, 32);
 }
 

@@ -245,9 +245,8 @@ u32 HLX_StepFriendsMatch()
     default:
         break;
     }
-    if (sControl == c && c->match.reportShutdownPending == 1) {
-        c->match.reportHandle = nullptr;
-        c->match.reportShutdownPending = 0;
+    if (sControl == c) {
+        HLXi_ShutdownReportingIfPending();
     }
     return HLX_GetLastErrorClass(nullptr);
 }
@@ -258,9 +257,6 @@ void HLX_ShutdownFriendsMatch()
     if (c == nullptr) {
         return;
     }
-    c->match.reportHandle = nullptr;
-    c->match.reportShutdownPending = 0;
-    c->match.browser = nullptr;
     HLX_ReleaseNatNegotiation();
     HLXi_StopStorage();
     if (c->presence != nullptr) {

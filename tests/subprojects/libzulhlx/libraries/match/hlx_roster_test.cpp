@@ -324,10 +324,15 @@ TEST(HlxRoster, MatchCommandsCountOnlyWhileMatching)
         CHECK(HLXi_GetFriendsMatchState() == HLX_FM_ONLINE && HLXi_CountBuddyCommandsForTests() == 0);
         CHECK(HLX_BeginServerJoin(0, nullptr, nullptr, nullptr, nullptr) == 1);
         CHECK(HLXi_GetFriendsMatchState() == HLX_FM_MATCHING);
-        CHECK(HLXi_SetOwnStatus(-1, nullptr, nullptr) == GP_NO_ERROR);
+        // The join sets its own status (5) first, which brings one already.
         CHECK(StepUntil([] { return HLXi_CountBuddyCommandsForTests() != 0; }, 3000));
         StepFor(700);
-        CHECK(HLXi_CountBuddyCommandsForTests() == 1);
+        const u32 before = HLXi_CountBuddyCommandsForTests();
+        CHECK(before == 1);
+        CHECK(HLXi_SetOwnStatus(-1, nullptr, nullptr) == GP_NO_ERROR);
+        CHECK(StepUntil([&] { return HLXi_CountBuddyCommandsForTests() != before; }, 3000));
+        StepFor(700);
+        CHECK(HLXi_CountBuddyCommandsForTests() == before + 1);
         HLX_ShutdownFriendsMatch();
         return 0;
     });

@@ -18,6 +18,7 @@
 #include "soc/wcm.h"
 #include "support/fork_run.h"
 #include "support/online_service.h"
+#include "kit/qr2.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ inline u16 PresencePort()
     return static_cast<u16>(port > 0 && port < 65535 ? port + 1 : 43731);
 }
 inline const u16 kPresence = PresencePort();
+// The master service, when a case starts one, eight above the presence
+// service; its address is numeric so that no login waits for a name lookup.
+inline const u16 kMasterPort = static_cast<u16>(kPresence + 8);
 constexpr u32 kGameCode = 0x41424344; // "ABCD"
 
 // The scripted sign-in: each start takes the next token; a state other than
@@ -125,6 +129,7 @@ inline int StartStack()
     CHECK(SOC_Startup(&config) == 0);
     HLX_SetAllocator(Allocate, Release);
     gpSetServerAddress("127.0.0.1", kPresence);
+    qr2SetMasterAddress("127.0.0.1", kMasterPort);
     HLXi_SetInternetConnectStatus(HLX_INTERNET_CONNECTED);
     HLXi_SetLoginAuthOps(&kFakeAuth);
     HLXi_SetClockForTests(TestClock);

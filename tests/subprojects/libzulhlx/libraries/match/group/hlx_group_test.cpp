@@ -184,10 +184,11 @@ u8 *Records()
     return records;
 }
 
+// With the master service: matches list themselves and browse.
 std::unique_ptr<test::OnlineService> Service()
 {
     Records();
-    return StartService({});
+    return StartService({ "--master", std::to_string(kMasterPort) });
 }
 
 // Logged in (state 3) with the peers open and the closed callback set.
@@ -690,7 +691,8 @@ TEST(HlxGroup, CloseReportsTellWhetherTheServerSideWasLost)
 TEST(HlxGroup, BuddyMatchCommandsByStateAndType)
 {
     Records();
-    test::OnlineService scripted({ "--presence", std::to_string(kPresence), "--presence-token", "tok-a=account-a",
+    test::OnlineService scripted({ "--master", std::to_string(kMasterPort), "--presence", std::to_string(kPresence),
+        "--presence-token", "tok-a=account-a",
         "--presence-raw", "message\\t555\\tGPCM3vMATRSV\\nmessage\\t555\\tGPCM4vMATRSV\\n" });
     ASSERT_TRUE(scripted.Ready());
     ExpectChild([] {

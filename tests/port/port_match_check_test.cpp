@@ -1,0 +1,91 @@
+// The debug panel's anybody match for two against the local online service
+// (ports 44210-44213: presence, authentication, its SSL front, master): two
+// programs log in, list themselves and reserve with each other, and the
+// Online window of the one that found the other shows it listed, reserved
+// and held in state 6.
+#include "port/port_match_check.h"
+
+#include "online_console.h"
+#include "online_window_shot.h"
+#include "port/port_debug.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+#include "support/fork_run.h"
+#include "support/online_service.h"
+#include "support/ssl_service_files.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr u16 kMaster = 44213;
+
+// A console with an account; filter limits what this side finds.
+std::string MatchAs(u32 ownPlayer, const char *filter)
+{
+    u8 *record = porttest::PrepareOnlineConsole(ownPlayer);
+    static u8 friends[32 * 12];
+    std::memset(friends, 0, sizeof friends);
+    const PortMatchCheck check { { "127.0.0.1", 44210, "127.0.0.2", "127.0.0.3", 30'000 }, "127.0.0.1", kMaster,
+        filter, 4000 };
+    return PortMatchCheck_Run(check, record, friends, 32);
+}
+
+TEST(PortMatchCheck, TwoProgramsListAndReserveEachOther)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_match_line_640x200.png");
+    test::TempDir dir;
+    char here[512];
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1", getcwd(here, sizeof here));
+    test::OnlineService service({ "--auth", "44211", "--https", "44212=44211", "--https-chain", files.chain,
+        "--https-key", files.key, "--presence", "44210", "--master", std::to_string(kMaster) });
+    ASSERT_TRUE(service.Ready());
+    const std::string url = "https://127.0.0.1:44212/ac";
+    // The other program finds nobody (its filter passes no listing) and so
+    // is the one found: the window's program reserves with it. Forked from
+    // this thread before the shot's child.
+    const pid_t peer = fork();
+    if (peer == 0) {
+        test::TempDir own;
+        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        std::strcpy(SIM_GetOptions()->onlineAuthUrl, url.c_str());
+        std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
+        const std::string line = MatchAs(222, "maxplayers = 0");
+        std::printf("peer: %s\n", line.c_str());
+        std::fflush(stdout);
+        _exit(line.find("reserved by listed profile ") != std::string::npos
+                && line.find("held in state 11") != std::string::npos
+            ? 0
+            : 1);
+    }
+    ASSERT_GT(peer, 0);
+    const std::string online = "LocalAddress=127.0.0.1\nAnchors=" + files.anchors + "\nAuthUrl=" + url + "\n";
+    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [] {
+        std::string line = MatchAs(333, nullptr);
+        std::printf("line: %s\n", line.c_str());
+        const size_t at = line.find("listed profile ");
+        if (at == std::string::npos || line.find("held in state 6") == std::string::npos) {
+            return false;
+        }
+        // Profiles are numbered in login order, which the two programs race.
+        line.replace(at, line.find(',', at) - at, "listed profile 10000x");
+        PortDebug_SetMatchLine(line);
+        return true;
+    }, 640);
+    int status = 0;
+    ASSERT_EQ(waitpid(peer, &status, 0), peer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
