@@ -22,8 +22,8 @@ RecorderAppContext *AppOf(void *data)
     return static_cast<RecorderAppContext *>(data);
 }
 
-// The photo screens and the upload screen take their own results when
-// they come; until then these requests change nothing here.
+// The video upload screen takes its own result when it comes; until then
+// that request changes nothing here.
 void Ignore(void *, const DataStationResult *)
 {
 }
@@ -39,7 +39,8 @@ void RecorderStation_Init(RecorderAppContext *app)
     setup.heapId = static_cast<s32>(RECORDER_HEAP);
     setup.save = app->saveData;
     setup.userData = app;
-    const DataStationCallback handlers[DATA_STATION_CODES] = { Ignore, Ignore, RecorderStation_OnBoxUploaded,
+    const DataStationCallback handlers[DATA_STATION_CODES] = { PhotoUpload_OnResult, PhotoBrowse_OnPhotosReceived,
+        RecorderStation_OnBoxUploaded,
         RecorderStation_OnBoxList, RecorderStation_OnRankingKinds, RecorderStation_OnRankings, Ignore,
         RecorderApp_OnReceivedList, RecorderStation_OnDownload, Ignore };
     std::memcpy(setup.callbacks, handlers, sizeof handlers);
