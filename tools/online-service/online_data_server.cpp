@@ -1,6 +1,7 @@
 #include "online_data_server.h"
 
 #include "online_listen.h"
+#include "online_photo_store.h"
 #include "online_video_store.h"
 
 #include "lib/gds/gds_frame.h"
@@ -186,7 +187,10 @@ void Answer(int fd, const std::atomic<bool> *stop)
     unsigned count = mode.rfind("count:", 0) == 0 ? static_cast<unsigned>(std::atoi(mode.c_str() + 6)) : sCount;
     count = std::min(count, 1000u);
     std::vector<u8> frame;
-    if (VideoStoreActive(code)) {
+    if (PhotoStoreActive(code)) {
+        frame = Frame(code, result, PhotoStoreAnswer(code, request.data() + GDS_REQUEST_HEADER_SIZE,
+            length - GDS_REQUEST_HEADER_SIZE));
+    } else if (VideoStoreActive(code)) {
         unsigned frameCode = code;
         const u8 *body = request.data() + GDS_REQUEST_HEADER_SIZE;
         unsigned stored = 0;
@@ -256,7 +260,7 @@ void Listen(int listener, const std::atomic<bool> *stop)
 
 bool DataServerOption(const std::string &option, const char *value)
 {
-    if (VideoStoreOption(option, value)) {
+    if (VideoStoreOption(option, value) || PhotoStoreOption(option, value)) {
         return true;
     }
     if (option == "--gds") {
