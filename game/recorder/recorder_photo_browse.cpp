@@ -255,7 +255,8 @@ s32 ChooseGroup(RecorderAppContext *app, PhotoWork *w)
     switch (app->step) {
     case 0:
         RecorderApp_LoadTilemap(app, kGroupTilemap, 7);
-        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, true);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, 1);
+        Display_ShowSubLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, 1);
         FreeSpeciesList(w);
         for (u32 g = 0; g < RECORDER_SPECIES_GROUPS; ++g) {
             w->groupSeen[g] = PhotoBrowse_HasSeenSpecies(app, g) != 0;
@@ -441,8 +442,8 @@ s32 Download(RecorderAppContext *app, PhotoWork *w)
         break;
     }
     case 3:
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 0);
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 0);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2, 0);
+        Display_ShowSubLayers(DISPLAY_LAYER_BG2, 0);
         WaitRing(app, false);
         RecorderApp_SetStep(app, 4);
         break;
@@ -475,9 +476,9 @@ s32 ShowPhoto(RecorderAppContext *app, PhotoWork *w)
         PhotoScreen_EnableWindow();
         RecorderApp_LoadTilemap(app, kPhotoTilemap, 3);
         RecorderApp_LoadTilemap(app, kBrowseSubTilemap, 7);
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, 1);
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG3, 1);
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 0);
+        Display_ShowSubLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, 1);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG3, 1);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 0);
         VBlank_SetCallback(PhotoScreen_VBlank, app);
         RecorderApp_SetStep(app, 1);
         break;
@@ -490,7 +491,7 @@ s32 ShowPhoto(RecorderAppContext *app, PhotoWork *w)
             if (w->display != nullptr) {
                 DressUpDisplay_SetAnimating(w->display, 1);
             }
-            Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 1);
             PhotoScreen_DrawCaption(app, w, w->photo);
             CreatePageLabel(app, w);
             RecorderApp_SetStep(app, 3);
@@ -573,7 +574,7 @@ s32 RebuildPage(RecorderAppContext *app, PhotoWork *w, bool toggle)
             if (w->page == 0) {
                 PhotoScreen_DeleteDisplay(app, w);
                 RecorderApp_ClearTilemaps(app, { 2, 3 });
-                Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
+                Display_ShowMainLayers(DISPLAY_LAYER_BG2, 0);
             }
             RecorderApp_SetStep(app, 2);
         }
@@ -584,7 +585,7 @@ s32 RebuildPage(RecorderAppContext *app, PhotoWork *w, bool toggle)
             PhotoScreen_EnableWindow();
             RecorderApp_LoadTilemap(app, kPhotoTilemap, 3);
             RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
-            Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 0);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 0);
         } else {
             MakeShownProfile(app, w);
             RecorderApp_LoadTilemap(app, kProfileTilemap, 3);
@@ -604,12 +605,12 @@ s32 RebuildPage(RecorderAppContext *app, PhotoWork *w, bool toggle)
                 if (w->display != nullptr) {
                     DressUpDisplay_SetAnimating(w->display, 1);
                 }
-                Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 1);
+                Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 1);
             } else {
                 if (w->panelMade) {
                     ProfilePanel_Show(&w->panel, 1);
                 }
-                Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 1);
+                Display_ShowMainLayers(DISPLAY_LAYER_BG2, 1);
             }
             RecorderApp_SetStep(app, 5);
         }

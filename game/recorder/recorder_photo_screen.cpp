@@ -277,6 +277,9 @@ void PhotoScreen_NewDisplay(RecorderAppContext *app, PhotoWork *w, const DressUp
     app->spritesBusy = 0;
     if (w->display != nullptr) {
         DressUpDisplay_SetAnimating(w->display, 0);
+        // The backdrop's colours went to the hardware, which the palette
+        // buffers overwrite at every V-blank: the buffers take them now.
+        PhotoScreen_CopyMainColours(app);
     }
 }
 

@@ -46,7 +46,7 @@ s32 Show(RecorderAppContext *app, PhotoWork *w)
         if (w->display != nullptr) {
             DressUpDisplay_SetAnimating(w->display, 1);
         }
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 0);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 0);
         VBlank_SetCallback(PhotoScreen_VBlank, app);
         RecorderApp_SetStep(app, 1);
         break;
@@ -57,7 +57,7 @@ s32 Show(RecorderAppContext *app, PhotoWork *w)
     case 2: {
         const bool faded = PhotoScreen_FadeStep(app, w, 0);
         if (PhotoScreen_Blend(w, 0, 0) && faded) {
-            Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG0, 1);
             PhotoScreen_DrawCaption(app, w, OwnPhoto(app));
             RecorderApp_SetStep(app, 3);
         }

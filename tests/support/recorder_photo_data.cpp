@@ -13,6 +13,7 @@
 #include "support/game_data_builder.h"
 #include "support/recorder_data.h"
 #include "support/recorder_station_data.h"
+#include "support/text_screen.h"
 #include "support/title_data_tree.h"
 
 #include <cstdio>
@@ -126,7 +127,7 @@ std::map<u32, std::vector<u8>> RecorderPhotoBanks()
         entries[n] = GameText(text);
     }
     for (u32 g = 0; g < RECORDER_SPECIES_GROUPS; ++g) {
-        entries[RECORDER_SPECIES_GROUP_LABEL + g] = GameText("Group" + std::to_string(g));
+        entries[RECORDER_SPECIES_GROUP_LABEL + g] = GameText("Gr" + std::to_string(g));
     }
     entries[56] = WithSlots({ "By ", "0", "\n", "1" });
     banks[kRecorderBank] = BuildMessageBank(entries, 0x3131);
@@ -140,6 +141,8 @@ void WriteRecorderPhotoData()
     banks.merge(TitleMessageBanks());
     banks.merge(DressUpBanks());
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    // Letters and digits that read as themselves.
+    WriteDemoFontArchive();
     WriteDressUpArchive();
     WriteDressUpCreaturePictures({ kPhotoSpeciesA, kPhotoSpeciesB, kOwnPhotoSpecies });
     WriteCreatureKindArchives(SpeciesFields {});

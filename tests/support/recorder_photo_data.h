@@ -3,9 +3,10 @@
 // screens and the photos' display objects read, seven station photos of
 // two species, and the save they start from.
 //
-// The data: the online recorder's (recorder_station_data.h), bank 10 with
+// The data: the online recorder's (recorder_station_data.h) with the
+// demos' font (support/text_screen.h), bank 10 with
 // the photo screens' entries named (53 "Send", 56 "By <0>" then a second
-// line "<1>", 68-76 "Group0" ... "Group8", 114 "Pick one", 121 "Photo",
+// line "<1>", 68-76 "Gr0" ... "Gr8", 114 "Pick one", 121 "Photo",
 // 122 "Profile", 286 "Sending", 287 "Receiving", 290 "No photo yet",
 // 293 "No photos"), the phrase banks (bank 412 names the species:
 // support/phrase_word_data.h), the dress-up archive and pictures of the

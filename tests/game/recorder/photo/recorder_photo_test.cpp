@@ -23,7 +23,10 @@
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "gx/gx_window_regs.h"
+#include "game/graphics/display.h"
 #include "lib/gds/gds_fixture.h"
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_host.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
@@ -57,6 +60,8 @@ constexpr u16 kStationEmpty = 44109;
 constexpr u16 kStationClosing = 44110;
 constexpr u32 kKind = 5;
 constexpr u32 kUploadScore = 47;
+// The photo's 3D figure and its backdrop with the caption.
+constexpr u32 kPhotoLayers = DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG2;
 
 u32 sScoreEvents = 0;
 
@@ -335,6 +340,7 @@ TEST_F(RecorderPhoto, SendingPhotoZeroStoresItAndScoresOnce)
         PhotoWork *w = run.Work();
         CHECK(w->display != nullptr && w->display->creature != nullptr);
         CHECK(GX_GetVisibleWindows() == 1);
+        CHECK((Display_GetMainLayers() & kPhotoLayers) == kPhotoLayers);
         CHECK(w->captionAdded);
         // "By Me" on the first line, the title word on the second, 16 below.
         CHECK(RowsHold(w->caption, 0, 16, 15));
@@ -508,6 +514,7 @@ TEST_F(RecorderPhoto, PreviousAndNextWrapRoundTheReceivedPhotos)
         CHECK(OpenPhotos(run, 0, 4) == 0);
         PhotoWork *w = run.Work();
         CHECK(ShownIs(run, "Dee") && w->display != nullptr && w->captionAdded && w->pageLabelAdded);
+        CHECK((Display_GetMainLayers() & kPhotoLayers) == kPhotoLayers);
         CHECK(Sound_CountLoggedEffect(1375) >= 1);
         struct Move {
             u16 x;
@@ -515,7 +522,6 @@ TEST_F(RecorderPhoto, PreviousAndNextWrapRoundTheReceivedPhotos)
         };
         const Move moves[] = { { 48, "Ann" }, { 208, "Dee" }, { 208, "Cyd" }, { 48, "Dee" } };
         for (const Move &m : moves) {
-            const DressUpDisplay *before = w->display;
             bool rebuilt = false;
             run.Touch(m.x, 88);
             CHECK(run.Until([&] {
@@ -523,7 +529,7 @@ TEST_F(RecorderPhoto, PreviousAndNextWrapRoundTheReceivedPhotos)
                 return run.At(5, 8);
             }));
             CHECK(rebuilt && ShownIs(run, m.owner));
-            CHECK(w->display != nullptr && (w->display != before || true) && w->captionAdded && w->page == 0);
+            CHECK(w->display != nullptr && w->captionAdded && w->page == 0);
         }
         run.Touch(128, 168);
         CHECK(run.Until([&] { return run.At(5, 3) && run.Step() == 2; }));
@@ -747,6 +753,68 @@ TEST_F(RecorderPhoto, HostileRepliesShowDefinedScreens)
             return StopRecorder(run);
         }, 60));
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr u16 kStationPictures = 44111;
+
+int Golden(HostRun &run, const char *name)
+{
+    for (int i = 0; i < 8; i++) {
+        run.Frame();
+    }
+    return test::CompareEachCompositorWithGolden([&] { run.Frame(); }, __FILE__, name) != 0;
+}
+
+// The screens in the real window: photo 0 framed with its caption, the
+// waiting ring of the send (a station that answers late), the groups with
+// the grey ones, a received photo with its caption, its sender's profile,
+// and the last photo after previous on the first.
+int RunToGoldens(SaveData *save)
+{
+    test::OpenCaptureWindow();
+    // The photo's figure is the 3D engine's.
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    int failures = 0;
+    HostRun run;
+    CHECK(StartRecorder(run, save, kStationPictures, true) == 0);
+    CHECK(OpenUpload(run) == 0);
+    failures += Golden(run, "photo_upload_own.png");
+    run.drain = false;
+    run.Touch(176, 168);
+    CHECK(run.Until([&] { return run.At(4, 4) && run.Step() == 4; }));
+    failures += Golden(run, "photo_upload_sending.png");
+    run.drain = true;
+    CHECK(run.Until([&] { return run.At(1, 0); }));
+    CHECK(OpenGroups(run) == 0);
+    failures += Golden(run, "photo_browse_groups.png");
+    CHECK(OpenPhotos(run, 1, 3) == 0);
+    failures += Golden(run, "photo_browse_photo.png");
+    run.Touch(128, 32);
+    CHECK(run.Until([&] { return run.At(5, 8); }));
+    failures += Golden(run, "photo_browse_profile.png");
+    run.Touch(128, 32);
+    CHECK(run.Until([&] { return run.At(5, 8); }));
+    // Previous on the first (Gus) shows the last (Eve).
+    run.Touch(48, 88);
+    CHECK(run.Until([&] { return run.At(5, 8); }));
+    CHECK(ShownIs(run, "Eve"));
+    failures += Golden(run, "photo_browse_wrapped.png");
+    CHECK(StopRecorder(run) == 0);
+    return failures;
+}
+
+TEST_F(RecorderPhoto, TheScreensLookAsTheyShould)
+{
+    test::OnlineService service(
+        test::PhotoServiceArgs(kStationPictures, kToken, seed_, { "--gds-reply", "20000=late:1500" }));
+    ASSERT_TRUE(service.Ready());
+    const test::ChildResult child = RunInChild([&] { return RunToGoldens(save_); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 } // namespace
