@@ -134,15 +134,8 @@ std::map<u32, std::vector<u8>> RecorderPhotoBanks()
     return banks;
 }
 
-void WriteRecorderPhotoData()
+void WriteRecorderPhotoArchives()
 {
-    WriteRecorderOnlineMenuData();
-    std::map<u32, std::vector<u8>> banks = RecorderPhotoBanks();
-    banks.merge(TitleMessageBanks());
-    banks.merge(DressUpBanks());
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-    // Letters and digits that read as themselves.
-    WriteDemoFontArchive();
     WriteDressUpArchive();
     WriteDressUpCreaturePictures({ kPhotoSpeciesA, kPhotoSpeciesB, kOwnPhotoSpecies });
     WriteCreatureKindArchives(SpeciesFields {});
@@ -154,6 +147,18 @@ void WriteRecorderPhotoData()
     std::vector<Bytes> members(RECORDER_INDEX_ORDER_MEMBER + 1);
     members[RECORDER_INDEX_ORDER_MEMBER] = order;
     WriteGameArchive(RECORDER_INDEX_ARCHIVE, members);
+}
+
+void WriteRecorderPhotoData()
+{
+    WriteRecorderOnlineMenuData();
+    std::map<u32, std::vector<u8>> banks = RecorderPhotoBanks();
+    banks.merge(TitleMessageBanks());
+    banks.merge(DressUpBanks());
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    // Letters and digits that read as themselves.
+    WriteDemoFontArchive();
+    WriteRecorderPhotoArchives();
 }
 
 std::vector<std::string> PhotoServiceArgs(u16 port, const char *token, const std::string &seed,

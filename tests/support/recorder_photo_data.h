@@ -57,6 +57,9 @@ void PreparePhotoSave(SaveData *save);
 // Bank 10 as above, with the panel banks and the phrase banks.
 std::map<u32, std::vector<u8>> RecorderPhotoBanks();
 void WriteRecorderPhotoData();
+// The archives alone (dress-up, pictures, creature kinds, the order list),
+// for a scene that writes its own message archive.
+void WriteRecorderPhotoArchives();
 // Arguments for test::OnlineService: the data server on port with the
 // token, the photo store seeded from seed (none when empty), and extra.
 std::vector<std::string> PhotoServiceArgs(u16 port, const char *token, const std::string &seed,
