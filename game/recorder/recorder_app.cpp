@@ -498,6 +498,10 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
 
 void RecorderApp_Free(RecorderAppContext *app)
 {
+    if (app->abandonScreen != nullptr) {
+        app->abandonScreen(app);
+        app->abandonScreen = nullptr;
+    }
     Display_WriteMainLayerBits(0);
     Display_WriteSubLayerBits(0);
     if (app->windowAdded) {

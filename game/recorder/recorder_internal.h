@@ -282,6 +282,9 @@ struct RecorderAppContext {
     // Set by a screen that drew this frame's 3D scene itself (the photo
     // screens' display object): the pictures' scene is skipped then.
     bool screenDraws3D;
+    // Set by a screen that holds more than its work block (open archives,
+    // an overlay): the teardown of a run that ends inside it.
+    void (*abandonScreen)(RecorderAppContext *app);
 };
 
 // Application (recorder_app.cpp).

@@ -76,6 +76,12 @@ struct PhotoWork {
 
 PhotoWork *PhotoScreen_Work(RecorderAppContext *app);
 
+// What a run ended inside a photo screen still holds: the display object,
+// the species names, the overlay.
+void PhotoScreen_Abandon(RecorderAppContext *app);
+// The species group data (recorder_photo_browse.cpp).
+void PhotoBrowse_FreeSpeciesList(PhotoWork *w);
+
 // Sub-states 0 and 1 of both screens.
 s32 PhotoScreen_Open(RecorderAppContext *app);
 s32 PhotoScreen_Enter(RecorderAppContext *app);

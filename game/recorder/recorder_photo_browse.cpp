@@ -77,8 +77,9 @@ void PrintCentred(RecorderAppContext *app, Window *window, u32 entry, u32 width,
     Window_PutAndCopy(window);
 }
 
-// The species group data.
-void FreeSpeciesList(PhotoWork *w)
+} // namespace
+
+void PhotoBrowse_FreeSpeciesList(PhotoWork *w)
 {
     if (w->species != nullptr) {
         Heap_Free(w->species);
@@ -96,18 +97,20 @@ void FreeSpeciesList(PhotoWork *w)
     w->listBuilt = 0;
 }
 
+namespace {
+
 void BuildSpeciesList(RecorderAppContext *app, PhotoWork *w, u32 group)
 {
-    FreeSpeciesList(w);
+    PhotoBrowse_FreeSpeciesList(w);
     u32 count = 0;
     w->species = RecorderApp_LoadSeenSpeciesOfGroup(app->saveData, group, RECORDER_HEAP, &count);
     if (w->species == nullptr || count == 0) {
-        FreeSpeciesList(w);
+        PhotoBrowse_FreeSpeciesList(w);
         return;
     }
     w->items = static_cast<ListItem *>(Heap_AllocFromHead(RECORDER_HEAP, sizeof(ListItem) * count));
     if (w->items == nullptr) {
-        FreeSpeciesList(w);
+        PhotoBrowse_FreeSpeciesList(w);
         return;
     }
     for (u32 i = 0; i < count; ++i) {
@@ -257,7 +260,7 @@ s32 ChooseGroup(RecorderAppContext *app, PhotoWork *w)
         RecorderApp_LoadTilemap(app, kGroupTilemap, 7);
         Display_ShowMainLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, 1);
         Display_ShowSubLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_BG2, 1);
-        FreeSpeciesList(w);
+        PhotoBrowse_FreeSpeciesList(w);
         for (u32 g = 0; g < RECORDER_SPECIES_GROUPS; ++g) {
             w->groupSeen[g] = PhotoBrowse_HasSeenSpecies(app, g) != 0;
         }
@@ -376,7 +379,7 @@ s32 ChooseSpecies(RecorderAppContext *app, PhotoWork *w)
         }
         break;
     default:
-        FreeSpeciesList(w);
+        PhotoBrowse_FreeSpeciesList(w);
         RecorderApp_SetSubState(app, w->chosenSpecies != 0 ? 6 : 3);
         break;
     }

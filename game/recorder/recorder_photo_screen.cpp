@@ -118,6 +118,25 @@ void PrintCaption(RecorderAppContext *app, PhotoWork *w, const DressUpPhoto *pho
 
 } // namespace
 
+void PhotoScreen_Abandon(RecorderAppContext *app)
+{
+    PhotoWork *w = PhotoScreen_Work(app);
+    if (w == nullptr) {
+        return;
+    }
+    VBlank_SetCallback(RecorderApp_VBlank, app);
+    if (w->display != nullptr) {
+        DressUpDisplay_Delete(w->display);
+        w->display = nullptr;
+    }
+    PhotoScreen_DisableWindow();
+    PhotoBrowse_FreeSpeciesList(w);
+    if (w->overlayLoaded) {
+        Overlay_Unload(kOverlay);
+        w->overlayLoaded = false;
+    }
+}
+
 PhotoWork *PhotoScreen_Work(RecorderAppContext *app)
 {
     return static_cast<PhotoWork *>(app->screenWork);
@@ -132,6 +151,7 @@ s32 PhotoScreen_Open(RecorderAppContext *app)
     }
     std::memset(w, 0, sizeof(*w));
     app->screenWork = w;
+    app->abandonScreen = PhotoScreen_Abandon;
     w->overlayLoaded = Overlay_Load(kOverlay, OVERLAY_LOAD_ASYNC) != 0;
     w->displayTemplate = DressUpDisplayTemplate { app->bgConfig, 72, 16, RECORDER_HEAP };
     w->photo = static_cast<DressUpPhoto *>(Heap_AllocFromHead(RECORDER_HEAP, sizeof(DressUpPhoto)));
@@ -373,9 +393,11 @@ bool PhotoScreen_Finish(RecorderAppContext *app, PhotoWork *w)
         ShareProfile_Free(w->uploadProfile);
         w->uploadProfile = nullptr;
     }
+    PhotoBrowse_FreeSpeciesList(w);
     const bool overlay = w->overlayLoaded;
     Heap_Free(w);
     app->screenWork = nullptr;
+    app->abandonScreen = nullptr;
     if (overlay) {
         Overlay_Unload(kOverlay);
     }

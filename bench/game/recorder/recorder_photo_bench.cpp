@@ -87,19 +87,20 @@ void BM_Recorder_ReceivedPhotoAnimates(benchmark::State &state)
         RecorderApp_SetSubState(visit.App(), 7);
         for (int part = 0; part < 2; part++) {
             visit.Until([&] { return visit.At(5, 8); });
+            if (visit.Work()->display == nullptr) {
+                state.SkipWithError("no photo on show");
+                break;
+            }
             for (int i = 0; i < kAnimatingFrames; i++) {
                 const double us = visit.PhotoFrame();
                 times.push_back(us);
                 worst = std::max(worst, us);
             }
             if (part == 0) {
-                visit.PhotoFrame();
                 test::SetTouch(208, 88, 1);
-                for (int i = 0; i < 40 && !visit.At(5, 8); i++) {
-                    changeWorst = std::max(changeWorst, visit.PhotoFrame());
-                    test::ReleaseAllInput();
-                }
-                for (int i = 0; i < 40 && visit.App()->subState != 8; i++) {
+                changeWorst = std::max(changeWorst, visit.PhotoFrame());
+                test::ReleaseAllInput();
+                for (int i = 0; i < 60 && !visit.At(5, 8); i++) {
                     changeWorst = std::max(changeWorst, visit.PhotoFrame());
                 }
             }

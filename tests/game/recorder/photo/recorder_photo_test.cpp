@@ -39,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <unistd.h>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -577,6 +579,56 @@ TEST_F(RecorderPhoto, OnePhotoIsBuiltAgainByPreviousAndNext)
             CHECK(rebuilt && gone && ShownIs(run, "Eve") && run.Work()->display != nullptr);
         }
         return StopRecorder(run);
+    }));
+}
+
+// The files open, the station's last socket left out (the transport keeps
+// it until its next request).
+u32 OpenFiles()
+{
+    u32 n = 0;
+    if (DIR *d = opendir("/proc/self/fd")) {
+        while (dirent *e = readdir(d)) {
+            char path[300];
+            char target[256] = {};
+            std::snprintf(path, sizeof path, "/proc/self/fd/%s", e->d_name);
+            if (readlink(path, target, sizeof target - 1) > 0 && std::strncmp(target, "socket:", 7) != 0) {
+                n++;
+            }
+        }
+        closedir(d);
+    }
+    return n;
+}
+
+// A run that ends while a photo shows (the host ending the visit) lets go
+// of the display object's archive, the species names and the overlay: the
+// files open before the host started are all that stay open.
+TEST_F(RecorderPhoto, EndingTheRunOnAPhotoLeavesNoFileOpen)
+{
+    test::OnlineService service(test::PhotoServiceArgs(kStation, kToken, seed_));
+    ASSERT_TRUE(service.Ready());
+    ExpectChildPassed(RunInChild([&] {
+        CHECK(gdstest::Start("127.0.0.1", kStation) == 0);
+        GDS_Finish();
+        DataStation_SetServer("127.0.0.1", kStation);
+        const u32 before = OpenFiles();
+        HostRun run;
+        run.args.save = save_;
+        run.args.fullMenu = 1;
+        run.host = Process_Create(RecorderHost_GetTemplate(kKind), &run.args, HEAP_ID_APPLICATION);
+        CHECK(run.Until([&] { return run.App() != nullptr && run.Top() == 0 && run.Step() == 6; }));
+        run.Touch(128, 96);
+        CHECK(run.Until([&] { return run.At(1, 0); }));
+        CHECK(OpenGroups(run) == 0);
+        CHECK(OpenPhotos(run, 1, 3) == 0);
+        CHECK(run.Work()->display != nullptr);
+        *run.App()->topState = RECORDER_TOP_QUIT;
+        CHECK(run.Until([&] { return run.ended; }));
+        Process_Free(run.host);
+        CHECK(OpenFiles() == before);
+        DataStation_SetServer(nullptr, GDS_DEFAULT_PORT);
+        return gdstest::Stop();
     }));
 }
 
