@@ -206,7 +206,7 @@ void DressUpDisplay_Update(DressUpDisplay *display)
     if (display == nullptr) {
         return;
     }
-    if (display->hasBackdrop != 0) {
+    if (display->hasBackdrop != 0 && display->paused == 0) {
         BgPanelAnimation_Step(&display->backdropAnimation, 1);
     }
     if (display->visible != 0) {
@@ -251,6 +251,11 @@ void DressUpDisplay_Delete(DressUpDisplay *display)
 void DressUpDisplay_SetVisible(DressUpDisplay *display, s32 visible)
 {
     display->visible = visible;
+}
+
+void DressUpDisplay_SetAnimating(DressUpDisplay *display, s32 animating)
+{
+    display->paused = animating != 0 ? 0 : 1;
 }
 
 void DressUpDisplay_SetClipsVisible(DressUpDisplay *display, s32 visible)

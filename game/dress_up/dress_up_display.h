@@ -43,6 +43,7 @@ struct DressUpDisplay {
     u16 colour;
     s32 hasBackdrop;
     s32 visible;
+    s32 paused; // the backdrop's animation held (made animating)
 };
 
 DressUpDisplay *DressUpDisplay_NewFromPhoto(const DressUpDisplayTemplate *t, const DressUpPhoto *photo);
@@ -54,6 +55,8 @@ void DressUpDisplay_Update(DressUpDisplay *display);
 void DressUpDisplay_UploadToVram(DressUpDisplay *display);
 void DressUpDisplay_Delete(DressUpDisplay *display);
 void DressUpDisplay_SetVisible(DressUpDisplay *display, s32 visible);
+// 0 holds the backdrop's animation where it is; the figure is still drawn.
+void DressUpDisplay_SetAnimating(DressUpDisplay *display, s32 animating);
 void DressUpDisplay_SetClipsVisible(DressUpDisplay *display, s32 visible);
 // The creature picture's centre goes to (x, y), which becomes the pivot.
 void DressUpDisplay_SetPosition(DressUpDisplay *display, s32 x, s32 y);

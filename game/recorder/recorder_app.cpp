@@ -9,6 +9,7 @@
 #include "game/recorder/recorder_panels.h"
 
 #include "g2d_resource/g2d_records.h"
+#include "game/data/records/game_records.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
@@ -51,18 +52,6 @@ constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 128, 32, 128, 128, 16,
 constexpr u8 kScreenBases[8] = { 4, 5, 6, 7, 24, 25, 26, 27 };
 constexpr u8 kCharBases[8] = { 4, 5, 6, 7, 0, 1, 2, 0 };
 constexpr u8 kPriorities[4] = { 1, 3, 2, 1 };
-
-void VBlank(void *data)
-{
-    auto *app = static_cast<RecorderAppContext *>(data);
-    VramTransfer_RunAll();
-    if (app->paletteData != nullptr) {
-        PaletteData_TransferToVram(app->paletteData);
-    }
-    if (app->bgConfig != nullptr) {
-        Bg_RunScheduledUpdates(app->bgConfig);
-    }
-}
 
 void SpriteTask(SysTask *, void *data)
 {
@@ -112,25 +101,28 @@ void ScreenSwapTask(SysTask *task, void *data)
     SysTask_Remove(task);
 }
 
+void InitBgLayer(RecorderAppContext *app, u32 layer)
+{
+    BgTemplate t {};
+    t.bufferSize = 2048;
+    t.screenSize = BG_SCREEN_SIZE_32x32;
+    t.screenBase = kScreenBases[layer];
+    t.charBase = kCharBases[layer];
+    t.priority = kPriorities[layer % 4];
+    Bg_InitLayer(app->bgConfig, layer, &t, BG_TYPE_TEXT);
+    Bg_ClearTilemap(app->bgConfig, layer);
+    // A cleared tilemap shows tile 0: what the screen before left there
+    // would show through.
+    Bg_ClearTilesRange(layer, 32, 0, RECORDER_HEAP);
+}
+
 void InitBgLayers(RecorderAppContext *app)
 {
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
-    for (u32 layer = 0; layer < 8; ++layer) {
-        BgTemplate t {};
-        t.bufferSize = 2048;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = kScreenBases[layer];
-        t.charBase = kCharBases[layer];
-        t.priority = kPriorities[layer % 4];
-        if (layer == 0) {
-            continue; // BG0 shows the 3D engine
-        }
-        Bg_InitLayer(app->bgConfig, layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilemap(app->bgConfig, layer);
-        // A cleared tilemap shows tile 0: what the screen before left there
-        // would show through.
-        Bg_ClearTilesRange(layer, 32, 0, RECORDER_HEAP);
+    // BG0 shows the 3D engine.
+    for (u32 layer = 1; layer < 8; ++layer) {
+        InitBgLayer(app, layer);
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
@@ -174,6 +166,10 @@ void Free3D(RecorderAppContext *app)
 // Every frame whatever the state: the pictures into a fresh 3D scene.
 void Draw3D(RecorderAppContext *app)
 {
+    if (app->screenDraws3D) {
+        app->screenDraws3D = false;
+        return;
+    }
     if (app->render3d == nullptr) {
         return;
     }
@@ -357,6 +353,34 @@ void RecorderApp_RequestPlayback(RecorderAppContext *app, s32 slot)
     *app->topState = RECORDER_TOP_QUIT;
 }
 
+void RecorderApp_VBlank(void *data)
+{
+    auto *app = static_cast<RecorderAppContext *>(data);
+    VramTransfer_RunAll();
+    if (app->paletteData != nullptr) {
+        PaletteData_TransferToVram(app->paletteData);
+    }
+    if (app->bgConfig != nullptr) {
+        Bg_RunScheduledUpdates(app->bgConfig);
+    }
+}
+
+void RecorderApp_ResetLayer2(RecorderAppContext *app)
+{
+    if (app->bgConfig == nullptr) {
+        return;
+    }
+    Bg_FreeTilemapBuffer(app->bgConfig, 2);
+    InitBgLayer(app, 2);
+}
+
+void RecorderApp_AddScore(RecorderAppContext *app, u32 event)
+{
+    if (app->saveData != nullptr) {
+        GameRecords_AddScore(SaveData_GetGameRecords(app->saveData), event);
+    }
+}
+
 void RecorderApp_Init(RecorderAppContext *app)
 {
     VBlank_SetCallback(nullptr, nullptr);
@@ -395,7 +419,7 @@ void RecorderApp_Init(RecorderAppContext *app)
     TouchScreen_StopSampling();
     TouchScreen_StartSampling(4);
     RecorderMenu_InitTouch(app);
-    VBlank_SetCallback(VBlank, app);
+    VBlank_SetCallback(RecorderApp_VBlank, app);
     if (app->startKind != 0) {
         RecorderStation_Init(app);
         ShowWirelessIcon(app);
@@ -453,6 +477,12 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
     case RECORDER_TOP_FACILITY:
         FacilityRecord_Run(app);
         break;
+    case 4:
+        PhotoUpload_Run(app);
+        break;
+    case 5:
+        PhotoBrowse_Run(app);
+        break;
     case 6:
         BoxUpload_Run(app);
         break;
@@ -494,6 +524,10 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
 
 void RecorderApp_Free(RecorderAppContext *app)
 {
+    if (app->abandonScreen != nullptr) {
+        app->abandonScreen(app);
+        app->abandonScreen = nullptr;
+    }
     Display_WriteMainLayerBits(0);
     Display_WriteSubLayerBits(0);
     if (app->windowAdded) {

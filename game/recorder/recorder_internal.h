@@ -17,9 +17,10 @@
 // state 2), recorder_erase_video.cpp (top state 17), recorder_station.cpp
 // (the data station's link), recorder_video_list.cpp (top states 10-12),
 // recorder_video_number.cpp (top state 14), recorder_video_upload.cpp
-// (top state 15), recorder_list.cpp (the list window and drag scroller);
-// the box screens (top states 6, 7) and rankings (8, 9) have headers of
-// their own: recorder_box_view.h, recorder_rankings.h.
+// (top state 15), recorder_list.cpp (the list window and drag scroller),
+// recorder_photo_*.cpp (top states 4 and 5, recorder_photo.h); the box
+// screens (top states 6, 7) and rankings (8, 9) have headers of their own:
+// recorder_box_view.h, recorder_rankings.h.
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/online/station/data_station.h"
@@ -282,6 +283,12 @@ struct RecorderAppContext {
     u16 checkDetail;
     ListWindow listWindow;
     DragScroller scroller;
+    // Set by a screen that drew this frame's 3D scene itself (the photo
+    // screens' display object): the pictures' scene is skipped then.
+    bool screenDraws3D;
+    // Set by a screen that holds more than its work block (open archives,
+    // an overlay): the teardown of a run that ends inside it.
+    void (*abandonScreen)(RecorderAppContext *app);
 };
 
 // Application (recorder_app.cpp).
@@ -308,6 +315,12 @@ void RecorderApp_ClearResume(RecorderAppContext *app);
 void RecorderApp_RequestPlayback(RecorderAppContext *app, s32 slot);
 // Pushes every logic position to the sprites and draws them.
 void RecorderApp_SyncSprites(RecorderAppContext *app);
+// The standard V-blank step (queued VRAM transfers, palettes, BG updates).
+void RecorderApp_VBlank(void *data);
+// Main BG2 as the recorder sets it up (after another user re-made it).
+void RecorderApp_ResetLayer2(RecorderAppContext *app);
+// The save's score event (nothing without a save).
+void RecorderApp_AddScore(RecorderAppContext *app, u32 event);
 
 // Host (recorder_host.cpp).
 const MenuEntry *RecorderHost_GetRootMenu(const RecorderAppContext *app, s32 startKind);
@@ -490,6 +503,13 @@ void VideoList_LayoutRow(const u8 *header, u16 species[6], u8 forms[6]);
 // The icon number of a grid cell while the list is shown (-1 otherwise);
 // *hasSprite whether the cell holds a creature's icon.
 s32 VideoList_GetIconNumber(RecorderAppContext *app, u32 row, u32 column, bool *hasSprite);
+
+// The dress-up photo screens (top states 4 and 5, recorder_photo.h) and
+// their result handlers of requests 20000 and 20001.
+s32 PhotoUpload_Run(RecorderAppContext *app);
+s32 PhotoBrowse_Run(RecorderAppContext *app);
+void PhotoUpload_OnResult(void *data, const DataStationResult *result);
+void PhotoBrowse_OnPhotosReceived(void *data, const DataStationResult *result);
 
 // Opening (recorder_opening.cpp) and menu screen (recorder_menu_screen.cpp).
 s32 RecorderOpening_Run(RecorderAppContext *app);

@@ -3,6 +3,8 @@
 // decoration pairs (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
 
+#include "game/data/goods/dress_up_data.h"
+
 #include "game/data/records/share_profile.h"
 #include "game/graphics/bg/window.h"
 #include "game/graphics/palette/palette_data.h"
@@ -308,7 +310,10 @@ s32 RecorderMenu_CheckEntry(RecorderAppContext *app)
         }
         break;
     case 5:
-        // The dress-up photo check belongs to the online photo screens.
+        // Only a taken photo 0 can be sent.
+        if (p == 0 && (app->saveData == nullptr || DressUpData_HasPhoto(SaveData_GetDressUpData(app->saveData), 0) == 0)) {
+            refusal = 290;
+        }
         break;
     case 6:
         if (p == 100 && app->uploadDone != 0) {

@@ -24,8 +24,7 @@ RecorderAppContext *AppOf(void *data)
     return static_cast<RecorderAppContext *>(data);
 }
 
-// The photo screens take their own results when they come; until then
-// these requests change nothing here.
+// A request whose outcome its screen reads for itself changes nothing here.
 void Ignore(void *, const DataStationResult *)
 {
 }
@@ -41,9 +40,9 @@ void RecorderStation_Init(RecorderAppContext *app)
     setup.heapId = static_cast<s32>(RECORDER_HEAP);
     setup.save = app->saveData;
     setup.userData = app;
-    const DataStationCallback handlers[DATA_STATION_CODES] = { Ignore, Ignore, RecorderStation_OnBoxUploaded,
-        RecorderStation_OnBoxList, RecorderStation_OnRankingKinds, RecorderStation_OnRankings,
-        RecorderStation_OnVideoUploaded,
+    const DataStationCallback handlers[DATA_STATION_CODES] = { PhotoUpload_OnResult, PhotoBrowse_OnPhotosReceived,
+        RecorderStation_OnBoxUploaded, RecorderStation_OnBoxList, RecorderStation_OnRankingKinds,
+        RecorderStation_OnRankings, RecorderStation_OnVideoUploaded,
         RecorderApp_OnReceivedList, RecorderStation_OnDownload, Ignore };
     std::memcpy(setup.callbacks, handlers, sizeof handlers);
     setup.messageCallback = nullptr;

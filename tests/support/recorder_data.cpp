@@ -597,11 +597,10 @@ void WriteRecorderLookArchive(u32 count)
     WriteDataFile(Archive_GetPath(146), BuildArchive(m));
 }
 
-std::map<u32, std::vector<u8>> RecorderPanelBanks()
+std::vector<Codes> RecorderPanelEntries()
 {
-    std::map<u32, std::vector<u8>> banks = RecorderMessageBanks();
+    std::vector<Codes> entries;
     {
-        std::vector<Codes> entries;
         for (u32 n = 0; n <= 340; ++n) {
             entries.push_back(GameText("E" + std::to_string(n)));
         }
@@ -652,8 +651,14 @@ std::map<u32, std::vector<u8>> RecorderPanelBanks()
         entries[11] = number("No ");
         entries[12] = number("Nr ");
         entries[295] = number("Id ");
-        banks[kRecorderBank] = BuildMessageBank(entries, 0x3131);
     }
+    return entries;
+}
+
+std::map<u32, std::vector<u8>> RecorderPanelBanks()
+{
+    std::map<u32, std::vector<u8>> banks = RecorderMessageBanks();
+    banks[kRecorderBank] = BuildMessageBank(RecorderPanelEntries(), 0x3131);
     const char *months[12] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     std::vector<Codes> monthEntries;
     for (const char *month : months) {

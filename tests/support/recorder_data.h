@@ -82,6 +82,9 @@ void SetFacilityStanding(SaveData *save, const u16 states[5], u32 points, bool a
 // 122 "Profile", 130 "Yes", 131 "No", 282 "Erase the video of <0>", 283,
 // 285, 296, 298, 299.
 std::map<u32, std::vector<u8>> RecorderPanelBanks();
+// Bank 10's entries as RecorderPanelBanks builds them, for data that adds
+// its own.
+std::vector<Codes> RecorderPanelEntries();
 void WriteRecorderPanelData();
 
 } // namespace test

@@ -2,6 +2,7 @@
 
 #include "online_box_store.h"
 #include "online_listen.h"
+#include "online_photo_store.h"
 #include "online_video_store.h"
 
 #include "lib/gds/gds_frame.h"
@@ -192,6 +193,9 @@ void Answer(int fd, const std::atomic<bool> *stop)
         const std::vector<u8> answer = BoxStoreAnswer(code, request.data() + GDS_REQUEST_HEADER_SIZE,
             length - GDS_REQUEST_HEADER_SIZE, &stored);
         frame = Frame(code, stored, answer);
+    } else if (PhotoStoreActive(code)) {
+        frame = Frame(code, result, PhotoStoreAnswer(code, request.data() + GDS_REQUEST_HEADER_SIZE,
+            length - GDS_REQUEST_HEADER_SIZE));
     } else if (VideoStoreActive(code)) {
         unsigned frameCode = code;
         const u8 *body = request.data() + GDS_REQUEST_HEADER_SIZE;
@@ -262,7 +266,7 @@ void Listen(int listener, const std::atomic<bool> *stop)
 
 bool DataServerOption(const std::string &option, const char *value)
 {
-    if (VideoStoreOption(option, value) || BoxStoreOption(option, value)) {
+    if (VideoStoreOption(option, value) || BoxStoreOption(option, value) || PhotoStoreOption(option, value)) {
         return true;
     }
     if (option == "--gds") {

@@ -14,7 +14,8 @@
 //       that are no frame), "drip" (the reply a byte at a time),
 //       "late:MS" (the whole reply after MS milliseconds, at most 10 s),
 //       "result:N" (result type N), "count:N" (a list of N entries).
-// The battle videos' options and rules: online_video_store.h.
+// The battle videos' options and rules: online_video_store.h; the
+// dress-up photos': online_photo_store.h.
 // The storage boxes and rankings: online_box_store.h.
 #include <atomic>
 #include <string>
