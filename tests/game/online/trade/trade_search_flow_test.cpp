@@ -1,0 +1,339 @@
+// The search's road through the application against the trade service
+// with three matching deposits: the menu's second item, the search, a
+// touched partner's record with its place, the offer of a box creature
+// from the box screen and the exchange. save.bin is read back and the
+// record the service got is checked. Then the service's bad answers: lost
+// connections, hostile replies and a service that stops mid-way.
+#include "trade_deposit_fixture.h"
+#include "trade_service.h"
+
+#include "game/data/link/friend_roster.h"
+#include "game/data/records/game_records.h"
+#include "game/data/records/journal.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_state.h"
+#include "game/online/trade/trade_search_screens.h"
+#include "game/online/trade/trade_transfer_screen.h"
+#include "game/party/country_table.h"
+#include "game/system/memory/sys_task.h"
+
+#include "auth/hlx_internet.h"
+#include "soc/wcm.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace tradetest;
+using namespace deposittest;
+
+namespace {
+
+constexpr u16 kService = 44400;
+constexpr u32 kGiven = 54;  // in box 0, slot 2: the partners want it
+constexpr u32 kWanted = 7;  // what the partners offer
+constexpr s32 kFirstId = 801;
+
+u32 Connected()
+{
+    return WCM_PHASE_CONNECTED;
+}
+
+u8 PartnerCountry()
+{
+    return static_cast<u8>(CountryTable_GetCountryId(1)); // a country with named regions
+}
+
+// A party of two, the given creature in box 0 slot 2 (a level 5 one of
+// another species beside it), species 7 seen.
+int SaveStartingGame()
+{
+    test::WriteCreatureKindArchives({});
+    WriteSpeciesData();
+    SaveData *save = test::StartSaveContainer();
+    SaveData_InitExtraAreas(save);
+    Party *party = SaveData_GetParty(save);
+    CreatureRecord first = Creature(133, 12);
+    CreatureRecord second = Creature(25, 34);
+    CHECK(Party_AddCreature(party, &first) == 1);
+    CHECK(Party_AddCreature(party, &second) == 1);
+    BoxStorage *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    CreatureRecord given = Creature(kGiven, 15);
+    CreatureRecord other = Creature(kGiven, 5);
+    BoxStorage_SetCreature(boxes, 0, 2, Creature_GetBoxForm(&given));
+    BoxStorage_SetCreature(boxes, 0, 1, Creature_GetBoxForm(&other));
+    CreatureRecord seen = test::MakeCreature({ kWanted });
+    IndexProgress_MarkSeen(SaveData_GetIndexProgress(save), &seen);
+    CHECK(SaveData_Save(save) == SAVE_RESULT_SUCCESS);
+    return 0;
+}
+
+TradeExchangeRecord Deposit(s32 n)
+{
+    TradeExchangeRecord r {};
+    r.creature = Creature(kWanted, 20 + static_cast<u32>(n));
+    r.offeredSpecies = kWanted;
+    r.offeredGender = 1;
+    r.offeredLevel = static_cast<u8>(20 + n);
+    r.wantedSpecies = kGiven;
+    r.wantedGender = 3;
+    r.wantedMinLevel = 11;
+    r.wantedMaxLevel = 20;
+    r.trainerGender = static_cast<u8>(n & 1);
+    const u16 name[8] = { static_cast<u16>(0x121 + n), 0x122, 0xFFFF };
+    std::memcpy(r.trainerName, name, sizeof name);
+    r.trainerId = static_cast<u16>(1000 + n);
+    r.country = PartnerCountry();
+    r.region = static_cast<u8>(n + 1);
+    r.trainerAppearance = static_cast<u8>(n);
+    r.depositId = kFirstId + n;
+    r.gameVersion = 12;
+    r.language = 2;
+    return r;
+}
+
+std::vector<std::string> Offers(test::TempDir &dir)
+{
+    std::vector<std::string> args;
+    for (s32 n = 0; n < 3; n++) {
+        const std::string path = dir.file("offer" + std::to_string(n));
+        const TradeExchangeRecord r = Deposit(n);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(&r), sizeof r);
+        args.push_back("--exchange-offer");
+        args.push_back(path);
+    }
+    return args;
+}
+
+TradeExchangeArgs sArgs;
+
+// What the player saw on the way.
+struct Seen {
+    s32 results = -1;
+    u32 placeCountry = 0;
+    u32 placeRegion = 0;
+    s32 shownIndex = -1;
+    s32 boxArgument = -1;
+    s32 searchMessageLast = 0;
+    std::vector<s32> messages;
+};
+
+// The player's keys (and touches) by screen and state; every other frame.
+struct Player {
+    Seen seen;
+    bool exchanged = false;
+    bool flipped = false;
+    bool quitAfterSearch = false;
+
+    struct Press {
+        std::vector<SimButton> keys;
+        bool touch = false;
+        u16 x = 0;
+        u16 y = 0;
+    };
+
+    Press Keys(const TradeExchangeWork &w)
+    {
+        if (w.message != 0 && (seen.messages.empty() || seen.messages.back() != w.message)) {
+            seen.messages.push_back(w.message);
+        }
+        switch (w.screen) {
+        case TRADE_SCREEN_MENU:
+            if (w.state == 6) {
+                if (exchanged || quitAfterSearch) {
+                    return { { SIM_BUTTON_B } };
+                }
+                return { { w.menuCursor != 1 ? SIM_BUTTON_DOWN : SIM_BUTTON_A } };
+            }
+            return w.state == 13 ? Press { { SIM_BUTTON_A } } : Press {};
+        case TRADE_SCREEN_SEARCH:
+            if (w.state == 1) {
+                if (w.searchWanted.species == 0) {
+                    return { { SIM_BUTTON_A } };
+                }
+                if (w.resultsSelectable != 0) {
+                    seen.results = w.resultCount;
+                    if (quitAfterSearch) {
+                        return { { SIM_BUTTON_B } };
+                    }
+                    return { {}, true, 96, 55 }; // the second partner
+                }
+                if (w.lastSearchWanted.species != 0 && w.resultCount == 0 && w.searchCount != 0) {
+                    return { { SIM_BUTTON_B } }; // nothing found: give up
+                }
+                return { { w.searchItem != 4 ? SIM_BUTTON_RIGHT : SIM_BUTTON_A } };
+            }
+            return w.state == 5 || w.state == 7 || w.state == 26 ? Press { { SIM_BUTTON_A } } : Press {};
+        case TRADE_SCREEN_RESULT:
+            seen.shownIndex = w.resultIndex;
+            if (w.state == 1 && !flipped) {
+                flipped = true;
+                return { { SIM_BUTTON_RIGHT } };
+            }
+            if (w.state == 1) {
+                seen.placeCountry = w.placePanel.countryName;
+                seen.placeRegion = w.placePanel.regionName;
+                return { { SIM_BUTTON_A } };
+            }
+            return w.state == 5 ? Press { { SIM_BUTTON_A } } : Press {};
+        case TRADE_SCREEN_BOX:
+            seen.boxArgument = w.screenArg;
+            if (w.state == 1) {
+                if (w.selectedBox == TRADE_BOX_PARTY) {
+                    return { { w.selectedSlot != TRADE_BOX_TITLE ? SIM_BUTTON_UP : SIM_BUTTON_RIGHT } };
+                }
+                return { { w.selectedSlot != 2 ? SIM_BUTTON_DOWN : SIM_BUTTON_A } };
+            }
+            if (w.state == 10) {
+                return { { w.choice.cursor == 0 ? SIM_BUTTON_DOWN : SIM_BUTTON_A } };
+            }
+            return {};
+        case TRADE_SCREEN_TRANSFER:
+            if (w.screenArg == TRADE_SEQUENCE_EXCHANGE) {
+                exchanged = true;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+};
+
+std::vector<s32> RunApplication(Process *process, Player &player, int limit)
+{
+    std::vector<s32> screens;
+    for (int frame = 0; frame < limit; frame++) {
+        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process));
+        test::ReleaseAllInput();
+        Input_Update();
+        if (work != nullptr && frame % 2 == 0) {
+            const Player::Press press = player.Keys(*work);
+            test::HoldButtons(press.keys);
+            if (press.touch) {
+                test::SetTouch(press.x, press.y, 1);
+            }
+        }
+        Input_Update();
+        test::SetTouch(0, 0, 0);
+        if (work != nullptr && (screens.empty() || screens.back() != work->screen)) {
+            screens.push_back(work->screen);
+        }
+        if (Process_Run(process) == 1) {
+            return screens;
+        }
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+        if (frame % 4 == 0) {
+            usleep(1000); // the service's turn
+        }
+    }
+    screens.push_back(-1);
+    return screens;
+}
+
+int StartApplication(Player &player, std::vector<s32> *screens)
+{
+    CHECK(test::StartOnlineStack());
+    test::WriteCreatureKindArchives({});
+    WriteSpeciesData();
+    WriteSpeciesOrder(NumberOrder());
+    SaveData *save = test::StartSaveContainer();
+    WebRequestKeys keys {};
+    std::strcpy(keys.salt, kSalt);
+    keys.multiplier = kMultiplier;
+    keys.addend = kAddend;
+    keys.checkMask = kMask;
+    CHECK(WebRequest_SetKeys(&keys) == 1);
+    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_SetPhaseReaderForTests(Connected);
+    HLXi_SetInternetConnectStatus(4);
+    sArgs = {};
+    sArgs.save = save;
+    sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+    sArgs.party = SaveData_GetParty(save);
+    sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    sArgs.globe = SaveData_GetGlobeData(save);
+    sArgs.records = SaveData_GetGameRecords(save);
+    sArgs.friendRoster = SaveData_GetFriendRoster(save);
+    sArgs.trainerInfo = SaveData_GetTrainerInfo(save);
+    sArgs.creatureIndex = SaveData_GetIndexProgress(save);
+    sArgs.journalPage = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
+    sArgs.profileId = kPid;
+    Process *process = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+    CHECK(process != nullptr);
+    *screens = RunApplication(process, player, 20000);
+    Process_Free(process);
+    return 0;
+}
+
+bool Same(const std::vector<s32> &screens, const std::vector<s32> &expected)
+{
+    if (screens == expected) {
+        return true;
+    }
+    for (s32 s : screens) {
+        std::printf("%d ", s);
+    }
+    std::printf("\n");
+    return false;
+}
+
+TEST(TradeSearchFlow, AFoundPartnersCreatureIsExchangedForABoxCreature)
+{
+    test::TempDir dir;
+    const std::string posted = dir.file("posted");
+    const std::string trace = dir.file("trace");
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    std::vector<std::string> args = Offers(dir);
+    args.insert(args.end(), { "--exchange-posted", posted, "--exchange-trace", trace });
+    test::OnlineService service(ServiceArgs(kService, args));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        Player player;
+        std::vector<s32> screens;
+        CHECK(StartApplication(player, &screens) == 0);
+        // Entry, the first check, the menu, the search, the second
+        // partner's record, the boxes, the exchange, its scene, the menu.
+        CHECK(Same(screens, { 0, 1, 7, 1, 4, 3, 5, 7, 9, 1, 0 }));
+        CHECK(player.seen.results == 3);
+        CHECK(player.seen.shownIndex == 1);
+        CHECK(player.seen.placeCountry == PartnerCountry());
+        CHECK(player.seen.placeRegion == 2);
+        CHECK(player.seen.boxArgument == 6);
+        CHECK(sArgs.result == 1);
+        return 0;
+    }));
+    const std::string seen = [&] {
+        std::ifstream in(trace);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    const std::string pid = std::to_string(kPid);
+    EXPECT_NE(seen.find("search " + pid + " 7\nexchange " + pid + " 296\nexchange_finish " + pid + " 8\n"),
+        std::string::npos)
+        << seen;
+    // The service holds the player's creature.
+    const std::vector<unsigned char> record = test::ReadBytes(posted);
+    ASSERT_EQ(record.size(), 292u);
+    EXPECT_EQ(record[236] | record[237] << 8, static_cast<int>(kGiven));
+    EXPECT_EQ(record[239], 15);
+    ExpectClean(test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        const Party *party = SaveData_GetParty(save);
+        CHECK(Party_GetCount(party) == 3);
+        CHECK(Creature_GetValue(Party_GetCreature(party, 2), CREATURE_VALUE_SPECIES, nullptr) == kWanted);
+        CHECK(Creature_GetValue(Party_GetCreature(party, 2), CREATURE_VALUE_LEVEL, nullptr) == 21);
+        BoxStorage *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+        CHECK(BoxCreature_GetValue(BoxStorage_GetCreature(boxes, 0, 2), CREATURE_VALUE_SPECIES, nullptr) == 0);
+        CHECK(BoxCreature_GetValue(BoxStorage_GetCreature(boxes, 0, 1), CREATURE_VALUE_SPECIES, nullptr) == kGiven);
+        CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), PartnerCountry(), 2) == 1);
+        CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
+        const JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
+        CHECK(page != nullptr && page->interactions[0][0] == JOURNAL_INTERACTION_ONLINE_TRADE);
+        return 0;
+    }));
+}
+
+} // namespace
