@@ -7,6 +7,7 @@
 #include "game/online/trade/trade_trainer_sprites.h"
 #include "game/party/country_table.h"
 #include "game/sound/sound.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ u8 RegionCountry()
 struct ResultScreen : Screens {
     explicit ResultScreen(s32 index = 1, s32 count = 3)
     {
+        test::StartPxiChannel(); // the touch panel's samples
+        Input_Init();
         for (s32 i = 0; i < count; i++) {
             work.results[i] = Partner(RegionCountry(), static_cast<u8>(i + 1));
         }
@@ -200,7 +203,10 @@ TEST(TradeResultScreen, AHostileRecordIsShownWithinEveryTable)
     test::TempDir dir;
     Screens s;
     TradeExchangeRecord &r = s.work.results[0];
-    std::memset(&r, 0xFF, sizeof r); // unterminated names, every field at its top
+    std::memset(&r, 0xFF, sizeof r); // every field at its top
+    for (u16 &c : r.trainerName) {
+        c = 0x0121; // a name without its end
+    }
     r.offeredSpecies = 600;
     r.offeredGender = 9;
     r.wantedSpecies = 0xFFFF;
@@ -212,10 +218,12 @@ TEST(TradeResultScreen, AHostileRecordIsShownWithinEveryTable)
     s.work.resultCount = 1;
     s.work.resultIndex = 0;
     ASSERT_EQ(TradeResultScreen_Init(&s.work), 2);
+    Frame(Result, &s.work);
     EXPECT_EQ(s.work.creaturePanel.speciesName, 0u);
     EXPECT_EQ(s.work.creaturePanel.genderMessage, 0);
     EXPECT_EQ(s.work.pictureSpecies, 0u);
     EXPECT_EQ(s.work.trainerPanel.gender, 0);
+    EXPECT_EQ(s.work.trainerPanel.name[7], 0x0121);
     EXPECT_EQ(s.work.trainerPanel.name[8], 0xFFFF) << "the name stops at 8";
     EXPECT_EQ(s.work.wantedPanel.speciesName, 0u);
     EXPECT_EQ(s.work.placePanel.countryName, 0u);

@@ -8,6 +8,7 @@
 #include "game/online/trade/trade_search_screens.h"
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/sound/sound.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 
 #include "base/hlx_server_clock.h"
@@ -107,6 +108,8 @@ s64 sNow = 0;
 struct SearchScreen : Screens {
     SearchScreen()
     {
+        test::StartPxiChannel(); // the touch panel's samples
+        Input_Init();
         sService = {};
         TradeSearchScreen_SetClientForTests(&kScripted);
         HLXi_ForgetServerClock();
@@ -160,6 +163,7 @@ struct SearchScreen : Screens {
     {
         MoveTo(4);
         Frame(Search, &work, { SIM_BUTTON_A });
+        Frame(Search, &work); // the button's check
     }
     s32 RunUntilInput()
     {
@@ -210,6 +214,7 @@ TEST(TradeSearchScreen, ASpeciesOfOneGenderFixesTheGenderRow)
         s.MoveTo(1);
         Sound_ResetEffectLog();
         Frame(Search, &s.work, { SIM_BUTTON_A });
+        Frame(Search, &s.work);
         if (c.gender != 0) {
             EXPECT_EQ(s.work.searchWanted.gender, c.gender) << c.species;
             EXPECT_EQ(s.work.searchPanels.gender, c.gender);
@@ -250,6 +255,7 @@ TEST(TradeSearchScreen, TheLevelAndCountryRowsSetTheirCriteriaAndBackLeavesThem)
     s.ToInput();
     s.MoveTo(3);
     Frame(Search, &s.work, { SIM_BUTTON_A });
+    Frame(Search, &s.work);
     EXPECT_EQ(s.work.message, 169);
     ASSERT_TRUE(RunTo(Search, &s.work, 16));
     const s32 back = s.work.list.values[s.work.list.count - 1];
@@ -389,7 +395,7 @@ TEST(TradeSearchScreen, EveryAnswerOfTheServiceHasItsMessagesAndWay)
     const Case cases[] = {
         { 0, { 14 }, -1, 0 },
         { 3, { 30, 32 }, -1, 0 },
-        { 7, { 30, 32 }, -1, 0 },
+        { 4, {}, -1, 1 }, // more than the three asked for
         { -15, { 38 }, -1, 0 },
         { -12, { 38 }, -1, 0 },
         { -14, { 147, 152 }, TRADE_SCREEN_CONNECTION, 0 },
