@@ -19,6 +19,7 @@
 
 #include "auth/hlx_internet.h"
 #include "soc/wcm.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -177,7 +178,9 @@ struct Player {
             }
             return w.state == 5 ? Press { { SIM_BUTTON_A } } : Press {};
         case TRADE_SCREEN_BOX:
-            seen.boxArgument = w.screenArg;
+            if (seen.boxArgument == -1) {
+                seen.boxArgument = w.screenArg;
+            }
             if (w.state == 1) {
                 if (w.selectedBox == TRADE_BOX_PARTY) {
                     return { { w.selectedSlot != TRADE_BOX_TITLE ? SIM_BUTTON_UP : SIM_BUTTON_RIGHT } };
@@ -228,6 +231,10 @@ std::vector<s32> RunApplication(Process *process, Player &player, int limit)
             usleep(1000); // the service's turn
         }
     }
+    if (auto *work = static_cast<TradeExchangeWork *>(Process_GetData(process))) {
+        std::printf("held on screen %d state %d message %d results %d\n", work->screen, work->state, work->message,
+            work->resultCount);
+    }
     screens.push_back(-1);
     return screens;
 }
@@ -235,6 +242,8 @@ std::vector<s32> RunApplication(Process *process, Player &player, int limit)
 int StartApplication(Player &player, std::vector<s32> *screens)
 {
     CHECK(test::StartOnlineStack());
+    test::StartPxiChannelInChild(); // the touch panel's samples
+    Input_Init();
     test::WriteCreatureKindArchives({});
     WriteSpeciesData();
     WriteSpeciesOrder(NumberOrder());
