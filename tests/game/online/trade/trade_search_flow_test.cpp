@@ -107,6 +107,11 @@ std::vector<std::string> Offers(test::TempDir &dir)
 }
 
 TradeExchangeArgs sArgs;
+s32 sHalts = 0;
+s32 sLinkErrors = 0;
+const TradeTransferStops kStops { [] { sHalts++; }, [] {}, [] { sLinkErrors++; } };
+const TradeSearchClient kWebSearch { TradeExchangeClient_Search, TradeExchangeClient_SearchRecord,
+    TradeExchangeClient_IsIdle, TradeExchangeClient_GetResult, [] { sHalts++; } };
 
 // What the player saw on the way.
 struct Seen {
@@ -125,6 +130,8 @@ struct Player {
     bool exchanged = false;
     bool flipped = false;
     bool quitAfterSearch = false;
+    bool searched = false;
+    bool sent = false;
 
     struct Press {
         std::vector<SimButton> keys;
@@ -141,13 +148,15 @@ struct Player {
         switch (w.screen) {
         case TRADE_SCREEN_MENU:
             if (w.state == 6) {
-                if (exchanged || quitAfterSearch) {
+                if (exchanged || searched) {
                     return { { SIM_BUTTON_B } };
                 }
                 return { { w.menuCursor != 1 ? SIM_BUTTON_DOWN : SIM_BUTTON_A } };
             }
             return w.state == 13 ? Press { { SIM_BUTTON_A } } : Press {};
         case TRADE_SCREEN_SEARCH:
+            searched = true;
+            sent = sent || w.searchCount != 0;
             if (w.state == 1) {
                 if (w.searchWanted.species == 0) {
                     return { { SIM_BUTTON_A } };
@@ -159,8 +168,8 @@ struct Player {
                     }
                     return { {}, true, 96, 55 }; // the second partner
                 }
-                if (w.lastSearchWanted.species != 0 && w.resultCount == 0 && w.searchCount != 0) {
-                    return { { SIM_BUTTON_B } }; // nothing found: give up
+                if (sent) {
+                    return { { SIM_BUTTON_B } }; // nothing to choose: give up
                 }
                 return { { w.searchItem != 4 ? SIM_BUTTON_RIGHT : SIM_BUTTON_A } };
             }
@@ -224,6 +233,10 @@ std::vector<s32> RunApplication(Process *process, Player &player, int limit)
         if (Process_Run(process) == 1) {
             return screens;
         }
+        if (sHalts != 0 || sLinkErrors != 0 || CommState_GetAuxFlag() != 0) {
+            screens.push_back(-2); // stopped: the error screens take over
+            return screens;
+        }
         SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update();
         SysTask_RunList(SysTask_GetVBlankList());
@@ -239,7 +252,7 @@ std::vector<s32> RunApplication(Process *process, Player &player, int limit)
     return screens;
 }
 
-int StartApplication(Player &player, std::vector<s32> *screens)
+int StartApplication(Player &player, std::vector<s32> *screens, u16 port = kService)
 {
     CHECK(test::StartOnlineStack());
     test::StartPxiChannelInChild(); // the touch panel's samples
@@ -254,8 +267,10 @@ int StartApplication(Player &player, std::vector<s32> *screens)
     keys.addend = kAddend;
     keys.checkMask = kMask;
     CHECK(WebRequest_SetKeys(&keys) == 1);
-    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_SetBaseUrl(BaseUrl(port).c_str());
     TradeExchangeClient_SetPhaseReaderForTests(Connected);
+    TradeTransferScreen_SetStopsForTests(&kStops);
+    TradeSearchScreen_SetClientForTests(&kWebSearch);
     HLXi_SetInternetConnectStatus(4);
     sArgs = {};
     sArgs.save = save;
@@ -343,6 +358,126 @@ TEST(TradeSearchFlow, AFoundPartnersCreatureIsExchangedForABoxCreature)
         CHECK(page != nullptr && page->interactions[0][0] == JOURNAL_INTERACTION_ONLINE_TRADE);
         return 0;
     }));
+}
+
+// The saved game as it was before the run.
+int SaveUnchanged()
+{
+    SaveData *save = test::StartSaveContainer();
+    CHECK(Party_GetCount(SaveData_GetParty(save)) == 2);
+    BoxStorage *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    CHECK(BoxCreature_GetValue(BoxStorage_GetCreature(boxes, 0, 2), CREATURE_VALUE_SPECIES, nullptr) == kGiven);
+    CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 0);
+    CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), PartnerCountry(), 2) == 0);
+    return 0;
+}
+
+bool Has(const std::vector<s32> &messages, s32 message)
+{
+    for (s32 m : messages) {
+        if (m == message) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct BadCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::vector<s32> messages; // each shown on the way
+    s32 last;                  // the last screen: 0 left the exchange, -2 stopped
+    s32 halts;
+    u32 auxFlag;
+};
+
+TEST(TradeSearchFlow, BadAnswersAndAVanishingServiceChangeNothing)
+{
+    const BadCase cases[] = {
+        { "nothing found", { "--exchange-reply", "search=size:0" }, { 13, 14 }, 0, 0, 0 },
+        { "one byte", { "--exchange-reply", "search=size:1" }, { 13 }, -2, 1, 0 },
+        { "seven records and a byte", { "--exchange-reply", "search=size:2045" }, { 13 }, -2, 1, 0 },
+        { "more than the room", { "--exchange-reply", "search=size:4096" }, { 13 }, -2, 1, 0 },
+        { "server error", { "--exchange-reply", "search=code:14" }, { 13, 147, 152 }, 0, 0, 0 },
+        { "closed during the search", { "--exchange-reply", "search=close" }, { 13, 147, 152 }, 0, 0, 0 },
+        { "service gone during the search", { "--exchange-reply", "search=exit" }, { 13, 147, 152 }, 0, 0, 0 },
+        { "taken already", { "--exchange-reply", "exchange=code:2" }, { 13, 32, 141 }, 0, 0, 0 },
+        { "refused -6", { "--exchange-reply", "exchange=code:12" }, { 13, 32, 26 }, 0, 0, 0 },
+        { "refused -8", { "--exchange-reply", "exchange=code:8" }, { 13, 32, 26 }, 0, 0, 0 },
+        { "refused -11", { "--exchange-reply", "exchange=code:11" }, { 13, 32, 26 }, 0, 0, 0 },
+        { "service gone before the finish", { "--exchange-reply", "exchange_finish=exit" }, { 13, 32 }, -2, 0, 4 },
+    };
+    for (const BadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+        std::vector<std::string> args = Offers(dir);
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        test::OnlineService service(ServiceArgs(kService + 1, args));
+        ASSERT_TRUE(service.Ready());
+        static const BadCase *sCase;
+        sCase = &c;
+        ExpectClean(test::ForkRun([] {
+            Player player;
+            std::vector<s32> screens;
+            CHECK(StartApplication(player, &screens, kService + 1) == 0);
+            for (s32 m : sCase->messages) {
+                if (!Has(player.seen.messages, m)) {
+                    std::printf("message %d not shown\n", m);
+                    return 1;
+                }
+            }
+            CHECK(Same({ screens.back() }, { sCase->last }));
+            CHECK(sHalts == sCase->halts);
+            CHECK(CommState_GetAuxFlag() == sCase->auxFlag);
+            return 0;
+        }));
+        ExpectClean(test::ForkRun(SaveUnchanged));
+    }
+}
+
+// The records the service offers may hold anything: they are shown within
+// every table, and one whose creature fails its checks is not taken in.
+TEST(TradeSearchFlow, HostileRecordsAreShownDefinedAndABrokenOneIsNotTakenIn)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    TradeExchangeRecord wild {};
+    std::memset(&wild, 0xFF, sizeof wild);
+    for (u16 &c : wild.trainerName) {
+        c = 0x0121; // no end
+    }
+    wild.offeredSpecies = kWanted; // found by the search
+    wild.trainerGender = 9;
+    wild.trainerAppearance = 200;
+    wild.offeredGender = 77;
+    wild.country = 250;
+    wild.region = 200;
+    wild.depositId = 901;
+    TradeExchangeRecord broken = Deposit(1);
+    broken.creature.box.checksum ^= 0x5A5A; // its creature fails its sum
+    broken.depositId = 902;
+    std::vector<std::string> args;
+    for (const auto &[name, r] : { std::pair { "wild", wild }, std::pair { "broken", broken } }) {
+        const std::string path = dir.file(name);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(&r), sizeof r);
+        args.push_back("--exchange-offer");
+        args.push_back(path);
+    }
+    test::OnlineService service(ServiceArgs(kService + 2, args));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        Player player;
+        std::vector<s32> screens;
+        CHECK(StartApplication(player, &screens, kService + 2) == 0);
+        CHECK(player.seen.results == 2);
+        CHECK(player.seen.shownIndex == 1);
+        // The exchange's reply fails the received record's checks.
+        CHECK(Same(screens, { 0, 1, 7, 1, 4, 3, 5, 7, -2 }));
+        CHECK(sHalts == 1);
+        return 0;
+    }));
+    ExpectClean(test::ForkRun(SaveUnchanged));
 }
 
 } // namespace
