@@ -649,6 +649,8 @@ s32 TradeSearchScreen_Init(TradeExchangeWork *work)
     }
     TradeExchange_CloseList(&work->list);
     TradeExchange_CloseList(&work->choice);
+    // The deposit's wish screen keeps its own species' ratio in the same place.
+    work->genderRatio = static_cast<u8>(TradeExchange_FixedGender(work->searchWanted.species));
     PrintSpecies(work);
     PrintGender(work);
     PrintLevel(work);

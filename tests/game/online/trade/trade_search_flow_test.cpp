@@ -132,6 +132,7 @@ struct Player {
     bool quitAfterSearch = false;
     bool searched = false;
     bool sent = false;
+    s32 countryEntry = 0; // the country list's entry to choose first; 0 none
 
     struct Press {
         std::vector<SimButton> keys;
@@ -161,6 +162,9 @@ struct Player {
                 if (w.searchWanted.species == 0) {
                     return { { SIM_BUTTON_A } };
                 }
+                if (countryEntry != 0 && w.searchCountry == 0) {
+                    return { { w.searchItem != 3 ? SIM_BUTTON_DOWN : SIM_BUTTON_A } };
+                }
                 if (w.resultsSelectable != 0) {
                     seen.results = w.resultCount;
                     if (quitAfterSearch) {
@@ -172,6 +176,10 @@ struct Player {
                     return { { SIM_BUTTON_B } }; // nothing to choose: give up
                 }
                 return { { w.searchItem != 4 ? SIM_BUTTON_RIGHT : SIM_BUTTON_A } };
+            }
+            if (w.state == 16) {
+                const s32 at = w.list.scroll + w.list.cursor;
+                return { { w.list.values[at] < countryEntry ? SIM_BUTTON_DOWN : SIM_BUTTON_A } };
             }
             return w.state == 5 || w.state == 7 || w.state == 26 ? Press { { SIM_BUTTON_A } } : Press {};
         case TRADE_SCREEN_RESULT:
@@ -358,6 +366,38 @@ TEST(TradeSearchFlow, AFoundPartnersCreatureIsExchangedForABoxCreature)
         CHECK(page != nullptr && page->interactions[0][0] == JOURNAL_INTERACTION_ONLINE_TRADE);
         return 0;
     }));
+}
+
+// With a country the search goes out in its long form; the same partners
+// come back (the service does not look at the country).
+TEST(TradeSearchFlow, ACountryCriterionSendsTheLongForm)
+{
+    test::TempDir dir;
+    const std::string trace = dir.file("trace");
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    std::vector<std::string> args = Offers(dir);
+    args.insert(args.end(), { "--exchange-trace", trace });
+    test::OnlineService service(ServiceArgs(kService + 3, args));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        Player player;
+        const u8 *order = CountryTable_GetRegionOrder(0);
+        for (u32 i = 0; i < CountryTable_GetRegionCount(0); i++) {
+            if (order[i] == PartnerCountry()) {
+                player.countryEntry = static_cast<s32>(i + 1);
+            }
+        }
+        CHECK(player.countryEntry != 0);
+        std::vector<s32> screens;
+        CHECK(StartApplication(player, &screens, kService + 3) == 0);
+        CHECK(Same(screens, { 0, 1, 7, 1, 4, 3, 5, 7, 9, 1, 0 }));
+        CHECK(player.seen.results == 3);
+        return 0;
+    }));
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("search " + std::to_string(kPid) + " 8\n"), std::string::npos) << text.str();
 }
 
 // The saved game as it was before the run.

@@ -233,6 +233,21 @@ TEST(TradeSearchScreen, ASpeciesOfOneGenderFixesTheGenderRow)
     }
 }
 
+TEST(TradeSearchScreen, ComingBackTheGenderRowFollowsTheChosenSpecies)
+{
+    test::TempDir dir;
+    SearchScreen s;
+    s.PickSpecies(25);
+    TradeSearchScreen_Exit(&s.work);
+    s.work.genderRatio = 1; // the wish screen's species fixed its gender
+    TradeSearchScreen_Init(&s.work);
+    s.ToInput();
+    s.MoveTo(1);
+    Frame(Search, &s.work, { SIM_BUTTON_A });
+    Frame(Search, &s.work);
+    EXPECT_EQ(s.work.message, 10) << "species 25 has two genders";
+}
+
 TEST(TradeSearchScreen, TheLevelAndCountryRowsSetTheirCriteriaAndBackLeavesThem)
 {
     test::TempDir dir;
