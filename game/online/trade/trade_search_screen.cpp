@@ -120,16 +120,12 @@ bool Recent(u32 packed, s32 today)
     return days >= 0 && today >= days && today - days <= kRecentDays;
 }
 
-// The partners' trainers: shown with their pictures, or back to standing.
+// The partners' trainers: how many stand on the touch screen and their
+// animations (the sprites themselves are not drawn yet).
 void ShowPartners(TradeExchangeWork *work, s32 count)
 {
     work->partnersShown = static_cast<u8>(count);
-    for (s32 i = 0; i < TRADE_RESULTS_MAX; i++) {
-        work->partnerAnimation[i] = 0;
-        if (i < count) {
-            (void)TradeExchange_PartnerPicture(i, &work->results[i]);
-        }
-    }
+    std::memset(work->partnerAnimation, 0, sizeof work->partnerAnimation);
 }
 
 void SettlePartners(TradeExchangeWork *work)
@@ -169,7 +165,7 @@ void CloseList(TradeExchangeWork *work, bool clearMessage)
     }
 }
 
-s32 CursorMove(TradeExchangeWork *work, u32 keys)
+void CursorMove(TradeExchangeWork *work, u32 keys)
 {
     const u16 item = work->searchItem;
     u16 next = item;
@@ -187,7 +183,6 @@ s32 CursorMove(TradeExchangeWork *work, u32 keys)
         work->searchItem = next;
         Sound_PlayEffect(TRADE_SOUND_SELECT);
     }
-    return 0;
 }
 
 // --- the state handlers ---
