@@ -234,8 +234,6 @@ struct TradeExchangeWork {
     u32 searchFormSize; // 7 or 8 bytes
     TradeSearchPanels searchPanels;
     TradePlacePanel placePanel;
-    u8 partnersShown;
-    u8 partnerAnimation[TRADE_RESULTS_MAX];
 };
 
 inline void TradeExchange_SetState(TradeExchangeWork *work, s32 state, s32 stateAfterMessage)

@@ -5,6 +5,7 @@
 #include "game/online/trade/trade_search_screens.h"
 
 #include "game/online/trade/trade_deposit_screens.h"
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_trainer_sprites.h"
 #include "game/party/country_table.h"
 #include "game/sound/sound.h"
@@ -19,6 +20,7 @@ constexpr u32 kWishTilemap = 27;
 constexpr u32 kCountrySlot = 8;
 constexpr u32 kRegionSlot = 9;
 constexpr s32 kOfferArgument = 6;
+constexpr u32 kSpeed = 1;
 
 enum ResultMessage : s32 {
     MESSAGE_OFFER = 16,
@@ -99,7 +101,7 @@ s32 Input(TradeExchangeWork *work)
     const u32 keys = Input_NewKeys();
     if ((keys & INPUT_KEY_A) != 0) {
         Sound_PlayEffect(TRADE_SOUND_SELECT);
-        work->message = MESSAGE_OFFER;
+        TradeApp_PrintMessage(work, MESSAGE_OFFER, kSpeed);
         TradeExchange_SetState(work, RESULT_WAIT_MESSAGE, RESULT_OPEN_YES_NO);
     } else if ((keys & INPUT_KEY_B) != 0) {
         Sound_PlayEffect(TRADE_SOUND_SELECT);
@@ -121,7 +123,7 @@ s32 Input(TradeExchangeWork *work)
         const s32 index = TradeExchange_TouchedPartner(work->resultCount);
         if (index >= 0 && index != work->resultIndex) {
             Sound_PlayEffect(TRADE_SOUND_SELECT);
-            work->partnerAnimation[index] = static_cast<u8>(4 * (index + 4));
+            TradeExchange_TouchPartner(work, index);
             TradeExchange_SetNextScreen(work, TRADE_SCREEN_RESULT, 0);
             work->resultIndex = index;
             work->state = RESULT_LEAVE;
@@ -138,7 +140,9 @@ s32 Leave(TradeExchangeWork *work)
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/data/link/trade_exchange_save.h"
 #include "game/online/trade/trade_deposit_screens.h"
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/sound/sound.h"
@@ -29,6 +30,8 @@ constexpr u16 kSearchButton = 4;
 constexpr u16 kBackButton = 5;
 constexpr s32 kCountryBack = 131;
 constexpr u32 kSpeciesMax = 493;
+constexpr u32 kSpeed = 1;
+constexpr u32 kLeavingSpeed = 4;
 
 enum SearchMessage : s32 {
     MESSAGE_CHOOSE = 8,
@@ -91,9 +94,9 @@ const TradeSearchClient kWebClient { TradeExchangeClient_Search, TradeExchangeCl
     TradeExchangeClient_IsIdle, TradeExchangeClient_GetResult, Halt };
 TradeSearchClient sClient = kWebClient;
 
-void Print(TradeExchangeWork *work, s32 message, s32 then)
+void Print(TradeExchangeWork *work, s32 message, s32 then, u32 speed = kSpeed)
 {
-    work->message = message;
+    TradeApp_PrintMessage(work, static_cast<u32>(message), speed);
     TradeExchange_SetState(work, SEARCH_WAIT_MESSAGE, then);
 }
 
@@ -118,19 +121,6 @@ bool Recent(u32 packed, s32 today)
 {
     const s32 days = DaysOf(packed);
     return days >= 0 && today >= days && today - days <= kRecentDays;
-}
-
-// The partners' trainers: how many stand on the touch screen and their
-// animations (the sprites themselves are not drawn yet).
-void ShowPartners(TradeExchangeWork *work, s32 count)
-{
-    work->partnersShown = static_cast<u8>(count);
-    std::memset(work->partnerAnimation, 0, sizeof work->partnerAnimation);
-}
-
-void SettlePartners(TradeExchangeWork *work)
-{
-    std::memset(work->partnerAnimation, 0, sizeof work->partnerAnimation);
 }
 
 void PrintSpecies(TradeExchangeWork *work)
@@ -233,7 +223,7 @@ s32 Input(TradeExchangeWork *work)
         const s32 index = TradeExchange_TouchedPartner(work->resultCount);
         if (index >= 0) {
             Sound_PlayEffect(TRADE_SOUND_SELECT);
-            work->partnerAnimation[index] = static_cast<u8>(4 * (index + 4));
+            TradeExchange_TouchPartner(work, index);
             TradeExchange_SetNextScreen(work, TRADE_SCREEN_RESULT, 0);
             work->resultIndex = index;
             work->state = SEARCH_LEAVE;
@@ -428,7 +418,7 @@ s32 SearchButton(TradeExchangeWork *work)
         Refuse(work, MESSAGE_SAME_SEARCH);
     } else {
         Sound_PlayEffect(kSoundSearching);
-        SettlePartners(work);
+        TradeExchange_SettlePartners(work);
         Print(work, MESSAGE_SEARCHING, SEARCH_SEND);
     }
     return 3;
@@ -490,7 +480,7 @@ s32 Wait(TradeExchangeWork *work)
     Sound_StopEffect(kSoundSearching, 0);
     if (result >= 0 && result <= work->searchCount && result <= TRADE_RESULTS_MAX) {
         work->resultCount = result;
-        ShowPartners(work, result);
+        TradeExchange_ShowPartners(work, result, 1);
         work->state = SEARCH_ANSWERED;
     } else if (result == TRADE_RESULT_UNREACHABLE || result == TRADE_RESULT_CLIENT_FAULT) {
         work->state = SEARCH_NOT_REACHED;
@@ -535,13 +525,15 @@ s32 NotReached(TradeExchangeWork *work)
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
 s32 WaitPause(TradeExchangeWork *work)
 {
-    if (++work->waitFrames >= kResultsPause) {
+    if (TradeExchange_MessageDone(work) && ++work->waitFrames >= kResultsPause) {
         work->state = work->stateAfterMessage;
     }
     return 3;
@@ -568,9 +560,8 @@ s32 Quit(TradeExchangeWork *work)
     TradeExchange_CloseList(&work->choice);
     if (answer == 1) {
         TradeExchange_SetNextScreen(work, TRADE_SCREEN_MENU, 0);
-        SettlePartners(work);
+        TradeExchange_SettlePartners(work);
         work->resultCount = 0;
-        work->partnersShown = 0;
         work->resultsSelectable = 0;
         work->state = SEARCH_LEAVE;
     } else {
@@ -581,20 +572,18 @@ s32 Quit(TradeExchangeWork *work)
 
 s32 Lost(TradeExchangeWork *work)
 {
-    work->message = MESSAGE_CONNECTION_LOST;
-    work->waitFrames = 0;
+    Print(work, MESSAGE_CONNECTION_LOST, SEARCH_LEAVING, kLeavingSpeed);
     Sound_PlayEffect(kSoundRefused);
-    TradeExchange_SetState(work, SEARCH_WAIT_PAUSE, SEARCH_LEAVING);
+    work->state = SEARCH_WAIT_PAUSE;
     return 3;
 }
 
 s32 Leaving(TradeExchangeWork *work)
 {
-    work->message = MESSAGE_LEAVING;
-    work->waitFrames = 0;
+    Print(work, MESSAGE_LEAVING, SEARCH_LEAVE, kLeavingSpeed);
     Sound_PlayEffect(kSoundRefused);
     TradeExchange_SetNextScreen(work, TRADE_SCREEN_CONNECTION, 0);
-    TradeExchange_SetState(work, SEARCH_WAIT_PAUSE, SEARCH_LEAVE);
+    work->state = SEARCH_WAIT_PAUSE;
     return 3;
 }
 

@@ -159,7 +159,7 @@ TEST(TradeResultScreen, TouchingAnotherPartnerShowsItAndTheShownOneDoesNothing)
     EXPECT_EQ(s.work.state, 2);
     EXPECT_EQ(s.work.resultIndex, 2);
     EXPECT_EQ(s.work.nextScreen, TRADE_SCREEN_RESULT);
-    EXPECT_EQ(s.work.partnerAnimation[2], 4 * 6);
+    EXPECT_EQ(s.work.trainerSprites[3].animation, 4 * 6);
     EXPECT_EQ(Frame(Result, &s.work), 4);
     TradeResultScreen_Exit(&s.work);
     EXPECT_EQ(s.work.screen, TRADE_SCREEN_RESULT);

@@ -445,7 +445,7 @@ TEST(TradeSearchScreen, EveryAnswerOfTheServiceHasItsMessagesAndWay)
         } else if (c.halts == 0) {
             EXPECT_EQ(s.work.state, 1) << c.result;
             EXPECT_EQ(s.work.resultCount, c.result > 0 ? c.result : 0);
-            EXPECT_EQ(s.work.partnersShown, c.result > 0 ? c.result : 0);
+            EXPECT_EQ(s.work.trainerSprites[c.result > 0 ? c.result : 1].shown, c.result > 0 ? 1 : 0);
             EXPECT_EQ(s.work.resultsSelectable, c.result > 0 ? 1 : 0);
             if (c.result > 0) {
                 EXPECT_EQ(waited, 46);
@@ -493,7 +493,7 @@ TEST(TradeSearchScreen, TouchesOpenAFoundPartnerOnlyOnceTheyMayBeChosen)
     EXPECT_EQ(s.work.state, 2);
     EXPECT_EQ(s.work.nextScreen, TRADE_SCREEN_RESULT);
     EXPECT_EQ(s.work.resultIndex, 1);
-    EXPECT_EQ(s.work.partnerAnimation[1], 4 * 5);
+    EXPECT_EQ(s.work.trainerSprites[2].animation, 4 * 5);
     EXPECT_EQ(Sound_CountLoggedEffect(TRADE_SOUND_SELECT), 1u);
     EXPECT_EQ(Frame(Search, &s.work), 4);
 }
