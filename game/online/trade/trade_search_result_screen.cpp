@@ -12,6 +12,8 @@
 #include "game/system/input/input.h"
 #include "game/system/text/string_template.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr u32 kSpeciesMax = 493;
@@ -52,11 +54,37 @@ u8 ShownGender(u8 code)
     return code >= 1 && code <= 3 ? code : 3;
 }
 
+// Archive 104's result picture; panel windows 7 and 8 (the labels) and 9
+// (the lower panel). The creature and trainer panels are not drawn yet.
+constexpr TradeSearchPicture kPicture { 7, 17, kWishTilemap };
+enum ResultWindow : u32 { WINDOW_CREATURE_LABEL = 0, WINDOW_TRAINER_LABEL = 1, WINDOW_LOWER = 2 };
+const TradeTextWindow kWindows[] = {
+    { { 0, 3, 13, 9, 2, 13, 148 }, MESSAGE_LABEL_CREATURE, 0 },
+    { { 0, 16, 13, 13, 2, 13, 166 }, MESSAGE_LABEL_TRAINER, 0 },
+    { { 0, 2, 15, 28, 5, 13, 192 }, 0, 0 },
+};
+
+void DrawLowerPanel(TradeExchangeWork *work)
+{
+    TradeSearch_Print(work, WINDOW_CREATURE_LABEL, MESSAGE_LABEL_CREATURE, 0, 0, 0, true);
+    TradeSearch_Print(work, WINDOW_TRAINER_LABEL, MESSAGE_LABEL_TRAINER, 0, 0, 0, true);
+    if (work->display != nullptr) {
+        TradeExchange_LoadTilemap(work, work->showTrainerPlace != 0 ? kPlaceTilemap : kWishTilemap, 1);
+    }
+    if (work->showTrainerPlace != 0) {
+        TradeSearch_Print(work, WINDOW_LOWER, MESSAGE_PLACE_COUNTRY, 0, 0, 3, true);
+        TradeSearch_Print(work, WINDOW_LOWER, MESSAGE_PLACE_REGION, 0, 8, 19, false);
+    } else {
+        TradeSearch_Print(work, WINDOW_LOWER, 0, 0, 0, 0, true);
+    }
+}
+
 void PrintLowerPanel(TradeExchangeWork *work)
 {
     TradePlacePanel &panel = work->placePanel;
     panel.labelMessages[0] = MESSAGE_LABEL_CREATURE;
     panel.labelMessages[1] = MESSAGE_LABEL_TRAINER;
+    DrawLowerPanel(work);
     if (work->showTrainerPlace != 0) {
         panel.tilemap = kPlaceTilemap;
         work->wantedPanel = {};
@@ -228,7 +256,9 @@ s32 TradeResultScreen_Init(TradeExchangeWork *work)
     TradeExchange_PrintCreaturePanel(work, &r);
     TradeExchange_PrintTrainerPanel(work, &r);
     TradeExchange_DrawCreaturePicture(work, &r);
+    TradeSearch_Draw(work, kPicture, kWindows, static_cast<u32>(std::size(kWindows)));
     PrintLowerPanel(work);
+    TradeExchange_StartWipe(work, 1, 0);
     work->state = RESULT_START;
     return 2;
 }
@@ -243,6 +273,7 @@ s32 TradeResultScreen_Main(TradeExchangeWork *work)
 
 s32 TradeResultScreen_Exit(TradeExchangeWork *work)
 {
+    TradeSearch_Undraw(work);
     TradeExchange_CloseList(&work->choice);
     TradeExchange_AdvanceScreen(work);
     return 1;

@@ -16,6 +16,7 @@
 #include "rtc/rtc.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -604,6 +605,19 @@ const SearchFn kSearchStates[SEARCH_STATES] = { Start, Input, Leave, AskSpecies,
     SearchButton, Send, Wait, Answered, Pause, NotReached, WaitMessage, WaitPause, AskQuit, Quit, Held, Unused,
     Lost, Leaving };
 
+// Archive 104's search picture; the title, the four labels and the two
+// buttons (the values are not printed yet).
+constexpr TradeSearchPicture kPicture { 3, 13, 26 };
+const TradeTextWindow kWindows[] = {
+    { { 0, 1, 1, 28, 2, 13, 148 }, 41, 0 },
+    { { 0, 3, 5, 11, 2, 13, 204 }, 59, 0 },
+    { { 0, 3, 8, 11, 2, 13, 226 }, 61, 0 },
+    { { 0, 3, 11, 11, 2, 13, 248 }, 63, 0 },
+    { { 0, 3, 14, 28, 2, 13, 270 }, 165, 0 },
+    { { 0, 22, 6, 8, 2, 13, 326 }, 65, 1 },
+    { { 0, 22, 11, 8, 2, 13, 342 }, 66, 1 },
+};
+
 } // namespace
 
 s32 TradeExchange_SearchCount(u32 exchangeDate, u32 receptionDate, const RtcDate *today)
@@ -639,6 +653,9 @@ s32 TradeSearchScreen_Init(TradeExchangeWork *work)
     PrintGender(work);
     PrintLevel(work);
     PrintCountry(work);
+    TradeSearch_Draw(work, kPicture, kWindows, static_cast<u32>(std::size(kWindows)));
+    TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1));
+    work->wipeBoth = 0;
     work->state = SEARCH_START;
     return 2;
 }
@@ -653,6 +670,7 @@ s32 TradeSearchScreen_Main(TradeExchangeWork *work)
 
 s32 TradeSearchScreen_Exit(TradeExchangeWork *work)
 {
+    TradeSearch_Undraw(work);
     TradeExchange_FreeSpeciesOrder(work);
     TradeExchange_CloseList(&work->list);
     TradeExchange_CloseList(&work->choice);

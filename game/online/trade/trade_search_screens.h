@@ -12,7 +12,9 @@
 // is named only when its country is in the country list and its region in
 // that country's; the panels check the rest of a record's fields.
 //
-// Main thread. Sources: trade_search_screen.cpp, trade_search_result_screen.cpp.
+// Main thread. Sources: trade_search_screen.cpp, trade_search_result_screen.cpp,
+// trade_search_windows.cpp.
+#include "game/graphics/bg/window.h"
 #include "game/online/trade/trade_exchange_work.h"
 
 struct RtcDate;
@@ -32,6 +34,27 @@ s32 TradeExchange_SearchCount(u32 exchangeDate, u32 receptionDate, const RtcDate
 // region entry, 0 for none or one outside the lists.
 u32 TradeExchange_PlaceCountry(const TradeExchangeRecord *record);
 u32 TradeExchange_PlaceRegion(const TradeExchangeRecord *record);
+
+// The screens' drawing (nothing without a display): the layers with
+// archive 104's picture, the text frames, the lower frame and up to
+// TRADE_SEARCH_WINDOWS text windows, each printed with its entry of the
+// trade bank (0 none) through the template.
+inline constexpr u32 TRADE_SEARCH_WINDOWS = 12;
+struct TradeSearchPicture {
+    u32 palette;
+    u32 tiles;
+    u32 tilemap;
+};
+struct TradeTextWindow {
+    WindowTemplate place;
+    u32 entry;
+    u32 alignment; // 0 left, 1 centred
+};
+void TradeSearch_Draw(TradeExchangeWork *work, const TradeSearchPicture &picture, const TradeTextWindow *windows,
+    u32 count);
+// An entry into a window at (x, y); clear fills the window first.
+void TradeSearch_Print(TradeExchangeWork *work, u32 window, u32 entry, u32 alignment, u32 x, u32 y, bool clear);
+void TradeSearch_Undraw(TradeExchangeWork *work);
 
 // Where the search goes and where it stops the game; tests replace them
 // (null restores the web client and the fatal error screen).
