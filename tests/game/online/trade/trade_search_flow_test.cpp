@@ -16,10 +16,17 @@
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/party/country_table.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
 
 #include "auth/hlx_internet.h"
 #include "soc/wcm.h"
+#include "port/port_trade_exchange.h"
+#include "support/game_frame.h"
+#include "support/golden_screenshot.h"
 #include "support/pxi_channel.h"
+#include "support/trade_exchange_data.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -518,6 +525,108 @@ TEST(TradeSearchFlow, HostileRecordsAreShownDefinedAndABrokenOneIsNotTakenIn)
         return 0;
     }));
     ExpectClean(test::ForkRun(SaveUnchanged));
+}
+
+// Drawn, as the program runs it: the search with its three partners
+// standing around the player's trainer, and the second partner's record
+// turned to its trainer's place; each picture compared with its golden by
+// both compositors.
+TEST(TradeSearchFlow, TheSearchAndTheRecordAreDrawn)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    test::OnlineService service(ServiceArgs(kService + 4, Offers(dir)));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        test::OpenCaptureWindow();
+        CHECK(test::StartOnlineStack());
+        test::StartPxiChannelInChild();
+        test::WriteCreatureKindArchives({});
+        test::WriteTradeExchangeData();
+        WriteSpeciesData();
+        WriteSpeciesOrder(NumberOrder());
+        SaveData *save = test::StartSaveContainer();
+        SysTask_InitSystemLists();
+        TextPrinter_ResetSlots();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        Input_Init();
+        WebRequestKeys keys {};
+        std::strcpy(keys.salt, kSalt);
+        keys.multiplier = kMultiplier;
+        keys.addend = kAddend;
+        keys.checkMask = kMask;
+        CHECK(WebRequest_SetKeys(&keys) == 1);
+        TradeExchangeClient_SetBaseUrl(BaseUrl(kService + 4).c_str());
+        TradeExchangeClient_SetPhaseReaderForTests(Connected);
+        HLXi_SetInternetConnectStatus(4);
+        PortTradeExchange_RegisterFieldCalls();
+        sArgs = {};
+        sArgs.save = save;
+        sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+        sArgs.party = SaveData_GetParty(save);
+        sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+        sArgs.globe = SaveData_GetGlobeData(save);
+        sArgs.records = SaveData_GetGameRecords(save);
+        sArgs.friendRoster = SaveData_GetFriendRoster(save);
+        sArgs.trainerInfo = SaveData_GetTrainerInfo(save);
+        sArgs.creatureIndex = SaveData_GetIndexProgress(save);
+        sArgs.profileId = kPid;
+        sArgs.options = SaveData_GetOptions(save);
+        static Process *sProcess;
+        sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        auto frame = [] {
+            if (sProcess != nullptr && test::RunGameFrame(sProcess) != 0) {
+                Process_Free(sProcess);
+                sProcess = nullptr;
+            }
+        };
+        Player player;
+        int worst = 0;
+        bool partners = false;
+        bool place = false;
+        for (int i = 0; i < 20000 && sProcess != nullptr; i++) {
+            auto *work = static_cast<TradeExchangeWork *>(Process_GetData(sProcess));
+            test::ReleaseAllInput();
+            test::SetTouch(0, 0, 0);
+            if (work != nullptr && !partners && work->screen == TRADE_SCREEN_SEARCH && work->state == 1
+                && work->resultsSelectable != 0) {
+                for (int f = 0; f < 60; f++) {
+                    frame(); // the partners' appear animations and the message
+                }
+                worst = std::max(worst, test::CompareEachCompositorWithGolden(frame, __FILE__, "trade_search_partners.png"));
+                partners = true;
+                continue;
+            }
+            if (work != nullptr && !place && work->screen == TRADE_SCREEN_RESULT && work->state == 1
+                && work->showTrainerPlace != 0) {
+                for (int f = 0; f < 10; f++) {
+                    frame();
+                }
+                worst = std::max(worst, test::CompareEachCompositorWithGolden(frame, __FILE__, "trade_search_place.png"));
+                place = true;
+                continue;
+            }
+            if (work != nullptr && i % 2 == 0) {
+                const Player::Press press = player.Keys(*work);
+                test::HoldButtons(press.keys);
+                if (press.touch) {
+                    test::SetTouch(press.x, press.y, 1);
+                }
+            }
+            frame();
+            if (i % 4 == 0) {
+                usleep(1000); // the service's turn
+            }
+        }
+        CHECK(partners && place);
+        CHECK(worst == 0);
+        CHECK(sProcess == nullptr);
+        CHECK(player.exchanged);
+        return 0;
+    }));
 }
 
 } // namespace
