@@ -10,6 +10,7 @@
 #include "game/data/link/friend_roster.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_state.h"
 #include "game/online/trade/trade_search_screens.h"
@@ -287,6 +288,7 @@ int StartApplication(Player &player, std::vector<s32> *screens, u16 port = kServ
     TradeTransferScreen_SetStopsForTests(&kStops);
     TradeSearchScreen_SetClientForTests(&kWebSearch);
     HLXi_SetInternetConnectStatus(4);
+    PortTradeExchange_RegisterFieldCalls(); // as the program does: the TV's count, the trainers' looks
     sArgs = {};
     sArgs.save = save;
     sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
@@ -371,6 +373,7 @@ TEST(TradeSearchFlow, AFoundPartnersCreatureIsExchangedForABoxCreature)
         CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
         const JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
         CHECK(page != nullptr && page->interactions[0][0] == JOURNAL_INTERACTION_ONLINE_TRADE);
+        CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 1);
         return 0;
     }));
 }
@@ -416,6 +419,7 @@ int SaveUnchanged()
     CHECK(BoxCreature_GetValue(BoxStorage_GetCreature(boxes, 0, 2), CREATURE_VALUE_SPECIES, nullptr) == kGiven);
     CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 0);
     CHECK(GlobeData_GetMark(SaveData_GetGlobeData(save), PartnerCountry(), 2) == 0);
+    CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 0);
     return 0;
 }
 
