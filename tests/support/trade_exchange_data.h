@@ -4,8 +4,10 @@
 // menu row on layer 1; the lower screen's 256-colour stripes), bank 671
 // whose entries read "<word><entry>" (the title, the menu's items and its
 // message, "M<n>" elsewhere), the species names, the demo font and the
-// window frames. Header-only.
+// window frames, and the country and region names the place texts use.
+// Header-only.
 #include "g2d_resource/resource_file.h"
+#include "game/party/country_table.h"
 #include "game/system/files/archive.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/text/message_loader.h"
@@ -28,6 +30,7 @@ namespace test {
 
 inline constexpr u32 kTradePictureArchive = 104;
 inline constexpr u32 kTradeMessageBank = 671;
+inline constexpr u32 kTradeCountryBank = COUNTRY_NAMES_BANK;
 
 inline std::vector<u8> TradePalette(const std::vector<u16> &colours, u32 format)
 {
@@ -150,6 +153,24 @@ inline void WriteTradeMessages()
         const auto word = words.find(i);
         entries.push_back(GameText((word != words.end() ? word->second : std::string("M")) + std::to_string(i)));
     }
+    // The search result's place texts name the partner's country (slot 8)
+    // and region (slot 9).
+    const auto place = [](const std::string &before, u16 slot) {
+        Codes codes = GameChars(before);
+        const Codes name = Placeholder(slot);
+        const Codes end = GameText("");
+        codes.insert(codes.end(), name.begin(), name.end());
+        codes.insert(codes.end(), end.begin(), end.end());
+        return codes;
+    };
+    entries[79] = place("From ", 8);
+    entries[80] = place("In ", 9);
+    std::vector<Codes> countries;
+    std::vector<Codes> regions;
+    for (u32 i = 0; i < 240; i++) {
+        countries.push_back(GameText("Land" + std::to_string(i)));
+        regions.push_back(GameText("Town" + std::to_string(i)));
+    }
     std::vector<Codes> names(500, GameText("Name"));
     // The yes/no question's two answers.
     std::vector<Codes> answers(43, GameText(""));
@@ -158,7 +179,9 @@ inline void WriteTradeMessages()
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
         { { kTradeMessageBank, BuildMessageBank(entries, 0x2671) },
             { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) },
-            { YES_NO_MESSAGE_BANK, BuildMessageBank(answers, 0x3610) } });
+            { YES_NO_MESSAGE_BANK, BuildMessageBank(answers, 0x3610) },
+            { kTradeCountryBank, BuildMessageBank(countries, 0x0694) },
+            { CountryTable_GetRegionBankByCountry(CountryTable_GetCountryId(1)), BuildMessageBank(regions, 0x0676) } });
 }
 
 inline void WriteTradeExchangeData()

@@ -338,6 +338,14 @@ std::string Serve(const std::string &name, int32_t pid, const std::string &body)
             if (Read32(sOffers[i], kDepositIdAt) == id) {
                 std::string taken = sOffers[i];
                 sOffers.erase(sOffers.begin() + static_cast<long>(i));
+                // The player's creature stays with the service (the posted file shows it).
+                const std::string given = body.substr(0, kRecord);
+                if (!sPostedPath.empty()) {
+                    if (FILE *f = std::fopen(sPostedPath.c_str(), "wb")) {
+                        std::fwrite(given.data(), 1, given.size(), f);
+                        std::fclose(f);
+                    }
+                }
                 return taken;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "game/online/trade/trade_deposit_screens.h"
 #include "game/online/trade/trade_exchange_display.h"
+#include "game/online/trade/trade_search_screens.h"
 #include "game/online/trade/trade_trainer_sprites.h"
 #include "game/online/trade/trade_transfer_screen.h"
 
@@ -46,8 +47,8 @@ const ScreenRow kScreens[TRADE_SCREEN_COUNT] = {
     { TradeEntryScreen_Init, TradeEntryScreen_Main, TradeEntryScreen_Exit },
     { TradeMenuScreen_Init, TradeMenuScreen_Main, TradeMenuScreen_Exit },
     { TradeDepositScreen_Init, TradeDepositScreen_Main, TradeDepositScreen_Exit },
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // one search result
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // search
+    { TradeResultScreen_Init, TradeResultScreen_Main, TradeResultScreen_Exit },
+    { TradeSearchScreen_Init, TradeSearchScreen_Main, TradeSearchScreen_Exit },
     { TradeBoxScreen_Init, TradeBoxScreen_Main, TradeBoxScreen_Exit },
     { TradeWantedScreen_Init, TradeWantedScreen_Main, TradeWantedScreen_Exit },
     { TradeTransferScreen_Init, TradeTransferScreen_Main, TradeTransferScreen_Exit },

@@ -111,6 +111,24 @@ struct TradeWantedPanel {
     s32 levelMessage; // 0 none
 };
 
+// The search screens' printed values: the four criteria panels (species
+// name, gender code, level message, country entry; 0 none), and the
+// result screen's lower panel (tilemap 28 the place, 27 the wish) with the
+// place texts' names (country entry, region entry; 0 empty).
+struct TradeSearchPanels {
+    u32 speciesName;
+    u8 gender;
+    s32 levelMessage;
+    u32 country;
+};
+struct TradePlacePanel {
+    u32 tilemap;
+    u32 countryName;
+    u32 regionName;
+    s32 placeMessages[2];
+    s32 labelMessages[2];
+};
+
 enum TradeExchangeScreen : s32 {
     TRADE_SCREEN_CONNECTION = 0,
     TRADE_SCREEN_MENU = 1,
@@ -205,6 +223,17 @@ struct TradeExchangeWork {
     void *childArgs;
     u8 rebuildDisplay;
     u32 displayRebuilds;
+    // The search and its results.
+    TradeWanted searchWanted; // species 0 none; gender 1 male, 2 female, 3 either
+    TradeWanted lastSearchWanted;
+    s32 lastSearchCountry;
+    u16 searchItem; // 0-3 the rows, 4 the search button, 5 back
+    u8 resultsSelectable;
+    u8 showTrainerPlace;
+    s32 searchCount;    // records the last request asked for
+    u32 searchFormSize; // 7 or 8 bytes
+    TradeSearchPanels searchPanels;
+    TradePlacePanel placePanel;
 };
 
 inline void TradeExchange_SetState(TradeExchangeWork *work, s32 state, s32 stateAfterMessage)

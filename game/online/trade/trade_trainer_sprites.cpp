@@ -376,6 +376,13 @@ void TradeExchange_SettlePartners(TradeExchangeWork *work)
     }
 }
 
+void TradeExchange_TouchPartner(TradeExchangeWork *work, s32 slot)
+{
+    if (slot >= 0 && slot < TRADE_PARTNER_SLOTS) {
+        SetAnimation(&work->trainerSprites[1 + slot], static_cast<u16>(4 * (slot + 4)));
+    }
+}
+
 void TradeExchange_FreeTrainerGraphics(TradeExchangeWork *work)
 {
     if (work->topScreenReady == 1) {

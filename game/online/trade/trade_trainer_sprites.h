@@ -78,6 +78,9 @@ bool TradeExchange_TrainerFlyOff(TradeExchangeWork *work, u32 gender);
 void TradeExchange_ShowPartners(TradeExchangeWork *work, s32 count, u32 withEffect);
 // Every shown partner takes its standing animation.
 void TradeExchange_SettlePartners(TradeExchangeWork *work);
+// The touched partner (slot 0-6) takes its chosen animation; other slots
+// do nothing.
+void TradeExchange_TouchPartner(TradeExchangeWork *work, s32 slot);
 // Lets the trainer pictures and palettes go once a slide has finished
 // (topScreenReady 1).
 void TradeExchange_FreeTrainerGraphics(TradeExchangeWork *work);
