@@ -20,6 +20,10 @@ void Verify(GiftDistSession *s)
     GiftDistProgress progress {};
     GiftDistReceiver_GetProgress(&progress);
     sLength = progress.length;
+    if (const u8 *description = GiftDistReceiver_GetDescription()) {
+        std::memcpy(s->description, description, sizeof s->description);
+        s->hasDescription = true;
+    }
     sState.store(GiftDistReceiver_Verify(&s->checksum) != 0 ? GIFT_DIST_VERIFIED : GIFT_DIST_VERIFY_FAILED);
 }
 
@@ -48,6 +52,7 @@ void GiftDist_Begin(GiftDistSession *session, u32 heapId)
     session->heapId = heapId;
     session->checksum = 0;
     session->icon = false;
+    session->hasDescription = false;
     sLength = 0;
     sState.store(GIFT_DIST_START_DRIVER);
 }
@@ -140,6 +145,11 @@ void GiftDist_Stop(GiftDistSession *session)
         WirelessIcon_Destroy();
         session->icon = false;
     }
+}
+
+const u8 *GiftDist_GetDescription(const GiftDistSession *session)
+{
+    return session->hasDescription ? session->description : nullptr;
 }
 
 u32 GiftDist_TakePacket(const GiftDistSession *session, GiftPacket *packet)

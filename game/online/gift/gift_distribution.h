@@ -32,6 +32,8 @@ struct GiftDistSession {
     u32 heapId;
     u16 checksum;
     bool icon;
+    bool hasDescription;
+    u8 description[GIFT_DIST_PIECE_SIZE]; // kept past the receiver's end
 };
 
 // Resets the session and sets state 37.
@@ -43,6 +45,8 @@ void GiftDist_Step(GiftDistSession *session);
 void GiftDist_OnReceiverEvent(u32 event);
 // Stops the driver, frees the work area and removes the icon; safe twice.
 void GiftDist_Stop(GiftDistSession *session);
+// The description packet, once one came before the receiver ended; else null.
+const u8 *GiftDist_GetDescription(const GiftDistSession *session);
 // The gift of a verified 936-byte transfer (header first, card from byte
 // 80); 0 for any other state or length.
 u32 GiftDist_TakePacket(const GiftDistSession *session, GiftPacket *packet);

@@ -679,7 +679,7 @@ u32 HandleDistWait(GiftReceptionData *d)
     // The title comes from the description; without one the window stays empty.
     u16 title[GIFT_CARD_TITLE_LENGTH];
     std::memset(title, 0xFF, sizeof title);
-    if (const u8 *description = GiftDistReceiver_GetDescription()) {
+    if (const u8 *description = GiftDist_GetDescription(&d->dist)) {
         std::memcpy(title, description, sizeof title);
     }
     ShowTitleChars(d, title);

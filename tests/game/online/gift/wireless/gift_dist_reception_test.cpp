@@ -40,6 +40,7 @@ using test::TitleStage;
 
 constexpr u32 kMessageTile = 40;
 constexpr u32 kMessageWidth = 27;
+constexpr u32 kTitleTile = 452;
 constexpr u16 kGiftId = 1500;
 constexpr u8 kSenderLast = 0x37;
 const u8 kSenderMac[6] = { 0x98, 0xE2, 0x55, 0, 0, kSenderLast };
@@ -107,8 +108,13 @@ std::vector<test::DistBeacon> Distribution(const GiftPacket &packet, u32 length,
     if (damaged) {
         t.pieces[3][20] ^= 1;
     }
-    std::vector<test::DistBeacon> beacons = t.pieces;
-    beacons.push_back(t.description);
+    // The description between every two pieces, so that it is in before the
+    // last piece whatever beacon the search starts at.
+    std::vector<test::DistBeacon> beacons;
+    for (const test::DistBeacon &piece : t.pieces) {
+        beacons.push_back(t.description);
+        beacons.push_back(piece);
+    }
     return beacons;
 }
 
@@ -158,7 +164,8 @@ TEST(GiftDistReception, ADistributedGiftIsCheckedStoredAndSaved)
     std::vector<TitleStage> stages = ToDistributionSearch();
     const std::vector<TitleStage> rest = {
         { "accept", Message(4), [] {
-             std::printf("gift offered\n");
+             const u8 *chars = static_cast<const u8 *>(Bg_GetCharPtr(0));
+             std::printf("gift offered, title letters %u\n", test::CountWindowLetters(chars + kTitleTile * 32, 26, 0));
              test::PressOnce({ SIM_BUTTON_A });
          },
             10 },
@@ -167,7 +174,8 @@ TEST(GiftDistReception, ADistributedGiftIsCheckedStoredAndSaved)
     stages.insert(stages.end(), rest.begin(), rest.end());
     test::ChildResult child = test::RunTitleScript(Options(), stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    ExpectInOrder(child.output, { "gift offered\n", "received shown\n" });
+    // The title window shows the description's title ("Radio gift", 10 letters).
+    ExpectInOrder(child.output, { "gift offered, title letters 10\n", "received shown\n" });
     // save.bin read back in a process of its own.
     test::ChildResult saved = test::ForkRun([] {
         SaveData *save = test::StartSaveContainer();
