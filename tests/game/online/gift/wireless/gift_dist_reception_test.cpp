@@ -4,7 +4,8 @@
 // the co-processor's scans) bring a gift that is checked, stored, saved
 // in save.bin; a transfer of another length, a
 // failed verification and B before any sender end in message 23 with
-// save.bin as it was.
+// save.bin as it was; and a sender console in a process of its own,
+// beaconing over the transport, gives its gift to the game.
 #include "game/data/link/gift_data.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/online/gift/gift_dist_receiver.h"
@@ -15,9 +16,11 @@
 #include "game/title/main_menu.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
+#include "sim/sim_boot.h"
 #include "support/fake_radio.h"
 #include "support/gift_data_tree.h"
 #include "support/gift_dist_beacons.h"
+#include "support/gift_dist_sender.h"
 #include "support/gift_packet_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -33,6 +36,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -231,6 +240,77 @@ TEST(GiftDistReception, WhatIsNoGiftEndsInNoSenderAndLeavesTheSave)
         ExpectInOrder(child.output, { "no sender shown\n", "top menu again\n" });
         EXPECT_EQ(test::ReadSaveFile(), before);
     }
+}
+
+// The sender is a console of its own (the transport's host, beaconing
+// over ENet); the game joins the transport as a client and finds it.
+TEST(GiftDistReception, AGiftFromTheSenderConsoleArrivesOverTheTransport)
+{
+    test::TempDir dir;
+    WriteGiftSave();
+    const std::string root = dir.path();
+    const std::string stop = root + "/stop";
+    const GiftPacket packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
+        .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT,
+        .title = "ConsoleCard" });
+    const test::DistTransfer t = test::MakeDistTransfer(reinterpret_cast<const u8 *>(&packet), GIFT_PACKET_SIZE,
+        test::kDistSenderMacBytes, "Console");
+    std::vector<test::DistBeacon> beacons;
+    for (const test::DistBeacon &piece : t.pieces) {
+        beacons.push_back(t.description);
+        beacons.push_back(piece);
+    }
+    // Forked before the game's run, from this thread alone: a fork beside
+    // the run's own threads could inherit a lock held by one of them.
+    const pid_t sender = fork();
+    if (sender == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::_Exit(test::RunDistSender(root + "/sender", beacons, stop, 60));
+    }
+    ASSERT_GT(sender, 0);
+    test::TitleRunOptions options = Options();
+    options.radio = true;
+    options.timeoutSeconds = 60;
+    options.maxFrames = 6000;
+    std::vector<TitleStage> stages = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), [] {
+             char program[] = "zul";
+             char role[] = "--net-client";
+             char *argv[] = { program, role, nullptr };
+             SIM_StartNet(2, argv);
+             test::PressOnce({ SIM_BUTTON_START });
+         } },
+    };
+    std::vector<TitleStage> search = ToDistributionSearch();
+    stages.insert(stages.end(), search.begin() + 1, search.end());
+    const std::vector<TitleStage> rest = {
+        { "accept", Message(4), [] {
+             std::printf("console gift offered\n");
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "received", Message(8), [] { std::printf("received shown\n"); }, 10 },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    test::ChildResult child = test::RunTitleScript(options, stages);
+    test::Touch(stop);
+    int status = -1;
+    const bool ended = test::WaitUntil([&] { return waitpid(sender, &status, WNOHANG) == sender; }, 20000);
+    if (!ended) {
+        kill(sender, SIGKILL);
+        waitpid(sender, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectInOrder(child.output, { "console gift offered\n", "received shown\n" });
+    test::ChildResult saved = test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        GiftData *block = GiftData_FromSave(save);
+        std::printf("received bit %u, card %u\n", GiftData_IsReceived(block, kGiftId), GiftData_HasCard(block));
+        return 0;
+    });
+    EXPECT_NE(saved.output.find("received bit 1, card 1\n"), std::string::npos) << saved.output;
 }
 
 } // namespace
