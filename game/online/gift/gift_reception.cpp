@@ -7,6 +7,7 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/online/gift/gift_album.h"
+#include "game/online/gift/gift_distribution.h"
 #include "game/online/gift/gift_download.h"
 #include "game/online/gift/gift_record.h"
 #include "game/online/gift/gift_save.h"
@@ -121,6 +122,10 @@ enum ReceptionState : u32 {
     ST_SAVING = 24,
     ST_SAVED = 25,
     ST_DOWNLOAD = 27,
+    ST_DIST_ACCEPT = 31,
+    ST_DIST_WAIT = 32,
+    ST_DIST_ACCEPTED = 33,
+    ST_DIST_DECLINED = 36,
     ST_REFUSE = 49,
     ST_PRINTING = 50,
     ST_REFUSED = 51,
@@ -165,6 +170,7 @@ struct GiftReceptionData {
     bool saveHook;
     WaitIcon *waitIcon;
     GiftDownload download;
+    GiftDistSession dist;
 };
 
 void RunScheduledBgUpdates(void *data)
@@ -319,7 +325,8 @@ void OpenYesNo(GiftReceptionData *d)
     d->yesNo = ChoiceMenu_NewYesNoWithPos(d->config, &kYesNoWindow, kFrameTile, kFramePalette, 0, kHeapId);
 }
 
-void ShowTitle(GiftReceptionData *d)
+// The title window with up to 36 characters (0xFFFF ends them early).
+void ShowTitleChars(GiftReceptionData *d, const u16 *title)
 {
     CloseTitle(d);
     Window_AddFromTemplate(d->config, &d->title, &kTitleWindow);
@@ -328,13 +335,18 @@ void ShowTitle(GiftReceptionData *d)
     String *text = String_New(GIFT_CARD_TITLE_LENGTH + 1, kHeapId);
     if (text != nullptr) {
         u16 chars[GIFT_CARD_TITLE_LENGTH + 1];
-        std::memcpy(chars, d->packet.header.title, sizeof d->packet.header.title);
+        std::memcpy(chars, title, GIFT_CARD_TITLE_LENGTH * sizeof(u16));
         chars[GIFT_CARD_TITLE_LENGTH] = 0xFFFF;
         String_CopyChars(text, chars);
         TextPrinter_Add(&d->title, kMessageFont, text, 0, 0, TEXT_PRINTER_INSTANT, nullptr);
         String_Free(text);
     }
     Window_PutAndCopy(&d->title);
+}
+
+void ShowTitle(GiftReceptionData *d)
+{
+    ShowTitleChars(d, d->packet.header.title);
 }
 
 // The error window of the online source: its number and the bank's text.
@@ -512,6 +524,12 @@ u32 HandleSourceQuestion(GiftReceptionData *d)
         d->receivedThrough = ST_DOWNLOAD;
         GiftDownload_Begin(&d->download, d->save, kHeapId);
         return ST_DOWNLOAD;
+    case GIFT_SOURCE_DISTRIBUTION:
+        Print(d, MSG_SEARCHING, false);
+        ShowWaitIcon(d);
+        d->receivedThrough = ST_DIST_WAIT;
+        GiftDist_Begin(&d->dist, kHeapId);
+        return ST_DIST_WAIT;
     default:
         // No sender can be found over the wireless link yet.
         return ST_NO_SENDER;
@@ -637,6 +655,76 @@ u32 HandleDownload(GiftReceptionData *d)
     }
 }
 
+u32 HandleDistWait(GiftReceptionData *d)
+{
+    GiftDist_Step(&d->dist);
+    switch (GiftDist_GetState()) {
+    case GIFT_DIST_VERIFIED:
+        break;
+    case GIFT_DIST_VERIFY_FAILED:
+    case GIFT_DIST_STOPPED_EMPTY:
+        GiftDist_Stop(&d->dist);
+        return ST_NO_SENDER;
+    default:
+        return ST_DIST_WAIT;
+    }
+    HideWaitIcon(d);
+    if (GiftDist_TakePacket(&d->dist, &d->packet) == 0) {
+        return ST_NO_SENDER;
+    }
+    d->checkResult = GiftPacket_Check(d->save, &d->packet, GIFT_SOURCE_DISTRIBUTION);
+    if (d->checkResult == GIFT_CHECK_NOT_FOR_GAME) {
+        return ST_REFUSE;
+    }
+    // The title comes from the description; without one the window stays empty.
+    u16 title[GIFT_CARD_TITLE_LENGTH];
+    std::memset(title, 0xFF, sizeof title);
+    if (const u8 *description = GiftDist_GetDescription(&d->dist)) {
+        std::memcpy(title, description, sizeof title);
+    }
+    ShowTitleChars(d, title);
+    Print(d, MSG_ACCEPT, false);
+    OpenYesNo(d);
+    return ST_DIST_ACCEPT;
+}
+
+u32 HandleDistAccept(GiftReceptionData *d)
+{
+    GiftDist_Step(&d->dist);
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(d->yesNo, kHeapId);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return ST_DIST_ACCEPT;
+    }
+    d->yesNo = nullptr;
+    if (answer != 0) {
+        CloseTitle(d);
+        return ST_DIST_DECLINED;
+    }
+    if (d->checkResult != GIFT_CHECK_OK && d->checkResult != GIFT_CHECK_SHARED_COPY) {
+        return ST_REFUSE;
+    }
+    Print(d, MSG_SAVING, false);
+    return ST_DIST_ACCEPTED;
+}
+
+u32 HandleDistAccepted(GiftReceptionData *d)
+{
+    ShowWaitIcon(d);
+    StoreGift(d);
+    return ST_SAVING;
+}
+
+u32 HandleDistDeclined(GiftReceptionData *d)
+{
+    GiftDist_Step(&d->dist);
+    const u32 state = GiftDist_GetState();
+    if (state < GIFT_DIST_VERIFIED) {
+        return ST_DIST_DECLINED;
+    }
+    GiftDist_Stop(&d->dist);
+    return OpenSourceMenu(d);
+}
+
 u32 HandleRefuse(GiftReceptionData *d)
 {
     return Refuse(d);
@@ -726,6 +814,10 @@ const StateRow kStates[] = {
     { ST_SAVING, HandleSaving },
     { ST_SAVED, HandleSaved },
     { ST_DOWNLOAD, HandleDownload },
+    { ST_DIST_ACCEPT, HandleDistAccept },
+    { ST_DIST_WAIT, HandleDistWait },
+    { ST_DIST_ACCEPTED, HandleDistAccepted },
+    { ST_DIST_DECLINED, HandleDistDeclined },
     { ST_REFUSE, HandleRefuse },
     { ST_PRINTING, HandlePrinting },
     { ST_REFUSED, HandleRefused },
@@ -747,6 +839,7 @@ Handler HandlerOf(u32 state)
 
 void FreeScreen(GiftReceptionData *d)
 {
+    GiftDist_Stop(&d->dist);
     CloseMenu(d);
     CloseYesNo(d);
     CloseTitle(d);
