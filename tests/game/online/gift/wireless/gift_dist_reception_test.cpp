@@ -117,11 +117,12 @@ std::vector<test::DistBeacon> Distribution(const GiftPacket &packet, u32 length,
     if (damaged) {
         t.pieces[3][20] ^= 1;
     }
-    // The description between every two pieces, so that it is in before the
-    // last piece whatever beacon the search starts at.
+    // The description shown four times as long as each piece: the receiver
+    // samples the radio at its own pace, and a description it never sees
+    // leaves the title out (completion does not wait for it).
     std::vector<test::DistBeacon> beacons;
     for (const test::DistBeacon &piece : t.pieces) {
-        beacons.push_back(t.description);
+        beacons.insert(beacons.end(), 4, t.description);
         beacons.push_back(piece);
     }
     return beacons;
