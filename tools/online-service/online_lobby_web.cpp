@@ -246,6 +246,9 @@ void Hang(const std::atomic<bool> &stop)
     }
 }
 
+// Set by the "vanish" fault: the listener closes after this connection.
+bool sVanished = false;
+
 void Handle(int fd, const std::atomic<bool> &stop)
 {
     const std::string target = ReadTarget(fd, stop);
@@ -268,6 +271,10 @@ void Handle(int fd, const std::atomic<bool> &stop)
         std::_Exit(0);
     }
     if (mode == "close") {
+        return;
+    }
+    if (mode == "vanish") {
+        sVanished = true;
         return;
     }
     if (mode == "hang") {
@@ -332,6 +339,9 @@ void Listen(int listener, const std::atomic<bool> *stop)
                 Handle(fd, *stop);
                 shutdown(fd, SHUT_WR);
                 close(fd);
+            }
+            if (sVanished) {
+                break;
             }
         }
     }

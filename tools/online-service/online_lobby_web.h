@@ -20,7 +20,8 @@
 //       N characters), "badhash" (the reply's signature off by one digit),
 //       "error" (an "error:" line), "status6", "short:N" (the signed reply
 //       cut to its first N bytes), "hang" (held, never answered), "close"
-//       (no reply), "exit" (the service ends at once), "nohash" (unsigned).
+//       (no reply), "exit" (the service ends at once), "vanish" (no reply, and the
+//       web service stops listening), "nohash" (unsigned).
 //   --lobby-web-trace FILE      each accepted data request appends
 //       "NAME PID LENGTH" (the plain payload's length) to FILE.
 #include <atomic>

@@ -304,7 +304,7 @@ inline s32 State()
 inline bool ShutDown()
 {
     ZVQ_LobbyShutdown();
-    return StepUntil([] { return ZVQ_LobbyGetContext() == nullptr && ZVQ_LobbyProcess() == 0; });
+    return StepUntil([] { return ZVQ_LobbyGetContext() == nullptr && ZVQ_LobbyProcess() == 0; }, 60000);
 }
 
 } // namespace lobbylib

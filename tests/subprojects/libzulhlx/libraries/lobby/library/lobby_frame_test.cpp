@@ -137,15 +137,13 @@ TEST(LobbyFrame, WebFaultsEndInTheirErrors)
 TEST(LobbyFrame, AServiceVanishingMidRequestGivesTheErrorState)
 {
     test::TempDir dir;
-    auto service = StartService(dir, "", { "--lobby-web-fault", "getVIP=exit" });
+    auto service = StartService(dir, "", { "--lobby-web-fault", "getVIP=vanish" });
     ASSERT_TRUE(service->Ready());
     ExpectChild([] {
         CHECK(StartStack() == 0);
         CHECK(Start(500, Profile(9)) == 0);
         CHECK(StepUntil([] { return State() == 10; }, 20000));
-        // The whole service ends: the chat connection's loss (3) or the
-        // VIP request's failure (5), whichever is seen first.
-        CHECK(ZVQ_LobbyGetErrorCode() == 3 || ZVQ_LobbyGetErrorCode() == 5);
+        CHECK(ZVQ_LobbyGetErrorCode() == 5);
         CHECK(Logged("scheduleReceived 0"));
         CHECK(Count("vip") == 0);
         CHECK(ShutDown());
