@@ -250,3 +250,51 @@ TEST(LobbyFrame, TheInterfaceAnswersWithoutAContextAndMapsItsCodes)
 }
 
 } // namespace
+
+namespace {
+
+using namespace lobbylib;
+
+TEST(LobbyFrame, HostileKeysAndMessagesGiveDefinedResults)
+{
+    const std::string channel = std::string(kPrefix) + "M!hostile";
+    const std::vector<u8> claims(16, 0xFF); // a timetable claiming 65,535 records
+    const std::vector<u8> recruit67(67, 1);
+    const std::vector<u8> system23(23, 0);
+    std::string scenario = BotLines("hostile", 601);
+    scenario += "start key " + channel + " * b_lib_c_lobby " + Encode(claims.data(), 16) + "\n";
+    scenario += "start key " + channel + " * b_lib_c_time abc\n";
+    scenario += "start key " + channel + " N_601_1 g_game @@@@\n";
+    const char *lines[] = { "garbage", "0 6 X A 3 _  hi", "0 6 S A ffffffffffff _  hi", "0 6 B A 3 _  ***",
+        "0 6 B S 0 _  AAAAAA" };
+    for (const char *line : lines) {
+        scenario += "joined " + channel + " utm " + channel + " N_601_1 " + line + "\n";
+    }
+    scenario += "joined " + channel + " utm " + channel + " N_601_1 0 6 B S 1 _  " + Encode(recruit67.data(), 67) + "\n";
+    scenario += "joined " + channel + " key " + channel + " N_601_1 b_lib_u_system " + Encode(system23.data(), 23) + "\n";
+    // The bot's good record again, so that he can be entered.
+    const std::string bot = BotLines("hostile", 601);
+    const size_t at = bot.find("start key " + channel + " N_601_1 b_lib_u_system");
+    scenario += "joined " + channel + bot.substr(at + 5, bot.find('\n', at) - at - 5) + "\n";
+    test::TempDir dir;
+    auto service = StartService(dir, scenario);
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        CHECK(Start(500, Profile(9)) == 0);
+        CHECK(StepUntil([] { return State() == 8 || State() == 10; }));
+        CHECK(State() == 8);
+        StepFor(200);
+        CHECK(Count("data") == 0 && Count("binary") == 0 && Count("text") == 0 && Count("recruit") == 0);
+        CHECK(Logged("userEntered 601 5 152"));
+        // The bad timetable was replaced by the own one, the time by now.
+        const ZVQ_LobbyContext *c = ZVQ_LobbyGetContext();
+        CHECK(c->schedule.lockDelay == 30 && c->schedule.events.empty());
+        CHECK(c->schedule.baseTimeKnown == 1 && c->schedule.baseTime > 0);
+        CHECK(ShutDown());
+        CHECK(lobbytest::gHeap.live == 0);
+        return 0;
+    });
+}
+
+} // namespace
