@@ -83,9 +83,11 @@ inline s64 gNow = kBaseTime;
 inline int gFramesPerSecond = 5;
 inline int gFrame = 0;
 
+inline u64 gClientStep = 17; // the chat client's milliseconds a frame
+
 inline void Tick()
 {
-    gClientMs += 17;
+    gClientMs += gClientStep;
     if (++gFrame % gFramesPerSecond == 0) {
         gNow++;
         gClock->Set(gNow);

@@ -61,6 +61,13 @@ TEST(LobbyFrame, StartReachesThePlazaWithTheCallbacksInOrderThenLocksAndEnds)
         CHECK(ZVQ_LobbyGetTime(&time) == 0 && time.baseTime > 0 && time.lockTime == 0);
         u32 imageSize = 0;
         CHECK(ZVQ_LobbyGetSchedule(nullptr, &imageSize) == 3 && imageSize == 16);
+        // The questionnaire's answer: range, one at a time, its result.
+        CHECK(ZVQ_LobbySubmitQuestionnaire(3) == 3);
+        CHECK(ZVQ_LobbySubmitQuestionnaire(1) == 0);
+        CHECK(ZVQ_LobbySubmitQuestionnaire(2) == 4);
+        CHECK(StepUntil([] { return Logged("questionnaireSent 0"); }));
+        CHECK(ZVQ_LobbySubmitQuestionnaire(2) == 0);
+        CHECK(StepUntil([] { return Count("questionnaireSent 0") == 2; }));
         // The default timetable locks 30 s after the room's base time.
         CHECK(StepUntil([] { return Logged("event 0"); }, 30000));
         CHECK(ZVQ_LobbyGetTime(&time) == 0 && time.lockTime != 0);
@@ -199,6 +206,29 @@ TEST(LobbyFrame, AFullListOpensANewRoom)
         CHECK(tail < 1000);
         u32 count = 0;
         CHECK(ZVQ_LobbyGetUserIdList(nullptr, &count) == 0 && count == 0);
+        CHECK(ShutDown());
+        return 0;
+    });
+}
+
+TEST(LobbyFrame, AFailedRoomListIsAskedAgain)
+{
+    test::TempDir dir;
+    auto service = StartService(dir, "welcome ignore LIST\n");
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        gClientStep = 1000; // the unanswered list fails after 60 frames
+        CHECK(Start(500, Profile(9)) == 0);
+        CHECK(StepUntil([] { return State() == 5; }));
+        CHECK(StepUntil([] {
+            int lists = 0;
+            for (size_t i = 1; i < gHeard.states.size(); i++) {
+                lists += gHeard.states[i] == 5 && gHeard.states[i - 1] == 4 ? 1 : 0;
+            }
+            return lists >= 2;
+        }));
+        CHECK(State() == 5 || State() == 4);
         CHECK(ShutDown());
         return 0;
     });
