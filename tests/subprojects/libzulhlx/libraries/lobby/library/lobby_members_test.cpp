@@ -64,6 +64,7 @@ TEST(LobbyMembers, TwoMembersShareTheRoomTheLockTheEventsRecruitsAndTexts)
     const std::string b8 = dir.file("b8");
     const std::string bDone = dir.file("bdone");
     const std::string aStopped = dir.file("astopped");
+    const std::string aRepublished = dir.file("arepublished");
     const std::vector<std::string> expectedEvents { "event 0", "event 11", "event 12", "event 13" };
     auto first = [&]() -> int {
         CHECK(StartStack() == 0);
@@ -100,6 +101,12 @@ TEST(LobbyMembers, TwoMembersShareTheRoomTheLockTheEventsRecruitsAndTexts)
         if (Events() != expectedEvents) {
             return 2;
         }
+        // A timetable stored after the lock must not unlock the room.
+        {
+            const ZVQ_Bytes image = ZVQ_LobbySchedule_ToBytes(&ZVQ_LobbyGetContext()->schedule);
+            CHECK(ZVQ_LobbySetChannelData(-1, 0, "b_lib_c_lobby", image.data(), static_cast<u32>(image.size())) == 0);
+        }
+        Mark(aRepublished);
         StepFor(300);
         CHECK(ShutDown());
         CHECK(lobbytest::gHeap.live == 0);
@@ -152,6 +159,9 @@ TEST(LobbyMembers, TwoMembersShareTheRoomTheLockTheEventsRecruitsAndTexts)
         // Time and lock as the game reads them.
         ZVQ_LobbyTimeRecord time {};
         CHECK(ZVQ_LobbyGetTime(&time) == 0 && time.lockTime != 0 && time.baseTime != 0);
+        CHECK(StepUntil([&] { return Exists(aRepublished); }, 20000));
+        StepFor(300);
+        CHECK(ZVQ_LobbyGetContext()->schedule.state == ZVQ_LOBBY_SCHEDULE_LOCKED);
         StepFor(300);
         CHECK(ShutDown());
         CHECK(lobbytest::gHeap.live == 0);
