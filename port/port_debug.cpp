@@ -33,6 +33,7 @@
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
 #include "port/port_chat_check.h"
+#include "port/port_lobby_check.h"
 #include "port/port_connect_check.h"
 #include "port/port_login_check.h"
 #include "port/port_match_check.h"
@@ -343,6 +344,9 @@ void DrawOnlineWindow(bool *open)
             }
             if (ImGui::MenuItem("Visit chat channel")) {
                 PortDebug_SetChatLines(PortChatCheck_Lines(PORT_CHAT_CHECK_CONFIGURED));
+            }
+            if (ImGui::MenuItem("Visit the plaza")) {
+                PortDebug_SetChatLines(PortLobbyCheck_Lines(PORT_LOBBY_CHECK_CONFIGURED));
             }
             ImGui::EndPopup();
         }

@@ -123,6 +123,7 @@
 #include "port/port_online_locator.h"
 #include "port/save_file.h"
 #include "port/save_keep.h"
+#include "port/port_lobby.h"
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
 #include "sim/sim_boot.h"
@@ -669,6 +670,7 @@ void Port_OpenDoors()
     Online_RegisterDriverStart(CommWireless_StartDriver);
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
+    PortLobby_Configure(SIM_GetOptions());
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();

@@ -22,7 +22,8 @@
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
 // Its data server (--gds): online_data_server.h. The trade service
-// (--exchange): online_exchange_server.h.
+// (--exchange): online_exchange_server.h. The plaza lobby's web service
+// (--lobby-web): online_lobby_web.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
@@ -37,6 +38,7 @@
 #include "online_exchange_server.h"
 #include "online_http.h"
 #include "online_listen.h"
+#include "online_lobby_web.h"
 #include "online_https.h"
 #include "online_master_server.h"
 #include "online_netcheck.h"
@@ -512,7 +514,8 @@ int main(int argc, char **argv)
             // Taken by the master service.
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value)) {
+            !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value) &&
+            !LobbyWebOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
@@ -552,6 +555,7 @@ int main(int argc, char **argv)
     StartPresence(servers, sStop);
     StartChat(servers, sStop);
     StartExchange(servers, sStop);
+    StartLobbyWeb(servers, sStop);
     std::printf("ready\n");
     std::fflush(stdout);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(lifetime);

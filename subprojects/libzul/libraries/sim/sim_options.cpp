@@ -559,6 +559,16 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineChatDomain, 0, sizeof o->onlineChatDomain);
         std::memcpy(o->onlineChatDomain, value,
             static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strncmp(key, "LobbyWeb", 8) == 0) {
+        static const char *const kLobbyKeys[4] = { "LobbyWebRelease", "LobbyWebDevelopment", "LobbyWebTest",
+            "LobbyWebParameters" };
+        for (int i = 0; i < 4; i++) {
+            if (std::strcmp(key, kLobbyKeys[i]) == 0) {
+                char *to = i < 3 ? o->onlineLobbyWeb[i] : o->onlineLobbyWebParameters;
+                std::memset(to, 0, SIM_ONLINE_ADDRESS_SIZE);
+                std::memcpy(to, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+            }
+        }
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "TradeUrl") == 0) {
         std::memset(o->onlineTradeUrl, 0, sizeof o->onlineTradeUrl);
         std::memcpy(o->onlineTradeUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
@@ -643,6 +653,10 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "AuthUrl=%s\n", o->onlineAuthUrl);
     std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
     std::fprintf(f, "ChatDomain=%s\n", o->onlineChatDomain);
+    std::fprintf(f, "LobbyWebRelease=%s\n", o->onlineLobbyWeb[0]);
+    std::fprintf(f, "LobbyWebDevelopment=%s\n", o->onlineLobbyWeb[1]);
+    std::fprintf(f, "LobbyWebTest=%s\n", o->onlineLobbyWeb[2]);
+    std::fprintf(f, "LobbyWebParameters=%s\n", o->onlineLobbyWebParameters);
     std::fprintf(f, "TradeUrl=%s\n", o->onlineTradeUrl);
     std::fprintf(f, "TradeSalt=%s\n", o->onlineTradeSalt);
     std::fprintf(f, "TradeMultiplier=%s\n", o->onlineTradeMultiplier);

@@ -111,6 +111,13 @@ struct SimOptions {
     // [Online] ChatDomain: the plaza chat service's domain; its host is the
     // game name, a full stop and this. Empty (the default) names none.
     char onlineChatDomain[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] LobbyWebRelease, LobbyWebDevelopment, LobbyWebTest: the
+    // plaza lobby web service's base addresses of server kinds 0-2
+    // ("http://host:port/", kinds 1 and 2 ending "/games/"; HTTP or HTTPS).
+    // [Online] LobbyWebParameters: its 63-character parameter string.
+    // Empty (the default) keeps the lobby library's own.
+    char onlineLobbyWeb[3][SIM_ONLINE_ADDRESS_SIZE];
+    char onlineLobbyWebParameters[SIM_ONLINE_ADDRESS_SIZE];
     // [Online] TradeUrl: the trade exchange's service ("http://host:port";
     // tools/online-service started with "--exchange 43557" by default).
     // [Online] TradeSalt (exactly 20 characters), TradeMultiplier,

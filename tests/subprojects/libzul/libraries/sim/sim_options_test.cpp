@@ -101,6 +101,10 @@ const char *const kDefaultFile =
     "AuthUrl=\n"
     "ConnTestUrl=\n"
     "ChatDomain=\n"
+    "LobbyWebRelease=\n"
+    "LobbyWebDevelopment=\n"
+    "LobbyWebTest=\n"
+    "LobbyWebParameters=\n"
     "TradeUrl=http://127.0.0.1:43557\n"
     "TradeSalt=\n"
     "TradeMultiplier=\n"
@@ -479,6 +483,12 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     EXPECT_STREQ(again.onlineAuthUrl, "https://auth.test:43635/ac");
     EXPECT_STREQ(again.onlineConnTestUrl, "http://check.test/");
     EXPECT_STREQ(again.onlineChatDomain, "chat.test");
+    SimOptions lobby = LoadFrom("[Online]\nLobbyWebRelease=http://lobby.test:44552/\n"
+                                "LobbyWebTest=https://lobby.test/games/\nLobbyWebParameters=abc\nLobbyWebOther=x\n");
+    EXPECT_STREQ(lobby.onlineLobbyWeb[0], "http://lobby.test:44552/");
+    EXPECT_STREQ(lobby.onlineLobbyWeb[1], "");
+    EXPECT_STREQ(lobby.onlineLobbyWeb[2], "https://lobby.test/games/");
+    EXPECT_STREQ(lobby.onlineLobbyWebParameters, "abc");
     // Longer than the key holds: cut, never past its buffer.
     SimOptions longer = LoadFrom("[Online]\nAuthUrl=https://" + std::string(300, 'a') + "\n");
     EXPECT_EQ(std::strlen(longer.onlineAuthUrl), static_cast<size_t>(SIM_ONLINE_ADDRESS_SIZE - 1));
