@@ -279,7 +279,7 @@ void DrawLegacyTextWindow(bool *open)
         ImGui::InputText("Hex codes", sLegacyHex, sizeof sLegacyHex);
         ImGui::InputInt("Language", &sLegacyLanguage, 1, 1);
         if (ImGui::Button("Convert")) {
-            sLegacyLine = PortLegacyText_Convert(sLegacyHex, static_cast<u32>(sLegacyLanguage));
+            PortDebug_ConvertLegacyText(sLegacyHex, sLegacyLanguage);
         }
         ImGui::TextWrapped("%s", sLegacyLine.c_str());
     }
@@ -364,6 +364,18 @@ void DrawOnlineWindow(bool *open)
 }
 
 } // namespace
+
+bool *PortDebug_LegacyTextWindowFlag()
+{
+    return &sLegacyTextOpen;
+}
+
+void PortDebug_ConvertLegacyText(const std::string &hex, s32 language)
+{
+    std::snprintf(sLegacyHex, sizeof sLegacyHex, "%s", hex.c_str());
+    sLegacyLanguage = language;
+    sLegacyLine = PortLegacyText_Convert(sLegacyHex, static_cast<u32>(language));
+}
 
 bool *PortDebug_OnlineWindowFlag()
 {
