@@ -137,12 +137,22 @@ void RunAgainstFaultyParent(const test::CompanionParentFaults &faults, bool conn
         StartConsole(at("parent"), "Parent", 0, "--net-host");
         static test::CompanionParent parent;
         parent.faults = faults;
+        for (u32 i = 0; i < 42; ++i) {
+            parent.records[0][i] = static_cast<u8>(i + 1);
+        }
         CHECK(test::StartCompanionParent(parent) == 0);
         test::Touch(at("parent_up"));
         if (connects) {
             CHECK(test::CompanionParentAcceptChild(parent, 60 * 40) == 0);
             if (faults.badCheckWord) {
                 test::CompanionParentSendRecord(parent, 0, 60 * 3);
+            }
+            if (faults.dropAfterFirst) {
+                CHECK(test::CompanionParentSendRecord(parent, 0, 60 * 20) == 0);
+                // Leaves: the child is left without its parent.
+                SIM_Net_Shutdown();
+                CHECK(test::WaitUntil([&] { return test::PathExists(at("child_done")); }, 30000));
+                return 0;
             }
         }
         for (int frame = 0; !test::PathExists(at("child_done")); ++frame) {
@@ -234,6 +244,33 @@ TEST(CompanionLink, RecordsWithBadCheckWordsAreNeverTaken)
         for (u8 byte : record) {
             CHECK(byte == 0);
         }
+        CompanionLink_End();
+        CHECK(RunFrames([] { return CompanionLink_IsFinished() != 0; }, 60 * 10));
+        return 0;
+    });
+}
+
+TEST(CompanionLink, ParentLeavingBetweenTheRecordsIsSeenAsLost)
+{
+    test::CompanionParentFaults faults;
+    faults.dropAfterFirst = true;
+    RunAgainstFaultyParent(faults, true, []() -> int {
+        if (ConnectToParent() != 0) {
+            return 1;
+        }
+        u8 records[2][42] = {};
+        CHECK(CompanionLink_StartReceive(records[0], 42, 1) == 1);
+        // The parent may be gone before the last acknowledgement went out.
+        CHECK(RunFrames([] { return CompanionLink_IsTransferDone() != 0 || CompanionLink_IsConnected() == 0; },
+                        60 * 20));
+        CHECK(records[0][0] == 1 && records[0][41] == 42);
+        if (CompanionLink_IsConnected()) {
+            CHECK(CompanionLink_StartReceive(records[1], 42, 2) == 1);
+        }
+        CHECK(RunFrames([] { return CompanionLink_IsConnected() == 0; }, 60 * 20));
+        CHECK(CompanionLink_IsLost());
+        CHECK(!CompanionLink_HasReceivedData());
+        CHECK(records[1][0] == 0);
         CompanionLink_End();
         CHECK(RunFrames([] { return CompanionLink_IsFinished() != 0; }, 60 * 10));
         return 0;
