@@ -29,6 +29,7 @@
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
 #include "port/port_http_check.h"
+#include "port/port_legacy_text.h"
 #include "port/port_ap_check.h"
 #include "port/port_data_server_check.h"
 #include "port/port_download_check.h"
@@ -55,6 +56,10 @@ bool sItemsOpen;
 bool sJumpOpen;
 bool sWatchOpen;
 bool sOnlineOpen;
+bool sLegacyTextOpen;
+char sLegacyHex[64] = "01 02 03 FF";
+int sLegacyLanguage = 2;
+std::string sLegacyLine;
 std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
 std::string sHttpLine = "HTTP: not checked";
@@ -270,6 +275,20 @@ void DrawJumpWindow(bool *open)
     ImGui::End();
 }
 
+// Older-generation names: the conversion the migration screens would use.
+void DrawLegacyTextWindow(bool *open)
+{
+    if (ImGui::Begin("Legacy Text", open)) {
+        ImGui::InputText("Hex codes", sLegacyHex, sizeof sLegacyHex);
+        ImGui::InputInt("Language", &sLegacyLanguage, 1, 1);
+        if (ImGui::Button("Convert")) {
+            PortDebug_ConvertLegacyText(sLegacyHex, sLegacyLanguage);
+        }
+        ImGui::TextWrapped("%s", sLegacyLine.c_str());
+    }
+    ImGui::End();
+}
+
 void DrawWatchWindow(bool *open)
 {
     if (ImGui::Begin("Watch", open)) {
@@ -355,6 +374,18 @@ void DrawOnlineWindow(bool *open)
 }
 
 } // namespace
+
+bool *PortDebug_LegacyTextWindowFlag()
+{
+    return &sLegacyTextOpen;
+}
+
+void PortDebug_ConvertLegacyText(const std::string &hex, s32 language)
+{
+    std::snprintf(sLegacyHex, sizeof sLegacyHex, "%s", hex.c_str());
+    sLegacyLanguage = language;
+    sLegacyLine = PortLegacyText_Convert(sLegacyHex, static_cast<u32>(language));
+}
 
 bool *PortDebug_OnlineWindowFlag()
 {
@@ -483,6 +514,7 @@ void PortDebug_DrawAppWindow(bool *open)
         SIM_DebugUi_WindowToggle("Gen Zirbel", &sCreaturesOpen, FillSpeciesNames, DrawCreatureWindow);
         SIM_DebugUi_WindowToggle("Gen Items", &sItemsOpen, FillItemNames, DrawItemWindow);
         SIM_DebugUi_WindowToggle("Online", &sOnlineOpen, [] {}, DrawOnlineWindow);
+        SIM_DebugUi_WindowToggle("Legacy Text", &sLegacyTextOpen, [] {}, DrawLegacyTextWindow);
         if (Port_GetFieldSystem() != nullptr) {
             SIM_DebugUi_WindowToggle("Jump to Map", &sJumpOpen, [] {}, DrawJumpWindow);
             SIM_DebugUi_WindowToggle("Watch", &sWatchOpen, [] {}, DrawWatchWindow);

@@ -68,3 +68,6 @@ void PortDebug_SetMatchLine(const std::string &line);
 void PortDebug_SetChatLines(const std::vector<std::string> &lines);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();
+// The "Legacy Text" window's flag, and what its Convert button does.
+bool *PortDebug_LegacyTextWindowFlag();
+void PortDebug_ConvertLegacyText(const std::string &hex, s32 language);

@@ -1,0 +1,119 @@
+#include "game/online/legacy_text.h"
+
+namespace {
+
+// Rows in which code and characters rise together: first code, last code,
+// first character used in language 1 and in every other language.
+struct LegacyTextRun {
+    u8 first;
+    u8 last;
+    u16 language1;
+    u16 other;
+};
+
+const LegacyTextRun kLegacyTextRuns[] = {
+    { 0x00, 0x00, 1, 1 }, { 0x01, 0x01, 3, 3 }, { 0x02, 0x02, 5, 5 }, { 0x03, 0x03, 7, 7 },
+    { 0x04, 0x04, 9, 9 }, { 0x05, 0x06, 11, 11 }, { 0x07, 0x07, 14, 14 }, { 0x08, 0x08, 16, 16 },
+    { 0x09, 0x09, 18, 18 }, { 0x0A, 0x0A, 20, 20 }, { 0x0B, 0x0B, 22, 22 }, { 0x0C, 0x0C, 24, 24 },
+    { 0x0D, 0x0D, 26, 26 }, { 0x0E, 0x0E, 28, 28 }, { 0x0F, 0x0F, 30, 30 }, { 0x10, 0x10, 32, 32 },
+    { 0x11, 0x11, 34, 34 }, { 0x12, 0x12, 37, 37 }, { 0x13, 0x13, 39, 39 }, { 0x14, 0x14, 41, 41 },
+    { 0x15, 0x1A, 43, 43 }, { 0x1B, 0x1B, 51, 51 }, { 0x1C, 0x1C, 54, 54 }, { 0x1D, 0x1D, 57, 57 },
+    { 0x1E, 0x1E, 60, 60 }, { 0x1F, 0x23, 63, 63 }, { 0x24, 0x24, 69, 69 }, { 0x25, 0x25, 71, 71 },
+    { 0x26, 0x2E, 73, 73 }, { 0x2F, 0x2F, 2, 2 }, { 0x30, 0x30, 4, 4 }, { 0x31, 0x31, 6, 6 },
+    { 0x32, 0x32, 8, 8 }, { 0x33, 0x33, 10, 10 }, { 0x34, 0x34, 68, 68 }, { 0x35, 0x35, 70, 70 },
+    { 0x36, 0x36, 72, 72 }, { 0x37, 0x37, 13, 13 }, { 0x38, 0x38, 15, 15 }, { 0x39, 0x39, 17, 17 },
+    { 0x3A, 0x3A, 19, 19 }, { 0x3B, 0x3B, 21, 21 }, { 0x3C, 0x3C, 23, 23 }, { 0x3D, 0x3D, 25, 25 },
+    { 0x3E, 0x3E, 27, 27 }, { 0x3F, 0x3F, 29, 29 }, { 0x40, 0x40, 31, 31 }, { 0x41, 0x41, 33, 33 },
+    { 0x42, 0x42, 35, 35 }, { 0x43, 0x43, 38, 38 }, { 0x44, 0x44, 40, 40 }, { 0x45, 0x45, 42, 42 },
+    { 0x46, 0x46, 49, 49 }, { 0x47, 0x47, 52, 52 }, { 0x48, 0x48, 55, 55 }, { 0x49, 0x49, 58, 58 },
+    { 0x4A, 0x4A, 61, 61 }, { 0x4B, 0x4B, 50, 50 }, { 0x4C, 0x4C, 53, 53 }, { 0x4D, 0x4D, 56, 56 },
+    { 0x4E, 0x4E, 59, 59 }, { 0x4F, 0x4F, 62, 62 }, { 0x50, 0x50, 36, 36 }, { 0x51, 0x51, 83, 83 },
+    { 0x52, 0x52, 85, 85 }, { 0x53, 0x53, 87, 87 }, { 0x54, 0x54, 89, 89 }, { 0x55, 0x56, 91, 91 },
+    { 0x57, 0x57, 94, 94 }, { 0x58, 0x58, 96, 96 }, { 0x59, 0x59, 98, 98 },
+    { 0x5A, 0x5A, 100, 100 }, { 0x5B, 0x5B, 102, 102 }, { 0x5C, 0x5C, 104, 104 },
+    { 0x5D, 0x5D, 106, 106 }, { 0x5E, 0x5E, 108, 108 }, { 0x5F, 0x5F, 110, 110 },
+    { 0x60, 0x60, 112, 112 }, { 0x61, 0x61, 114, 114 }, { 0x62, 0x62, 117, 117 },
+    { 0x63, 0x63, 119, 119 }, { 0x64, 0x64, 121, 121 }, { 0x65, 0x6A, 123, 123 },
+    { 0x6B, 0x6B, 131, 131 }, { 0x6C, 0x6C, 134, 134 }, { 0x6D, 0x6D, 137, 137 },
+    { 0x6E, 0x6E, 140, 140 }, { 0x6F, 0x73, 143, 143 }, { 0x74, 0x74, 149, 149 },
+    { 0x75, 0x75, 151, 151 }, { 0x76, 0x7E, 153, 153 }, { 0x7F, 0x7F, 82, 82 },
+    { 0x80, 0x80, 84, 84 }, { 0x81, 0x81, 86, 86 }, { 0x82, 0x82, 88, 88 }, { 0x83, 0x83, 90, 90 },
+    { 0x84, 0x84, 148, 148 }, { 0x85, 0x85, 150, 150 }, { 0x86, 0x86, 152, 152 },
+    { 0x87, 0x87, 93, 93 }, { 0x88, 0x88, 95, 95 }, { 0x89, 0x89, 97, 97 }, { 0x8A, 0x8A, 99, 99 },
+    { 0x8B, 0x8B, 101, 101 }, { 0x8C, 0x8C, 103, 103 }, { 0x8D, 0x8D, 105, 105 },
+    { 0x8E, 0x8E, 107, 107 }, { 0x8F, 0x8F, 109, 109 }, { 0x90, 0x90, 111, 111 },
+    { 0x91, 0x91, 113, 113 }, { 0x92, 0x92, 115, 115 }, { 0x93, 0x93, 118, 118 },
+    { 0x94, 0x94, 120, 120 }, { 0x95, 0x95, 122, 122 }, { 0x96, 0x96, 129, 129 },
+    { 0x97, 0x97, 132, 132 }, { 0x98, 0x98, 135, 135 }, { 0x99, 0x99, 138, 138 },
+    { 0x9A, 0x9A, 141, 141 }, { 0x9B, 0x9B, 130, 130 }, { 0x9C, 0x9C, 133, 133 },
+    { 0x9D, 0x9D, 136, 136 }, { 0x9E, 0x9E, 139, 139 }, { 0x9F, 0x9F, 142, 142 },
+    { 0xA0, 0xA0, 116, 116 }, { 0xA1, 0xAA, 162, 289 }, { 0xAB, 0xAC, 225, 427 },
+    { 0xAD, 0xAD, 228, 430 }, { 0xAE, 0xAE, 241, 446 }, { 0xAF, 0xAF, 230, 432 },
+    { 0xB0, 0xB0, 229, 431 }, { 0xB1, 0xB2, 234, 234 }, { 0xB3, 0xB4, 232, 434 },
+    { 0xB5, 0xB6, 238, 443 }, { 0xB7, 0xB7, 274, 274 }, { 0xB8, 0xB8, 227, 429 },
+    { 0xB9, 0xB9, 242, 374 }, { 0xBA, 0xBA, 231, 433 }, { 0xBB, 0xEE, 172, 299 },
+    { 0xEF, 0xEF, 287, 287 }, { 0xF0, 0xF0, 246, 452 }, { 0xF1, 0xF1, 355, 355 },
+    { 0xF2, 0xF2, 373, 373 }, { 0xF3, 0xF3, 379, 379 }, { 0xF4, 0xF4, 387, 387 },
+    { 0xF5, 0xF5, 405, 405 }, { 0xF6, 0xF6, 411, 411 },
+};
+
+constexpr u8 kLastCode = 0xF6;
+constexpr u8 kEndCode = 0xFF;
+constexpr u32 kPlaceholderCount = 10;
+
+u16 LookUp(u8 code, u32 language)
+{
+    for (const LegacyTextRun &run : kLegacyTextRuns) {
+        if (code >= run.first && code <= run.last) {
+            return static_cast<u16>((language == 1 ? run.language1 : run.other) + (code - run.first));
+        }
+    }
+    return LEGACY_TEXT_PLACEHOLDER;
+}
+
+// Three characters differ by language: the space and two marks.
+u16 ReplaceForLanguage(u16 value, u32 language)
+{
+    if (language == 1) {
+        return value;
+    }
+    const bool group = language == 2 || language == 4 || language == 7;
+    switch (value) {
+    case 1:
+        return 478;
+    case 234:
+        return group ? 436 : language == 3 ? 439 : language == 5 ? 438 : 234;
+    case 235:
+        return group ? 437 : language == 3 ? 440 : language == 5 ? 436 : 235;
+    default:
+        return value;
+    }
+}
+
+}
+
+s32 LegacyText_ToGameChars(const u8 *text, u16 *output, u32 capacity, u32 language)
+{
+    if (text == nullptr || output == nullptr || capacity == 0) {
+        return 0;
+    }
+    const u32 n = capacity - 1;
+    u32 i = 0;
+    for (; i < n; ++i) {
+        const u8 code = text[i];
+        if (code == kEndCode) {
+            break;
+        }
+        if (code > kLastCode) {
+            const u32 count = n < kPlaceholderCount ? n : kPlaceholderCount;
+            for (u32 k = 0; k < count; ++k) {
+                output[k] = LEGACY_TEXT_PLACEHOLDER;
+            }
+            output[count] = LEGACY_TEXT_END;
+            return 0;
+        }
+        output[i] = ReplaceForLanguage(LookUp(code, language), language);
+    }
+    output[i] = LEGACY_TEXT_END;
+    return 1;
+}
