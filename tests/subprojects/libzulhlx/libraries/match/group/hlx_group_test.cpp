@@ -1006,6 +1006,13 @@ TEST(HlxGroup, ReceivesFollowTheHeadersAndDropWhatDoesNotFit)
         CHECK(StepAllUntil([] { return gReceived.size() == 2; }));
         CHECK((gReceived[1] == std::pair<u32, std::vector<u8>> { 1, { 8, 8 } }));
         CHECK(HLX_SetReceiveBuffer(40, buffer, sizeof buffer) == 0);
+        // Data past the announced length is an error and dropped; the
+        // transfer goes on.
+        CHECK(PeerSends(0, Header(2, 1)) && PeerSends(0, { 1, 2, 3 }) && PeerSends(0, { 5, 6 }));
+        CHECK(StepAllUntil([] { return gReceived.size() == 3; }));
+        CHECK((gReceived[2] == std::pair<u32, std::vector<u8>> { 1, { 5, 6 } }));
+        s32 code = 0;
+        CHECK(HLX_GetLastErrorClass(&code) == 6 && code == -97620);
         HLXi_SetSyncHandler(nullptr);
         HLX_ShutdownFriendsMatch();
         return 0;
