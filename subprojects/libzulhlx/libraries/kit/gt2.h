@@ -5,10 +5,11 @@
 // interface), connect attempts offered to the socket's listener to accept or
 // reject, graceful and immediate closes, and the per-frame step that runs
 // every callback. Connected hosts exchange reliable messages (delivered once,
-// in order, resent every GT2_RESEND_MS until acknowledged, limited by the
-// socket's send buffer) and unreliable single datagrams, ping each other,
-// and keep an idle link alive; a connection that hears nothing for
-// GT2_SILENCE_MS closes with a communication error.
+// in order, resent every GT2_RESEND_MS until acknowledged, queued up to the
+// socket's send buffer and sent about 2,000 bytes on the way at a time, as
+// much as the peer's stack queues) and unreliable single datagrams, ping
+// each other and keep an idle link alive; a connection that hears nothing
+// for GT2_SILENCE_MS closes with a communication error.
 // A socket that fails in its step reports once through its error callback
 // and must then be closed by its owner.
 //

@@ -42,6 +42,10 @@ constexpr s32 kDatagramLimit = kHeaderSize + kSequenceSize + GT2_DATA_LIMIT;
 constexpr s32 kQueuedOverhead = kHeaderSize + kSequenceSize;
 constexpr s32 kDefaultBufferSize = 65535;
 constexpr size_t kResendsPerStep = 16;
+// Unacknowledged datagram bytes on the way: the handheld's stack queues only
+// 2,048 bytes per datagram socket and drops the rest, so a larger burst
+// costs a resend period each time.
+constexpr s32 kWindowBytes = 2000;
 constexpr s32 kReceiveLimit = 1500;
 
 u64 (*sClock)() = nullptr;
@@ -53,6 +57,7 @@ u64 NowMs()
 
 struct Outgoing {
     u16 sequence = 0;
+    bool sent = false; // else waiting for room in the window
     u64 sentMs = 0;
     std::vector<u8> message;
 };
@@ -237,12 +242,37 @@ bool After(u16 a, u16 b)
     return d != 0 && d < 0x8000;
 }
 
+void SendReliable(GT2ConnectionRecord *c, Outgoing &o, u64 now)
+{
+    o.sent = true;
+    o.sentMs = now;
+    SendFramed(c, KIND_RELIABLE, &o.sequence, o.message.data(), static_cast<s32>(o.message.size()));
+}
+
+// Sends waiting messages in order while the window has room (one always
+// goes when nothing is on the way).
+void Pump(GT2ConnectionRecord *c, u64 now)
+{
+    s32 inFlight = 0;
+    for (Outgoing &o : c->outgoing) {
+        const s32 size = static_cast<s32>(o.message.size()) + kQueuedOverhead;
+        if (!o.sent) {
+            if (inFlight > 0 && inFlight + size > kWindowBytes) {
+                return;
+            }
+            SendReliable(c, o, now);
+        }
+        inFlight += size;
+    }
+}
+
 void Acknowledged(GT2ConnectionRecord *c, u16 next)
 {
-    while (!c->outgoing.empty() && After(next, c->outgoing.front().sequence)) {
+    while (!c->outgoing.empty() && c->outgoing.front().sent && After(next, c->outgoing.front().sequence)) {
         c->queuedBytes -= static_cast<s32>(c->outgoing.front().message.size()) + kQueuedOverhead;
         c->outgoing.pop_front();
     }
+    Pump(c, NowMs());
 }
 
 // Data on a connection: reliable messages are delivered once and in order,
@@ -359,15 +389,15 @@ void StepConnected(GT2ConnectionRecord *c, u64 now)
     }
     size_t resent = 0;
     for (Outgoing &o : c->outgoing) {
-        if (resent == kResendsPerStep) {
+        if (!o.sent || resent == kResendsPerStep) {
             break;
         }
         if (now - o.sentMs >= GT2_RESEND_MS) {
-            o.sentMs = now;
-            SendFramed(c, KIND_RELIABLE, &o.sequence, o.message.data(), static_cast<s32>(o.message.size()));
+            SendReliable(c, o, now);
             resent++;
         }
     }
+    Pump(c, now);
     if (now - c->lastSentMs >= GT2_KEEP_ALIVE_MS) {
         SendKind(c, KIND_KEEP_ALIVE, nullptr, 0);
     }
@@ -708,11 +738,10 @@ GT2Result gt2Send(GT2Connection c, const u8 *data, s32 length, u32 reliable)
     }
     Outgoing o;
     o.sequence = c->nextSendSequence++;
-    o.sentMs = NowMs();
     o.message.assign(data, data + length);
     c->queuedBytes += length + kQueuedOverhead;
-    SendFramed(c, KIND_RELIABLE, &o.sequence, o.message.data(), length);
     c->outgoing.push_back(std::move(o));
+    Pump(c, NowMs());
     return GT2_SUCCESS;
 }
 
