@@ -48,6 +48,9 @@ void StepConnected(HlxFriendsMatchControl *c)
     } else if (c->transportSocket != nullptr) {
         HLX_ProcessMatch(0);
     }
+    if (HLXi_GetFriendsMatchControl() == c && c->state == HLX_FM_CONNECTED) {
+        HLX_ProcessTransport();
+    }
 }
 
 
@@ -174,9 +177,11 @@ void HLX_SetupFriendsMatch(HlxFriendsMatchControl *c, void *userRecord, s32 prod
     c->sendBufferSize = sendSize == 0 ? HLX_DEFAULT_BUFFER_SIZE : sendSize;
     c->gameName = sGameName;
     c->secretKey = sSecretKey;
-    // Connected and received belong to the host connections and the data
-    // transport, which install their own.
+    // Connected belongs to the host connections, which install their own;
+    // data and ping answers go to the peer data transport.
     c->transportCallbacks.closed = HLXi_TransportClosedCallback;
+    c->transportCallbacks.received = HLX_OnTransportReceived;
+    c->transportCallbacks.ping = HLX_OnTransportPing;
     HLXi_ClearConnectionTables();
     HLXi_SetupRoster(&c->roster, &c->presence, c->screenName, friendList, friendCount);
     HLXi_SetupLogin(&c->login, userRecord, &c->presence, productId, HLX_GetGameCode(userRecord), c->screenName,

@@ -27,6 +27,8 @@ struct Peer {
     GT2Socket socket = nullptr;
     std::vector<GT2Connection> accepted;
     std::vector<GT2CloseReason> closes;
+    std::vector<std::vector<u8>> received; // reliable messages
+    std::vector<std::vector<u8>> datagrams;
 };
 Peer gPeers[kPeers];
 std::set<GT2Connection> gConnected; // the control's own connects that succeeded
@@ -46,7 +48,13 @@ void PeerClosed(GT2Connection connection, GT2CloseReason reason)
     PeerOf(gt2GetConnectionSocket(connection))->closes.push_back(reason);
 }
 
-const GT2ConnectionCallbacks kPeerCallbacks { nullptr, nullptr, PeerClosed, nullptr };
+void PeerReceived(GT2Connection connection, const u8 *data, s32 length, u32 reliable)
+{
+    Peer *p = PeerOf(gt2GetConnectionSocket(connection));
+    (reliable != 0 ? p->received : p->datagrams).emplace_back(data, data + length);
+}
+
+const GT2ConnectionCallbacks kPeerCallbacks { nullptr, PeerReceived, PeerClosed, nullptr };
 
 void PeerAccepts(GT2Socket socket, GT2Connection connection, u32, u16, s32, const u8 *, s32)
 {
@@ -857,6 +865,192 @@ TEST(HlxGroup, TwoProcessesConnectAndPart)
         EXPECT_TRUE(c.exited && c.exitCode == 0) << c.output;
     }
     munmap(shared, sizeof(u32) * 2);
+}
+
+// The peer data transport between the group's own host and its peers.
+std::vector<std::pair<u32, u32>> gSendDone;
+std::vector<std::pair<u32, std::vector<u8>>> gReceived;
+std::vector<std::pair<u32, u32>> gPings; // (latency, AID)
+std::vector<u32> gTimeouts;
+std::vector<std::pair<u32, u16>> gSync;
+
+void OnSendDone(u32 length, u32 aid)
+{
+    gSendDone.emplace_back(length, aid);
+}
+void OnReceived(u32 aid, const u8 *data, u32 length)
+{
+    gReceived.emplace_back(aid, std::vector<u8>(data, data + length));
+}
+void OnPing(s32 latency, u32 aid)
+{
+    gPings.emplace_back(static_cast<u32>(latency), aid);
+}
+void OnTimeout(u32 aid)
+{
+    gTimeouts.push_back(aid);
+}
+void OnSync(u32 aid, u16 type, const u8 *)
+{
+    gSync.emplace_back(aid, type);
+}
+
+std::vector<u8> Header(u32 length, u16 type)
+{
+    return { static_cast<u8>(length), static_cast<u8>(length >> 8), static_cast<u8>(length >> 16),
+        static_cast<u8>(length >> 24), static_cast<u8>(type), static_cast<u8>(type >> 8), 'D', 'T' };
+}
+
+bool PeerSends(int peer, const std::vector<u8> &message, u32 reliable = 1)
+{
+    return gt2Send(gPeers[peer].accepted.at(0), message.data(), static_cast<s32>(message.size()), reliable)
+        == GT2_SUCCESS;
+}
+
+TEST(HlxGroup, ReliableSendsGoAsHeaderAndPacedChunks)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        GT2Connection first = nullptr;
+        GT2Connection second = nullptr;
+        CHECK(AnybodyGroup(&s, &first, &second) == 0);
+        CHECK(HLX_SetSendDoneCallback(OnSendDone) == 1);
+        std::vector<u8> data(4000);
+        for (size_t i = 0; i < data.size(); i++) {
+            data[i] = static_cast<u8>(i * 13);
+        }
+        const HlxTransportPeer &p = s.control.transport.peers[1];
+        CHECK(HLX_CanSendReliable(1) == 1 && HLX_CanSendReliable(0) == 0 && HLX_CanSendReliable(5) == 0);
+        CHECK(HLX_SendToAidReliable(1, data.data(), 4000) == 1);
+        CHECK(p.sending == 1 && p.sentBytes == 1465 && p.sendTotal == 4000);
+        // One send per AID at a time.
+        CHECK(HLX_CanSendReliable(1) == 0 && HLX_SendToAidReliable(1, data.data(), 10) == 0);
+        HLX_ProcessTransport();
+        CHECK(p.sentBytes == 2930 && gSendDone.empty());
+        HLX_ProcessTransport();
+        CHECK(p.sending == 0 && p.sentBytes == 0);
+        CHECK((gSendDone == std::vector<std::pair<u32, u32>> { { 4000, 1 } }));
+        HLX_ProcessTransport();
+        CHECK(gSendDone.size() == 1);
+        CHECK(StepAllUntil([] { return gPeers[0].received.size() == 4; }));
+        const auto &r = gPeers[0].received;
+        CHECK(r[0] == Header(4000, 1));
+        CHECK(r[1].size() == 1465 && r[2].size() == 1465 && r[3].size() == 1070);
+        std::vector<u8> joined;
+        for (size_t i = 1; i < 4; i++) {
+            joined.insert(joined.end(), r[i].begin(), r[i].end());
+        }
+        CHECK(joined == data);
+        // The bitmap keeps the own AID's bit and loses those that did not start.
+        CHECK(HLX_FilterAidBitmap(0b1011, data.data(), 100) == 0b0011);
+        CHECK(StepAllUntil([] { return gSendDone.size() == 2; }));
+        CHECK((gSendDone[1] == std::pair<u32, u32> { 100, 1 }));
+        // Unreliable: one datagram of at most a chunk.
+        CHECK(HLX_SendToAidUnreliable(2, data.data(), 1466) == 0);
+        CHECK(HLX_SendToAidUnreliable(2, data.data(), 1465) == 1);
+        CHECK((gSendDone.back() == std::pair<u32, u32> { 1465, 2 }));
+        CHECK(HLX_FilterAidBitmapUnreliable(0b111, data.data(), 20) == 0b111);
+        CHECK(StepAllUntil([] { return gPeers[1].datagrams.size() == 2 && gPeers[0].datagrams.size() == 1; }));
+        CHECK(gPeers[1].datagrams[0] == std::vector<u8>(data.begin(), data.begin() + 1465));
+        // Pings: not the own AID; the answer names the AID.
+        CHECK(HLX_SetPingCallback(OnPing) == 1);
+        CHECK(HLX_PingAid(0) == 0 && HLX_PingAid(7) == 0 && HLX_PingAid(2) == 1);
+        CHECK(StepAllUntil([] { return !gPings.empty(); }));
+        CHECK(gPings[0].second == 2);
+        // A recorded error stops every send.
+        HLXi_SetError(6, -1);
+        CHECK(HLX_CanSendReliable(1) == 0 && HLX_SendToAidUnreliable(1, data.data(), 4) == 0 && HLX_PingAid(1) == 0);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
+TEST(HlxGroup, ReceivesFollowTheHeadersAndDropWhatDoesNotFit)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        GT2Connection first = nullptr;
+        GT2Connection second = nullptr;
+        CHECK(AnybodyGroup(&s, &first, &second) == 0);
+        CHECK(HLX_SetReceiveCallback(OnReceived) == 1);
+        HLXi_SetSyncHandler(OnSync);
+        static u8 buffer[4096];
+        const HlxTransportPeer &p = s.control.transport.peers[1];
+        const HlxTransportPeer &q = s.control.transport.peers[2];
+        // AID 2 has no buffer: game data is ignored, a sync request still
+        // reaches matchmaking; short headers and payloads are dropped.
+        CHECK(PeerSends(1, Header(3, 1)) && PeerSends(1, { 1, 2, 3 }));
+        CHECK(PeerSends(1, { 4, 0, 0, 0, 2, 0, 'D' }));  // 7-byte header
+        CHECK(PeerSends(1, Header(4, 2)) && PeerSends(1, { 9, 9 }) && PeerSends(1, { 1, 2, 3, 4 }));
+        CHECK(StepAllUntil([] { return !gSync.empty(); }));
+        CHECK((gSync == std::vector<std::pair<u32, u16>> { { 2, 2 } }) && gReceived.empty());
+        CHECK(q.receiveState == HLX_RECEIVE_NO_BUFFER);
+        // AID 1: 5,000 bytes do not fit 4,096; the next message is dropped.
+        CHECK(HLX_SetReceiveBuffer(1, buffer, sizeof buffer) == 1 && p.receiveState == HLX_RECEIVE_HEADER);
+        CHECK(PeerSends(0, Header(5000, 1)) && PeerSends(0, std::vector<u8>(1465, 7)));
+        CHECK(StepAllUntil([&] { return p.receiveState == HLX_RECEIVE_HEADER && p.lastType == 1; }));
+        // A transfer in two messages; the buffer cannot change half way.
+        CHECK(PeerSends(0, Header(6, 1)) && PeerSends(0, { 1, 2, 3 }));
+        CHECK(StepAllUntil([&] { return p.receiveState == HLX_RECEIVE_DATA && p.receivedBytes == 3; }));
+        CHECK(HLX_SetReceiveBuffer(1, buffer, sizeof buffer) == 0);
+        CHECK(PeerSends(0, { 4, 5, 6 }));
+        CHECK(StepAllUntil([] { return !gReceived.empty(); }));
+        CHECK((gReceived[0] == std::pair<u32, std::vector<u8>> { 1, { 1, 2, 3, 4, 5, 6 } }));
+        CHECK(p.receiveState == HLX_RECEIVE_HEADER && p.receivedBytes == 0 && p.receiveTotal == 0);
+        // Datagrams come straight from the transport, not through the buffer.
+        CHECK(PeerSends(0, { 8, 8 }, 0));
+        CHECK(StepAllUntil([] { return gReceived.size() == 2; }));
+        CHECK((gReceived[1] == std::pair<u32, std::vector<u8>> { 1, { 8, 8 } }));
+        CHECK(HLX_SetReceiveBuffer(40, buffer, sizeof buffer) == 0);
+        // Data past the announced length is an error and dropped; the
+        // transfer goes on.
+        CHECK(PeerSends(0, Header(2, 1)) && PeerSends(0, { 1, 2, 3 }) && PeerSends(0, { 5, 6 }));
+        CHECK(StepAllUntil([] { return gReceived.size() == 3; }));
+        CHECK((gReceived[2] == std::pair<u32, std::vector<u8>> { 1, { 5, 6 } }));
+        s32 code = 0;
+        CHECK(HLX_GetLastErrorClass(&code) == 6 && code == -97620);
+        HLXi_SetSyncHandler(nullptr);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
+std::atomic<u64> gTransportMs { 1000000 };
+u64 TransportClock()
+{
+    return gTransportMs;
+}
+
+TEST(HlxGroup, ReceiveTimeoutFiresEachPeriodWhileNothingArrives)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        GT2Connection first = nullptr;
+        GT2Connection second = nullptr;
+        CHECK(AnybodyGroup(&s, &first, &second) == 0);
+        HLXi_SetTransportClockForTests(TransportClock);
+        CHECK(HLX_SetReceiveTimeoutCallback(OnTimeout) == 1);
+        CHECK(HLX_SetReceiveTimeout(1, 5000) == 1);
+        struct Step {
+            u64 advance;
+            size_t fired;
+        } const steps[] = { { 5000, 0 }, { 1, 1 }, { 4999, 1 }, { 1, 1 }, { 1, 2 } };
+        for (const Step &k : steps) {
+            gTransportMs += k.advance;
+            HLX_ProcessTransport();
+            CHECK(gTimeouts.size() == k.fired);
+        }
+        CHECK((gTimeouts == std::vector<u32> { 1, 1 }));
+        HLXi_SetTransportClockForTests(nullptr);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
 }
 
 } // namespace
