@@ -443,7 +443,12 @@ void CharTransfer_ResetAll()
         if (space.bitmap != nullptr) {
             std::memset(space.bitmap, 0, static_cast<u32>(space.blockUnits + 7) / 8);
         }
-        space.vramSize = space.reach > 0 && sizes[s] > space.reach ? space.reach : sizes[s];
+        space.vramSize = sizes[s];
+        // The block region moves down to end at the last name the mapping
+        // reaches; a layout asking for the whole reach or more keeps the bank's.
+        if (space.reach > 0 && space.vramSize > space.reach && space.blockUnits * UnitSize(space) < space.reach) {
+            space.vramSize = space.reach;
+        }
         space.linearEnd = space.vramSize - space.blockUnits * UnitSize(space);
         if (space.linearEnd < 0) {
             // Without the banks for it, the block region shrinks to the memory.
