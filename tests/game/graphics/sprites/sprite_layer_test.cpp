@@ -277,6 +277,12 @@ TEST_F(SpriteLayer, TheBlockRegionEndsWhereTheMappingsNamesReach)
         EXPECT_LT((range.offset + range.size - 1) / unit, 1024) << "the last character's name fits 10 bits";
         CharTransfer_Free();
     }
+    // A block region of the whole reach keeps the bank's layout, so the
+    // permanent characters of such screens still have their region.
+    GX_ResetBankState();
+    GX_SetBankForObj(GX_VRAM_B);
+    InitChars(0x8000, G2D_MAPPING_1D_32K);
+    EXPECT_EQ(CharTransfer_GetLinearEnd(1), 131072 - 0x8000);
 }
 
 TEST_F(SpriteLayer, ASecondInitKeepsTheFirstManager)
