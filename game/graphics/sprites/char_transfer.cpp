@@ -44,6 +44,7 @@ struct ScreenSpace {
     s32 linearEnd;
     s32 blockUnits;
     s32 unitFactor;
+    s32 reach;  // bytes the OBJ names of the mapping address, 0 = the whole bank
     u8 *bitmap;
 };
 
@@ -65,6 +66,16 @@ s32 UnitFactor(u32 mode)
         return 1;
     }
     return 1 << ((mode >> DISPCNT_OBJ_CHAR_BOUNDARY_SHIFT) & 3);
+}
+
+// A 1D mapping's 10-bit names reach 1,024 units; beyond that a name wraps
+// onto other characters, so space past the reach must never be handed out.
+s32 MappingReach(u32 mode)
+{
+    if ((mode & DISPCNT_OBJ_CHAR_1D) == 0) {
+        return 0;
+    }
+    return 1024 * 32 * UnitFactor(mode);
 }
 
 s32 UnitSize(const ScreenSpace &space)
@@ -398,6 +409,7 @@ void CharTransfer_Init(const CharTransferTemplate *charTemplate, u32 mainMode, u
     for (s32 s = 0; s < kScreenCount; s++) {
         ScreenSpace &space = manager->screens[s];
         space.unitFactor = UnitFactor(modes[s]);
+        space.reach = MappingReach(modes[s]);
         DisplayControl(s) = (DisplayControl(s) & ~G2D_MAPPING_BITS) | modes[s];
         space.blockUnits = static_cast<s32>(blockBytes[s] / 32) / space.unitFactor;
         if (space.blockUnits > 0) {
@@ -432,6 +444,11 @@ void CharTransfer_ResetAll()
             std::memset(space.bitmap, 0, static_cast<u32>(space.blockUnits + 7) / 8);
         }
         space.vramSize = sizes[s];
+        // The block region moves down to end at the last name the mapping
+        // reaches; a layout asking for the whole reach or more keeps the bank's.
+        if (space.reach > 0 && space.vramSize > space.reach && space.blockUnits * UnitSize(space) < space.reach) {
+            space.vramSize = space.reach;
+        }
         space.linearEnd = space.vramSize - space.blockUnits * UnitSize(space);
         if (space.linearEnd < 0) {
             // Without the banks for it, the block region shrinks to the memory.

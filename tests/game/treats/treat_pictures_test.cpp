@@ -101,8 +101,8 @@ TEST_F(TreatPicturesTest, SlotsAreTakenOncePerPictureAndFreedForAnotherKind)
 }
 
 // The caller's mode picks the character region: the freeable one at the
-// end of the 64 KiB bank, out of reach of a 32 KiB mapping, or the
-// permanent one from the start.
+// end of what the 32 KiB mapping reaches (not the end of the 64 KiB bank,
+// whose names would wrap), or the permanent one from the start.
 TEST_F(TreatPicturesTest, TheCharacterTransferModePicksTheRegion)
 {
     struct Case {
@@ -119,9 +119,10 @@ TEST_F(TreatPicturesTest, TheCharacterTransferModePicksTheRegion)
         ASSERT_NE(proxy, nullptr) << c.mode;
         const u32 at = ImageProxy_GetVramLocation(proxy, VRAM_KIND_MAIN_OBJ);
         if (c.freeable) {
-            EXPECT_GE(at, 0x10000u - 0x400u) << c.mode;
-        } else {
+            EXPECT_GE(at, 0x8000u - 0x400u) << c.mode;
             EXPECT_LT(at, 0x8000u) << c.mode << ": the mapping reaches it";
+        } else {
+            EXPECT_LT(at, 0x8000u - 0x400u) << c.mode;
         }
         TreatPictures_Free(set);
     }

@@ -245,6 +245,46 @@ TEST_F(SpriteLayer, VramSizesFollowTheBankMasks)
     }
 }
 
+// A 1D mapping's names reach 1,024 units: with a larger bank, the block
+// region still ends where the names end, so a freeable area's name never
+// wraps onto other characters (a cursor placed past 32 KiB never showed).
+TEST_F(SpriteLayer, TheBlockRegionEndsWhereTheMappingsNamesReach)
+{
+    const struct {
+        u32 mainBanks;
+        u32 mode;
+        s32 reach;
+    } cases[] = {
+        { GX_VRAM_B, G2D_MAPPING_1D_32K, 32768 },
+        { GX_VRAM_B, G2D_MAPPING_1D_64K, 65536 },
+        { GX_VRAM_B, G2D_MAPPING_1D_128K, 131072 },
+        { GX_VRAM_A | GX_VRAM_B, G2D_MAPPING_1D_128K, 131072 },
+        { GX_VRAM_A | GX_VRAM_B, G2D_MAPPING_1D_256K, 262144 },
+        { GX_VRAM_F, G2D_MAPPING_1D_32K, 16384 },  // the bank is the smaller
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.mainBanks);
+        GX_ResetBankState();
+        GX_SetBankForObj(c.mainBanks);
+        GX_SetBankForSubObj(GX_VRAM_D);
+        InitChars(2048, c.mode);
+        const s32 unit = CharTransfer_GetUnitSize(1);
+        EXPECT_EQ(CharTransfer_GetLinearEnd(1), c.reach - 2048);
+        CharTransferRange range {};
+        ASSERT_EQ(CharTransfer_AllocSpace(2048, true, 1, &range), 1);
+        EXPECT_EQ(range.offset + range.size, c.reach);
+        EXPECT_LT((range.offset + range.size - 1) / unit, 1024) << "the last character's name fits 10 bits";
+        CharTransfer_Free();
+    }
+    // A block region of the whole reach keeps the bank's layout, so the
+    // permanent characters of such screens still have their region.
+    GX_ResetBankState();
+    GX_SetBankForObj(GX_VRAM_B);
+    InitChars(0x8000, G2D_MAPPING_1D_32K);
+    EXPECT_EQ(CharTransfer_GetLinearEnd(1), 131072 - 0x8000);
+}
+
 TEST_F(SpriteLayer, ASecondInitKeepsTheFirstManager)
 {
     InitChars(320, 0);
