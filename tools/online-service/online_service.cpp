@@ -35,6 +35,7 @@
 #include "online_data_server.h"
 #include "online_download.h"
 #include "online_exchange_server.h"
+#include "online_facility_store.h"
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_https.h"
@@ -512,7 +513,7 @@ int main(int argc, char **argv)
             // Taken by the master service.
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
-            !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value)) {
+            !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value) && !FacilityOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
