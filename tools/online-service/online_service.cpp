@@ -22,7 +22,8 @@
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
 // Its data server (--gds): online_data_server.h. The trade service
-// (--exchange): online_exchange_server.h.
+// (--exchange): online_exchange_server.h; the battle facility's rooms on its
+// host (--facility-rooms, --facility-uploads): online_facility_store.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
