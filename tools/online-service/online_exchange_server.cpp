@@ -1,5 +1,6 @@
 #include "online_exchange_server.h"
 
+#include "online_facility_store.h"
 #include "online_listen.h"
 
 #include "base/hlx_service_settings.h"
@@ -381,7 +382,10 @@ void Handle(int fd, const std::atomic<bool> &stop)
         SendAll(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         return;
     }
-    const std::string name = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 5);
+    std::string name = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 5);
+    if (path.rfind("/zirbelxwqz/battletower/", 0) == 0) {
+        name = "battletower/" + name; // the facility's names apart from the exchange's
+    }
     const int32_t pid = static_cast<int32_t>(std::strtol(Field(query, "pid").c_str(), nullptr, 10));
     const auto mode = sModes.find(name);
     const std::string hash = Field(query, "hash");
@@ -427,7 +431,8 @@ void Handle(int fd, const std::atomic<bool> &stop)
             return;
         }
     }
-    Answer(fd, Serve(name, pid, body));
+    std::string facility;
+    Answer(fd, FacilityServe(name, body, &facility) ? facility : Serve(name, pid, body));
 }
 
 void Listen(int listener, const std::atomic<bool> *stop)

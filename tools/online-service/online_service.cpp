@@ -22,8 +22,9 @@
 // The HTTP client library's echo peer (--http-echo, --http-reply and
 // --http-keep): online_http.h. Its SSL 3.0 front (--https): online_https.h.
 // Its data server (--gds): online_data_server.h. The trade service
-// (--exchange): online_exchange_server.h. The plaza lobby's web service
-// (--lobby-web): online_lobby_web.h.
+// (--exchange): online_exchange_server.h; the battle facility's rooms on its
+// host (--facility-rooms, --facility-uploads): online_facility_store.h. The
+// plaza lobby's web service (--lobby-web): online_lobby_web.h.
 // The authentication service (--auth, --auth-reply): online_auth.h. The
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
@@ -36,6 +37,7 @@
 #include "online_data_server.h"
 #include "online_download.h"
 #include "online_exchange_server.h"
+#include "online_facility_store.h"
 #include "online_http.h"
 #include "online_listen.h"
 #include "online_lobby_web.h"
@@ -515,7 +517,7 @@ int main(int argc, char **argv)
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
             !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value) &&
-            !LobbyWebOption(arg, value)) {
+            !FacilityOption(arg, value) && !LobbyWebOption(arg, value)) {
             std::fprintf(stderr, "online-service: unknown option %s\n", arg.c_str());
             return 2;
         }
