@@ -40,6 +40,9 @@ struct RecorderOnlineRun {
     Process *host = nullptr;
     bool ended = false;
     bool window = false; // frames of the real window, for goldens
+    // In the window a request is seen through before the next frame (unless
+    // drain is off, as while a waiting ring is pictured).
+    bool drain = true;
 
     RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
     u32 Top()
@@ -56,7 +59,7 @@ struct RecorderOnlineRun {
             // golden's frame count does not hang on the station's timing.
             RecorderAppContext *app = App();
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+            while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
                 && std::chrono::steady_clock::now() < end) {
                 DataStation_Poll(RecorderStation_Get(app));
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
