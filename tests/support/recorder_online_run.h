@@ -26,6 +26,7 @@
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
+#include "support/recorder_owner_name.h"
 #include "support/text_screen.h"
 
 #include <chrono>
@@ -98,19 +99,6 @@ struct RecorderOnlineRun {
         Frame();
     }
 };
-
-// The owner's name as the list prints it (before the printable check).
-inline bool RecorderOwnerIs(const u8 *profile, const std::string &owner)
-{
-    String *name = ShareProfile_GetName(profile, HEAP_ID_APPLICATION);
-    const Codes expected = GameText(owner);
-    bool same = name != nullptr && String_GetLength(name) + 1 == expected.size();
-    for (u32 i = 0; same && i < String_GetLength(name); i++) {
-        same = String_GetChars(name)[i] == expected[i];
-    }
-    String_Free(name);
-    return same;
-}
 
 // The child's start: the station aimed at port, the host of the kind, past
 // the opening to the menu.

@@ -24,6 +24,7 @@
 #include "support/dns_test_port.h"
 #include "support/firmware_image.h"
 #include "support/online_connect_data.h"
+#include "support/recorder_owner_name.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/script_builder.h"
@@ -194,19 +195,6 @@ inline std::string DescribeRecorderWalk(const RecorderWalkScene *s, u16 resultVa
         s != nullptr && s->save != nullptr ? s->Var(resultVar) : 0,
         s != nullptr && s->save != nullptr ? s->Var(doneVar) : 0);
     return text;
-}
-
-// Whether a stored profile's name is owner's.
-inline bool NamedAs(const u8 *profile, const std::string &owner)
-{
-    String *name = ShareProfile_GetName(profile, HEAP_ID_APPLICATION);
-    const Codes expected = GameText(owner);
-    bool same = name != nullptr && String_GetLength(name) + 1 == expected.size();
-    for (u32 i = 0; same && i < String_GetLength(name); i++) {
-        same = String_GetChars(name)[i] == expected[i];
-    }
-    String_Free(name);
-    return same;
 }
 
 } // namespace test

@@ -225,7 +225,7 @@ int Search(WalkScene &scene, int &failures)
     std::printf("found %u:", app->receivedCount);
     for (u32 k = 0; k < app->receivedCount; k++) {
         for (const char *owner : { "Ann", "Bob", "Cyd", "Dee", "Eve", "Fay", "Gus" }) {
-            if (test::NamedAs(app->receivedEntries[k], owner)) {
+            if (test::RecorderOwnerIs(app->receivedEntries[k], owner)) {
                 std::printf(" %s", owner);
             }
         }
@@ -253,7 +253,7 @@ int Search(WalkScene &scene, int &failures)
     scene.Touch(128, 96);
     WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
     std::printf("saved: slot 2 %s watched %u\n",
-        app->storedProfiles[2] != nullptr && test::NamedAs(app->storedProfiles[2], "Eve") ? "Eve" : "other",
+        app->storedProfiles[2] != nullptr && test::RecorderOwnerIs(app->storedProfiles[2], "Eve") ? "Eve" : "other",
         app->storedVideos[2] != nullptr ? BattleVideoHeader_GetField(app->storedVideos[2], 5, 0) : 9);
     return 0;
 }

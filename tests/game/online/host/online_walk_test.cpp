@@ -201,7 +201,7 @@ int WatchAndSave(WalkScene &scene, int &failures)
     scene.Touch(128, 96);
     WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
     std::printf("saved: slot 1 %s\n",
-        app->storedProfiles[1] != nullptr && test::NamedAs(app->storedProfiles[1], "Eve") ? "Eve" : "other");
+        app->storedProfiles[1] != nullptr && test::RecorderOwnerIs(app->storedProfiles[1], "Eve") ? "Eve" : "other");
 
     // The slot page again: slot 1 now Eve's.
     const MenuButtonSprite &list = app->menuButtons[0];
@@ -258,7 +258,7 @@ int Visit(WalkScene &scene, int visit, int &failures)
     std::printf("listed %u:", app->receivedCount);
     for (u32 k = 0; k < app->receivedCount && k < 7; k++) {
         for (const char *owner : { "Gus", "Fay", "Eve", "Dee", "Cyd", "Bob", "Ann" }) {
-            if (test::NamedAs(app->receivedEntries[k], owner)) {
+            if (test::RecorderOwnerIs(app->receivedEntries[k], owner)) {
                 std::printf(" %s", owner);
             }
         }

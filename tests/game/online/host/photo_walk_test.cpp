@@ -145,7 +145,7 @@ PhotoWork *Work(PhotoWalkScene &scene)
 bool ShownIs(PhotoWalkScene &scene, const char *owner)
 {
     PhotoWork *w = Work(scene);
-    return w != nullptr && w->shown >= 0 && w->shown < w->receivedCount && test::NamedAs(w->received[w->shown], owner);
+    return w != nullptr && w->shown >= 0 && w->shown < w->receivedCount && test::RecorderOwnerIs(w->received[w->shown], owner);
 }
 
 // Photo 0 framed with its caption, sent (the ring while the reply is
