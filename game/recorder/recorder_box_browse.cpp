@@ -24,7 +24,7 @@
 namespace {
 
 constexpr u32 kProfileSize = DATA_STATION_PROFILE_SIZE;
-constexpr u32 kLayoutTiles = 62;
+constexpr u32 kLayoutTiles = RECORDER_LAYOUT_TILES;
 constexpr u32 kListGround = 3;
 constexpr u32 kListSubTilemap = 78;
 constexpr u32 kCategoryTilemap = 79;

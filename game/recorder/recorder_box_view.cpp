@@ -50,7 +50,7 @@ constexpr u32 kWallpaperLimit = 32;
 
 constexpr u32 kPanelTiles = 45;
 constexpr u32 kPanelAltTilemap = 1;
-constexpr u32 kLayoutTiles = 62;
+constexpr u32 kLayoutTiles = RECORDER_LAYOUT_TILES;
 constexpr u32 kBoxTilemap = 77;
 constexpr u32 kCategoryTilemap = 79;
 
@@ -222,9 +222,7 @@ String *BoxView_GetEntry(RecorderAppContext *app, u32 entry)
 
 void BoxView_LoadTiles(RecorderAppContext *app, u32 member, u32 layer)
 {
-    if (app->bgConfig != nullptr && BoxView_IsReadable(app->archive, member)) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, member, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    RecorderApp_LoadTiles(app, member, layer);
 }
 
 void BoxView_LoadPanelAlt(RecorderAppContext *app, u32 layer)
@@ -1068,9 +1066,7 @@ s32 SendBox(RecorderAppContext *app, BoxViewWork *w)
         RecorderApp_SetStep(app, 6);
         DataStationResult r {};
         if (RecorderStation_GetResult(app, &r) == 0) {
-            if (app->saveData != nullptr) {
-                GameRecords_AddScore(SaveData_GetGameRecords(app->saveData), kScoreBoxSent);
-            }
+            RecorderApp_AddScore(app, kScoreBoxSent);
             app->uploadDone = 1;
             Sound_PlayEffect(kSeDone);
         } else {

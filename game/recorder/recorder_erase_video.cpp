@@ -26,7 +26,6 @@ namespace {
 constexpr u32 kFirstQuestion = 282;
 constexpr u32 kSecondQuestion = 283;
 constexpr u32 kErased = 285;
-constexpr u32 kLayoutTiles = 62;
 constexpr u32 kQuestionTilemap = 84;
 constexpr u32 kAnswerColours = 15u << 16 | 13u << 8 | 0u;
 constexpr u8 kPriorities[8] = { 0, 3, 0, 2, 0, 3, 1, 2 };
@@ -139,13 +138,7 @@ s32 Enter(RecorderAppContext *app, EraseWork *w)
             for (u32 layer = 0; layer < 8; ++layer) {
                 Bg_SetPriority(layer, kPriorities[layer]);
             }
-            if (app->archive != nullptr && kLayoutTiles < Archive_GetMemberCount(app->archive)
-                && Archive_GetMemberSize(app->archive, kLayoutTiles) >= 8) {
-                for (u32 layer : { 3u, 7u }) {
-                    Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0,
-                        RECORDER_HEAP);
-                }
-            }
+            RecorderApp_LoadLayoutTiles(app);
         }
         app->spritesBusy = 1;
         RecorderMenu_Hide(app);

@@ -373,6 +373,12 @@ u32 RecorderApp_GetThemeMember(const RecorderAppContext *app, u32 use);
 void RecorderApp_LoadBackgrounds(RecorderAppContext *app);
 void RecorderApp_ApplyTheme(RecorderAppContext *app);
 void RecorderApp_LoadTilemap(RecorderAppContext *app, u32 member, u32 layer);
+// A member of the recorder's archive as tiles of a layer; a missing or short
+// member (under 8 bytes) loads nothing.
+void RecorderApp_LoadTiles(RecorderAppContext *app, u32 member, u32 layer);
+// The list screens' layout tiles, on both screens' layers 3 and 7.
+inline constexpr u32 RECORDER_LAYOUT_TILES = 62;
+void RecorderApp_LoadLayoutTiles(RecorderAppContext *app);
 s32 RecorderApp_ShowSubMessage(RecorderAppContext *app, u32 entry);
 s32 RecorderApp_ShowModalMessage(RecorderAppContext *app, u32 entry);
 void RecorderApp_HideSubMessage(RecorderAppContext *app);

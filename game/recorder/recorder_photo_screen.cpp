@@ -30,7 +30,6 @@
 namespace {
 
 constexpr s32 kOverlay = 0;
-constexpr u32 kLayoutTiles = 62;
 constexpr u32 kBackEntry = 3;
 constexpr u32 kSendEntry = 53;
 constexpr u32 kCaptionEntry = 56;
@@ -47,13 +46,7 @@ constexpr TouchShape kButtonAAlone { { 152, 184, 80, 176 } };
 
 void LoadLayoutTiles(RecorderAppContext *app)
 {
-    if (app->bgConfig == nullptr || app->archive == nullptr || kLayoutTiles >= Archive_GetMemberCount(app->archive)
-        || Archive_GetMemberSize(app->archive, kLayoutTiles) < 8) {
-        return;
-    }
-    for (u32 layer : { 3u, 7u }) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    RecorderApp_LoadLayoutTiles(app);
 }
 
 void SetPriorities(RecorderAppContext *app, const u8 (&priorities)[8])

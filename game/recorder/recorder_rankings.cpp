@@ -27,7 +27,6 @@ namespace {
 constexpr u32 kSeWait = 1381;
 constexpr u32 kSeDone = 1375;
 constexpr u32 kSeScroll = 1370;
-constexpr u32 kLayoutTiles = 62;
 constexpr u32 kMainTilemap = 33;
 constexpr u32 kSubTilemap = 34;
 constexpr u32 kGroups = 3;
@@ -104,11 +103,6 @@ String *EntryOf(MessageLoader *loader, u32 entry)
         return nullptr;
     }
     return MessageLoader_GetNewString(loader, entry);
-}
-
-bool Readable(ArchiveHandle *archive, u32 member)
-{
-    return archive != nullptr && member < Archive_GetMemberCount(archive) && Archive_GetMemberSize(archive, member) >= 8;
 }
 
 const u8 *RecordOf(const RankingWork *w, s32 kindIndex)
@@ -626,12 +620,7 @@ s32 DrawScreen(RecorderAppContext *app, RankingWork *w)
 {
     switch (app->step) {
     case 0:
-        if (app->bgConfig != nullptr && Readable(app->archive, kLayoutTiles)) {
-            for (u32 layer : { 3u, 7u }) {
-                Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0,
-                    RECORDER_HEAP);
-            }
-        }
+        RecorderApp_LoadLayoutTiles(app);
         RecorderApp_LoadTilemap(app, kMainTilemap, 3);
         RecorderApp_LoadTilemap(app, kSubTilemap, 7);
         DrawTitles(app, w);

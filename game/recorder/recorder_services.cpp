@@ -87,9 +87,7 @@ void LoadBgPalette(RecorderAppContext *app, u32 member, u32 firstColour, u32 siz
 
 void LoadTiles(RecorderAppContext *app, u32 member, u32 layer)
 {
-    if (app->bgConfig != nullptr && Readable(app, member)) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, member, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    RecorderApp_LoadTiles(app, member, layer);
 }
 
 String *GetMessage(RecorderAppContext *app, u32 entry)
@@ -139,6 +137,20 @@ void TouchEffectTask(SysTask *, void *data)
 }
 
 } // namespace
+
+void RecorderApp_LoadTiles(RecorderAppContext *app, u32 member, u32 layer)
+{
+    if (app->bgConfig != nullptr && Readable(app, member)) {
+        Graphics_LoadBgTilesFromOpenArchive(app->archive, member, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
+    }
+}
+
+void RecorderApp_LoadLayoutTiles(RecorderAppContext *app)
+{
+    for (u32 layer : { 3u, 7u }) {
+        RecorderApp_LoadTiles(app, RECORDER_LAYOUT_TILES, layer);
+    }
+}
 
 u16 RecorderApp_GetThemeColourOf(u32 theme)
 {

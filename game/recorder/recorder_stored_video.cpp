@@ -46,7 +46,7 @@ constexpr u32 kNoSaveEntry = 131;
 constexpr u32 kQuestion = 296;
 constexpr u32 kSavingBoxes = 298;
 constexpr u32 kSaving = 299;
-constexpr u32 kLayoutTiles = 62;
+constexpr u32 kLayoutTiles = RECORDER_LAYOUT_TILES;
 constexpr u32 kScreenTilemap = 6;
 constexpr u32 kProfileTilemap = 80;
 constexpr u32 kQuestionTilemap = 84;
@@ -107,10 +107,7 @@ bool AsksToSave(const RecorderAppContext *app)
 
 void LoadLayoutTiles(RecorderAppContext *app, u32 layer)
 {
-    if (app->bgConfig != nullptr && app->archive != nullptr && kLayoutTiles < Archive_GetMemberCount(app->archive)
-        && Archive_GetMemberSize(app->archive, kLayoutTiles) >= 8) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    RecorderApp_LoadTiles(app, kLayoutTiles, layer);
 }
 
 void PrintCentred(RecorderAppContext *app, Window *window, u32 entry, u32 width)

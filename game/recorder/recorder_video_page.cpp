@@ -32,7 +32,6 @@ constexpr u32 kViewLabel = 121;
 constexpr u32 kYes = 130;
 constexpr u32 kNo = 131;
 constexpr u32 kSeWait = 1381;
-constexpr u32 kLayoutTiles = 62;
 constexpr u32 kProfileTilemap = 80;
 constexpr u32 kScreenTilemap = 6;
 constexpr u32 kLabelColours = 15u << 16 | 13u << 8 | 0u;
@@ -128,13 +127,7 @@ bool VideoPage_Blend(VideoPage *page, u32 direction, u32 screens)
 
 void VideoPage_LoadLayoutTiles(RecorderAppContext *app)
 {
-    if (app->bgConfig == nullptr || app->archive == nullptr || kLayoutTiles >= Archive_GetMemberCount(app->archive)
-        || Archive_GetMemberSize(app->archive, kLayoutTiles) < 8) {
-        return;
-    }
-    for (u32 layer : { 3u, 7u }) {
-        Graphics_LoadBgTilesFromOpenArchive(app->archive, kLayoutTiles, app->bgConfig, layer, 0, 0, 0, RECORDER_HEAP);
-    }
+    RecorderApp_LoadLayoutTiles(app);
 }
 
 void VideoPage_SetBgPriorities(RecorderAppContext *app, const u8 priorities[8])

@@ -136,9 +136,7 @@ s32 Upload(RecorderAppContext *app, OnlineVideoWork *w)
         break;
     default:
         Ring(app, false);
-        if (app->saveData != nullptr) {
-            GameRecords_AddScore(SaveData_GetGameRecords(app->saveData), kScoreUpload);
-        }
+        RecorderApp_AddScore(app, kScoreUpload);
         RecorderApp_SetSubState(app, 4);
         break;
     }

@@ -9,6 +9,7 @@
 #include "base/hlx_user_record.h"
 #include "kit/qr2.h"
 #include "online_console.h"
+#include "online_peer_shot.h"
 #include "online_window_shot.h"
 #include "port/port_debug.h"
 #include "sim/sim_boot.h"
@@ -58,22 +59,13 @@ TEST(PortLoginCheck, TwoProgramsShowEachOtherAsMutualFriends)
         "--https-key", files.key, "--presence", "43760" });
     ASSERT_TRUE(service.Ready());
     const std::string url = "https://127.0.0.1:43762/ac";
-    // The other program, forked from this thread before the shot's child:
-    // forking from a second thread could copy a lock another thread holds.
-    const pid_t peer = fork();
-    if (peer == 0) {
-        test::TempDir own;
-        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
-        std::strcpy(SIM_GetOptions()->onlineAuthUrl, url.c_str());
-        std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
+    // The other program logs in as 222 with 333 as its friend.
+    porttest::ShootOnlineWindowWithPeer(golden, files, url, [] {
         const std::string line = LogInAs(222, 333);
         std::printf("peer: %s\n", line.c_str());
         std::fflush(stdout);
-        _exit(Mutual(line) ? 0 : 1);
-    }
-    ASSERT_GT(peer, 0);
-    const std::string online = "LocalAddress=127.0.0.1\nAnchors=" + files.anchors + "\nAuthUrl=" + url + "\n";
-    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [] {
+        return Mutual(line);
+    }, [] {
         std::string line = LogInAs(333, 222);
         if (!Mutual(line)) {
             std::printf("line: %s\n", line.c_str());
@@ -88,15 +80,7 @@ TEST(PortLoginCheck, TwoProgramsShowEachOtherAsMutualFriends)
         line.replace(at, line.find(',', at) - at, "roster 0");
         PortDebug_SetLoginLine(line);
         return true;
-    }, 640);
-    int status = 0;
-    ASSERT_EQ(waitpid(peer, &status, 0), peer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(child.exited) << child.output;
-    if (child.exitCode == 2) {
-        GTEST_SKIP() << "no display";
-    }
-    EXPECT_EQ(child.exitCode, 0) << child.output;
+    });
 }
 
 } // namespace

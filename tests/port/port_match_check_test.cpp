@@ -6,6 +6,7 @@
 #include "port/port_match_check.h"
 
 #include "online_console.h"
+#include "online_peer_shot.h"
 #include "online_window_shot.h"
 #include "port/port_debug.h"
 #include "sim/sim_boot.h"
@@ -48,25 +49,14 @@ TEST(PortMatchCheck, TwoProgramsListAndReserveEachOther)
     ASSERT_TRUE(service.Ready());
     const std::string url = "https://127.0.0.1:44212/ac";
     // The other program finds nobody (its filter passes no listing) and so
-    // is the one found: the window's program reserves with it. Forked from
-    // this thread before the shot's child.
-    const pid_t peer = fork();
-    if (peer == 0) {
-        test::TempDir own;
-        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
-        std::strcpy(SIM_GetOptions()->onlineAuthUrl, url.c_str());
-        std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
+    // is the one found: the window's program reserves with it.
+    porttest::ShootOnlineWindowWithPeer(golden, files, url, [] {
         const std::string line = MatchAs(222, "maxplayers = 0");
         std::printf("peer: %s\n", line.c_str());
         std::fflush(stdout);
-        _exit(line.find("reserved by listed profile ") != std::string::npos
-                && line.find("held in state 11") != std::string::npos
-            ? 0
-            : 1);
-    }
-    ASSERT_GT(peer, 0);
-    const std::string online = "LocalAddress=127.0.0.1\nAnchors=" + files.anchors + "\nAuthUrl=" + url + "\n";
-    test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [] {
+        return line.find("reserved by listed profile ") != std::string::npos
+            && line.find("held in state 11") != std::string::npos;
+    }, [] {
         std::string line = MatchAs(333, nullptr);
         std::printf("line: %s\n", line.c_str());
         const size_t at = line.find("listed profile ");
@@ -77,15 +67,7 @@ TEST(PortMatchCheck, TwoProgramsListAndReserveEachOther)
         line.replace(at, line.find(',', at) - at, "listed profile 10000x");
         PortDebug_SetMatchLine(line);
         return true;
-    }, 640);
-    int status = 0;
-    ASSERT_EQ(waitpid(peer, &status, 0), peer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(child.exited) << child.output;
-    if (child.exitCode == 2) {
-        GTEST_SKIP() << "no display";
-    }
-    EXPECT_EQ(child.exitCode, 0) << child.output;
+    });
 }
 
 } // namespace

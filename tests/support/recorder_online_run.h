@@ -26,6 +26,7 @@
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
+#include "support/recorder_owner_name.h"
 #include "support/text_screen.h"
 
 #include <chrono>
@@ -40,6 +41,9 @@ struct RecorderOnlineRun {
     Process *host = nullptr;
     bool ended = false;
     bool window = false; // frames of the real window, for goldens
+    // In the window a request is seen through before the next frame (unless
+    // drain is off, as while a waiting ring is pictured).
+    bool drain = true;
 
     RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
     u32 Top()
@@ -56,7 +60,7 @@ struct RecorderOnlineRun {
             // golden's frame count does not hang on the station's timing.
             RecorderAppContext *app = App();
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
+            while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
                 && std::chrono::steady_clock::now() < end) {
                 DataStation_Poll(RecorderStation_Get(app));
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -95,19 +99,6 @@ struct RecorderOnlineRun {
         Frame();
     }
 };
-
-// The owner's name as the list prints it (before the printable check).
-inline bool RecorderOwnerIs(const u8 *profile, const std::string &owner)
-{
-    String *name = ShareProfile_GetName(profile, HEAP_ID_APPLICATION);
-    const Codes expected = GameText(owner);
-    bool same = name != nullptr && String_GetLength(name) + 1 == expected.size();
-    for (u32 i = 0; same && i < String_GetLength(name); i++) {
-        same = String_GetChars(name)[i] == expected[i];
-    }
-    String_Free(name);
-    return same;
-}
 
 // The child's start: the station aimed at port, the host of the kind, past
 // the opening to the menu.

@@ -479,6 +479,7 @@ void SimOptions_SetDefaults(SimOptions *o)
     std::strcpy(o->onlineWebAddress, SIM_ONLINE_WEB_ADDRESS);
     std::strcpy(o->onlineTradeUrl, SIM_ONLINE_TRADE_ADDRESS);
     std::strcpy(o->onlinePresenceAddress, SIM_ONLINE_PRESENCE_ADDRESS);
+    std::strcpy(o->onlineMasterAddress, SIM_ONLINE_MASTER_ADDRESS);
 
     // Copies started in the same second must not draw the same address.
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
@@ -519,6 +520,17 @@ bool IsHostAndPort(const char *value)
     char *end = nullptr;
     const long port = std::strtol(colon + 1, &end, 10);
     return end != colon + 1 && *end == '\0' && colon[1] != '-' && colon[1] != '+' && port >= 1 && port <= 65535;
+}
+
+// A value that is no host:port is reported and the one held kept.
+void StoreHostAndPort(const char *key, const char *value, char (&address)[SIM_ONLINE_ADDRESS_SIZE])
+{
+    if (IsHostAndPort(value)) {
+        std::memset(address, 0, sizeof address);
+        std::memcpy(address, value, std::strlen(value));
+    } else {
+        std::printf("[Online] %s=%s is no host:port; kept %s\n", key, value, address);
+    }
 }
 
 } // namespace
@@ -575,12 +587,9 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
     } else if (std::strcmp(section, "Online") == 0 && std::strncmp(key, "Trade", 5) == 0) {
         HandleTradeKey(o, key, value);
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "PresenceAddress") == 0) {
-        if (IsHostAndPort(value)) {
-            std::memset(o->onlinePresenceAddress, 0, sizeof o->onlinePresenceAddress);
-            std::memcpy(o->onlinePresenceAddress, value, std::strlen(value));
-        } else {
-            std::printf("[Online] PresenceAddress=%s is no host:port; kept %s\n", value, o->onlinePresenceAddress);
-        }
+        StoreHostAndPort(key, value, o->onlinePresenceAddress);
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "MasterAddress") == 0) {
+        StoreHostAndPort(key, value, o->onlineMasterAddress);
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -663,6 +672,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "TradeAddend=%s\n", o->onlineTradeAddend);
     std::fprintf(f, "TradeMask=%s\n", o->onlineTradeMask);
     std::fprintf(f, "PresenceAddress=%s\n", o->onlinePresenceAddress);
+    std::fprintf(f, "MasterAddress=%s\n", o->onlineMasterAddress);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

@@ -66,6 +66,7 @@ inline constexpr const char *SIM_ONLINE_TRADE_ADDRESS = "http://127.0.0.1:43557"
 inline constexpr int SIM_TRADE_SALT_SIZE = 21;
 inline constexpr int SIM_TRADE_NUMBER_SIZE = 12;
 inline constexpr const char *SIM_ONLINE_PRESENCE_ADDRESS = "gp.local:29900";
+inline constexpr const char *SIM_ONLINE_MASTER_ADDRESS = "master.local:27900";
 
 // The 3D render scale nobody set ("auto" in the file): the host chooses it
 // for the renderer it gets (SIM_GetRenderScale). A number is the player's
@@ -133,6 +134,10 @@ struct SimOptions {
     // service (tools/online-service --presence PORT); a value without a
     // port of 1-65535 after its last ':' keeps the default.
     char onlinePresenceAddress[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] MasterAddress: "host:port" of the matchmaking master (UDP
+    // heartbeats and TCP browsing; tools/online-service --master PORT);
+    // checked as PresenceAddress is.
+    char onlineMasterAddress[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

@@ -1,8 +1,11 @@
 #include "kit/qr2.h"
 
 #include "os/os_tick.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,11 +18,22 @@ constexpr u8 kQueryMagic0 = 0xFE;
 constexpr u8 kQueryMagic1 = 0xFD;
 constexpr u32 kHeartbeatLimit = 1400;
 
-std::string sMasterHost = "master.local";
-u16 sMasterPort = 27900;
+// Set by qr2SetMasterAddress; until then the [Online] MasterAddress option
+// (checked where it was read) names the master.
+bool sMasterSet = false;
+std::string sMasterHost;
+u16 sMasterPort = 0;
 const char *sKeyNames[QR2_MAX_KEYS];
 u64 (*sClock)() = nullptr;
 u32 sNextInstance = 0x51520000;
+
+// Options not loaded yet (a program without the host's boot) are all
+// zero: the default address stands for them.
+const char *MasterOption()
+{
+    const char *option = SIM_GetOptions()->onlineMasterAddress;
+    return option[0] != '\0' ? option : SIM_ONLINE_MASTER_ADDRESS;
+}
 
 u64 NowMs()
 {
@@ -139,7 +153,7 @@ void SendHeartbeat(QR2Record r, u8 flags)
         AddServerKeys(r, &packet);
     }
     packet.push_back('\0');
-    SendTo(r, packet, r->masterIp, sMasterPort);
+    SendTo(r, packet, r->masterIp, qr2GetMasterPort());
     r->lastHeartbeat = NowMs();
     r->sentOnce = true;
 }
@@ -170,18 +184,27 @@ void AnswerStatus(QR2Record r, const SocAddress *from)
 
 void qr2SetMasterAddress(const char *host, u16 port)
 {
+    sMasterSet = true;
     sMasterHost = host == nullptr ? "" : host;
     sMasterPort = port;
 }
 
 const char *qr2GetMasterHost()
 {
+    if (!sMasterSet) {
+        const std::string option = MasterOption();
+        sMasterHost = option.substr(0, option.rfind(':'));
+    }
     return sMasterHost.c_str();
 }
 
 u16 qr2GetMasterPort()
 {
-    return sMasterPort;
+    if (sMasterSet) {
+        return sMasterPort;
+    }
+    const char *colon = std::strrchr(MasterOption(), ':');
+    return static_cast<u16>(colon != nullptr ? std::atoi(colon + 1) : 0);
 }
 
 void qr2RegisterKey(s32 keyId, const char *name)
@@ -213,8 +236,9 @@ QR2Result qr2InitSocket(QR2Record *record, s32 socket, u16 localPort, const char
     }
     *record = nullptr;
     u32 master = 0;
-    if (SOC_InetAtoN(sMasterHost.c_str(), &master) == 0) {
-        SocHostEntry *entry = SOC_GetHostByName(sMasterHost.c_str());
+    const char *masterHost = qr2GetMasterHost();
+    if (SOC_InetAtoN(masterHost, &master) == 0) {
+        SocHostEntry *entry = SOC_GetHostByName(masterHost);
         if (entry == nullptr || entry->addresses == nullptr || entry->addresses[0] == nullptr) {
             return QR2_DNS_ERROR;
         }

@@ -70,7 +70,8 @@ struct QR2Callbacks {
     QR2ErrorCallback error;
 };
 
-// Where the master listens (UDP for heartbeats, TCP for browsers).
+// Where the master listens (UDP for heartbeats, TCP for browsers): the
+// [Online] MasterAddress option until an address is set here.
 void qr2SetMasterAddress(const char *host, u16 port);
 const char *qr2GetMasterHost();
 u16 qr2GetMasterPort();

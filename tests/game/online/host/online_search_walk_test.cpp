@@ -48,6 +48,7 @@
 #include "support/online_user_record_data.h"
 #include "support/recorder_data.h"
 #include "support/recorder_station_data.h"
+#include "support/recorder_walk_scene.h"
 #include "support/save_fixture.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -73,22 +74,13 @@
 
 namespace {
 
-#define WALK_CHECK(cond)                                                          \
-    do {                                                                          \
-        if (!(cond)) {                                                            \
-            std::printf("failed at line %d: %s (%s)\n", __LINE__, #cond,          \
-                Describe().c_str());                                              \
-            std::fflush(stdout);                                                  \
-            return 1;                                                             \
-        }                                                                         \
-    } while (0)
-
 std::string Describe();
 
 constexpr u16 kTestPage = 44010;
 constexpr u16 kAuth = 44011;
 constexpr u16 kAuthSecure = 44012;
 constexpr u16 kStation = 44013;
+constexpr test::RecorderWalkPorts kPorts = { kTestPage, kAuth, kAuthSecure, kStation };
 constexpr u16 kKind = 2;
 constexpr u8 kOwnCountry = 9;
 constexpr u8 kOwnRegion = 2;
@@ -99,57 +91,25 @@ constexpr u32 kQuestion = 0;
 constexpr u32 kWaitAccessPoint = 2;
 constexpr u32 kDisconnect = 13;
 
-// Person 1: lock, face, close the map, the club with activity 2, the map
-// again, the done mark.
 std::vector<u8> PersonScripts()
 {
-    test::ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(test::ScriptOp::LockAll).Op(test::ScriptOp::FaceTargetToPlayer).Op(test::ScriptOp::CloseMap);
-    b.Op(test::ScriptOp::StartOnlineClub).Value(kKind).Value(0).Var(kResult);
-    b.Op(test::ScriptOp::OpenMap);
-    b.Op(test::ScriptOp::SetVar).Var(kDone).Value(1).Op(test::ScriptOp::ReleaseAll).Op(test::ScriptOp::End);
-    return b.Build();
+    return test::RecorderWalkScripts(kKind, kResult, kDone);
 }
 
 std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files, const std::string &seed)
 {
-    std::vector<std::string> args = { "--conntest", std::to_string(kTestPage), "--auth", std::to_string(kAuth),
-        "--https", std::to_string(kAuthSecure) + "=" + std::to_string(kAuth), "--https-chain", files.chain,
-        "--https-key", files.key };
-    // Any token the service locator hands out is taken.
-    for (const std::string &a : test::StationServiceArgs(kStation, "", seed)) {
-        args.push_back(a);
-    }
-    return args;
+    return test::RecorderWalkServiceArgs(files, kPorts,
+        test::StationServiceArgs(kStation, "", seed));
 }
 
-// The console as at start-up: stored setting 1 with automatic addresses,
-// the online services on 127.0.0.1.
 bool PrepareConsole(const ssltest::ServiceFiles &files)
 {
-    std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
-    SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
-    std::strcpy(SIM_GetOptions()->onlineAnchors, files.anchors.c_str());
-    std::snprintf(SIM_GetOptions()->onlineAuthUrl, sizeof SIM_GetOptions()->onlineAuthUrl,
-        "https://127.0.0.1:%u/ac", kAuthSecure);
-    std::snprintf(SIM_GetOptions()->onlineConnTestUrl, sizeof SIM_GetOptions()->onlineConnTestUrl,
-        "http://127.0.0.1:%u/conntest", kTestPage);
-    test::FirmwareImage image;
-    image.Configure(0);
-    image.SetIdentity({ 0, 0x5678, 12, 3 });
-    image.Write();
-    HLXi_ResetSettingsForTests();
-    static u8 work[HLX_SETTINGS_WORK_SIZE];
-    if (HLX_CheckConnectionSettings(work) != 0) {
-        return false;
-    }
-    SIM_StartInterProcessor();
-    DataStation_SetServer("127.0.0.1", kStation);
-    return true;
+    return test::PrepareRecorderWalkConsole(files, kPorts);
 }
 
-struct WalkScene : test::SceneWindow {
+struct WalkScene : test::RecorderWalkScene {
+    WalkScene() : RecorderWalkScene(kKind) {}
+
     bool Open()
     {
         // The recorder's data first: it writes the message archive the
@@ -189,97 +149,13 @@ struct WalkScene : test::SceneWindow {
         test::PlaceMember(tree.scripts, 0, PersonScripts());
         return OpenWindowOn(tree);
     }
-
-    Process *Host() const
-    {
-        return field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
-    }
-    OnlineClubHostWork *HostWork() const
-    {
-        Process *host = Host();
-        return host != nullptr && host->steps.init == OnlineClubHost_ProcessTemplate.init
-            ? static_cast<OnlineClubHostWork *>(Process_GetData(host))
-            : nullptr;
-    }
-    RecorderAppContext *App() const
-    {
-        const OnlineClubHostWork *work = HostWork();
-        return work != nullptr && work->child != nullptr && work->child->steps.init == RecorderHost_GetTemplate(kKind)->init
-            ? RecorderHost_GetContext(work->child)
-            : nullptr;
-    }
-    u32 Top() const
-    {
-        const RecorderAppContext *app = App();
-        return app != nullptr && app->topState != nullptr ? *app->topState : 0;
-    }
-    s32 Sub() const { return App() != nullptr ? App()->subState : -1; }
-    bool At(u32 top, s32 sub) const { return App() != nullptr && Top() == top && Sub() == sub; }
-    u16 Var(u16 id) const { return *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id); }
-
-    // A request of the recorder's station is seen through before the next
-    // frame, so that the pictures do not hang on the station's timing
-    // (unless drain is off, as while the download's ring is pictured).
-    bool drain = true;
-    void Frame(const std::vector<SimButton> &buttons = {})
-    {
-        const RecorderAppContext *app = App();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
-            && std::chrono::steady_clock::now() < end) {
-            DataStation_Poll(RecorderStation_Get(App()));
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        SceneWindow::Frame(buttons);
-    }
-
-    // Frames until done holds, for at most seconds of the clock (the
-    // services answer from their own threads).
-    bool Until(const std::function<bool()> &done, int seconds = 20)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return done();
-            }
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    void Touch(u16 x, u16 y)
-    {
-        Frame();
-        test::SetTouch(x, y, 1);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
 };
 
 const WalkScene *gScene;
 
 std::string Describe()
 {
-    char text[200];
-    const WalkScene *s = gScene;
-    std::snprintf(text, sizeof text, "screen %d shown %d host %d recorder %d top %u sub %d result %u done %u",
-        OnlineConnectScreen_GetState(), OnlineConnectScreen_GetShownError(), s != nullptr && s->Host() != nullptr,
-        s != nullptr && s->App() != nullptr, s != nullptr ? s->Top() : 0, s != nullptr ? s->Sub() : -9,
-        s != nullptr && s->save != nullptr ? s->Var(kResult) : 0, s != nullptr && s->save != nullptr ? s->Var(kDone) : 0);
-    return text;
-}
-
-bool NamedAs(const u8 *profile, const std::string &owner)
-{
-    String *name = ShareProfile_GetName(profile, HEAP_ID_APPLICATION);
-    const test::Codes expected = test::GameText(owner);
-    bool same = name != nullptr && String_GetLength(name) + 1 == expected.size();
-    for (u32 i = 0; same && i < String_GetLength(name); i++) {
-        same = String_GetChars(name)[i] == expected[i];
-    }
-    String_Free(name);
-    return same;
+    return test::DescribeRecorderWalk(gScene, kResult, kDone);
 }
 
 // Settles a few frames, then the golden by each compositor.
@@ -349,7 +225,7 @@ int Search(WalkScene &scene, int &failures)
     std::printf("found %u:", app->receivedCount);
     for (u32 k = 0; k < app->receivedCount; k++) {
         for (const char *owner : { "Ann", "Bob", "Cyd", "Dee", "Eve", "Fay", "Gus" }) {
-            if (NamedAs(app->receivedEntries[k], owner)) {
+            if (test::RecorderOwnerIs(app->receivedEntries[k], owner)) {
                 std::printf(" %s", owner);
             }
         }
@@ -377,7 +253,7 @@ int Search(WalkScene &scene, int &failures)
     scene.Touch(128, 96);
     WALK_CHECK(scene.Until([&] { return scene.At(1, 0); }));
     std::printf("saved: slot 2 %s watched %u\n",
-        app->storedProfiles[2] != nullptr && NamedAs(app->storedProfiles[2], "Eve") ? "Eve" : "other",
+        app->storedProfiles[2] != nullptr && test::RecorderOwnerIs(app->storedProfiles[2], "Eve") ? "Eve" : "other",
         app->storedVideos[2] != nullptr ? BattleVideoHeader_GetField(app->storedVideos[2], 5, 0) : 9);
     return 0;
 }

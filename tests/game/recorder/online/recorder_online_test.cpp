@@ -30,6 +30,7 @@
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/recorder_data.h"
+#include "support/recorder_online_run.h"
 #include "support/recorder_station_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -58,68 +59,7 @@ constexpr u16 kStationSilent = 43807;
 constexpr u16 kStationFew = 43808;
 
 // What a case's child runs: the recorder's host and its frames.
-struct HostRun {
-    RecorderHostArgs args {};
-    Process *host = nullptr;
-    bool ended = false;
-    bool window = false; // frames of the real window, for goldens
-    // In the window a request is seen through before the next frame, so
-    // that a golden's frame count does not hang on the station's timing.
-    bool drain = true;
-
-    RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
-    u32 Top()
-    {
-        RecorderAppContext *app = App();
-        return app != nullptr && app->topState != nullptr ? *app->topState : 0;
-    }
-    s32 Sub() { return App() != nullptr ? App()->subState : -1; }
-    void Frame()
-    {
-        if (window) {
-            RecorderAppContext *app = App();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
-                && std::chrono::steady_clock::now() < end) {
-                DataStation_Poll(RecorderStation_Get(app));
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            ended = ended || test::RunGameFrame(host) != 0;
-            return;
-        }
-        Input_Update();
-        if (!ended) {
-            ended = Process_Run(host) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-    // Frames until done holds, for at most ms of the clock (the station
-    // answers from its own threads).
-    bool Until(const std::function<bool()> &done, int ms = 10000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (ended || std::chrono::steady_clock::now() > end) {
-                return done();
-            }
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    void Touch(u16 x, u16 y)
-    {
-        Frame();
-        test::InputScript {}.Touch(x, y).Apply(0);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
-    bool At(u32 top, s32 sub) { return Top() == top && Sub() == sub; }
-};
+struct HostRun : test::RecorderOnlineRun {};
 
 // The owner's name as the list prints it (before the printable check).
 bool NamedAs(const u8 *profile, const std::string &owner)

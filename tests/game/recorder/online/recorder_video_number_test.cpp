@@ -31,6 +31,7 @@
 #include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
 #include "support/recorder_data.h"
+#include "support/recorder_online_run.h"
 #include "support/recorder_station_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -56,50 +57,7 @@ constexpr u32 kHostKind = 2;
 constexpr u64 kFirstUpload = 100'000'000'001ull;
 constexpr size_t kRecordRoom = 8192; // a stored record with its footer
 
-struct HostRun {
-    RecorderHostArgs args {};
-    Process *host = nullptr;
-    bool ended = false;
-
-    RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
-    u32 Top()
-    {
-        RecorderAppContext *app = App();
-        return app != nullptr && app->topState != nullptr ? *app->topState : 0;
-    }
-    s32 Sub() { return App() != nullptr ? App()->subState : -1; }
-    void Frame()
-    {
-        Input_Update();
-        if (!ended) {
-            ended = Process_Run(host) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-    bool Until(const std::function<bool()> &done, int ms = 10000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (ended || std::chrono::steady_clock::now() > end) {
-                return done();
-            }
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    void Touch(u16 x, u16 y)
-    {
-        Frame();
-        test::InputScript {}.Touch(x, y).Apply(0);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
-    bool At(u32 top, s32 sub) { return Top() == top && Sub() == sub; }
+struct HostRun : test::RecorderOnlineRun {
     VideoNumberPad *Pad()
     {
         OnlineVideoWork *w = App() != nullptr && Top() == 14 ? OnlineVideo_GetWork(App()) : nullptr;

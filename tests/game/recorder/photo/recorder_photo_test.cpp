@@ -31,6 +31,7 @@
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
+#include "support/recorder_online_run.h"
 #include "support/recorder_photo_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -72,65 +73,9 @@ void CountUploadScore(u32 event)
     sScoreEvents += event == kUploadScore ? 1 : 0;
 }
 
-struct HostRun {
-    RecorderHostArgs args {};
-    Process *host = nullptr;
-    bool ended = false;
-    bool window = false;
-    bool drain = true;
-
-    RecorderAppContext *App() { return host != nullptr ? RecorderHost_GetContext(host) : nullptr; }
-    u32 Top()
-    {
-        RecorderAppContext *app = App();
-        return app != nullptr && app->topState != nullptr ? *app->topState : 0;
-    }
-    s32 Sub() { return App() != nullptr ? App()->subState : -1; }
+struct HostRun : test::RecorderOnlineRun {
     s32 Step() { return App() != nullptr ? App()->step : -1; }
     PhotoWork *Work() { return App() != nullptr ? static_cast<PhotoWork *>(App()->screenWork) : nullptr; }
-    void Frame()
-    {
-        if (window) {
-            RecorderAppContext *app = App();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (drain && app != nullptr && RecorderStation_IsActive(app) != 0 && RecorderStation_IsIdle(app) == 0
-                && std::chrono::steady_clock::now() < end) {
-                DataStation_Poll(RecorderStation_Get(app));
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            ended = ended || test::RunGameFrame(host) != 0;
-            return;
-        }
-        Input_Update();
-        if (!ended) {
-            ended = Process_Run(host) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-    bool Until(const std::function<bool()> &done, int ms = 10000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (ended || std::chrono::steady_clock::now() > end) {
-                return done();
-            }
-            Frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    void Touch(u16 x, u16 y)
-    {
-        Frame();
-        test::InputScript {}.Touch(x, y).Apply(0);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
-    bool At(u32 top, s32 sub) { return Top() == top && Sub() == sub; }
 };
 
 int StartRecorder(HostRun &run, SaveData *save, u16 port, bool window = false)

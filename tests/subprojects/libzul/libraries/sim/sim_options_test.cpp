@@ -111,6 +111,7 @@ const char *const kDefaultFile =
     "TradeAddend=\n"
     "TradeMask=\n"
     "PresenceAddress=gp.local:29900\n"
+    "MasterAddress=master.local:27900\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -552,6 +553,35 @@ TEST(SimOptions, OnlinePresenceAddressNeedsAHostAndAPort)
     SimOptions chosen = LoadFrom("[Online]\nPresenceAddress=127.0.0.1:43631\n");
     ASSERT_EQ(SimOptions_Write(&chosen), 1);
     EXPECT_STREQ(LoadFrom(test::ReadFile(SIM_OPTIONS_PATH)).onlinePresenceAddress, "127.0.0.1:43631");
+}
+
+TEST(SimOptions, OnlineMasterAddressNeedsAHostAndAPortAndStandsApart)
+{
+    test::TempDir dir;
+    const struct {
+        const char *text;
+        const char *master;
+        const char *presence;
+    } cases[] = {
+        { "", "master.local:27900", "gp.local:29900" },
+        { "[Online]\nMasterAddress=127.0.0.1:44750\n", "127.0.0.1:44750", "gp.local:29900" },
+        { "[Online]\nPresenceAddress=127.0.0.1:9\n", "master.local:27900", "127.0.0.1:9" },
+        { "[Online]\nMasterAddress=m.test:1\nPresenceAddress=p.test:2\n", "m.test:1", "p.test:2" },
+        { "[Online]\nMasterAddress=127.0.0.1\n", "master.local:27900", "gp.local:29900" },
+        { "[Online]\nMasterAddress=host:65536\n", "master.local:27900", "gp.local:29900" },
+        { "[Online]\nMasterAddress=:27900\n", "master.local:27900", "gp.local:29900" },
+        { "[LAN]\nMasterAddress=host:99\n", "master.local:27900", "gp.local:29900" },
+    };
+    for (const auto &c : cases) {
+        SimOptions o = LoadFrom(c.text);
+        EXPECT_STREQ(o.onlineMasterAddress, c.master) << c.text;
+        EXPECT_STREQ(o.onlinePresenceAddress, c.presence) << c.text;
+    }
+    SimOptions longer = LoadFrom("[Online]\nMasterAddress=" + std::string(200, 'a') + ":99\n");
+    EXPECT_STREQ(longer.onlineMasterAddress, "master.local:27900");
+    SimOptions chosen = LoadFrom("[Online]\nMasterAddress=127.0.0.1:44751\n");
+    ASSERT_EQ(SimOptions_Write(&chosen), 1);
+    EXPECT_STREQ(LoadFrom(test::ReadFile(SIM_OPTIONS_PATH)).onlineMasterAddress, "127.0.0.1:44751");
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)
