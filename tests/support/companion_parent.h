@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace test {
@@ -40,6 +41,8 @@ struct CompanionParent {
     alignas(32) u8 work[WM_WORK_BUFFER_SIZE] = {};
     alignas(32) u16 receive[1024] = {};
     alignas(32) u16 send[512] = {};
+    // The test's thread and the radio's callback both send.
+    std::mutex sendLock;
     u8 packets[8][COMPANION_PACKET_MAX] = {};
     u32 nextPacket = 0;
     u16 seed = 0x77;
@@ -54,6 +57,7 @@ inline CompanionParent *&CurrentCompanionParent()
 inline void CompanionParentSend(CompanionParent &p, u8 kind, u8 status, const u8 *payload, u32 length,
                                 bool badCheck = false)
 {
+    std::lock_guard guard(p.sendLock);
     u8 *packet = p.packets[p.nextPacket++ % 8];
     p.seed = static_cast<u16>(p.seed * 31 + 7);
     CompanionLink_BuildPacket(p.info, packet, payload, length, status, kind, p.seed);
