@@ -18,7 +18,7 @@
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_list.h"
 #include "game/recorder/recorder_panels.h"
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 
 struct DressUpPhoto;
 struct MessageLoader;

@@ -5,7 +5,7 @@
 // of 32 handlers; 0, 1 and the page's and saving's steps are shared with
 // top state 14.
 #include "game/recorder/recorder_online_video.h"
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 
 #include "game/data/records/battle_recording.h"
 #include "game/data/records/share_profile.h"

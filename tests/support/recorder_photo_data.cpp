@@ -3,7 +3,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/records/share_profile.h"
 #include "game/online/station/data_station.h"
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/system_data.h"
 #include "game/system/records/trainer_info.h"

@@ -15,7 +15,7 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 #include "game/recorder/recorder_online_video.h"
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 
 #include "game/data/records/battle_recording.h"
 #include "game/data/records/share_profile.h"
@@ -208,7 +208,7 @@ int Search(WalkScene &scene, int &failures)
     scene.Touch(56, 36);
     WALK_CHECK(scene.Until([&] { return InStep(scene, 9, 2); }));
     std::printf("species %u\n", app->listWindow.count);
-    failures += Golden(scene, "search_walk_species.png");
+    failures += Golden(scene, "search_walk_seen_list.png");
     scene.Touch(128, 48);
     WALK_CHECK(scene.Until([&] { return scene.At(13, 3); }));
     // The own place.

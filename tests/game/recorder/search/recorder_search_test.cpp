@@ -5,7 +5,7 @@
 // list and its icon grid, the detail page, the playback and come-back, and
 // saving. Each case runs in a forked child; the service runs in the parent.
 #include "game/recorder/recorder_online_video.h"
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 
 #include "game/battle/battle_setup_access.h"
 #include "game/data/blocks/block_access.h"

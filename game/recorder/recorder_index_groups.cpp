@@ -1,4 +1,4 @@
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

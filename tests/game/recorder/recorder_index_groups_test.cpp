@@ -1,7 +1,7 @@
 // The nine species groups over the index order list: which groups can be
 // opened and the seen species each lists, over a reversed order list and
 // over short or missing ones.
-#include "game/recorder/recorder_species_groups.h"
+#include "game/recorder/recorder_index_groups.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"
@@ -20,7 +20,7 @@ namespace {
 
 constexpr u32 kHeap = 102;
 
-class RecorderSpeciesGroups : public testing::Test {
+class RecorderIndexGroups : public testing::Test {
 protected:
     test::TempDir dir_;
     SaveData *save_ = nullptr;
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(RecorderSpeciesGroups, GroupsListTheirSeenSpeciesInIndexOrder)
+TEST_F(RecorderIndexGroups, GroupsListTheirSeenSpeciesInIndexOrder)
 {
     WriteOrder(493);
     // Positions 0 and 86 close group 0, 87 opens group 1, 492 ends group 8.
@@ -81,7 +81,7 @@ TEST_F(RecorderSpeciesGroups, GroupsListTheirSeenSpeciesInIndexOrder)
     EXPECT_TRUE(Seen(4).empty());
 }
 
-TEST_F(RecorderSpeciesGroups, ShortMissingListsAndBadGroupsGiveEmptyGroups)
+TEST_F(RecorderIndexGroups, ShortMissingListsAndBadGroupsGiveEmptyGroups)
 {
     See(1);
     See(493);
@@ -99,7 +99,7 @@ TEST_F(RecorderSpeciesGroups, ShortMissingListsAndBadGroupsGiveEmptyGroups)
     EXPECT_FALSE(RecorderApp_GroupHasSeenSpecies(nullptr, 0, kHeap));
 }
 
-TEST_F(RecorderSpeciesGroups, IdsPastTheLastSpeciesAreNeverOffered)
+TEST_F(RecorderIndexGroups, IdsPastTheLastSpeciesAreNeverOffered)
 {
     // Group 0 of a list whose first positions hold no creature's id.
     const u16 ids[6] = { 0, 494, 600, 0xFFFF, 25, 493 };
