@@ -83,6 +83,8 @@ void TradeExchange_BuildDepositRecord(TradeExchangeRecord *record, TradeExchange
 // or TRADE_LIST_NONE; Up and Down move, Left and Right turn a page.
 s32 TradeExchange_ListInput(TradeList *list);
 void TradeExchange_CloseList(TradeList *list);
+// A fresh yes (1) / no (0) list, open.
+void TradeExchange_OpenYesNo(TradeList *list);
 void TradeExchange_OpenLetterList(TradeExchangeWork *work);
 // The seen species of the group in the order list's order, then back.
 void TradeExchange_OpenSpeciesList(TradeExchangeWork *work, s32 group);

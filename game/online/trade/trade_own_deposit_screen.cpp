@@ -131,12 +131,7 @@ s32 Unused(TradeExchangeWork *work)
 
 s32 Ask(TradeExchangeWork *work)
 {
-    TradeList &yesNo = work->choice;
-    yesNo = {};
-    yesNo.values[0] = 1;
-    yesNo.values[1] = 0;
-    yesNo.count = 2;
-    yesNo.open = 1;
+    TradeExchange_OpenYesNo(&work->choice);
     work->state = DEPOSIT_ANSWER;
     return 3;
 }

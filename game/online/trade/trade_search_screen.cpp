@@ -542,12 +542,7 @@ s32 WaitPause(TradeExchangeWork *work)
 
 s32 AskQuit(TradeExchangeWork *work)
 {
-    TradeList &yesNo = work->choice;
-    yesNo = {};
-    yesNo.values[0] = 1;
-    yesNo.values[1] = 0;
-    yesNo.count = 2;
-    yesNo.open = 1;
+    TradeExchange_OpenYesNo(&work->choice);
     work->state = SEARCH_QUIT;
     return 3;
 }

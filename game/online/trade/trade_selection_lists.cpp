@@ -221,6 +221,15 @@ void TradeExchange_OpenSpeciesList(TradeExchangeWork *work, s32 group)
     Open(list, work->listPositions[g], work->listPositions[TRADE_LETTER_GROUPS + g]);
 }
 
+void TradeExchange_OpenYesNo(TradeList *list)
+{
+    *list = {};
+    list->values[0] = 1;
+    list->values[1] = 0;
+    list->count = 2;
+    list->open = 1;
+}
+
 void TradeExchange_OpenGenderList(TradeExchangeWork *work)
 {
     TradeList *list = &work->list;

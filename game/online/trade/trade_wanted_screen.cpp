@@ -208,12 +208,7 @@ s32 AskConfirm(TradeExchangeWork *work)
 
 s32 OpenYesNo(TradeExchangeWork *work)
 {
-    TradeList &yesNo = work->choice;
-    yesNo = {};
-    yesNo.values[0] = 1;
-    yesNo.values[1] = 0;
-    yesNo.count = 2;
-    yesNo.open = 1;
+    TradeExchange_OpenYesNo(&work->choice);
     work->state = WANTED_CONFIRM;
     return 3;
 }
