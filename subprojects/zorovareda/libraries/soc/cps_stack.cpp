@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -634,6 +635,10 @@ u32 CPS_SocGetPeer(u16 *port)
 
 u16 CPSi_PickLocalPort()
 {
+    // Every socket's command thread binds on its own, so the walk over the
+    // shared counter goes one at a time.
+    static std::mutex walk;
+    std::lock_guard<std::mutex> hold(walk);
     // 3,976 ports: at most that many steps find a free one; when every one
     // is held the walk gives the next port all the same.
     for (u32 tries = 0; tries <= kLastPort - kFirstPort; tries++) {
