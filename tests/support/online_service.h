@@ -7,6 +7,7 @@
 #include "dns_test_port.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,9 @@ public:
     {
         int in[2];
         int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) {
+        // Close-on-exec: a service started later must not inherit this one's
+        // input, or closing it would not end this one while the later runs.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
             return;
         }
         pid_ = fork();

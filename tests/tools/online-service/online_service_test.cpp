@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,25 @@ TEST(OnlineService, ResolvesExchangesAndEchoesThroughTheStack)
         CPS_SocDetach();
         return 0;
     }, 60);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// Each handle ends its own service whatever the order: a service started
+// later holds no copy of an earlier one's input.
+TEST(OnlineService, AnEarlierServiceEndsWhileALaterOneRuns)
+{
+    test::ChildResult r = test::ForkRun([] {
+        auto first = std::make_unique<OnlineService>(std::vector<std::string> {});
+        OnlineService second({});
+        CHECK(first->Ready() && second.Ready());
+        const pid_t pid = first->Pid();
+        first.reset();
+        // Reaped by the handle: the process is gone.
+        CHECK(kill(pid, 0) != 0);
+        CHECK(kill(second.Pid(), 0) == 0);
+        return 0;
+    }, 30);
     EXPECT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
