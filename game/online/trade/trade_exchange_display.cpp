@@ -2,6 +2,8 @@
 
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/data/creature/creature_icon.h"
+
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -21,6 +23,7 @@
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "gx/gx_load.h"
 #include "gx/gx_vram.h"
 
 #include <cstring>
@@ -48,13 +51,48 @@ const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, TRADE_TEXT_PALETTE, 40 };
 
 const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
-const SpriteCharTemplate kChars { 20, 2'048, 2'048, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
-constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
+// Room for the box screen's 30 icons, each its own characters.
+const SpriteCharTemplate kChars { 20 + TRADE_GRID_SLOTS, 2'048, 2'048, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4 + TRADE_GRID_SLOTS, 4, 5, 5, 0, 0 };
 constexpr u32 kSpriteCount = 78;
 constexpr s32 kResourceIds[2] = { 100, 101 };
 // {characters, palette, cells, animations} of the main and sub sets.
 constexpr u32 kSpriteMembers[2][4] = { { 18, 9, 19, 20 }, { 32, 8, 33, 34 } };
 constexpr s32 kSpritePalettes = 9;
+// The icons' cells and animations, and each slot's characters.
+constexpr s32 kIconResource = 102;
+constexpr s32 kIconCharsBase = 110;
+// The icon palettes in main OBJ lines 3-5, their dimmed copies in 6-8.
+constexpr u32 kIconPaletteAt = 96;
+constexpr u32 kDimmedIconPaletteAt = 192;
+constexpr u32 kIconPaletteBytes = 96;
+
+bool IconReadable(ArchiveHandle *icons, u32 member)
+{
+    return member < Archive_GetMemberCount(icons) && Archive_GetMemberSize(icons, member) >= 16;
+}
+
+void LoadIconPalettes()
+{
+    if (!Archive_Exists(CREATURE_ICON_ARCHIVE)) {
+        return;
+    }
+    PaletteBlock *block = nullptr;
+    void *file = Graphics_GetPaletteData(CREATURE_ICON_ARCHIVE, CreatureIcon_GetPaletteMemberIndex(), &block, kHeap);
+    if (file == nullptr) {
+        return;
+    }
+    if (block != nullptr && block->colors != nullptr && block->size >= kIconPaletteBytes) {
+        u16 colours[kIconPaletteBytes / 2];
+        std::memcpy(colours, block->colors, sizeof colours);
+        GX_LoadMainObjPalette(colours, kIconPaletteAt, sizeof colours);
+        for (u16 &c : colours) {
+            c = static_cast<u16>((c & 0x1F) >> 1 | ((c >> 5 & 0x1F) >> 1) << 5 | ((c >> 10 & 0x1F) >> 1) << 10);
+        }
+        GX_LoadMainObjPalette(colours, kDimmedIconPaletteAt, sizeof colours);
+    }
+    Heap_Free(file);
+}
 
 // Archive members are the data's: one too short for its kind is skipped.
 bool HasMember(u32 member, u32 least)
@@ -104,6 +142,7 @@ void OpenSprites(TradeExchangeDisplay *display)
         SpriteSystem_LoadCellBank(system, manager, TRADE_PICTURE_ARCHIVE, m[2], 0, kResourceIds[set]);
         SpriteSystem_LoadCellAnimBank(system, manager, TRADE_PICTURE_ARCHIVE, m[3], 0, kResourceIds[set]);
     }
+    LoadIconPalettes();
 }
 
 void CloseSprites(TradeExchangeDisplay *display)
@@ -343,6 +382,21 @@ void TradeApp_PrintMessage(TradeExchangeWork *work, u32 entry, u32 speed)
     }
 }
 
+void TradeExchange_ClearMessage(TradeExchangeWork *work)
+{
+    work->message = 0;
+    TradeExchangeDisplay *display = Display(work);
+    if (display == nullptr || !Window_IsInUse(&display->messageWindow)) {
+        return;
+    }
+    if (display->printerId != TRADE_NO_PRINTER) {
+        TextPrinter_Remove(display->printerId);
+        display->printerId = TRADE_NO_PRINTER;
+    }
+    WindowFrame_ClearMessageBox(&display->messageWindow, 1);
+    Window_ClearAndCopyToVram(&display->messageWindow);
+}
+
 bool TradeExchange_MessageDone(TradeExchangeWork *work)
 {
     auto *display = static_cast<TradeExchangeDisplay *>(work->display);
@@ -441,5 +495,89 @@ void TradeExchange_HideWaitIcon(TradeExchangeWork *work)
     if (display != nullptr && display->waitIcon != nullptr) {
         WindowFrame_RemoveWaitIcon(display->waitIcon);
         display->waitIcon = nullptr;
+    }
+}
+
+bool TradeExchange_LoadIconShapes(TradeExchangeWork *work, ArchiveHandle *icons)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display == nullptr || display->spriteSystem == nullptr || icons == nullptr) {
+        return false;
+    }
+    if (SpriteSystem_GetPaletteProxy(display->spriteManager, kResourceIds[TRADE_SPRITES_MAIN]) == nullptr) {
+        return false;
+    }
+    const u32 cells = CreatureIcon_GetCellMemberIndex3();
+    const u32 anims = CreatureIcon_GetAnimMemberIndex3();
+    if (!IconReadable(icons, cells) || !IconReadable(icons, anims)) {
+        return false;
+    }
+    SpriteSystem *system = display->spriteSystem;
+    SpriteManager *manager = display->spriteManager;
+    if (!SpriteSystem_LoadCellBankFromOpenArchive(system, manager, icons, cells, 0, kIconResource)) {
+        return false;
+    }
+    if (!SpriteSystem_LoadCellAnimBankFromOpenArchive(system, manager, icons, anims, 0, kIconResource)) {
+        SpriteSystem_UnloadCellBank(manager, kIconResource);
+        return false;
+    }
+    return true;
+}
+
+void TradeExchange_FreeIconShapes(TradeExchangeWork *work)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display != nullptr && display->spriteManager != nullptr) {
+        SpriteSystem_UnloadCellBank(display->spriteManager, kIconResource);
+        SpriteSystem_UnloadCellAnimBank(display->spriteManager, kIconResource);
+    }
+}
+
+SpriteHandle *TradeExchange_NewIconSprite(TradeExchangeWork *work, ArchiveHandle *icons, u32 slot, u32 member,
+    s16 x, s16 y, u32 palette)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display == nullptr || display->spriteSystem == nullptr || icons == nullptr || slot >= TRADE_GRID_SLOTS
+        || !IconReadable(icons, member)) {
+        return nullptr;
+    }
+    const s32 id = kIconCharsBase + static_cast<s32>(slot);
+    if (!SpriteSystem_LoadCharsFromOpenArchive(display->spriteSystem, display->spriteManager, icons, member, 0,
+            SPRITE_SCREEN_MAIN, id)) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.screen = SPRITE_SCREEN_MAIN;
+    for (s32 &r : t.resourceIds) {
+        r = kIconResource;
+    }
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = id;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kResourceIds[TRADE_SPRITES_MAIN];
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *handle = SpriteSystem_AddSprite(display->spriteSystem, display->spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        handle = nullptr;
+    }
+    if (handle == nullptr) {
+        SpriteSystem_UnloadChars(display->spriteManager, id);
+        return nullptr;
+    }
+    // The icon palettes sit at fixed lines, not in the set's.
+    SpriteHandle_SetExplicitPalette(handle, palette);
+    return handle;
+}
+
+void TradeExchange_DeleteIconSprite(TradeExchangeWork *work, u32 slot, SpriteHandle *handle)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (handle != nullptr) {
+        SpriteHandle_Delete(handle);
+    }
+    if (display != nullptr && display->spriteManager != nullptr && slot < TRADE_GRID_SLOTS) {
+        SpriteSystem_UnloadChars(display->spriteManager, kIconCharsBase + static_cast<s32>(slot));
     }
 }
