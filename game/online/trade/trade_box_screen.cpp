@@ -184,7 +184,7 @@ void DrawGrid(TradeExchangeWork *work, u16 box)
         if (work->iconMember[slot] != 0 && d->iconShapes != 0) {
             d->icons[slot] = TradeExchange_NewIconSprite(work, icons, slot, work->iconMember[slot], at.x, at.y,
                 work->iconPalette[slot]);
-            if (d->icons[slot] != nullptr) {
+                    if (d->icons[slot] != nullptr) {
                 SpriteHandle_SetPriority(d->icons[slot], kIconPriority);
                 SpriteHandle_SetOamPriority(d->icons[slot], 1);
             }
@@ -471,6 +471,7 @@ s32 LeaveScreen(TradeExchangeWork *work)
     if (work->nextScreen == TRADE_SCREEN_CONNECTION || work->nextScreen == TRADE_SCREEN_SUMMARY) {
         work->wipeBoth = 1;
     }
+    TradeExchange_StartWipe(work, 0, static_cast<u32>(work->wipeBoth == 1));
     work->state = BOX_WAIT_WIPE;
     return 4;
 }
@@ -641,14 +642,13 @@ void TradeBoxScreen_ShowBox(TradeExchangeWork *work, u16 box)
                 : 0;
         }
     }
-    if (work->screenArg != kOffer) {
-        return;
-    }
-    // Offering: what does not fit the wish is drawn dimmed.
-    const TradeWanted wanted = TradeExchange_WantedOf(&Result(work));
-    for (s32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
-        if (work->iconMember[slot] != 0 && !TradeExchange_MatchesWanted(&work->iconInfo[slot], &wanted)) {
-            work->iconPalette[slot] = static_cast<u8>(work->iconPalette[slot] + kDimmed);
+    if (work->screenArg == kOffer) {
+        // Offering: what does not fit the wish is drawn dimmed.
+        const TradeWanted wanted = TradeExchange_WantedOf(&Result(work));
+        for (s32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+            if (work->iconMember[slot] != 0 && !TradeExchange_MatchesWanted(&work->iconInfo[slot], &wanted)) {
+                work->iconPalette[slot] = static_cast<u8>(work->iconPalette[slot] + kDimmed);
+            }
         }
     }
     DrawGrid(work, box);
@@ -670,6 +670,9 @@ s32 TradeBoxScreen_Init(TradeExchangeWork *work)
     SetCursorPriority(work);
     Draw(work);
     TradeBoxScreen_ShowBox(work, work->selectedBox);
+    // Back from the summary both screens come in again.
+    TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1 || work->prevScreen == TRADE_SCREEN_SUMMARY));
+    work->wipeBoth = 0;
     work->state = BOX_WAIT_WIPE;
     return 2;
 }

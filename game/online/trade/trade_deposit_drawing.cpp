@@ -24,6 +24,7 @@ constexpr u32 kHeap = TRADE_EXCHANGE_HEAP;
 constexpr u32 kTag = 0x54445044;
 constexpr u32 kSpeciesMax = 493;
 constexpr u32 kTextChars = 180;
+constexpr u32 kNameMost = 10;
 constexpr u16 kStandardFrameTile = 31;
 constexpr u8 kStandardFramePalette = 11;
 constexpr u8 kLetterColour = 1;
@@ -105,11 +106,14 @@ void BuildView(TradeExchangeWork *work, TradeDepositDrawing *d, TradeListView *v
     String *blank = String_New(1, kHeap);
     for (u16 i = 0; i < list->count; i++) {
         u32 label = list->labels[i];
+        MessageLoader *from = loader;
         if (bank == TRADE_LIST_YES_NO) {
             label = list->values[i] == 1 ? YES_NO_MESSAGE_YES : YES_NO_MESSAGE_NO;
+        } else if (list->values[i] == TRADE_LIST_BACK) {
+            from = Display(work)->messages; // a species list's back entry is the screens' own
         }
-        if (loader != nullptr && label < MessageLoader_GetCount(loader)) {
-            StringList_AddFromMessage(view->items, loader, label, list->values[i]);
+        if (from != nullptr && label < MessageLoader_GetCount(from)) {
+            StringList_AddFromMessage(view->items, from, label, list->values[i]);
         } else if (blank != nullptr) {
             StringList_AddString(view->items, blank, list->values[i]);
         }
@@ -264,9 +268,14 @@ void TradeDeposit_PrintChars(TradeExchangeWork *work, u32 window, const u16 *cha
     if (w == nullptr) {
         return;
     }
-    String *text = String_New(length + 1, kHeap);
+    // Names arrive unterminated when they fill their field.
+    u16 terminated[kNameMost + 1];
+    const u32 n = length < kNameMost ? length : kNameMost;
+    std::memcpy(terminated, chars, n * sizeof(u16));
+    terminated[n] = 0xFFFF;
+    String *text = String_New(kNameMost + 1, kHeap);
     if (text != nullptr) {
-        String_CopyCharsN(text, chars, length);
+        String_CopyChars(text, terminated);
     }
     PrintString(w, text, x, y, 0, colours, clear);
     if (text != nullptr) {

@@ -51,8 +51,10 @@ const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, TRADE_TEXT_PALETTE, 40 };
 
 const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
-// Room for the box screen's 30 icons, each its own characters.
-const SpriteCharTemplate kChars { 20 + TRADE_GRID_SLOTS, 2'048, 2'048, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+// Room for the box screen's 30 icons of 512 bytes, each its own characters,
+// in the main screen's freeable region.
+const SpriteCharTemplate kChars { 20 + TRADE_GRID_SLOTS, 2'048 + 512 * TRADE_GRID_SLOTS, 2'048, G2D_MAPPING_1D_32K,
+    G2D_MAPPING_1D_32K };
 constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4 + TRADE_GRID_SLOTS, 4, 5, 5, 0, 0 };
 constexpr u32 kSpriteCount = 78;
 constexpr s32 kResourceIds[2] = { 100, 101 };

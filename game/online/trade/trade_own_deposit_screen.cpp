@@ -179,6 +179,7 @@ s32 Input(TradeExchangeWork *work)
 
 s32 LeaveScreen(TradeExchangeWork *work)
 {
+    TradeExchange_StartWipe(work, 0, 0);
     work->state = DEPOSIT_START;
     return 4;
 }
@@ -306,6 +307,8 @@ s32 TradeDepositScreen_Init(TradeExchangeWork *work)
     PrintWish(work);
     TradeExchange_DrawCreaturePicture(work, &work->ownRecord);
     Draw(work);
+    TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1));
+    work->wipeBoth = 0;
     work->state = DEPOSIT_START;
     return 2;
 }

@@ -145,6 +145,7 @@ s32 Leave(TradeExchangeWork *work)
     if (work->nextScreen == TRADE_SCREEN_CONNECTION) {
         work->wipeBoth = 1;
     }
+    TradeExchange_StartWipe(work, 0, static_cast<u32>(work->nextScreen == TRADE_SCREEN_CONNECTION));
     work->state = WANTED_START;
     return 4;
 }
@@ -331,6 +332,8 @@ s32 TradeWantedScreen_Init(TradeExchangeWork *work)
     TradeExchange_PrintWantedPanel(work, 0, 0, -1);
     TradeExchange_PrintOfferedPanel(work, work->offered);
     Draw(work);
+    TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1));
+    work->wipeBoth = 0;
     work->state = WANTED_START;
     return 2;
 }

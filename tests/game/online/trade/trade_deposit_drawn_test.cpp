@@ -1,0 +1,274 @@
+// The deposit's screens drawn, as the program runs them against the trade
+// service: the box screen after a look at the summary (the display built
+// again), the wish's species list beside the letters, and in a second run
+// the own deposit after the menu's check. Each picture is compared with its
+// golden by both compositors.
+#include "trade_deposit_fixture.h"
+#include "trade_service.h"
+
+#include "game/data/items/item.h"
+#include "game/data/link/friend_roster.h"
+#include "game/data/records/game_records.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_state.h"
+#include "game/online/trade/trade_transfer_screen.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
+
+#include "auth/hlx_internet.h"
+#include "port/port_trade_exchange.h"
+#include "soc/wcm.h"
+#include "support/game_frame.h"
+#include "support/golden_screenshot.h"
+#include "support/pxi_channel.h"
+#include "support/temp_dir.h"
+#include "support/trade_exchange_data.h"
+
+using namespace tradetest;
+using namespace deposittest;
+
+namespace {
+
+constexpr u16 kService = 26200;
+constexpr u32 kWish = 7;
+constexpr u32 kMailItem = ITEM_MAIL_FIRST;
+constexpr u32 kPlainItem = 50;
+const std::vector<u32> kShownSpecies { 133, 25, 1 };
+
+u32 Connected()
+{
+    return WCM_PHASE_CONNECTED;
+}
+
+// A creature with a nickname the test font shows.
+CreatureRecord Named(u32 species, u32 level, u32 item, const char *name)
+{
+    CreatureRecord c = Creature(species, level, item);
+    std::vector<u16> chars = test::GameChars(name);
+    chars.resize(11, 0xFFFF);
+    Creature_SetValue(&c, CREATURE_VALUE_NICKNAME_CHARS, chars.data());
+    return c;
+}
+
+// A party of three: the first with an item and a capsule, the second (25,
+// level 34) to deposit, the third with mail; four species of the first
+// letter group seen; the trainer named.
+int SaveStartingGame()
+{
+    test::WriteCreatureKindArchives({});
+    WriteSpeciesData();
+    SaveData *save = test::StartSaveContainer();
+    SaveData_InitExtraAreas(save);
+    Party *party = SaveData_GetParty(save);
+    CreatureRecord first = Named(133, 12, kPlainItem, "Eve");
+    const u32 capsule = 1;
+    Creature_SetValue(&first, CREATURE_VALUE_CAPSULE_ID, &capsule);
+    CreatureRecord second = Named(25, 34, 0, "Pika");
+    CreatureRecord third = Named(1, 5, kMailItem, "Bulb");
+    for (const CreatureRecord *c : { &first, &second, &third }) {
+        CHECK(Party_AddCreature(party, c) == 1);
+    }
+    for (u32 species : { 1u, 4u, kWish, 12u }) {
+        CreatureRecord seen = test::MakeCreature({ species });
+        IndexProgress_MarkSeen(SaveData_GetIndexProgress(save), &seen);
+    }
+    std::vector<u16> trainer = test::GameChars("Ann");
+    trainer.resize(8, 0xFFFF);
+    TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save), trainer.data());
+    CHECK(SaveData_Save(save) == SAVE_RESULT_SUCCESS);
+    return 0;
+}
+
+TradeExchangeArgs sArgs;
+Process *sProcess;
+
+// The player's keys by screen and state; pressed every other frame.
+struct Player {
+    bool deposited = false;
+    bool summarySeen = false;
+    bool takeBack = false;
+
+    std::vector<SimButton> Keys(const TradeExchangeWork &w)
+    {
+        const auto a = std::vector<SimButton> { SIM_BUTTON_A };
+        switch (w.screen) {
+        case TRADE_SCREEN_MENU:
+            if (w.state == 6) {
+                return { (takeBack ? w.depositOnServer != 0 : !deposited) ? SIM_BUTTON_A : SIM_BUTTON_B };
+            }
+            return w.state == 13 ? a : std::vector<SimButton> {};
+        case TRADE_SCREEN_BOX:
+            if (w.state == 1) {
+                return { w.selectedSlot == 0 ? SIM_BUTTON_RIGHT : SIM_BUTTON_A };
+            }
+            if (w.state == 8) {
+                return { !summarySeen || w.choice.cursor == 1 ? SIM_BUTTON_A : SIM_BUTTON_DOWN };
+            }
+            return {};
+        case TRADE_SCREEN_SUMMARY:
+            summarySeen = true;
+            return { SIM_BUTTON_B };
+        case TRADE_SCREEN_WANTED:
+            if (w.state == 6 && w.list.values[w.list.scroll + w.list.cursor] != static_cast<s32>(kWish)) {
+                return { SIM_BUTTON_DOWN };
+            }
+            if (w.state == 12 && w.list.cursor != 5) {
+                return { SIM_BUTTON_DOWN };
+            }
+            if (w.state == 15) {
+                deposited = true;
+            }
+            return w.state == 4 || w.state == 6 || w.state == 9 || w.state == 12 || w.state == 15
+                ? a
+                : std::vector<SimButton> {};
+        case TRADE_SCREEN_OWN_DEPOSIT:
+            return w.state == 1 || w.state == 8 || w.state == 6 ? a : std::vector<SimButton> {};
+        default:
+            return {};
+        }
+    }
+};
+
+// A picture to take: on this screen and state, once the condition holds.
+struct Shot {
+    s32 screen;
+    s32 state;
+    bool (*ready)(const TradeExchangeWork &w, const Player &player);
+    const char *golden;
+    bool taken;
+};
+
+void Frame()
+{
+    if (sProcess != nullptr && test::RunGameFrame(sProcess) != 0) {
+        Process_Free(sProcess);
+        sProcess = nullptr;
+    }
+}
+
+int RunDrawn(Player &player, std::vector<Shot> &shots)
+{
+    test::OpenCaptureWindow();
+    CHECK(test::StartOnlineStack());
+    test::StartPxiChannelInChild();
+    test::WriteCreatureKindArchives({});
+    test::WriteTradeExchangeData();
+    test::WriteTradeIconArchive(kShownSpecies);
+    WriteSpeciesData();
+    WriteSpeciesOrder(NumberOrder());
+    SaveData *save = test::StartSaveContainer();
+    SysTask_InitSystemLists();
+    TextPrinter_ResetSlots();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+    Input_Init();
+    WebRequestKeys keys {};
+    std::strcpy(keys.salt, kSalt);
+    keys.multiplier = kMultiplier;
+    keys.addend = kAddend;
+    keys.checkMask = kMask;
+    CHECK(WebRequest_SetKeys(&keys) == 1);
+    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_SetPhaseReaderForTests(Connected);
+    HLXi_SetInternetConnectStatus(4);
+    PortTradeExchange_RegisterFieldCalls();
+    sArgs = {};
+    sArgs.save = save;
+    sArgs.tradeBlock = SaveData_GetTradeExchangeData(save);
+    sArgs.party = SaveData_GetParty(save);
+    sArgs.boxStorage = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    sArgs.globe = SaveData_GetGlobeData(save);
+    sArgs.records = SaveData_GetGameRecords(save);
+    sArgs.friendRoster = SaveData_GetFriendRoster(save);
+    sArgs.trainerInfo = SaveData_GetTrainerInfo(save);
+    sArgs.creatureIndex = SaveData_GetIndexProgress(save);
+    sArgs.profileId = kPid;
+    sArgs.options = SaveData_GetOptions(save);
+    sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    int worst = 0;
+    for (int i = 0; i < 20000 && sProcess != nullptr; i++) {
+        auto *work = static_cast<TradeExchangeWork *>(Process_GetData(sProcess));
+        test::ReleaseAllInput();
+        bool shot = false;
+        for (Shot &s : shots) {
+            if (work != nullptr && !s.taken && work->screen == s.screen && work->state == s.state
+                && s.ready(*work, player)) {
+                for (int f = 0; f < 12; f++) {
+                    Frame(); // the list's and the sprites' last changes
+                }
+                worst = std::max(worst, test::CompareEachCompositorWithGolden(Frame, __FILE__, s.golden));
+                s.taken = true;
+                shot = true;
+            }
+        }
+        if (shot) {
+            continue;
+        }
+        if (work != nullptr && i % 2 == 0) {
+            test::HoldButtons(player.Keys(*work));
+        }
+        Frame();
+        if (i % 4 == 0) {
+            usleep(1000); // the service's turn
+        }
+    }
+    for (const Shot &s : shots) {
+        CHECK(s.taken);
+    }
+    CHECK(worst == 0);
+    CHECK(sProcess == nullptr);
+    return 0;
+}
+
+TEST(TradeDepositDrawn, TheBoxTheWishAndTheOwnDepositAreDrawn)
+{
+    test::TempDir dir;
+    const std::string posted = dir.file("posted");
+    ASSERT_EQ(test::ForkRun(SaveStartingGame).exitCode, 0);
+    test::OnlineService service(ServiceArgs(kService, { "--exchange-posted", posted }));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        Player player;
+        std::vector<Shot> shots {
+            { TRADE_SCREEN_BOX, 1,
+                [](const TradeExchangeWork &w, const Player &p) { return p.summarySeen && w.selectedSlot == 1; },
+                "trade_box_screen.png", false },
+            { TRADE_SCREEN_WANTED, 6,
+                [](const TradeExchangeWork &w, const Player &) {
+                    return w.list.open != 0 && w.list.values[w.list.scroll + w.list.cursor] == static_cast<s32>(kWish);
+                },
+                "trade_wanted_species.png", false },
+        };
+        CHECK(RunDrawn(player, shots) == 0);
+        CHECK(player.deposited);
+        return 0;
+    }));
+    const std::vector<unsigned char> record = test::ReadBytes(posted);
+    ASSERT_EQ(record.size(), 292u);
+    // 25 at level 34 for species 7 of either gender from level 40 on.
+    const std::vector<unsigned char> wish { 25, 0, 1, 34, 7, 0, 3, 40, 0, 0 };
+    EXPECT_EQ(std::vector<unsigned char>(record.begin() + 236, record.begin() + 246), wish);
+    ExpectClean(test::ForkRun([] {
+        Player player;
+        player.deposited = true;
+        player.summarySeen = true;
+        player.takeBack = true;
+        std::vector<Shot> shots { { TRADE_SCREEN_OWN_DEPOSIT, 1,
+            [](const TradeExchangeWork &, const Player &) { return true; }, "trade_own_deposit.png", false } };
+        CHECK(RunDrawn(player, shots) == 0);
+        return 0;
+    }));
+    ExpectClean(test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        const Party *party = SaveData_GetParty(save);
+        CHECK(Party_GetCount(party) == 3);
+        CHECK(Creature_GetValue(Party_GetCreature(party, 2), CREATURE_VALUE_SPECIES, nullptr) == 25);
+        return 0;
+    }));
+}
+
+} // namespace
