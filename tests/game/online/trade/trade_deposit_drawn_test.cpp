@@ -11,6 +11,8 @@
 #include "game/data/records/game_records.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_state.h"
+#include "game/online/trade/trade_deposit_drawing.h"
+#include "game/online/trade/trade_exchange_display.h"
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
@@ -269,6 +271,97 @@ TEST(TradeDepositDrawn, TheBoxTheWishAndTheOwnDepositAreDrawn)
         CHECK(Creature_GetValue(Party_GetCreature(party, 2), CREATURE_VALUE_SPECIES, nullptr) == 25);
         return 0;
     }));
+}
+
+// Pixels of a window's tiles from tile column first on, other than the
+// background (colour 0).
+u32 InkFrom(const Window &w, u32 first)
+{
+    u32 ink = 0;
+    const auto *pixels = static_cast<const u8 *>(w.pixels);
+    for (u32 ty = 0; ty < w.height; ty++) {
+        for (u32 tx = first; tx < w.width; tx++) {
+            for (u32 b = 0; b < 32; b++) {
+                ink += pixels[(ty * w.width + tx) * 32 + b] != 0 ? 1 : 0;
+            }
+        }
+    }
+    return ink;
+}
+
+// A record from the service drawn with fields outside their tables: no
+// name or sign is drawn from them, and nothing is read outside a table
+// (ASan); the valid case draws both, so the check can fail.
+TEST(TradeDepositDrawn, AHostileRecordIsDrawnWithinItsTables)
+{
+    struct Case {
+        const char *what;
+        u16 species;
+        u8 gender;
+        u8 level;
+        u8 trainerGender;
+        bool unterminated;
+        bool named;
+        bool signed_;
+    };
+    const Case cases[] = {
+        { "a valid record", 25, 2, 34, 1, false, true, true },
+        { "species 0", 0, 1, 10, 0, false, false, true },
+        { "species 65,535", 0xFFFF, 1, 10, 0, false, false, true },
+        { "gender 0", 25, 0, 10, 0, false, true, false },
+        { "gender 9", 25, 9, 10, 0, false, true, false },
+        { "levels 0 and 255, trainer gender 7", 25, 3, 255, 7, false, true, false },
+        { "an unterminated name", 25, 1, 0, 0, true, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::WriteTradeExchangeData();
+        Screens s;
+        SysTask_InitSystemLists();
+        TextPrinter_ResetSlots();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        s.AddToParty(Creature(133));
+        TradeExchangeRecord r {};
+        r.creature = Creature(25, 34);
+        r.offeredSpecies = c.species;
+        r.offeredGender = c.gender;
+        r.offeredLevel = c.level;
+        r.wantedSpecies = c.species;
+        r.wantedGender = c.gender;
+        r.trainerGender = c.trainerGender;
+        r.trainerAppearance = 99;
+        std::fill(r.trainerName, r.trainerName + 8, c.unterminated ? 0x130 : 0xFFFF);
+        r.trainerName[0] = 0x130;
+        s.work.ownRecord = r;
+        ASSERT_NE(TradeExchange_OpenDisplay(&s.work), nullptr);
+        s.work.nicknameTemplate = static_cast<TradeExchangeDisplay *>(s.work.display)->strings;
+        ASSERT_EQ(TradeDepositScreen_Init(&s.work), 2);
+        TradeDepositDrawing *d = TradeDeposit_Drawing(&s.work);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(InkFrom(d->windows[1], 0) != 0, c.named) << "the species' name";
+        EXPECT_EQ(InkFrom(d->windows[8], 0) != 0, c.named) << "the wish's species";
+        EXPECT_EQ(InkFrom(d->windows[0], 9) != 0, c.signed_) << "the gender sign";
+        EXPECT_NE(InkFrom(d->windows[6], 0), 0u) << "the trainer's name";
+        // The question names the species only when it is one.
+        ASSERT_TRUE(RunTo(TradeDepositScreen_Main, &s.work, 1));
+        deposittest::Frame(TradeDepositScreen_Main, &s.work, { SIM_BUTTON_A });
+        EXPECT_EQ(s.work.message, 5);
+        for (int i = 0; i < 400 && (s.work.state != 8 || !ScreenWipe_IsDone()); i++) {
+            deposittest::Frame(TradeDepositScreen_Main, &s.work);
+            SysTask_RunList(SysTask_GetMainList());
+            SysTask_RunList(SysTask_GetPrintList());
+            ScreenWipe_Update();
+            SysTask_RunList(SysTask_GetVBlankList());
+        }
+        EXPECT_EQ(s.work.state, 8);
+        EXPECT_TRUE(ScreenWipe_IsDone());
+        TradeDepositScreen_Exit(&s.work);
+        EXPECT_EQ(s.work.screenData, nullptr);
+        TradeExchange_CloseDisplay(&s.work);
+    }
 }
 
 } // namespace
