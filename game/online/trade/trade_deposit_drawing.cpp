@@ -310,13 +310,6 @@ void TradeDeposit_PrintGender(TradeExchangeWork *work, u32 window, u32 code, u32
     }
 }
 
-void TradeDeposit_Show(TradeExchangeWork *work, u32 window)
-{
-    if (Window *w = WindowAt(work, window); w != nullptr) {
-        Window_PutAndCopy(w);
-    }
-}
-
 void TradeDeposit_ShowList(TradeExchangeWork *work, u32 n, const TradeList *list, const WindowTemplate *place,
     u32 bank, bool keepDrawn)
 {

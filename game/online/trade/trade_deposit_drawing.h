@@ -96,7 +96,6 @@ void TradeDeposit_PrintSpecies(TradeExchangeWork *work, u32 window, u32 species,
     bool clear);
 // A gender sign (codes 1 and 2 in their colours; nothing for another).
 void TradeDeposit_PrintGender(TradeExchangeWork *work, u32 window, u32 code, u32 x, u32 y);
-void TradeDeposit_Show(TradeExchangeWork *work, u32 window);
 
 // List view n shows the list in the place (null or a closed list: freed,
 // its window removed unless keepDrawn).

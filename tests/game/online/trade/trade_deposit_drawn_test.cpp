@@ -85,6 +85,10 @@ int SaveStartingGame()
 
 TradeExchangeArgs sArgs;
 Process *sProcess;
+// Whether the frame's display was let go while the summary ran, and how
+// often it was built again.
+bool sReleasedForSummary;
+u32 sRebuilds;
 
 // The player's keys by screen and state; pressed every other frame.
 struct Player {
@@ -195,6 +199,11 @@ int RunDrawn(Player &player, std::vector<Shot> &shots)
     for (int i = 0; i < 20000 && sProcess != nullptr; i++) {
         auto *work = static_cast<TradeExchangeWork *>(Process_GetData(sProcess));
         test::ReleaseAllInput();
+        if (work != nullptr) {
+            sReleasedForSummary |= work->screen == TRADE_SCREEN_SUMMARY && work->child != nullptr
+                && work->display == nullptr;
+            sRebuilds = work->displayRebuilds;
+        }
         bool shot = false;
         for (Shot &s : shots) {
             if (work != nullptr && !s.taken && work->screen == s.screen && work->state == s.state
@@ -247,6 +256,8 @@ TEST(TradeDepositDrawn, TheBoxTheWishAndTheOwnDepositAreDrawn)
         };
         CHECK(RunDrawn(player, shots) == 0);
         CHECK(player.deposited);
+        CHECK(sReleasedForSummary);
+        CHECK(sRebuilds == 1);
         return 0;
     }));
     const std::vector<unsigned char> record = test::ReadBytes(posted);
