@@ -107,22 +107,35 @@ inline void AddTradeSpriteSet(std::vector<std::vector<u8>> &members, const u32 (
     members[at[3]] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
 }
 
-// The main screen's set: the cursor, a white arrow pointing right (cell 0,
-// every sequence but these), the item mark, a gold square rimmed blue (40), the mail
-// mark, a white square (41), the capsule mark, a red dot (42), the box
-// title's left arrow (39) and the picture's frame, a blue ring (37).
+// One OAM entry: shape 0 square, 1 wide, 2 tall; size 0-3.
+inline std::array<u16, 3> TradeOam(s16 x, s16 y, u16 shape, u16 size, u16 name)
+{
+    return { static_cast<u16>((y & 0xFF) | shape << 14), static_cast<u16>((x & 0x1FF) | size << 14), name };
+}
+
+// The main screen's set. Its characters: tile 0 blank (what unused sprite
+// entries show), the cursor, a white arrow pointing right (tiles 1-4), the
+// item mark, a gold square rimmed blue (5), the mail mark, a white envelope
+// (6), the capsule mark, a red dot (7), the box title's left arrow (8-11);
+// from byte 384 the 30 icon places of 512
+// bytes and at byte 0x4A00 the picture's 10 x 10 tiles, both blank until a
+// screen writes them. Sequences: 37 the picture, 6-35 the icons, 38 and 39
+// the arrows, 40-42 the marks, every other the cursor.
 inline void AddTradeMenuSprites(std::vector<std::vector<u8>> &members)
 {
     const auto arrow = [](u32 x, u32 y) -> u8 {
         return x >= 3 && x < 13 && (y < 8 ? 7 - y : y - 8) * 10 < (13 - x) * 8 ? 1 : 0;
     };
-    std::vector<u8> tiles = CharTiles4(16, 16, arrow);
+    std::vector<u8> tiles(32, 0);
     const auto add = [&tiles](const std::vector<u8> &more) { tiles.insert(tiles.end(), more.begin(), more.end()); };
+    add(CharTiles4(16, 16, arrow));
     add(CharTiles4(8, 8, [](u32 x, u32 y) -> u8 { return x < 7 && y < 7 ? (x == 0 || y == 0 || x == 6 || y == 6 ? 4 : 2) : 0; }));
     add(CharTiles4(8, 8, [](u32 x, u32 y) -> u8 { return x < 8 && y >= 1 && y < 7 ? (y == 1 || x == y ? 4 : 1) : 0; }));
     add(CharTiles4(8, 8, [](u32 x, u32 y) -> u8 { return (x - 4) * (x - 4) + (y - 4) * (y - 4) < 10 ? 3 : 0; }));
     add(CharTiles4(16, 16, [&arrow](u32 x, u32 y) { return arrow(15 - x, y); }));
-    add(CharTiles4(32, 32, [](u32 x, u32 y) -> u8 { return x < 2 || x >= 30 || y < 2 || y >= 30 ? 4 : 0; }));
+    constexpr u16 kIconName = 384 / 32;
+    constexpr u16 kPictureName = 0x4A00 / 32;
+    tiles.resize(0x4A00 + 3200, 0);
     CharacterDesc chars;
     chars.pixels = tiles;
     chars.width = static_cast<u16>(chars.pixels.size() / 32);
@@ -130,14 +143,22 @@ inline void AddTradeMenuSprites(std::vector<std::vector<u8>> &members)
     chars.mapping = G2D_MAPPING_1D_32K;
     members[18] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
     members[9] = PaletteLinesFile({ 0, Rgb15(31, 31, 31), Rgb15(30, 24, 4), Rgb15(28, 4, 4), Rgb15(6, 10, 28) }, 9);
+    // Cells 0-4 the cursor, marks and left arrow; 5-34 the icons; 35 the
+    // picture in its five pieces (the 64 x 64 block, the right 16 x 32
+    // pair, the lower 32 x 16 pair and the corner).
+    std::vector<std::vector<std::array<u16, 3>>> shapes { { SquareOam(-8, -8, 1, 1) }, { SquareOam(-4, -4, 0, 5) },
+        { SquareOam(-4, -4, 0, 6) }, { SquareOam(-4, -4, 0, 7) }, { SquareOam(-8, -8, 1, 8) } };
+    for (u16 slot = 0; slot < 30; slot++) {
+        shapes.push_back({ SquareOam(-16, -16, 2, static_cast<u16>(kIconName + 16 * slot)) });
+    }
+    shapes.push_back({ TradeOam(-40, -40, 0, 3, kPictureName), TradeOam(24, -40, 2, 2, kPictureName + 64),
+        TradeOam(24, -8, 2, 2, kPictureName + 72), TradeOam(-40, 24, 1, 2, kPictureName + 80),
+        TradeOam(-8, 24, 1, 2, kPictureName + 88), TradeOam(24, 24, 0, 1, kPictureName + 96) });
     CellBankDesc cells;
     cells.mapping = G2D_MAPPING_1D_32K;
-    const std::vector<std::array<u16, 3>> shapes[] = { { SquareOam(-8, -8, 1, 0) }, { SquareOam(-4, -4, 0, 4) },
-        { SquareOam(-4, -4, 0, 5) }, { SquareOam(-4, -4, 0, 6) }, { SquareOam(-8, -8, 1, 7) },
-        { SquareOam(-16, -16, 2, 11) } };
     for (const auto &oams : shapes) {
         CellDesc cell;
-        cell.attributes = 8;
+        cell.attributes = 16;
         cell.oams = oams;
         cells.cells.push_back(cell);
     }
@@ -148,7 +169,10 @@ inline void AddTradeMenuSprites(std::vector<std::vector<u8>> &members)
         sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
         AnimFrameDesc frame;
         frame.duration = 4;
-        frame.index = i == 40 ? 1 : i == 41 ? 2 : i == 42 ? 3 : i == 39 ? 4 : i == 37 ? 5 : 0;
+        frame.index = i == 40 ? 1 : i == 41 ? 2 : i == 42 ? 3 : i == 39 ? 4 : i == 37 ? 35 : 0;
+        if (i >= 6 && i < 36) {
+            frame.index = static_cast<u16>(5 + i - 6);
+        }
         sequence.frames.push_back(frame);
         anims.sequences.push_back(sequence);
     }
@@ -181,8 +205,7 @@ inline void AddTradeDepositPictures(std::vector<std::vector<u8>> &members)
 }
 
 // The creature icons (archive 19) for the given species: each a 32 x 32
-// disc in a colour of its own (line 0 of the three palettes), the third
-// layout's cells and animations.
+// disc in a colour of its own (line 0 of the three palettes).
 inline void WriteTradeIconArchive(const std::vector<u32> &species)
 {
     std::vector<std::vector<u8>> members(520, PaletteFile({ 0 }));
@@ -193,14 +216,6 @@ inline void WriteTradeIconArchive(const std::vector<u32> &species)
     }
     colours[15] = Rgb15(2, 2, 2);
     members[0] = PaletteLinesFile(colours, 3);
-    members[5] = StillAnimFile();
-    CellBankDesc cells;
-    cells.mapping = G2D_MAPPING_1D_32K;
-    CellDesc cell;
-    cell.attributes = 16;
-    cell.oams = { SquareOam(-16, -16, 2, 0) };
-    cells.cells.push_back(cell);
-    members[6] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
     for (size_t i = 0; i < species.size(); i++) {
         const u8 colour = static_cast<u8>(1 + i % 5);
         CharacterDesc chars;

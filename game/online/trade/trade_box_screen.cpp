@@ -12,6 +12,7 @@
 #include "game/data/creature/creature_icon.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -96,6 +97,9 @@ constexpr s16 kArrowX[2] = { 162, 22 };
 constexpr s16 kArrowY = 36;
 constexpr u16 kIconPriority = 20;
 constexpr u16 kMarkPriority = 10;
+// Each slot's icon in the main set's characters.
+constexpr u32 kIconCharsAt = 384;
+constexpr u32 kIconBytes = 512;
 
 struct Point {
     s16 x;
@@ -123,26 +127,6 @@ SpriteHandle *NewMark(TradeExchangeWork *work, Point at, u16 sequence, u16 prior
     return mark;
 }
 
-void DeleteGrid(TradeExchangeWork *work, TradeDepositDrawing *d)
-{
-    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
-        if (d->icons[slot] != nullptr) {
-            TradeExchange_DeleteIconSprite(work, slot, d->icons[slot]);
-            d->icons[slot] = nullptr;
-        }
-        if (d->marks[slot] != nullptr) {
-            SpriteHandle_Delete(d->marks[slot]);
-            d->marks[slot] = nullptr;
-        }
-    }
-    for (SpriteHandle *&capsule : d->capsules) {
-        if (capsule != nullptr) {
-            SpriteHandle_Delete(capsule);
-            capsule = nullptr;
-        }
-    }
-}
-
 void DrawBoxName(TradeExchangeWork *work, u16 box)
 {
     constexpr u32 kColours = TradeColours(1, 2, 0);
@@ -163,6 +147,23 @@ void DrawBoxName(TradeExchangeWork *work, u16 box)
     String_Free(name);
 }
 
+// An icon's characters go into the main set's at the slot's place.
+bool LoadIcon(TradeExchangeWork *work, ArchiveHandle *icons, u32 slot, u32 member)
+{
+    if (icons == nullptr || member >= Archive_GetMemberCount(icons)) {
+        return false;
+    }
+    CharacterData *chars = nullptr;
+    void *file = Graphics_GetCharDataFromOpenArchive(icons, member, 0, &chars, TRADE_EXCHANGE_HEAP);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool loaded = chars != nullptr && chars->data != nullptr && chars->size >= kIconBytes
+        && TradeExchange_WriteMainChars(work, chars->data, kIconCharsAt + slot * kIconBytes, kIconBytes);
+    Heap_Free(file);
+    return loaded;
+}
+
 // The grid as the work record holds it: each icon with its palette line,
 // its item or mail mark, and the party's capsule marks.
 void DrawGrid(TradeExchangeWork *work, u16 box)
@@ -171,45 +172,48 @@ void DrawGrid(TradeExchangeWork *work, u16 box)
     if (d == nullptr) {
         return;
     }
-    DeleteGrid(work, d);
     DrawBoxName(work, box);
     ArchiveHandle *icons = Archive_Exists(CREATURE_ICON_ARCHIVE)
         ? Archive_Open(CREATURE_ICON_ARCHIVE, TRADE_EXCHANGE_HEAP)
         : nullptr;
-    if (icons != nullptr && d->iconShapes == 0) {
-        d->iconShapes = TradeExchange_LoadIconShapes(work, icons) ? 1 : 0;
-    }
     for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
-        const Point at = PositionOf(static_cast<u16>(slot));
-        if (work->iconMember[slot] != 0 && d->iconShapes != 0) {
-            d->icons[slot] = TradeExchange_NewIconSprite(work, icons, slot, work->iconMember[slot], at.x, at.y,
-                work->iconPalette[slot]);
-                    if (d->icons[slot] != nullptr) {
-                SpriteHandle_SetPriority(d->icons[slot], kIconPriority);
-                SpriteHandle_SetOamPriority(d->icons[slot], 1);
+        const bool shown = work->iconMember[slot] != 0 && LoadIcon(work, icons, slot, work->iconMember[slot]);
+        if (d->icons[slot] != nullptr) {
+            SpriteHandle_SetExplicitPalette(d->icons[slot], work->iconPalette[slot]);
+            SpriteHandle_SetDrawFlag(d->icons[slot], shown ? 1 : 0);
+        }
+        if (d->marks[slot] != nullptr) {
+            if (work->itemMark[slot] != 0) {
+                SpriteHandle_SetAnimation(d->marks[slot], work->itemMark[slot]);
             }
+            SpriteHandle_SetDrawFlag(d->marks[slot], work->itemMark[slot] != 0 ? 1 : 0);
         }
-        if (work->itemMark[slot] != 0) {
-            d->marks[slot] = NewMark(work, { static_cast<s16>(at.x + 4), static_cast<s16>(at.y + 6) },
-                work->itemMark[slot], kMarkPriority);
-        }
-        if (slot < 6 && work->capsuleMark[slot] != 0) {
-            d->capsules[slot] = NewMark(work, { static_cast<s16>(at.x + 12), static_cast<s16>(at.y + 6) },
-                kCapsuleSequence, kMarkPriority);
-        }
-    }
-    for (SpriteHandle *sprite : d->marks) {
-        if (sprite != nullptr) {
-            SpriteHandle_SetDrawFlag(sprite, 1);
-        }
-    }
-    for (SpriteHandle *sprite : d->capsules) {
-        if (sprite != nullptr) {
-            SpriteHandle_SetDrawFlag(sprite, 1);
+        if (slot < 6 && d->capsules[slot] != nullptr) {
+            SpriteHandle_SetDrawFlag(d->capsules[slot], work->capsuleMark[slot]);
         }
     }
     if (icons != nullptr) {
         Archive_Close(icons);
+    }
+}
+
+// Every slot's sprites, hidden until a box shows them.
+void NewGrid(TradeExchangeWork *work, TradeDepositDrawing *d)
+{
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        const Point at = PositionOf(static_cast<u16>(slot));
+        d->icons[slot] = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, at.x, at.y,
+            static_cast<u16>(kFirstIconSequence + slot));
+        if (d->icons[slot] != nullptr) {
+            SpriteHandle_SetPriority(d->icons[slot], kIconPriority);
+            SpriteHandle_SetOamPriority(d->icons[slot], 1);
+        }
+        d->marks[slot] = NewMark(work, { static_cast<s16>(at.x + 4), static_cast<s16>(at.y + 6) }, kItemMark,
+            kMarkPriority);
+        if (slot < 6) {
+            d->capsules[slot] = NewMark(work, { static_cast<s16>(at.x + 12), static_cast<s16>(at.y + 6) },
+                kCapsuleSequence, kMarkPriority);
+        }
     }
 }
 
@@ -237,6 +241,7 @@ void Draw(TradeExchangeWork *work)
         Window_FillColor(&d->windows[WINDOW_BACK], 6);
     }
     TradeDeposit_PrintEntry(work, WINDOW_BACK, kBackLabel, 0, 1, 1, TradeColours(1, 3, 6), false);
+    NewGrid(work, d);
     d->cursor = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, 0, 0, kCursorSequence);
     if (d->cursor != nullptr) {
         SpriteHandle_SetDrawFlag(d->cursor, 1);
@@ -256,14 +261,17 @@ void Undraw(TradeExchangeWork *work)
     if (d == nullptr) {
         return;
     }
-    DeleteGrid(work, d);
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        for (SpriteHandle *sprite : { d->icons[slot], d->marks[slot], slot < 6 ? d->capsules[slot] : nullptr }) {
+            if (sprite != nullptr) {
+                SpriteHandle_Delete(sprite);
+            }
+        }
+    }
     for (SpriteHandle *sprite : { d->cursor, d->arrows[0], d->arrows[1] }) {
         if (sprite != nullptr) {
             SpriteHandle_Delete(sprite);
         }
-    }
-    if (d->iconShapes != 0) {
-        TradeExchange_FreeIconShapes(work);
     }
     TradeDeposit_Undraw(work);
 }

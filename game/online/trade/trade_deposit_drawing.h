@@ -70,7 +70,6 @@ struct TradeDepositDrawing {
     SpriteHandle *marks[TRADE_GRID_SLOTS];
     SpriteHandle *capsules[6];
     SpriteHandle *arrows[2];
-    u8 iconShapes;
     // The own deposit's picture frame.
     SpriteHandle *picture;
 };

@@ -24,6 +24,7 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "gx/gx_load.h"
+#include "image_proxy/image_proxy.h"
 #include "gx/gx_vram.h"
 
 #include <cstring>
@@ -51,28 +52,17 @@ const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, TRADE_TEXT_PALETTE, 40 };
 
 const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
-// Room for the box screen's 30 icons of 512 bytes, each its own characters,
-// in the main screen's freeable region.
-const SpriteCharTemplate kChars { 20 + TRADE_GRID_SLOTS, 2'048 + 512 * TRADE_GRID_SLOTS, 2'048, G2D_MAPPING_1D_32K,
-    G2D_MAPPING_1D_32K };
-constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4 + TRADE_GRID_SLOTS, 4, 5, 5, 0, 0 };
+const SpriteCharTemplate kChars { 20, 2'048, 2'048, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
 constexpr u32 kSpriteCount = 78;
 constexpr s32 kResourceIds[2] = { 100, 101 };
 // {characters, palette, cells, animations} of the main and sub sets.
 constexpr u32 kSpriteMembers[2][4] = { { 18, 9, 19, 20 }, { 32, 8, 33, 34 } };
 constexpr s32 kSpritePalettes = 9;
-// The icons' cells and animations, and each slot's characters.
-constexpr s32 kIconResource = 102;
-constexpr s32 kIconCharsBase = 110;
 // The icon palettes in main OBJ lines 3-5, their dimmed copies in 6-8.
 constexpr u32 kIconPaletteAt = 96;
 constexpr u32 kDimmedIconPaletteAt = 192;
 constexpr u32 kIconPaletteBytes = 96;
-
-bool IconReadable(ArchiveHandle *icons, u32 member)
-{
-    return member < Archive_GetMemberCount(icons) && Archive_GetMemberSize(icons, member) >= 16;
-}
 
 void LoadIconPalettes()
 {
@@ -138,7 +128,13 @@ void OpenSprites(TradeExchangeDisplay *display)
         const u32 *m = kSpriteMembers[set];
         SpriteSystem *system = display->spriteSystem;
         SpriteManager *manager = display->spriteManager;
-        SpriteSystem_LoadChars(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        // The main set's characters sit from the start of the memory: the
+        // box screen's icons and the deposit's picture are written into them.
+        if (set == TRADE_SPRITES_MAIN) {
+            SpriteSystem_LoadCharsPermanent(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        } else {
+            SpriteSystem_LoadChars(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        }
         SpriteSystem_LoadPalette(system, manager, TRADE_PICTURE_ARCHIVE, m[1], 0, kSpritePalettes, screen,
             kResourceIds[set]);
         SpriteSystem_LoadCellBank(system, manager, TRADE_PICTURE_ARCHIVE, m[2], 0, kResourceIds[set]);
@@ -500,86 +496,21 @@ void TradeExchange_HideWaitIcon(TradeExchangeWork *work)
     }
 }
 
-bool TradeExchange_LoadIconShapes(TradeExchangeWork *work, ArchiveHandle *icons)
+bool TradeExchange_WriteMainChars(TradeExchangeWork *work, const void *data, u32 offset, u32 size)
 {
     auto *display = static_cast<TradeExchangeDisplay *>(work->display);
-    if (display == nullptr || display->spriteSystem == nullptr || icons == nullptr) {
+    if (display == nullptr || display->spriteManager == nullptr || data == nullptr) {
         return false;
     }
-    if (SpriteSystem_GetPaletteProxy(display->spriteManager, kResourceIds[TRADE_SPRITES_MAIN]) == nullptr) {
+    const SpriteResource *chars = SpriteResource_FindById(
+        display->spriteManager->collections[SPRITE_RESOURCE_CHARS], kResourceIds[TRADE_SPRITES_MAIN]);
+    const CharacterData *setChars = chars != nullptr ? SpriteResource_GetCharData(chars) : nullptr;
+    const ImageProxy *proxy = chars != nullptr ? SpriteResource_GetImageProxy(chars) : nullptr;
+    // Only within the set's own characters: a smaller set takes nothing.
+    if (setChars == nullptr || proxy == nullptr || offset > setChars->size || size > setChars->size - offset
+        || !ImageProxy_HasVramLocation(proxy, VRAM_KIND_MAIN_OBJ)) {
         return false;
     }
-    const u32 cells = CreatureIcon_GetCellMemberIndex3();
-    const u32 anims = CreatureIcon_GetAnimMemberIndex3();
-    if (!IconReadable(icons, cells) || !IconReadable(icons, anims)) {
-        return false;
-    }
-    SpriteSystem *system = display->spriteSystem;
-    SpriteManager *manager = display->spriteManager;
-    if (!SpriteSystem_LoadCellBankFromOpenArchive(system, manager, icons, cells, 0, kIconResource)) {
-        return false;
-    }
-    if (!SpriteSystem_LoadCellAnimBankFromOpenArchive(system, manager, icons, anims, 0, kIconResource)) {
-        SpriteSystem_UnloadCellBank(manager, kIconResource);
-        return false;
-    }
+    GX_LoadMainObjChar(data, ImageProxy_GetVramLocation(proxy, VRAM_KIND_MAIN_OBJ) + offset, size);
     return true;
-}
-
-void TradeExchange_FreeIconShapes(TradeExchangeWork *work)
-{
-    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
-    if (display != nullptr && display->spriteManager != nullptr) {
-        SpriteSystem_UnloadCellBank(display->spriteManager, kIconResource);
-        SpriteSystem_UnloadCellAnimBank(display->spriteManager, kIconResource);
-    }
-}
-
-SpriteHandle *TradeExchange_NewIconSprite(TradeExchangeWork *work, ArchiveHandle *icons, u32 slot, u32 member,
-    s16 x, s16 y, u32 palette)
-{
-    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
-    if (display == nullptr || display->spriteSystem == nullptr || icons == nullptr || slot >= TRADE_GRID_SLOTS
-        || !IconReadable(icons, member)) {
-        return nullptr;
-    }
-    const s32 id = kIconCharsBase + static_cast<s32>(slot);
-    if (!SpriteSystem_LoadCharsFromOpenArchive(display->spriteSystem, display->spriteManager, icons, member, 0,
-            SPRITE_SCREEN_MAIN, id)) {
-        return nullptr;
-    }
-    SpriteHandleTemplate t {};
-    t.x = x;
-    t.y = y;
-    t.screen = SPRITE_SCREEN_MAIN;
-    for (s32 &r : t.resourceIds) {
-        r = kIconResource;
-    }
-    t.resourceIds[SPRITE_RESOURCE_CHARS] = id;
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kResourceIds[TRADE_SPRITES_MAIN];
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *handle = SpriteSystem_AddSprite(display->spriteSystem, display->spriteManager, &t);
-    if (handle != nullptr && handle->sprite == nullptr) {
-        SpriteHandle_Delete(handle);
-        handle = nullptr;
-    }
-    if (handle == nullptr) {
-        SpriteSystem_UnloadChars(display->spriteManager, id);
-        return nullptr;
-    }
-    // The icon palettes sit at fixed lines, not in the set's.
-    SpriteHandle_SetExplicitPalette(handle, palette);
-    return handle;
-}
-
-void TradeExchange_DeleteIconSprite(TradeExchangeWork *work, u32 slot, SpriteHandle *handle)
-{
-    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
-    if (handle != nullptr) {
-        SpriteHandle_Delete(handle);
-    }
-    if (display != nullptr && display->spriteManager != nullptr && slot < TRADE_GRID_SLOTS) {
-        SpriteSystem_UnloadChars(display->spriteManager, kIconCharsBase + static_cast<s32>(slot));
-    }
 }

@@ -12,7 +12,6 @@
 #include "game/graphics/bg/window.h"
 #include "game/online/trade/trade_exchange_work.h"
 
-struct ArchiveHandle;
 struct BgConfig;
 struct MessageLoader;
 struct SpriteHandle;
@@ -94,15 +93,10 @@ void Window_PrintAligned(Window *window, const String *string, u32 x, u32 y, u32
 SpriteHandle *TradeExchange_NewSprite(TradeExchangeWork *work, u32 screen, s16 x, s16 y, u16 sequence);
 // The frame's end: animations advance.
 void TradeExchange_UpdateSprites(TradeExchangeWork *work);
-// The box screen's creature icons: their cells and animations from the
-// open icon archive once, then one sprite per grid slot with that slot's
-// characters (the member) in an absolute main OBJ palette line (3-5, or
-// 6-8 dimmed). Null without sprites or a readable member.
-bool TradeExchange_LoadIconShapes(TradeExchangeWork *work, ArchiveHandle *icons);
-void TradeExchange_FreeIconShapes(TradeExchangeWork *work);
-SpriteHandle *TradeExchange_NewIconSprite(TradeExchangeWork *work, ArchiveHandle *icons, u32 slot, u32 member,
-    s16 x, s16 y, u32 palette);
-void TradeExchange_DeleteIconSprite(TradeExchangeWork *work, u32 slot, SpriteHandle *handle);
+// Characters written into the main set's own at a byte offset (the box
+// screen's icons, the deposit's picture); false, writing nothing, past the
+// set's characters or without sprites.
+bool TradeExchange_WriteMainChars(TradeExchangeWork *work, const void *data, u32 offset, u32 size);
 // The sub-screens' wipes: six steps of a frame from or to black, of the
 // main screen or of both; nothing without a display.
 void TradeExchange_StartWipe(TradeExchangeWork *work, u32 in, u32 both);

@@ -7,11 +7,20 @@
 #include "game/online/trade/trade_deposit_drawing.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
+#include "game/data/creature/creature_picture.h"
+#include "game/graphics/creature/creature_picture_load.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/online/trade/trade_exchange_app.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/text/string_template.h"
 
+#include "gx/gx_load.h"
+
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -87,9 +96,43 @@ const WindowTemplate kWindows[] = { { 0, 1, 2, 10, 2, TRADE_TEXT_PALETTE, 150 },
 const WindowTemplate kChoicePlace = { 0, 21, 15, 10, 4, TRADE_TEXT_PALETTE, 360 };
 const WindowTemplate kYesNoPlace = { 0, 23, 15, 7, 4, TRADE_TEXT_PALETTE, 400 };
 enum DepositView : u32 { VIEW_CHOICE = 0, VIEW_YES_NO = 1 };
-constexpr u16 kPictureFrameSequence = 37;
+constexpr u16 kPictureSequence = 37;
 constexpr s16 kPictureX = 208;
 constexpr s16 kPictureY = 58;
+constexpr u32 kFrontFace = 2;
+constexpr u32 kPictureCharsAt = 0x4A00;
+constexpr u32 kPicturePaletteAt = 416;
+constexpr u32 kPicturePaletteLine = kPicturePaletteAt / 32;
+constexpr u32 kPaletteBytes = 32;
+
+// The front picture of the shown species with the creature's personality,
+// into the main set's characters and its own palette line.
+bool LoadPicture(TradeExchangeWork *work, const TradeExchangeRecord &record)
+{
+    const u32 gender = record.offeredGender >= 1 && record.offeredGender <= 3 ? record.offeredGender - 1u : 2u;
+    const u32 personality = Creature_GetValue(&record.creature, CREATURE_VALUE_PERSONALITY, nullptr);
+    CreaturePictureSpec spec {};
+    CreatureSprite_MakeTemplate(&spec, work->pictureSpecies, gender, kFrontFace, 0, 0, personality);
+    if (!Archive_Exists(spec.archive) || spec.characterMember >= Archive_GetMemberCountById(spec.archive)
+        || spec.paletteMember >= Archive_GetMemberCountById(spec.archive)) {
+        return false;
+    }
+    auto *chars = static_cast<u8 *>(Heap_AllocFromTail(TRADE_EXCHANGE_HEAP, CREATURE_PICTURE_OBJ_BYTES));
+    if (chars == nullptr) {
+        return false;
+    }
+    std::memset(chars, 0, CREATURE_PICTURE_OBJ_BYTES);
+    Graphics_LoadCreaturePictureObjChars(spec.archive, spec.characterMember, TRADE_EXCHANGE_HEAP, chars,
+        spec.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, spec.spotSpecies);
+    const bool written = TradeExchange_WriteMainChars(work, chars, kPictureCharsAt, CREATURE_PICTURE_OBJ_BYTES);
+    Heap_Free(chars);
+    void *palette = written ? Graphics_LoadPalette16(spec.archive, spec.paletteMember, TRADE_EXCHANGE_HEAP) : nullptr;
+    if (palette != nullptr) {
+        GX_LoadMainObjPalette(palette, kPicturePaletteAt, kPaletteBytes);
+        Heap_Free(palette);
+    }
+    return written;
+}
 
 void Draw(TradeExchangeWork *work)
 {
@@ -102,9 +145,10 @@ void Draw(TradeExchangeWork *work)
     TradeDeposit_DrawTrainerPanel(work, kTrainerWindows);
     TradeDeposit_DrawWantedPanel(work, kWishWindows);
     if (work->pictureSpecies != 0) {
-        d->picture = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, kPictureX, kPictureY, kPictureFrameSequence);
+        d->picture = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, kPictureX, kPictureY, kPictureSequence);
         if (d->picture != nullptr) {
-            SpriteHandle_SetDrawFlag(d->picture, 1);
+            SpriteHandle_SetExplicitPalette(d->picture, kPicturePaletteLine);
+            SpriteHandle_SetDrawFlag(d->picture, LoadPicture(work, work->ownRecord) ? 1 : 0);
         }
     }
 }

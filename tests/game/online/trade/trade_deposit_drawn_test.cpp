@@ -22,6 +22,7 @@
 #include "auth/hlx_internet.h"
 #include "port/port_trade_exchange.h"
 #include "soc/wcm.h"
+#include "support/battle_graphics_data.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
 #include "support/pxi_channel.h"
@@ -162,6 +163,7 @@ int RunDrawn(Player &player, std::vector<Shot> &shots)
     test::WriteCreatureKindArchives({});
     test::WriteTradeExchangeData();
     test::WriteTradeIconArchive(kShownSpecies);
+    test::WriteBattleCreaturePictures({ 25 });
     WriteSpeciesData();
     WriteSpeciesOrder(NumberOrder());
     SaveData *save = test::StartSaveContainer();
