@@ -10,9 +10,11 @@
 #include "game/data/link/friend_roster.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm_state.h"
 #include "game/online/trade/trade_deposit_drawing.h"
 #include "game/online/trade/trade_exchange_display.h"
+#include "game/graphics/creature/creature_picture_load.h"
 #include "game/online/trade/trade_transfer_screen.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
@@ -303,8 +305,8 @@ u32 InkFrom(const Window &w, u32 first)
 }
 
 // A record from the service drawn with fields outside their tables: no
-// name or sign is drawn from them, and nothing is read outside a table
-// (ASan); the valid case draws both, so the check can fail.
+// name, sign or picture is drawn from them, and nothing is read outside a
+// table (ASan); the valid case draws them all, so the check can fail.
 TEST(TradeDepositDrawn, AHostileRecordIsDrawnWithinItsTables)
 {
     struct Case {
@@ -330,6 +332,7 @@ TEST(TradeDepositDrawn, AHostileRecordIsDrawnWithinItsTables)
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         test::WriteTradeExchangeData();
+        test::WriteBattleCreaturePictures({ 25 });
         Screens s;
         SysTask_InitSystemLists();
         TextPrinter_ResetSlots();
@@ -358,6 +361,7 @@ TEST(TradeDepositDrawn, AHostileRecordIsDrawnWithinItsTables)
         EXPECT_EQ(InkFrom(d->windows[8], 0) != 0, c.named) << "the wish's species";
         EXPECT_EQ(InkFrom(d->windows[0], 9) != 0, c.signed_) << "the gender sign";
         EXPECT_NE(InkFrom(d->windows[6], 0), 0u) << "the trainer's name";
+        EXPECT_EQ(d->picture != nullptr && SpriteHandle_GetDrawFlag(d->picture) != 0, c.named) << "the picture";
         // The question names the species only when it is one.
         ASSERT_TRUE(RunTo(TradeDepositScreen_Main, &s.work, 1));
         deposittest::Frame(TradeDepositScreen_Main, &s.work, { SIM_BUTTON_A });
@@ -375,6 +379,35 @@ TEST(TradeDepositDrawn, AHostileRecordIsDrawnWithinItsTables)
         EXPECT_EQ(s.work.screenData, nullptr);
         TradeExchange_CloseDisplay(&s.work);
     }
+}
+
+// Writes into the main set's characters stay within them: the set of the
+// test data ends right after the picture's place.
+TEST(TradeDepositDrawn, WritesStayWithinTheMainSetsCharacters)
+{
+    test::TempDir dir;
+    test::WriteTradeExchangeData();
+    Screens s;
+    ASSERT_NE(TradeExchange_OpenDisplay(&s.work), nullptr);
+    constexpr u32 kSetBytes = 0x4A00 + CREATURE_PICTURE_OBJ_BYTES;
+    std::vector<u8> data(CREATURE_PICTURE_OBJ_BYTES, 0x11);
+    const struct {
+        u32 offset;
+        u32 size;
+        bool written;
+    } cases[] = {
+        { 384, 512, true },
+        { 0x4A00, CREATURE_PICTURE_OBJ_BYTES, true },
+        { 0x4A00 + 1, CREATURE_PICTURE_OBJ_BYTES, false },
+        { kSetBytes, 1, false },
+        { 0xFFFF'FFF0, 512, false },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TradeExchange_WriteMainChars(&s.work, data.data(), c.offset, c.size), c.written) << c.offset;
+    }
+    TradeExchange_CloseDisplay(&s.work);
+    TradeExchangeWork none {};
+    EXPECT_FALSE(TradeExchange_WriteMainChars(&none, data.data(), 384, 512)) << "no display";
 }
 
 } // namespace
