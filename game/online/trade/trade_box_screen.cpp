@@ -1,16 +1,28 @@
 // Sub-screen 5: the grid of the party or one box, the cursor over it, the
 // creature menu and the checks before a creature is deposited (argument 5)
-// or offered for a search result (6). The printer records the message
-// shown; icons and markers are recorded as the sprites would show them.
+// or offered for a search result (6). What the grid shows is kept in the
+// work record (icons, palettes, marks) and drawn from it.
 #include "game/online/trade/trade_deposit_screens.h"
+
+#include "game/online/trade/trade_deposit_drawing.h"
+#include "game/online/trade/trade_exchange_app.h"
+#include "game/online/trade/trade_exchange_display.h"
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+
+#include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -60,9 +72,225 @@ enum MenuChoice : s32 {
 constexpr u16 kDepositMenu[] = { 94, 95, 96 };
 constexpr u16 kOfferMenu[] = { 84, 85, 86 };
 
+// The drawing: layers, the title, box name and back button, the creature
+// menu and yes/no views, the cursor, icons, marks and arrows.
+constexpr u32 kSpeed = 1;
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0, 0 }, { 1, 30, 2, 1, 0, 0 }, { 2, 29, 2, 2, 0, 0 },
+    { 4, 30, 4, 0, 0, 0 }, { 5, 28, 0, 2, 1, 0 } };
+constexpr TradeDepositPicture kPicture { 2, 96, 12, 24, 29 };
+enum BoxWindow : u32 { WINDOW_TITLE = 0, WINDOW_BOX_NAME = 1, WINDOW_BACK = 2 };
+// Base tiles past the message window's (40-147) on layer 0.
+const WindowTemplate kWindows[] = { { 0, 1, 1, 28, 2, TRADE_TEXT_PALETTE, 150 },
+    { 0, 5, 3, 13, 3, TRADE_TEXT_PALETTE, 206 }, { 1, 25, 21, 6, 2, 0, 357 } };
+const WindowTemplate kMenuPlace = { 0, 21, 13, 10, 6, TRADE_TEXT_PALETTE, 369 };
+const WindowTemplate kYesNoPlace = { 0, 23, 13, 7, 4, TRADE_TEXT_PALETTE, 429 };
+enum BoxView : u32 { VIEW_MENU = 0, VIEW_YES_NO = 1 };
+constexpr u32 kTitleDeposit = 21;
+constexpr u32 kTitleOffer = 17;
+constexpr u32 kBackLabel = 103;
+constexpr u32 kPartyName = 89;
+constexpr u16 kCursorSequence = 4;
+constexpr u16 kFirstIconSequence = 6;
+constexpr u16 kCapsuleSequence = 42;
+constexpr u16 kArrowSequences[2] = { 38, 39 };
+constexpr s16 kArrowX[2] = { 162, 22 };
+constexpr s16 kArrowY = 36;
+constexpr u16 kIconPriority = 20;
+constexpr u16 kMarkPriority = 10;
+// Each slot's icon in the main set's characters.
+constexpr u32 kIconCharsAt = 384;
+constexpr u32 kIconBytes = 512;
+
+struct Point {
+    s16 x;
+    s16 y;
+};
+
+Point PositionOf(u16 p)
+{
+    if (p == TRADE_BOX_BACK) {
+        return { 224, 175 };
+    }
+    if (p >= TRADE_GRID_SLOTS) {
+        return { 98, 32 };
+    }
+    return { static_cast<s16>(25 + 26 * (p % kColumns)), static_cast<s16>(60 + 24 * (p / kColumns)) };
+}
+
+SpriteHandle *NewMark(TradeExchangeWork *work, Point at, u16 sequence, u16 priority)
+{
+    SpriteHandle *mark = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, at.x, at.y, sequence);
+    if (mark != nullptr) {
+        SpriteHandle_SetPriority(mark, priority);
+        SpriteHandle_SetOamPriority(mark, 1);
+    }
+    return mark;
+}
+
+void DrawBoxName(TradeExchangeWork *work, u16 box)
+{
+    constexpr u32 kColours = TradeColours(1, 2, 0);
+    if (box >= TRADE_BOX_PARTY) {
+        TradeDeposit_PrintEntry(work, WINDOW_BOX_NAME, kPartyName, 0, 5, 1, kColours, true);
+        return;
+    }
+    String *name = String_New(20, TRADE_EXCHANGE_HEAP);
+    if (name == nullptr) {
+        return;
+    }
+    BoxStorage_GetBoxName(work->args->boxStorage, box, name);
+    if (TradeDepositDrawing *d = TradeDeposit_Drawing(work); d != nullptr && Window_IsInUse(&d->windows[WINDOW_BOX_NAME])) {
+        Window_FillColor(&d->windows[WINDOW_BOX_NAME], 0);
+        Window_PrintAligned(&d->windows[WINDOW_BOX_NAME], name, 0, 5, 1, kColours);
+        Window_PutAndCopy(&d->windows[WINDOW_BOX_NAME]);
+    }
+    String_Free(name);
+}
+
+// An icon's characters go into the main set's at the slot's place.
+bool LoadIcon(TradeExchangeWork *work, ArchiveHandle *icons, u32 slot, u32 member)
+{
+    if (icons == nullptr || member >= Archive_GetMemberCount(icons)) {
+        return false;
+    }
+    CharacterData *chars = nullptr;
+    void *file = Graphics_GetCharDataFromOpenArchive(icons, member, 0, &chars, TRADE_EXCHANGE_HEAP);
+    if (file == nullptr) {
+        return false;
+    }
+    const bool loaded = chars != nullptr && chars->data != nullptr && chars->size >= kIconBytes
+        && TradeExchange_WriteMainChars(work, chars->data, kIconCharsAt + slot * kIconBytes, kIconBytes);
+    Heap_Free(file);
+    return loaded;
+}
+
+// The grid as the work record holds it: each icon with its palette line,
+// its item or mail mark, and the party's capsule marks.
+void DrawGrid(TradeExchangeWork *work, u16 box)
+{
+    TradeDepositDrawing *d = TradeDeposit_Drawing(work);
+    if (d == nullptr) {
+        return;
+    }
+    DrawBoxName(work, box);
+    ArchiveHandle *icons = Archive_Exists(CREATURE_ICON_ARCHIVE)
+        ? Archive_Open(CREATURE_ICON_ARCHIVE, TRADE_EXCHANGE_HEAP)
+        : nullptr;
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        const bool shown = work->iconMember[slot] != 0 && LoadIcon(work, icons, slot, work->iconMember[slot]);
+        if (d->icons[slot] != nullptr) {
+            SpriteHandle_SetExplicitPalette(d->icons[slot], work->iconPalette[slot]);
+            SpriteHandle_SetDrawFlag(d->icons[slot], shown ? 1 : 0);
+        }
+        if (d->marks[slot] != nullptr) {
+            if (work->itemMark[slot] != 0) {
+                SpriteHandle_SetAnimation(d->marks[slot], work->itemMark[slot]);
+            }
+            SpriteHandle_SetDrawFlag(d->marks[slot], work->itemMark[slot] != 0 ? 1 : 0);
+        }
+        if (slot < 6 && d->capsules[slot] != nullptr) {
+            SpriteHandle_SetDrawFlag(d->capsules[slot], work->capsuleMark[slot]);
+        }
+    }
+    if (icons != nullptr) {
+        Archive_Close(icons);
+    }
+}
+
+// Every slot's sprites, hidden until a box shows them.
+void NewGrid(TradeExchangeWork *work, TradeDepositDrawing *d)
+{
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        const Point at = PositionOf(static_cast<u16>(slot));
+        d->icons[slot] = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, at.x, at.y,
+            static_cast<u16>(kFirstIconSequence + slot));
+        if (d->icons[slot] != nullptr) {
+            SpriteHandle_SetPriority(d->icons[slot], kIconPriority);
+            SpriteHandle_SetOamPriority(d->icons[slot], 1);
+        }
+        d->marks[slot] = NewMark(work, { static_cast<s16>(at.x + 4), static_cast<s16>(at.y + 6) }, kItemMark,
+            kMarkPriority);
+        if (slot < 6) {
+            d->capsules[slot] = NewMark(work, { static_cast<s16>(at.x + 12), static_cast<s16>(at.y + 6) },
+                kCapsuleSequence, kMarkPriority);
+        }
+    }
+}
+
+void PlaceCursor(TradeExchangeWork *work)
+{
+    TradeDepositDrawing *d = TradeDeposit_Drawing(work);
+    if (d == nullptr || d->cursor == nullptr) {
+        return;
+    }
+    const Point at = PositionOf(work->selectedSlot);
+    SpriteHandle_SetPosition(d->cursor, at.x, at.y);
+    SpriteHandle_SetOamPriority(d->cursor, work->cursorPriority);
+}
+
+void Draw(TradeExchangeWork *work)
+{
+    TradeDepositDrawing *d = TradeDeposit_Draw(work, kLayers, static_cast<u32>(std::size(kLayers)), kPicture,
+        kWindows, static_cast<u32>(std::size(kWindows)));
+    if (d == nullptr) {
+        return;
+    }
+    const u32 title = work->screenArg == kOffer ? kTitleOffer : kTitleDeposit;
+    TradeDeposit_PrintEntry(work, WINDOW_TITLE, title, 0, 1, 0, TradeColours(15, 14, 0), true);
+    if (Window_IsInUse(&d->windows[WINDOW_BACK])) {
+        Window_FillColor(&d->windows[WINDOW_BACK], 6);
+    }
+    TradeDeposit_PrintEntry(work, WINDOW_BACK, kBackLabel, 0, 1, 1, TradeColours(1, 3, 6), false);
+    NewGrid(work, d);
+    d->cursor = TradeExchange_NewSprite(work, TRADE_SPRITES_MAIN, 0, 0, kCursorSequence);
+    if (d->cursor != nullptr) {
+        SpriteHandle_SetDrawFlag(d->cursor, 1);
+    }
+    for (u32 i = 0; i < 2; i++) {
+        d->arrows[i] = NewMark(work, { kArrowX[i], kArrowY }, kArrowSequences[i], kMarkPriority);
+        if (d->arrows[i] != nullptr) {
+            SpriteHandle_SetDrawFlag(d->arrows[i], 1);
+        }
+    }
+    PlaceCursor(work);
+}
+
+void Undraw(TradeExchangeWork *work)
+{
+    TradeDepositDrawing *d = TradeDeposit_Drawing(work);
+    if (d == nullptr) {
+        return;
+    }
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        for (SpriteHandle *sprite : { d->icons[slot], d->marks[slot], slot < 6 ? d->capsules[slot] : nullptr }) {
+            if (sprite != nullptr) {
+                SpriteHandle_Delete(sprite);
+            }
+        }
+    }
+    for (SpriteHandle *sprite : { d->cursor, d->arrows[0], d->arrows[1] }) {
+        if (sprite != nullptr) {
+            SpriteHandle_Delete(sprite);
+        }
+    }
+    TradeDeposit_Undraw(work);
+}
+
+// The menus follow the logic's lists; the cursor its position.
+void ShowFrame(TradeExchangeWork *work)
+{
+    if (TradeDeposit_Drawing(work) == nullptr) {
+        return;
+    }
+    const bool yesNo = work->state == BOX_OFFER_ANSWER || work->state == BOX_DEPOSIT_ANSWER;
+    TradeDeposit_ShowList(work, VIEW_MENU, yesNo ? nullptr : &work->choice, &kMenuPlace, TRADE_LIST_TRADE_BANK, false);
+    TradeDeposit_ShowList(work, VIEW_YES_NO, yesNo ? &work->choice : nullptr, &kYesNoPlace, TRADE_LIST_YES_NO, false);
+    PlaceCursor(work);
+}
+
 void Print(TradeExchangeWork *work, s32 message, s32 then)
 {
-    work->message = message;
+    TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
     TradeExchange_SetState(work, BOX_WAIT_MESSAGE, then);
 }
 
@@ -251,20 +479,25 @@ s32 LeaveScreen(TradeExchangeWork *work)
     if (work->nextScreen == TRADE_SCREEN_CONNECTION || work->nextScreen == TRADE_SCREEN_SUMMARY) {
         work->wipeBoth = 1;
     }
+    TradeExchange_StartWipe(work, 0, static_cast<u32>(work->wipeBoth == 1));
     work->state = BOX_WAIT_WIPE;
     return 4;
 }
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
 s32 WaitMessageClear(TradeExchangeWork *work)
 {
-    work->message = 0;
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        TradeExchange_ClearMessage(work);
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
@@ -300,7 +533,7 @@ s32 MenuInput(TradeExchangeWork *work)
         return 3;
     }
     if (choice != CHOICE_TAKE) {
-        work->message = 0;
+        TradeExchange_ClearMessage(work);
         work->state = BOX_INPUT;
         return 3;
     }
@@ -338,7 +571,7 @@ s32 Answer(TradeExchangeWork *work)
     }
     TradeExchange_CloseList(&work->choice);
     if (answer != 1) {
-        work->message = 0;
+        TradeExchange_ClearMessage(work);
         work->state = BOX_INPUT;
     } else if (work->state == BOX_OFFER_ANSWER) {
         Offer(work);
@@ -417,16 +650,16 @@ void TradeBoxScreen_ShowBox(TradeExchangeWork *work, u16 box)
                 : 0;
         }
     }
-    if (work->screenArg != kOffer) {
-        return;
-    }
-    // Offering: what does not fit the wish is drawn dimmed.
-    const TradeWanted wanted = TradeExchange_WantedOf(&Result(work));
-    for (s32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
-        if (work->iconMember[slot] != 0 && !TradeExchange_MatchesWanted(&work->iconInfo[slot], &wanted)) {
-            work->iconPalette[slot] = static_cast<u8>(work->iconPalette[slot] + kDimmed);
+    if (work->screenArg == kOffer) {
+        // Offering: what does not fit the wish is drawn dimmed.
+        const TradeWanted wanted = TradeExchange_WantedOf(&Result(work));
+        for (s32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+            if (work->iconMember[slot] != 0 && !TradeExchange_MatchesWanted(&work->iconInfo[slot], &wanted)) {
+                work->iconPalette[slot] = static_cast<u8>(work->iconPalette[slot] + kDimmed);
+            }
         }
     }
+    DrawGrid(work, box);
 }
 
 s32 TradeBoxScreen_Init(TradeExchangeWork *work)
@@ -443,7 +676,11 @@ s32 TradeBoxScreen_Init(TradeExchangeWork *work)
     work->message = 0;
     TradeExchange_CloseList(&work->choice);
     SetCursorPriority(work);
+    Draw(work);
     TradeBoxScreen_ShowBox(work, work->selectedBox);
+    // Back from the summary both screens come in again.
+    TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1 || work->prevScreen == TRADE_SCREEN_SUMMARY));
+    work->wipeBoth = 0;
     work->state = BOX_WAIT_WIPE;
     return 2;
 }
@@ -453,12 +690,15 @@ s32 TradeBoxScreen_Main(TradeExchangeWork *work)
     if (work->state < 0 || work->state >= BOX_STATES) {
         work->state = BOX_INPUT;
     }
-    return kBoxStates[work->state](work);
+    const s32 result = kBoxStates[work->state](work);
+    ShowFrame(work);
+    return result;
 }
 
 s32 TradeBoxScreen_Exit(TradeExchangeWork *work)
 {
     TradeExchange_CloseList(&work->choice);
+    Undraw(work);
     TradeExchange_AdvanceScreen(work);
     return 1;
 }

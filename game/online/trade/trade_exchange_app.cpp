@@ -12,6 +12,7 @@
 #include "game/link/comm_state.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 
 #include "auth/hlx_internet.h"
 #include "base/hlx_memory.h"
@@ -115,12 +116,31 @@ u32 WaitDriver(TradeExchangeWork *work)
     return FRAME_INIT;
 }
 
+void OpenFrameDisplay(TradeExchangeWork *work)
+{
+    // The messages' template, slot 0 the creature's name, while there are
+    // messages to fill in (a tree without them names nothing).
+    if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work);
+        display != nullptr && display->messages != nullptr) {
+        work->nicknameTemplate = display->strings;
+    }
+}
+
+// A child application (the summary) takes the whole display: the frame's
+// goes before the child runs and comes back after it.
+void ReleaseDisplay(TradeExchangeWork *work)
+{
+    TradeExchange_FreeTrainerSprites(work);
+    TradeExchange_CloseDisplay(work);
+    work->nicknameTemplate = nullptr;
+}
+
 u32 InitScreen(TradeExchangeWork *work)
 {
-    if (work->rebuildDisplay != 0) {
-        TradeExchange_RebuildDisplay(work);
-    }
     kScreens[work->screen].init(work);
+    if (work->rebuildDisplay != 0) {
+        ReleaseDisplay(work);
+    }
     return FRAME_WIPE_IN;
 }
 
@@ -138,6 +158,9 @@ u32 ExitScreen(TradeExchangeWork *work)
 {
     if (!ScreenWipe_IsDone()) {
         return FRAME_EXIT;
+    }
+    if (work->rebuildDisplay != 0) {
+        TradeExchange_RebuildDisplay(work);
     }
     const s32 next = kScreens[work->screen].exit(work);
     if (next == 5) {
@@ -165,9 +188,14 @@ const ProcessTemplate TradeExchange_ProcessTemplate = { TradeExchangeApp_Init, T
 
 void TradeExchange_RebuildDisplay(TradeExchangeWork *work)
 {
-    // A child application (the summary) has taken the display over; the
-    // frame keeps no layers or sprite sets of its own yet, so nothing is
-    // loaded again.
+    if (work->display == nullptr) {
+        OpenFrameDisplay(work);
+    }
+    // The trainers stand again, with the partners of the last search.
+    const auto *trainer = static_cast<const TrainerInfo *>(work->args->trainerInfo);
+    TradeExchange_CreateTrainerSprites(work, trainer != nullptr ? TrainerInfo_GetGender(trainer) : 0);
+    TradeExchange_ShowPartners(work, work->resultCount, 0);
+    TradeExchange_LoadLowerFrame(work);
     work->rebuildDisplay = 0;
     work->displayRebuilds++;
 }
@@ -210,12 +238,7 @@ s32 TradeExchangeApp_Init(Process *process, u32 *step)
             return 1;
         }
         Input_SetKeyRepeat(4, 8);
-        // The messages' template, slot 0 the creature's name, while there are
-        // messages to fill in (a tree without them names nothing).
-        if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work);
-            display != nullptr && display->messages != nullptr) {
-            work->nicknameTemplate = display->strings;
-        }
+        OpenFrameDisplay(work);
         *step = 1;
         return 0;
     }

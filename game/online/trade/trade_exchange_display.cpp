@@ -2,6 +2,8 @@
 
 #include "game/online/trade/trade_exchange_app.h"
 
+#include "game/data/creature/creature_icon.h"
+
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -21,6 +23,8 @@
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "gx/gx_load.h"
+#include "image_proxy/image_proxy.h"
 #include "gx/gx_vram.h"
 
 #include <cstring>
@@ -55,6 +59,32 @@ constexpr s32 kResourceIds[2] = { 100, 101 };
 // {characters, palette, cells, animations} of the main and sub sets.
 constexpr u32 kSpriteMembers[2][4] = { { 18, 9, 19, 20 }, { 32, 8, 33, 34 } };
 constexpr s32 kSpritePalettes = 9;
+// The icon palettes in main OBJ lines 3-5, their dimmed copies in 6-8.
+constexpr u32 kIconPaletteAt = 96;
+constexpr u32 kDimmedIconPaletteAt = 192;
+constexpr u32 kIconPaletteBytes = 96;
+
+void LoadIconPalettes()
+{
+    if (!Archive_Exists(CREATURE_ICON_ARCHIVE)) {
+        return;
+    }
+    PaletteBlock *block = nullptr;
+    void *file = Graphics_GetPaletteData(CREATURE_ICON_ARCHIVE, CreatureIcon_GetPaletteMemberIndex(), &block, kHeap);
+    if (file == nullptr) {
+        return;
+    }
+    if (block != nullptr && block->colors != nullptr && block->size >= kIconPaletteBytes) {
+        u16 colours[kIconPaletteBytes / 2];
+        std::memcpy(colours, block->colors, sizeof colours);
+        GX_LoadMainObjPalette(colours, kIconPaletteAt, sizeof colours);
+        for (u16 &c : colours) {
+            c = static_cast<u16>((c & 0x1F) >> 1 | ((c >> 5 & 0x1F) >> 1) << 5 | ((c >> 10 & 0x1F) >> 1) << 10);
+        }
+        GX_LoadMainObjPalette(colours, kDimmedIconPaletteAt, sizeof colours);
+    }
+    Heap_Free(file);
+}
 
 // Archive members are the data's: one too short for its kind is skipped.
 bool HasMember(u32 member, u32 least)
@@ -98,12 +128,19 @@ void OpenSprites(TradeExchangeDisplay *display)
         const u32 *m = kSpriteMembers[set];
         SpriteSystem *system = display->spriteSystem;
         SpriteManager *manager = display->spriteManager;
-        SpriteSystem_LoadChars(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        // The main set's characters sit from the start of the memory: the
+        // box screen's icons and the deposit's picture are written into them.
+        if (set == TRADE_SPRITES_MAIN) {
+            SpriteSystem_LoadCharsPermanent(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        } else {
+            SpriteSystem_LoadChars(system, manager, TRADE_PICTURE_ARCHIVE, m[0], 0, screen, kResourceIds[set]);
+        }
         SpriteSystem_LoadPalette(system, manager, TRADE_PICTURE_ARCHIVE, m[1], 0, kSpritePalettes, screen,
             kResourceIds[set]);
         SpriteSystem_LoadCellBank(system, manager, TRADE_PICTURE_ARCHIVE, m[2], 0, kResourceIds[set]);
         SpriteSystem_LoadCellAnimBank(system, manager, TRADE_PICTURE_ARCHIVE, m[3], 0, kResourceIds[set]);
     }
+    LoadIconPalettes();
 }
 
 void CloseSprites(TradeExchangeDisplay *display)
@@ -343,6 +380,21 @@ void TradeApp_PrintMessage(TradeExchangeWork *work, u32 entry, u32 speed)
     }
 }
 
+void TradeExchange_ClearMessage(TradeExchangeWork *work)
+{
+    work->message = 0;
+    TradeExchangeDisplay *display = Display(work);
+    if (display == nullptr || !Window_IsInUse(&display->messageWindow)) {
+        return;
+    }
+    if (display->printerId != TRADE_NO_PRINTER) {
+        TextPrinter_Remove(display->printerId);
+        display->printerId = TRADE_NO_PRINTER;
+    }
+    WindowFrame_ClearMessageBox(&display->messageWindow, 1);
+    Window_ClearAndCopyToVram(&display->messageWindow);
+}
+
 bool TradeExchange_MessageDone(TradeExchangeWork *work)
 {
     auto *display = static_cast<TradeExchangeDisplay *>(work->display);
@@ -442,4 +494,23 @@ void TradeExchange_HideWaitIcon(TradeExchangeWork *work)
         WindowFrame_RemoveWaitIcon(display->waitIcon);
         display->waitIcon = nullptr;
     }
+}
+
+bool TradeExchange_WriteMainChars(TradeExchangeWork *work, const void *data, u32 offset, u32 size)
+{
+    auto *display = static_cast<TradeExchangeDisplay *>(work->display);
+    if (display == nullptr || display->spriteManager == nullptr || data == nullptr) {
+        return false;
+    }
+    const SpriteResource *chars = SpriteResource_FindById(
+        display->spriteManager->collections[SPRITE_RESOURCE_CHARS], kResourceIds[TRADE_SPRITES_MAIN]);
+    const CharacterData *setChars = chars != nullptr ? SpriteResource_GetCharData(chars) : nullptr;
+    const ImageProxy *proxy = chars != nullptr ? SpriteResource_GetImageProxy(chars) : nullptr;
+    // Only within the set's own characters: a smaller set takes nothing.
+    if (setChars == nullptr || proxy == nullptr || offset > setChars->size || size > setChars->size - offset
+        || !ImageProxy_HasVramLocation(proxy, VRAM_KIND_MAIN_OBJ)) {
+        return false;
+    }
+    GX_LoadMainObjChar(data, ImageProxy_GetVramLocation(proxy, VRAM_KIND_MAIN_OBJ) + offset, size);
+    return true;
 }

@@ -81,6 +81,8 @@ String *TradeExchange_NewMessage(TradeExchangeWork *work, u32 entry);
 // Entry n through the template into the message window at the speed; the
 // printer id kept, the pause counter reset.
 void TradeApp_PrintMessage(TradeExchangeWork *work, u32 entry, u32 speed);
+// The message box emptied and its frame cleared; the message 0.
+void TradeExchange_ClearMessage(TradeExchangeWork *work);
 // True once the message's printer has finished.
 bool TradeExchange_MessageDone(TradeExchangeWork *work);
 // Prints with font 1 at once; alignment 0 at x, 1 centred, 2 right.
@@ -91,6 +93,10 @@ void Window_PrintAligned(Window *window, const String *string, u32 x, u32 y, u32
 SpriteHandle *TradeExchange_NewSprite(TradeExchangeWork *work, u32 screen, s16 x, s16 y, u16 sequence);
 // The frame's end: animations advance.
 void TradeExchange_UpdateSprites(TradeExchangeWork *work);
+// Characters written into the main set's own at a byte offset (the box
+// screen's icons, the deposit's picture); false, writing nothing, past the
+// set's characters or without sprites.
+bool TradeExchange_WriteMainChars(TradeExchangeWork *work, const void *data, u32 offset, u32 size);
 // The sub-screens' wipes: six steps of a frame from or to black, of the
 // main screen or of both; nothing without a display.
 void TradeExchange_StartWipe(TradeExchangeWork *work, u32 in, u32 both);

@@ -3,10 +3,12 @@
 // level range, and the confirmation that builds the deposit record.
 #include "game/online/trade/trade_deposit_screens.h"
 
+#include "game/online/trade/trade_deposit_drawing.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -40,9 +42,76 @@ enum WantedState : s32 {
     WANTED_STATES = 17,
 };
 
+// The drawing: the title, the wanted and offered panels, and the lists in
+// their windows (the letters stay drawn while a group's species show).
+constexpr u32 kSpeed = 1;
+constexpr TradeLayer kLayers[] = { { 0, 31, 0, 0, 0, 0 }, { 1, 30, 2, 1, 0, 0 }, { 2, 29, 2, 1, 0, 0 },
+    { 4, 30, 4, 0, 0, 0 }, { 5, 28, 0, 2, 1, 0 } };
+constexpr TradeDepositPicture kPicture { 1, 96, 11, 23, 0 };
+constexpr u32 kTitle = 90;
+enum WantedWindow : u32 { WINDOW_TITLE = 0, WINDOW_WANTED = 1, WINDOW_OFFERED = 4 };
+// Base tiles past the message window's (40-147) on layer 0.
+const WindowTemplate kWindows[] = { { 0, 1, 1, 28, 2, TRADE_TEXT_PALETTE, 150 },
+    { 0, 1, 4, 11, 2, TRADE_TEXT_PALETTE, 206 }, { 0, 3, 6, 11, 2, TRADE_TEXT_PALETTE, 228 },
+    { 0, 1, 8, 11, 2, TRADE_TEXT_PALETTE, 250 }, { 0, 1, 13, 11, 2, TRADE_TEXT_PALETTE, 272 },
+    { 0, 3, 15, 11, 2, TRADE_TEXT_PALETTE, 294 }, { 0, 1, 17, 11, 2, TRADE_TEXT_PALETTE, 316 } };
+const WindowTemplate kLetterPlace = { 0, 15, 5, 4, 13, TRADE_TEXT_PALETTE, 340 };
+const WindowTemplate kSpeciesPlace = { 0, 21, 5, 10, 13, TRADE_TEXT_PALETTE, 392 };
+const WindowTemplate kGenderPlace = { 0, 21, 10, 10, 8, TRADE_TEXT_PALETTE, 392 };
+const WindowTemplate kLevelPlace = { 0, 15, 5, 16, 13, TRADE_TEXT_PALETTE, 392 };
+const WindowTemplate kYesNoPlace = { 0, 23, 15, 7, 4, TRADE_TEXT_PALETTE, 600 };
+enum WantedView : u32 { VIEW_LETTERS = 0, VIEW_LIST = 1, VIEW_YES_NO = 2 };
+
+void Draw(TradeExchangeWork *work)
+{
+    if (TradeDeposit_Draw(work, kLayers, static_cast<u32>(std::size(kLayers)), kPicture, kWindows,
+            static_cast<u32>(std::size(kWindows)))
+        == nullptr) {
+        return;
+    }
+    TradeDeposit_PrintEntry(work, WINDOW_TITLE, kTitle, 0, 1, 0, TradeColours(15, 14, 0), true);
+    TradeDeposit_DrawWantedPanel(work, WINDOW_WANTED);
+    TradeDeposit_DrawOfferedPanel(work, WINDOW_OFFERED);
+}
+
+struct ListPlace {
+    s32 state;
+    u32 view;
+    const WindowTemplate *place;
+    u32 bank;
+};
+const ListPlace kListPlaces[] = {
+    { WANTED_LETTER, VIEW_LETTERS, &kLetterPlace, TRADE_LIST_TRADE_BANK },
+    { WANTED_SPECIES, VIEW_LIST, &kSpeciesPlace, TRADE_LIST_SPECIES_BANK },
+    { WANTED_GENDER, VIEW_LIST, &kGenderPlace, TRADE_LIST_TRADE_BANK },
+    { WANTED_LEVEL, VIEW_LIST, &kLevelPlace, TRADE_LIST_TRADE_BANK },
+    { WANTED_CONFIRM, VIEW_YES_NO, &kYesNoPlace, TRADE_LIST_YES_NO },
+};
+
+// The views follow the logic's lists.
+void ShowLists(TradeExchangeWork *work)
+{
+    if (TradeDeposit_Drawing(work) == nullptr) {
+        return;
+    }
+    const ListPlace *shown = nullptr;
+    for (const ListPlace &p : kListPlaces) {
+        if (p.state == work->state) {
+            shown = &p;
+        }
+    }
+    const bool keepLetters = work->state == WANTED_OPEN_SPECIES || work->state == WANTED_SPECIES;
+    for (u32 view = VIEW_LETTERS; view <= VIEW_YES_NO; view++) {
+        const bool mine = shown != nullptr && shown->view == view;
+        const TradeList *list = mine ? (view == VIEW_YES_NO ? &work->choice : &work->list) : nullptr;
+        TradeDeposit_ShowList(work, view, list, mine ? shown->place : nullptr, mine ? shown->bank : 0,
+            view == VIEW_LETTERS && keepLetters);
+    }
+}
+
 void Print(TradeExchangeWork *work, s32 message, s32 then)
 {
-    work->message = message;
+    TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
     TradeExchange_SetState(work, WANTED_WAIT_MESSAGE, then);
 }
 
@@ -56,6 +125,7 @@ void RememberSpeciesRows(TradeExchangeWork *work)
 void PrintWanted(TradeExchangeWork *work, s32 levelRow)
 {
     TradeExchange_PrintWantedPanel(work, work->wanted.species, work->wanted.gender, levelRow);
+    TradeDeposit_DrawWantedPanel(work, WINDOW_WANTED);
 }
 
 s32 Start(TradeExchangeWork *work)
@@ -75,6 +145,7 @@ s32 Leave(TradeExchangeWork *work)
     if (work->nextScreen == TRADE_SCREEN_CONNECTION) {
         work->wipeBoth = 1;
     }
+    TradeExchange_StartWipe(work, 0, static_cast<u32>(work->nextScreen == TRADE_SCREEN_CONNECTION));
     work->state = WANTED_START;
     return 4;
 }
@@ -97,7 +168,7 @@ s32 Letter(TradeExchangeWork *work)
     work->letterCursor = work->list.cursor;
     TradeExchange_CloseList(&work->list);
     if (letter == TRADE_LIST_CANCEL) {
-        work->message = 0;
+        TradeExchange_ClearMessage(work);
         TradeExchange_SetNextScreen(work, TRADE_SCREEN_BOX, 5);
         work->state = WANTED_LEAVE;
         return 3;
@@ -158,7 +229,7 @@ s32 Gender(TradeExchangeWork *work)
     Sound_PlayEffect(TRADE_SOUND_SELECT);
     TradeExchange_CloseList(&work->list);
     if (gender < 0) {
-        work->message = 0;
+        TradeExchange_ClearMessage(work);
         work->state = WANTED_START;
         return 3;
     }
@@ -191,7 +262,7 @@ s32 Level(TradeExchangeWork *work)
     TradeExchange_CloseList(&work->list);
     if (TradeExchange_SetLevelRow(&work->wanted, row, TRADE_LEVELS_DEPOSIT) == 0) {
         // Back: to the letters when the species fixed the gender.
-        work->message = 0;
+        TradeExchange_ClearMessage(work);
         work->state = work->genderRatio != 0 ? WANTED_START : WANTED_ASK_GENDER;
         return 3;
     }
@@ -234,7 +305,9 @@ s32 Confirm(TradeExchangeWork *work)
 
 s32 WaitMessage(TradeExchangeWork *work)
 {
-    work->state = work->stateAfterMessage;
+    if (TradeExchange_MessageDone(work)) {
+        work->state = work->stateAfterMessage;
+    }
     return 3;
 }
 
@@ -258,6 +331,9 @@ s32 TradeWantedScreen_Init(TradeExchangeWork *work)
     TradeExchange_CloseList(&work->choice);
     TradeExchange_PrintWantedPanel(work, 0, 0, -1);
     TradeExchange_PrintOfferedPanel(work, work->offered);
+    Draw(work);
+    TradeExchange_StartWipe(work, 1, static_cast<u32>(work->wipeBoth == 1));
+    work->wipeBoth = 0;
     work->state = WANTED_START;
     return 2;
 }
@@ -267,13 +343,17 @@ s32 TradeWantedScreen_Main(TradeExchangeWork *work)
     if (work->state < 0 || work->state >= WANTED_STATES) {
         work->state = WANTED_START;
     }
-    return kWantedStates[work->state](work);
+    const s32 result = kWantedStates[work->state](work);
+    ShowLists(work);
+    return result;
 }
 
 s32 TradeWantedScreen_Exit(TradeExchangeWork *work)
 {
     TradeExchange_FreeSpeciesOrder(work);
     TradeExchange_CloseList(&work->list);
+    TradeExchange_CloseList(&work->choice);
+    TradeDeposit_Undraw(work);
     TradeExchange_AdvanceScreen(work);
     return 1;
 }
