@@ -211,6 +211,63 @@ TEST(LobbyFrame, AFullListOpensANewRoom)
     });
 }
 
+TEST(LobbyFrame, RoomsFillingAsThePlayerEntersEndInErrorThreeOnTheFourthFailure)
+{
+    // Rooms of 19 bots; after the Nth room list a bot takes the last place
+    // of room N, so the player's enter finds 21 and fails. With three
+    // fills the fourth room holds two published bots and is entered.
+    struct Case {
+        int fills;
+        s32 state;
+    };
+    const Case cases[] = { { 4, 10 }, { 3, 8 } };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.fills);
+        std::string scenario;
+        for (int room = 1; room <= 4; room++) {
+            const std::string name = "fill" + std::to_string(room);
+            const bool entered = room > k.fills;
+            for (int i = 0; i < (entered ? 2 : 19); i++) {
+                scenario += BotLines(name, 100 * room + i, true, entered);
+            }
+            if (room <= k.fills) {
+                scenario += "listed " + std::to_string(room) + " join " + kPrefix + "M!" + name + " N_" +
+                    std::to_string(100 * room + 99) + "_1\n";
+            }
+        }
+        test::TempDir dir;
+        auto service = StartService(dir, scenario);
+        ASSERT_TRUE(service->Ready());
+        ExpectChild([&k] {
+            CHECK(StartStack() == 0);
+            CHECK(Start(500, Profile(9)) == 0);
+            CHECK(StepUntil([] { return State() == 8 || State() == 10; }, 30000));
+            if (State() != k.state) {
+                std::printf("state %d error %d\n", State(), ZVQ_LobbyGetErrorCode());
+            }
+            CHECK(State() == k.state);
+            // A failed enter goes back to 4 inside the step that then lists.
+            const int lists = static_cast<int>(std::count(gHeard.states.begin(), gHeard.states.end(), 5));
+            const ZVQ_LobbyContext *c = ZVQ_LobbyGetContext();
+            if (k.state == 10) {
+                CHECK(ZVQ_LobbyGetErrorCode() == 3);
+                CHECK(lists == 4);
+                CHECK(c->mainChannel.kind == ZVQ_LOBBY_CHANNEL_NONE && c->mainChannel.name.empty());
+                CHECK(Count("userEntered") == 0 && Count("channelEntered") == 0);
+            } else {
+                // The success after three failures clears the count.
+                CHECK(c->mainChannelBase == "fill4" && c->enterRetries == 0);
+                CHECK(Logged("userEntered 500 5 152") && Logged("userEntered 401 5 152"));
+                u32 count = 0;
+                CHECK(ZVQ_LobbyGetUserIdList(nullptr, &count) == 3 && count == 2);
+            }
+            CHECK(ShutDown());
+            CHECK(lobbytest::gHeap.live == 0);
+            return 0;
+        }, 90);
+    }
+}
+
 TEST(LobbyFrame, AFailedRoomListIsAskedAgain)
 {
     test::TempDir dir;
