@@ -4,6 +4,8 @@
 // faults; entry and list failures.
 #include "library_fixture.h"
 
+#include "kit/ghttp.h"
+
 #include <algorithm>
 
 namespace {
@@ -154,6 +156,38 @@ TEST(LobbyFrame, AServiceVanishingMidRequestGivesTheErrorState)
         CHECK(Logged("scheduleReceived 0"));
         CHECK(Count("vip") == 0);
         CHECK(ShutDown());
+        return 0;
+    });
+}
+
+TEST(LobbyFrame, AShutdownDuringAHangingRequestSteps9UntilTheRequestEnds)
+{
+    test::TempDir dir;
+    auto service = StartService(dir, "", { "--lobby-web-fault", "getVIP=hang" });
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        ghttpSetTimeout(400);
+        CHECK(Start(500, Profile(9)) == 0);
+        CHECK(StepUntil([] { return Logged("scheduleReceived 0"); }));
+        // The chain waits on the VIP list (the chat connection beside it).
+        CHECK(State() < 4 && Count("vip") == 0);
+        CHECK(ZVQ_LobbyShutdown() == 0 && State() == 9);
+        // The context goes with the chat layer; the step says 9 while the
+        // request still polls without it, then 0.
+        int ninesAlone = 0;
+        s32 result = 9;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (result != 0 && std::chrono::steady_clock::now() < end) {
+            result = ZVQ_LobbyProcess();
+            ninesAlone += result == 9 && ZVQ_LobbyGetContext() == nullptr ? 1 : 0;
+            CHECK(result == 9 || result == 0);
+            Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        CHECK(result == 0 && ninesAlone > 1);
+        CHECK(ZVQ_LobbyProcess() == 0 && Count("vip") == 0 && Count("questionnaire") == 0);
+        CHECK(lobbytest::gHeap.live == 0);
         return 0;
     });
 }

@@ -1,7 +1,8 @@
 // Who reaches the game: a member who has joined but not yet published his
 // records is heard of only once he is entered (his keys, texts and
-// recruits are dropped until then, the channel's own keys are not); the
-// player's own recruit coming back from the room is never reported.
+// recruits are dropped until then, the channel's own keys are not, and
+// his leaving is silent); the player's own recruit coming back from the
+// room is never reported.
 #include "library_fixture.h"
 
 namespace {
@@ -31,6 +32,8 @@ TEST(LobbySenders, MembersNotYetEnteredAndThePlayerHimselfAreNotHeard)
     // and the entered member 601 speak.
     const std::string first = "utm " + channel + " ";
     scenario += first + "join " + channel + " " + late + "\n";
+    scenario += first + "join " + channel + " N_604_1\n";
+    scenario += first + "part " + channel + " N_604_1\n";
     scenario += first + "key " + channel + " " + late + " g_early " + Value("early") + "\n";
     scenario += first + "utm " + channel + " " + late + " 0 6 S A 1 _  early text\n";
     scenario += first + "utm " + channel + " " + late + " " + Recruit("R603") + "\n";
@@ -48,6 +51,7 @@ TEST(LobbySenders, MembersNotYetEnteredAndThePlayerHimselfAreNotHeard)
     // The player's text to member 603, now entered: his key and text arrive.
     scenario += "utm " + late + " key " + channel + " " + late + " g_late " + Value("late") + "\n";
     scenario += "utm " + late + " utm " + channel + " " + late + " 0 6 S A 1 _  late text\n";
+    scenario += "utm " + late + " part " + channel + " " + late + "\n";
     test::TempDir dir;
     auto service = StartService(dir, scenario);
     ASSERT_TRUE(service->Ready());
@@ -62,11 +66,13 @@ TEST(LobbySenders, MembersNotYetEnteredAndThePlayerHimselfAreNotHeard)
         CHECK(Count("data 1 1 0 603") == 0 && Count("text 603") == 0 && Count("recruit 603") == 0);
         CHECK(Count("recruit 500") == 0 && Count("userEntered 603") == 0);
         CHECK(ZVQ_LobbyGetContext()->users.FindUser(603) != nullptr);
+        CHECK(ZVQ_LobbyGetContext()->users.FindUser(604) == nullptr && Count("userLeft") == 0);
         CHECK(ZVQ_LobbySendUserText(601, 1, "publish") == 0);
         CHECK(StepUntil([] { return Logged("userEntered 603 5 152"); }));
         CHECK(ZVQ_LobbySendUserText(603, 1, "speak") == 0);
-        CHECK(StepUntil([] { return Logged("text 603 0 1 late text"); }));
-        CHECK(Logged("data 1 1 0 603 g_late late"));
+        CHECK(StepUntil([] { return Logged("userLeft 603"); }));
+        CHECK(Logged("text 603 0 1 late text") && Logged("data 1 1 0 603 g_late late"));
+        CHECK(ZVQ_LobbyGetContext()->users.FindUser(603) == nullptr && Count("userLeft") == 1);
         CHECK(Count("data 1 1 0 603 g_early") == 0 && Count("recruit 500") == 0);
         CHECK(ShutDown());
         CHECK(lobbytest::gHeap.live == 0);
