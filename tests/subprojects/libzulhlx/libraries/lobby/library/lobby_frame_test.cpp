@@ -192,6 +192,34 @@ TEST(LobbyFrame, AShutdownDuringAHangingRequestSteps9UntilTheRequestEnds)
     });
 }
 
+TEST(LobbyFrame, QuestionnaireAnswersThatDoNotGoOutReportTwoAndFreeTheNext)
+{
+    test::TempDir dir;
+    auto service = StartService(dir, "", { "--lobby-web-fault", "submitQuestionnaire=close" });
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        CHECK(Start(500, Profile(9)) == 0);
+        CHECK(StepUntil([] { return State() == 8 || State() == 10; }));
+        CHECK(State() == 8);
+        // A start that cannot be made (parameters not valid) is told at once.
+        ZVQ_LobbySetWebInitString("not a parameter string");
+        CHECK(ZVQ_LobbySubmitQuestionnaire(1) == 0);
+        CHECK(Count("questionnaireSent") == 1 && Logged("questionnaireSent 2"));
+        CHECK(ZVQ_LobbyGetContext()->questionnaireBusy == 0);
+        ZVQ_LobbySetWebInitString(nullptr);
+        // A service that closes every attempt: 2 once the tries are spent.
+        CHECK(ZVQ_LobbySubmitQuestionnaire(1) == 0);
+        CHECK(ZVQ_LobbySubmitQuestionnaire(0) == 4);
+        CHECK(StepUntil([] { return Count("questionnaireSent 2") == 2; }));
+        CHECK(ZVQ_LobbyGetContext()->questionnaireBusy == 0 && State() == 8);
+        CHECK(ZVQ_LobbySubmitQuestionnaire(0) == 0);
+        CHECK(ShutDown());
+        CHECK(lobbytest::gHeap.live == 0);
+        return 0;
+    });
+}
+
 TEST(LobbyFrame, ShortProfilesReadZerosAndNegativePidsFitTheAddress)
 {
     test::TempDir dir;
