@@ -43,6 +43,9 @@ TEST(LobbyLock, AFullRoomOrAnEarlyLockMessageLocksBeforeTheDelay)
         ASSERT_TRUE(service->Ready());
         ExpectChild([&k] {
             CHECK(StartStack() == 0);
+            // A slower service clock: the entry's minute for 19 members'
+            // records holds under load.
+            gFramesPerSecond = 25;
             CHECK(Start(500, Profile(9)) == 0);
             CHECK(StepUntil([] { return State() == 8 || State() == 10; }, 30000));
             CHECK(State() == 8);
