@@ -614,6 +614,11 @@ void Act(const Step &s, Client *c)
         if (found != sChannels.end()) {
             SetKey(found->second, arg(1), target(arg(2)), arg(3), s.rest);
         }
+    } else if (action == "mode") {
+        auto found = sChannels.find(arg(1));
+        if (found != sChannels.end()) {
+            ApplyMode(found->second, arg(2), arg(3));
+        }
     } else if (action == "topic") {
         auto found = sChannels.find(arg(1));
         if (found != sChannels.end()) {

@@ -14,7 +14,8 @@
 //       UTM to it); listed N (after the Nth LIST answer of the service).
 //       Actions: join CHAN NICK, part CHAN NICK, nick OLD NEW, utm TARGET
 //       FROM TEXT, privmsg TARGET FROM TEXT (either may be %me), key CHAN
-//       NICK|* KEY VALUE, topic CHAN TEXT, kick CHAN NICK, raw TEXT (\r \n
+//       NICK|* KEY VALUE, mode CHAN FLAGS [LIMIT] (as a MODE command),
+//       topic CHAN TEXT, kick CHAN NICK, raw TEXT (\r \n
 //       \0 \\ and %me, the client's nick, replaced), long N (an N-byte
 //       line), drop, silent, ignore COMMAND, refuse, nickerror TYPE (1-6,
 //       the login's next nick is refused so), fuzz COUNT SEED CHAN (hostile

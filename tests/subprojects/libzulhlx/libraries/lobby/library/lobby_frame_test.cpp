@@ -273,26 +273,38 @@ TEST(LobbyFrame, AFullListOpensANewRoom)
     });
 }
 
-TEST(LobbyFrame, RoomsFillingAsThePlayerEntersEndInErrorThreeOnTheFourthFailure)
+TEST(LobbyFrame, RoomsThatRefuseThePlayerEndInErrorThreeOnTheFourthFailure)
 {
-    // Rooms of 19 bots; after the Nth room list a bot takes the last place
-    // of room N, so the player's enter finds 21 and fails. With three
-    // fills the fourth room holds two published bots and is entered.
+    // Crowded rooms hold 19 bots. Filled: after the Nth room list a bot
+    // takes the last place of room N, so the chat layer finds 21 inside.
+    // Limited: the service itself refuses a room at its limit of 19. With
+    // three crowded rooms the fourth holds two published bots and is
+    // entered.
     struct Case {
-        int fills;
+        const char *name;
+        int crowded;
+        bool filled;
+        int limit; // the service's limit on the crowded rooms, 0 none
         s32 state;
     };
-    const Case cases[] = { { 4, 10 }, { 3, 8 } };
+    const Case cases[] = {
+        { "filled", 4, true, 0, 10 },
+        { "limited", 4, false, 19, 10 },
+        { "three filled, then in", 3, true, 0, 8 },
+    };
     for (const Case &k : cases) {
-        SCOPED_TRACE(k.fills);
+        SCOPED_TRACE(k.name);
         std::string scenario;
         for (int room = 1; room <= 4; room++) {
             const std::string name = "fill" + std::to_string(room);
-            const bool entered = room > k.fills;
-            for (int i = 0; i < (entered ? 2 : 19); i++) {
-                scenario += BotLines(name, 100 * room + i, true, entered);
+            const bool crowded = room <= k.crowded;
+            for (int i = 0; i < (crowded ? 19 : 2); i++) {
+                scenario += BotLines(name, 100 * room + i, true, !crowded);
             }
-            if (room <= k.fills) {
+            if (crowded && k.limit != 0) {
+                scenario += "start mode " + std::string(kPrefix) + "M!" + name + " +l " + std::to_string(k.limit) + "\n";
+            }
+            if (crowded && k.filled) {
                 scenario += "listed " + std::to_string(room) + " join " + kPrefix + "M!" + name + " N_" +
                     std::to_string(100 * room + 99) + "_1\n";
             }
@@ -304,9 +316,6 @@ TEST(LobbyFrame, RoomsFillingAsThePlayerEntersEndInErrorThreeOnTheFourthFailure)
             CHECK(StartStack() == 0);
             CHECK(Start(500, Profile(9)) == 0);
             CHECK(StepUntil([] { return State() == 8 || State() == 10; }, 30000));
-            if (State() != k.state) {
-                std::printf("state %d error %d\n", State(), ZVQ_LobbyGetErrorCode());
-            }
             CHECK(State() == k.state);
             // A failed enter goes back to 4 inside the step that then lists.
             const int lists = static_cast<int>(std::count(gHeard.states.begin(), gHeard.states.end(), 5));
