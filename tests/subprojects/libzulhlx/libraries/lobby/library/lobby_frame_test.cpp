@@ -98,6 +98,7 @@ TEST(LobbyFrame, WebFaultsEndInTheirErrors)
     const std::string ok(4, '\0');
     const Case cases[] = {
         { "checkProfile", ok + std::string(151, 'p'), nullptr, "profileChecked 2 151", 6 },
+        { "checkProfile", ok + std::string(153, 'p'), nullptr, "profileChecked 2 153", 6 },
         { "checkProfile", "", "status6", "profileChecked 1 0", 6 },
         { "checkProfile", "", "token:31", "profileChecked 2 0", 6 },
         { "checkProfile", "", "badhash", "profileChecked 2 0", 6 },
@@ -110,6 +111,7 @@ TEST(LobbyFrame, WebFaultsEndInTheirErrors)
             4 },
         { "getVIP", ok + std::string(12, 'v'), nullptr, nullptr, 5 },
         { "getQuestionnaire", ok + std::string(727, 'q'), nullptr, nullptr, 7 },
+        { "getQuestionnaire", ok + std::string(729, 'q'), nullptr, nullptr, 7 },
         { "getQuestionnaire", std::string(3, '\0'), nullptr, nullptr, 7 },
     };
     for (const Case &k : cases) {
