@@ -341,6 +341,54 @@ TEST(LobbyFrame, RoomsThatRefuseThePlayerEndInErrorThreeOnTheFourthFailure)
     }
 }
 
+TEST(LobbyFrame, AModeAnswerOtherThanTwentyMakesThePlayerSetTheMainMode)
+{
+    // The chat layer limits the room to 20 as the player enters; a room
+    // whose limit is changed after that reads 8, and the player sets the
+    // whole main mode (n, t, e and 20) before he counts the room's mode
+    // confirmed.
+    struct Case {
+        const char *name;
+        bool changed;
+    };
+    const Case cases[] = { { "limit as entered", false }, { "limit changed to 8", true } };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string channel = std::string(kPrefix) + "M!moded";
+        std::string scenario = BotLines("moded", 601);
+        if (k.changed) {
+            scenario += "names " + channel + " mode " + channel + " +l 8\n";
+        }
+        test::TempDir dir;
+        auto service = StartService(dir, scenario);
+        ASSERT_TRUE(service->Ready());
+        ExpectChild([&k] {
+            CHECK(StartStack() == 0);
+            gFramesPerSecond = 25; // the mode is read back well before the lock
+            CHECK(Start(500, Profile(9)) == 0);
+            CHECK(StepUntil([] { return State() == 8 || State() == 10; }));
+            CHECK(State() == 8 && ZVQ_LobbyGetContext()->mainChannelBase == "moded");
+            static HLXi_LobbyChannelMode mode {};
+            static int answers = 0;
+            CHECK(ZVQ_LobbyChatRequestChannelMode("M!moded",
+                      [](int success, const char *, const HLXi_LobbyChannelMode *m, void *) {
+                          answers++;
+                          if (success == 1) {
+                              mode = *m;
+                          }
+                      },
+                      nullptr) == 0);
+            CHECK(StepUntil([] { return answers == 1; }));
+            const int set = k.changed ? 1 : 0;
+            CHECK(mode.userLimit == 20 && mode.noExternalMessages == set && mode.onlyOpsChangeTopic == set &&
+                mode.flagE == set && mode.secret == 0 && mode.inviteOnly == 0);
+            CHECK(Count("event 0") == 0);
+            CHECK(ShutDown());
+            return 0;
+        });
+    }
+}
+
 TEST(LobbyFrame, AFailedRoomListIsAskedAgain)
 {
     test::TempDir dir;
