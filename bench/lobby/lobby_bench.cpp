@@ -1,5 +1,5 @@
 // One lobby library step in a full room: 19 bot members of
-// tools/online-service's chat service (port 44553) who have published their
+// tools/online-service's chat service (port 26480) who have published their
 // records, 1,200 channel messages a second among them, and the player
 // storing a key of his own every frame (its broadcast comes back). The
 // library is started against the chat and lobby web services, brought to
@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr u16 kChat = 44553;
-constexpr u16 kWeb = 44554;
-constexpr u16 kDns = 44555;
+constexpr u16 kChat = 26480;
+constexpr u16 kWeb = 26481;
+constexpr u16 kDns = 26482;
 constexpr int kBots = 19;
 constexpr int kPerSecond = 1200;
 constexpr int kFrames = 300;

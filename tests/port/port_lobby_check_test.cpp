@@ -1,7 +1,7 @@
 // The debug panel's visit to the plaza: tools/online-service's chat service
-// on 127.0.0.1 port 44556 with one published bot member, its lobby web
-// service on port 44558 with a timetable of two events, its name servers
-// on 127.0.0.24 and 127.0.0.25 port 44557.
+// on 127.0.0.1 port 26470 with one published bot member, its lobby web
+// service on port 26472 with a timetable of two events, its name servers
+// on 127.0.0.24 and 127.0.0.25 port 26471.
 #include "port/port_lobby_check.h"
 
 #include "base/hlx_text.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr PortLobbyCheck kCheck = { "zul", "zul", 77, 44556, "127.0.0.24", "127.0.0.25", 20'000 };
+constexpr PortLobbyCheck kCheck = { "zul", "zul", 77, 26470, "127.0.0.24", "127.0.0.25", 20'000 };
 
 std::string Encode(const void *bytes, u32 size)
 {
@@ -44,10 +44,10 @@ std::unique_ptr<test::OnlineService> StartService(const test::TempDir &dir)
     image.append(reinterpret_cast<const char *>(header), 16);
     image.append(reinterpret_cast<const char *>(records), 16);
     test::WriteFile(dir.file("schedule.bin"), image);
-    return std::make_unique<test::OnlineService>(std::vector<std::string> { "--chat", "44556", "--chat-game",
+    return std::make_unique<test::OnlineService>(std::vector<std::string> { "--chat", "26470", "--chat-game",
         "zul=zul", "--dns", "zul.chat.test=127.0.0.1", "--dns", "lobby.test=127.0.0.1", "--dns-on",
-        "127.0.0.24,127.0.0.25", "--dns-port", "44557", "--chat-scenario", dir.file("chat.txt"), "--lobby-web",
-        "44558", "--lobby-web-reply", "getSchedule=" + dir.file("schedule.bin") });
+        "127.0.0.24,127.0.0.25", "--dns-port", "26471", "--chat-scenario", dir.file("chat.txt"), "--lobby-web",
+        "26472", "--lobby-web-reply", "getSchedule=" + dir.file("schedule.bin") });
 }
 
 const std::vector<std::string> kLines { "Lobby: state 8, in room M!plaza1", "Lobby members: 77 (you) 601",
@@ -60,7 +60,7 @@ TEST(PortLobbyCheck, TheOnlineWindowShowsThePlazaRoomItsMembersAndTimetable)
     auto service = StartService(dir);
     ASSERT_TRUE(service->Ready());
     const std::string online =
-        "LocalAddress=127.0.0.1\nDnsPort=44557\nChatDomain=chat.test\nLobbyWebRelease=http://lobby.test:44558/\n";
+        "LocalAddress=127.0.0.1\nDnsPort=26471\nChatDomain=chat.test\nLobbyWebRelease=http://lobby.test:26472/\n";
     test::ChildResult child = porttest::ShootOnlineWindow(golden, online, [] {
         const std::vector<std::string> lines = PortLobbyCheck_Lines(kCheck);
         for (const std::string &l : lines) {

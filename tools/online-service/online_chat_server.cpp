@@ -70,6 +70,7 @@ std::vector<Step> sSteps;
 std::map<int, std::unique_ptr<Client>> sClients; // fd ->
 std::map<std::string, Channel> sChannels;
 std::mt19937 sRandom(12345);
+int sListings = 0; // LIST answers given, for the listed trigger
 
 // Bots of a channel talking at a steady rate (the chatter action).
 struct Chatter {
@@ -521,6 +522,7 @@ void Command(Client *c, const std::string &line)
             }
         }
         Write(c, ":SERVER 323 " + me + " :End of LIST");
+        Fire("listed", std::to_string(++sListings), c);
     } else if (cmd == "NAMES") {
         Fire("names", arg(1), c);
         SendNames(c, arg(1));
@@ -606,11 +608,16 @@ void Act(const Step &s, Client *c)
     } else if (action == "nick") {
         Rename(arg(1), arg(2));
     } else if (action == "utm" || action == "privmsg") {
-        Said(nullptr, arg(2), action == "utm" ? "UTM" : "PRIVMSG", target(arg(1)), Unescape(s.rest, c));
+        Said(nullptr, target(arg(2)), action == "utm" ? "UTM" : "PRIVMSG", target(arg(1)), Unescape(s.rest, c));
     } else if (action == "key") {
         auto found = sChannels.find(arg(1));
         if (found != sChannels.end()) {
             SetKey(found->second, arg(1), target(arg(2)), arg(3), s.rest);
+        }
+    } else if (action == "mode") {
+        auto found = sChannels.find(arg(1));
+        if (found != sChannels.end()) {
+            ApplyMode(found->second, arg(2), arg(3));
         }
     } else if (action == "topic") {
         auto found = sChannels.find(arg(1));
@@ -671,7 +678,7 @@ void LoadScenario()
         std::istringstream words(line);
         Step s;
         words >> s.trigger;
-        if (s.trigger == "joined" || s.trigger == "names" || s.trigger == "utm") {
+        if (s.trigger == "joined" || s.trigger == "names" || s.trigger == "utm" || s.trigger == "listed") {
             words >> s.channel;
         }
         std::string action;

@@ -11,14 +11,16 @@
 //       triggers: start; login (a client's login, before its welcome);
 //       welcome; joined CHAN (a client's join, after its names); names CHAN
 //       (a client's NAMES, before the answer); utm CHAN (after a client's
-//       UTM to it). Actions: join CHAN NICK, part CHAN NICK, nick OLD NEW,
-//       utm TARGET FROM TEXT, privmsg TARGET FROM TEXT, key CHAN NICK|* KEY
-//       VALUE, topic CHAN TEXT, kick CHAN NICK, raw TEXT (\r \n \0 \\ and
-//       %me, the client's nick, replaced), long N (an N-byte line), drop,
-//       silent, ignore COMMAND, refuse, nickerror TYPE (1-6, the login's
-//       next nick is refused so), fuzz COUNT SEED CHAN (hostile lines),
-//       chatter CHAN COUNT PER_SECOND (the channel's bots send COUNT UTM
-//       lines in turn at that rate).
+//       UTM to it); listed N (after the Nth LIST answer of the service).
+//       Actions: join CHAN NICK, part CHAN NICK, nick OLD NEW, utm TARGET
+//       FROM TEXT, privmsg TARGET FROM TEXT (either may be %me), key CHAN
+//       NICK|* KEY VALUE, mode CHAN FLAGS [LIMIT] (as a MODE command),
+//       topic CHAN TEXT, kick CHAN NICK, raw TEXT (\r \n
+//       \0 \\ and %me, the client's nick, replaced), long N (an N-byte
+//       line), drop, silent, ignore COMMAND, refuse, nickerror TYPE (1-6,
+//       the login's next nick is refused so), fuzz COUNT SEED CHAN (hostile
+//       lines), chatter CHAN COUNT PER_SECOND (the channel's bots send
+//       COUNT UTM lines in turn at that rate).
 #include <atomic>
 #include <string>
 #include <thread>

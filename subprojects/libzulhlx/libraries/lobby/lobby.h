@@ -108,6 +108,11 @@ s32 ZVQ_LobbyGetSubChannelState();
 s32 ZVQ_LobbyGetUserIdList(s32 *ids, u32 *count);
 s32 ZVQ_LobbyGetUserProfile(s32 userId, u8 *buffer, u32 *size);
 s32 ZVQ_LobbySetMyProfile(const u8 *bytes, u32 size, s32 force);
+// True when the id is the player's own or one of the running online
+// match's players in the match block's profile table; false without a
+// context, a match or a block.
+struct HlxFriendsMatchControl;
+bool ZVQ_LobbyIsMatchMember(const HlxFriendsMatchControl *match, s32 userId);
 
 // Keys, time, schedule.
 s32 ZVQ_LobbySetChannelData(s32 userId, s32 kind, const char *key, const u8 *bytes, u32 size);

@@ -1,6 +1,7 @@
 #include "lobby_internal.h"
 
 #include "chat/lobby_chat.h"
+#include "match/hlx_friends_match.h"
 
 #include <cstring>
 
@@ -431,4 +432,22 @@ s32 ZVQ_LobbySetMyProfile(const u8 *bytes, u32 size, s32 force)
     }
     ZVQ_LobbyGetContext()->users.GetOwnUser()->SetProfile(bytes, size, force);
     return ZVQ_LOBBY_OK;
+}
+
+bool ZVQ_LobbyIsMatchMember(const HlxFriendsMatchControl *match, s32 userId)
+{
+    const ZVQ_LobbyContext *context = ZVQ_LobbyGetContext();
+    const u32 players = HLX_GetMatchPlayerCount();
+    if (context == nullptr || players == 0 || match == nullptr) {
+        return false;
+    }
+    if (userId == context->userId) {
+        return true;
+    }
+    for (u32 i = 0; i < players && i < HLX_MAX_HOSTS; i++) {
+        if (match->match.profileIds[i] == static_cast<u32>(userId)) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -111,6 +111,9 @@ s32 HLX_DropConnection(u32 aid);
 // none, -1 as above.
 s32 HLX_DropConnectionsInBitmap(u32 *bitmap);
 u32 HLX_CountGroupHosts();
+// The players of the running match (state 6), the own one included, in
+// the order of the match table's profile ids; 0 without one.
+u32 HLX_GetMatchPlayerCount();
 u32 HLX_GetMyAid();
 // The group's AIDs (the valid ones in order for the server and client
 // types); their number, 0 without control.

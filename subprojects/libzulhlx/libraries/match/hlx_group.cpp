@@ -392,6 +392,16 @@ u32 HLX_CountGroupHosts()
     return IsServerOrClient(c->match) ? c->match.serverClientValidCount + 1u : c->match.hostCount + 1u;
 }
 
+u32 HLX_GetMatchPlayerCount()
+{
+    const HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
+    if (c == nullptr || c->state != HLX_FM_CONNECTED) {
+        return 0;
+    }
+    const u32 count = HLX_CountGroupHosts();
+    return count < HLX_MAX_HOSTS ? count : HLX_MAX_HOSTS;
+}
+
 u32 HLX_GetMyAid()
 {
     HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();

@@ -39,7 +39,7 @@
 
 namespace chattest {
 
-constexpr u16 kChat = 43811;
+constexpr u16 kChat = 26411;
 constexpr const char *kGame = "plaza";
 constexpr const char *kSecret = "s3cr3t";
 constexpr const char *kPrefix = "#GSP!plaza!R!";

@@ -45,8 +45,8 @@
 
 namespace lobbylib {
 
-constexpr u16 kChat = 44551;
-constexpr u16 kWeb = 44552;
+constexpr u16 kChat = 26451;
+constexpr u16 kWeb = 26452;
 constexpr const char *kGame = "plaza";
 constexpr const char *kSecret = "s3cr3t";
 constexpr const char *kPrefix = "#GSP!plaza!R!";

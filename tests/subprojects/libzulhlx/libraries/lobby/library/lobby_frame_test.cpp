@@ -4,6 +4,8 @@
 // faults; entry and list failures.
 #include "library_fixture.h"
 
+#include "kit/ghttp.h"
+
 #include <algorithm>
 
 namespace {
@@ -96,6 +98,7 @@ TEST(LobbyFrame, WebFaultsEndInTheirErrors)
     const std::string ok(4, '\0');
     const Case cases[] = {
         { "checkProfile", ok + std::string(151, 'p'), nullptr, "profileChecked 2 151", 6 },
+        { "checkProfile", ok + std::string(153, 'p'), nullptr, "profileChecked 2 153", 6 },
         { "checkProfile", "", "status6", "profileChecked 1 0", 6 },
         { "checkProfile", "", "token:31", "profileChecked 2 0", 6 },
         { "checkProfile", "", "badhash", "profileChecked 2 0", 6 },
@@ -108,6 +111,7 @@ TEST(LobbyFrame, WebFaultsEndInTheirErrors)
             4 },
         { "getVIP", ok + std::string(12, 'v'), nullptr, nullptr, 5 },
         { "getQuestionnaire", ok + std::string(727, 'q'), nullptr, nullptr, 7 },
+        { "getQuestionnaire", ok + std::string(729, 'q'), nullptr, nullptr, 7 },
         { "getQuestionnaire", std::string(3, '\0'), nullptr, nullptr, 7 },
     };
     for (const Case &k : cases) {
@@ -154,6 +158,66 @@ TEST(LobbyFrame, AServiceVanishingMidRequestGivesTheErrorState)
         CHECK(Logged("scheduleReceived 0"));
         CHECK(Count("vip") == 0);
         CHECK(ShutDown());
+        return 0;
+    });
+}
+
+TEST(LobbyFrame, AShutdownDuringAHangingRequestSteps9UntilTheRequestEnds)
+{
+    test::TempDir dir;
+    auto service = StartService(dir, "", { "--lobby-web-fault", "getVIP=hang" });
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        ghttpSetTimeout(400);
+        CHECK(Start(500, Profile(9)) == 0);
+        CHECK(StepUntil([] { return Logged("scheduleReceived 0"); }));
+        // The chain waits on the VIP list (the chat connection beside it).
+        CHECK(State() < 4 && Count("vip") == 0);
+        CHECK(ZVQ_LobbyShutdown() == 0 && State() == 9);
+        // The context goes with the chat layer; the step says 9 while the
+        // request still polls without it, then 0.
+        int ninesAlone = 0;
+        s32 result = 9;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (result != 0 && std::chrono::steady_clock::now() < end) {
+            result = ZVQ_LobbyProcess();
+            ninesAlone += result == 9 && ZVQ_LobbyGetContext() == nullptr ? 1 : 0;
+            CHECK(result == 9 || result == 0);
+            Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        CHECK(result == 0 && ninesAlone > 1);
+        CHECK(ZVQ_LobbyProcess() == 0 && Count("vip") == 0 && Count("questionnaire") == 0);
+        CHECK(lobbytest::gHeap.live == 0);
+        return 0;
+    });
+}
+
+TEST(LobbyFrame, QuestionnaireAnswersThatDoNotGoOutReportTwoAndFreeTheNext)
+{
+    test::TempDir dir;
+    auto service = StartService(dir, "", { "--lobby-web-fault", "submitQuestionnaire=close" });
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        CHECK(Start(500, Profile(9)) == 0);
+        CHECK(StepUntil([] { return State() == 8 || State() == 10; }));
+        CHECK(State() == 8);
+        // A start that cannot be made (parameters not valid) is told at once.
+        ZVQ_LobbySetWebInitString("not a parameter string");
+        CHECK(ZVQ_LobbySubmitQuestionnaire(1) == 0);
+        CHECK(Count("questionnaireSent") == 1 && Logged("questionnaireSent 2"));
+        CHECK(ZVQ_LobbyGetContext()->questionnaireBusy == 0);
+        ZVQ_LobbySetWebInitString(nullptr);
+        // A service that closes every attempt: 2 once the tries are spent.
+        CHECK(ZVQ_LobbySubmitQuestionnaire(1) == 0);
+        CHECK(ZVQ_LobbySubmitQuestionnaire(0) == 4);
+        CHECK(StepUntil([] { return Count("questionnaireSent 2") == 2; }));
+        CHECK(ZVQ_LobbyGetContext()->questionnaireBusy == 0 && State() == 8);
+        CHECK(ZVQ_LobbySubmitQuestionnaire(0) == 0);
+        CHECK(ShutDown());
+        CHECK(lobbytest::gHeap.live == 0);
         return 0;
     });
 }
@@ -209,6 +273,120 @@ TEST(LobbyFrame, AFullListOpensANewRoom)
         CHECK(ShutDown());
         return 0;
     });
+}
+
+TEST(LobbyFrame, RoomsThatRefuseThePlayerEndInErrorThreeOnTheFourthFailure)
+{
+    // Crowded rooms hold 19 bots. Filled: after the Nth room list a bot
+    // takes the last place of room N, so the chat layer finds 21 inside.
+    // Limited: the service itself refuses a room at its limit of 19. With
+    // three crowded rooms the fourth holds two published bots and is
+    // entered.
+    struct Case {
+        const char *name;
+        int crowded;
+        bool filled;
+        int limit; // the service's limit on the crowded rooms, 0 none
+        s32 state;
+    };
+    const Case cases[] = {
+        { "filled", 4, true, 0, 10 },
+        { "limited", 4, false, 19, 10 },
+        { "three filled, then in", 3, true, 0, 8 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string scenario;
+        for (int room = 1; room <= 4; room++) {
+            const std::string name = "fill" + std::to_string(room);
+            const bool crowded = room <= k.crowded;
+            for (int i = 0; i < (crowded ? 19 : 2); i++) {
+                scenario += BotLines(name, 100 * room + i, true, !crowded);
+            }
+            if (crowded && k.limit != 0) {
+                scenario += "start mode " + std::string(kPrefix) + "M!" + name + " +l " + std::to_string(k.limit) + "\n";
+            }
+            if (crowded && k.filled) {
+                scenario += "listed " + std::to_string(room) + " join " + kPrefix + "M!" + name + " N_" +
+                    std::to_string(100 * room + 99) + "_1\n";
+            }
+        }
+        test::TempDir dir;
+        auto service = StartService(dir, scenario);
+        ASSERT_TRUE(service->Ready());
+        ExpectChild([&k] {
+            CHECK(StartStack() == 0);
+            CHECK(Start(500, Profile(9)) == 0);
+            CHECK(StepUntil([] { return State() == 8 || State() == 10; }, 30000));
+            CHECK(State() == k.state);
+            // A failed enter goes back to 4 inside the step that then lists.
+            const int lists = static_cast<int>(std::count(gHeard.states.begin(), gHeard.states.end(), 5));
+            const ZVQ_LobbyContext *c = ZVQ_LobbyGetContext();
+            if (k.state == 10) {
+                CHECK(ZVQ_LobbyGetErrorCode() == 3);
+                CHECK(lists == 4);
+                CHECK(c->mainChannel.kind == ZVQ_LOBBY_CHANNEL_NONE && c->mainChannel.name.empty());
+                CHECK(Count("userEntered") == 0 && Count("channelEntered") == 0);
+            } else {
+                // The success after three failures clears the count.
+                CHECK(c->mainChannelBase == "fill4" && c->enterRetries == 0);
+                CHECK(Logged("userEntered 500 5 152") && Logged("userEntered 401 5 152"));
+                u32 count = 0;
+                CHECK(ZVQ_LobbyGetUserIdList(nullptr, &count) == 3 && count == 2);
+            }
+            CHECK(ShutDown());
+            CHECK(lobbytest::gHeap.live == 0);
+            return 0;
+        }, 90);
+    }
+}
+
+TEST(LobbyFrame, AModeAnswerOtherThanTwentyMakesThePlayerSetTheMainMode)
+{
+    // The chat layer limits the room to 20 as the player enters; a room
+    // whose limit is changed after that reads 8, and the player sets the
+    // whole main mode (n, t, e and 20) before he counts the room's mode
+    // confirmed.
+    struct Case {
+        const char *name;
+        bool changed;
+    };
+    const Case cases[] = { { "limit as entered", false }, { "limit changed to 8", true } };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string channel = std::string(kPrefix) + "M!moded";
+        std::string scenario = BotLines("moded", 601);
+        if (k.changed) {
+            scenario += "names " + channel + " mode " + channel + " +l 8\n";
+        }
+        test::TempDir dir;
+        auto service = StartService(dir, scenario);
+        ASSERT_TRUE(service->Ready());
+        ExpectChild([&k] {
+            CHECK(StartStack() == 0);
+            gFramesPerSecond = 25; // the mode is read back well before the lock
+            CHECK(Start(500, Profile(9)) == 0);
+            CHECK(StepUntil([] { return State() == 8 || State() == 10; }));
+            CHECK(State() == 8 && ZVQ_LobbyGetContext()->mainChannelBase == "moded");
+            static HLXi_LobbyChannelMode mode {};
+            static int answers = 0;
+            CHECK(ZVQ_LobbyChatRequestChannelMode("M!moded",
+                      [](int success, const char *, const HLXi_LobbyChannelMode *m, void *) {
+                          answers++;
+                          if (success == 1) {
+                              mode = *m;
+                          }
+                      },
+                      nullptr) == 0);
+            CHECK(StepUntil([] { return answers == 1; }));
+            const int set = k.changed ? 1 : 0;
+            CHECK(mode.userLimit == 20 && mode.noExternalMessages == set && mode.onlyOpsChangeTopic == set &&
+                mode.flagE == set && mode.secret == 0 && mode.inviteOnly == 0);
+            CHECK(Count("event 0") == 0);
+            CHECK(ShutDown());
+            return 0;
+        });
+    }
 }
 
 TEST(LobbyFrame, AFailedRoomListIsAskedAgain)

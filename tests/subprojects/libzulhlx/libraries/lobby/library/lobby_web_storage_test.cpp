@@ -1,7 +1,10 @@
 // The web-storage client alone against the lobby web service: the two
-// phases, the saved hash, reply lengths at the signature's edge, the
-// parameter checks and the payload's size.
+// phases, the saved hash, reply lengths at the signature's edge, https
+// through the service's SSL front, the parameter checks and the payload's
+// size.
 #include "library_fixture.h"
+#include "soc/cps_ssl.h"
+#include "support/ssl_service_files.h"
 
 namespace {
 
@@ -70,6 +73,60 @@ TEST(LobbyWebStorage, TokenThenDataThenTheSavedHashAlone)
     });
     const std::string lines = test::ReadFile(trace);
     EXPECT_NE(lines.find("getVIP 77 3\ngetVIP 77 0\n"), std::string::npos) << lines;
+}
+
+TEST(LobbyWebStorage, HttpsBaseAddressesGoThroughTheSslFront)
+{
+    constexpr u16 kSecure = 26453;
+    test::TempDir dir;
+    const ssltest::ServiceFiles files = ssltest::WriteServiceFiles("lobby.test", dir.path());
+    const std::string trace = dir.file("trace.txt");
+    auto service = StartService(dir, "", { "--https", std::to_string(kSecure) + "=" + std::to_string(kWeb),
+        "--https-chain", files.chain, "--https-key", files.key, "--lobby-web-trace", trace });
+    ASSERT_TRUE(service->Ready());
+    struct Case {
+        const char *name;
+        u16 port;
+        bool trusted;
+        s32 state;
+    };
+    const Case cases[] = {
+        { "trusted", kSecure, true, LOBBY_WEB_STORAGE_DONE },
+        { "unknown root", kSecure, false, LOBBY_WEB_STORAGE_FAILED },
+        { "plain port", kWeb, true, LOBBY_WEB_STORAGE_FAILED },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectChild([&] {
+            CHECK(StartStack() == 0);
+            std::strcpy(SIM_GetOptions()->onlineAnchors, k.trusted ? files.anchors.c_str() : "");
+            const std::string base = "https://lobby.test:" + std::to_string(k.port) + "/";
+            LobbyWebStorage_SetBaseAddress(0, base.c_str());
+            // A plain server waits for a request and never answers the hello.
+            CPS_SetSslHandshakeSilence(300);
+            LobbyWebStorage_Init(0, ZVQ_LobbyGetWebInitString());
+            CHECK(LobbyWebStorage_Get(kPath, 78, "abc", 3, nullptr) == 0);
+            const std::string address = LobbyWebStorage_GetAddress();
+            CHECK(address.rfind(base, 0) == 0 && address.find("/web/enc/lobby/getVIP.asp?pid=78") != std::string::npos);
+            CHECK(RunClient() == k.state);
+            u32 length = 0;
+            const u8 *body = LobbyWebStorage_GetResult(&length);
+            if (k.state == LOBBY_WEB_STORAGE_DONE) {
+                CHECK(body != nullptr && length == 4);
+            } else {
+                // The HTTP wrapper's error for the failed handshake stays.
+                s32 code = 0;
+                CHECK(body == nullptr && length == 0);
+                CHECK(HLX_GetLastErrorClass(&code) != 0 && code != 0);
+            }
+            LobbyWebStorage_Shutdown();
+            HLX_ClearError();
+            CHECK(lobbytest::gHeap.live == 0);
+            return 0;
+        });
+    }
+    const std::string lines = test::ReadFile(trace);
+    EXPECT_NE(lines.find("getVIP 78 3"), std::string::npos) << lines;
 }
 
 TEST(LobbyWebStorage, ParametersAreCheckedAndPayloadsSized)

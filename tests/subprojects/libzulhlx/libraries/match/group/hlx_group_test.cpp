@@ -437,6 +437,7 @@ TEST(HlxGroup, MatchCompletion)
             m.state = c.matchState;
             m.matchCallback(c.errorClass, c.cancelled, 1, c.type == HLX_MATCH_SERVER ? 1 : 0, 4, m.matchParam);
             CHECK(HLXi_GetFriendsMatchState() == c.state);
+            CHECK(HLX_GetMatchPlayerCount() == (c.state == HLX_FM_CONNECTED ? 3u : 0u));
             CHECK(m.validAidBitmap == ((1u << 0) | (1u << 3) | (1u << 5)) && m.serverClientValidCount == 2);
             if (c.type == HLX_MATCH_SERVER) {
                 CHECK(gMatch.calls == 0 && gServer.calls == 1 && gServer.errorClass == c.errorClass);
