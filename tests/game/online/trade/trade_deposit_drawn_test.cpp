@@ -256,7 +256,7 @@ TEST(TradeDepositDrawn, TheBoxTheWishAndTheOwnDepositAreDrawn)
                 [](const TradeExchangeWork &w, const Player &) {
                     return w.list.open != 0 && w.list.values[w.list.scroll + w.list.cursor] == static_cast<s32>(kWish);
                 },
-                "trade_wanted_species.png", false },
+                "trade_wanted_list_open.png", false },
         };
         CHECK(RunDrawn(player, shots) == 0);
         CHECK(player.deposited);
