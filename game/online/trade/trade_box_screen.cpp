@@ -290,6 +290,8 @@ void ShowFrame(TradeExchangeWork *work)
 
 void Print(TradeExchangeWork *work, s32 message, s32 then)
 {
+    // The prompts go on the line; refusals and warnings in the box.
+    TradeExchange_UseMessageLine(work, message == MESSAGE_OFFER_PROMPT || message == MESSAGE_DEPOSIT_PROMPT);
     TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
     TradeExchange_SetState(work, BOX_WAIT_MESSAGE, then);
 }

@@ -50,6 +50,8 @@ const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_V
     GX_VRAM_F | GX_VRAM_G };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 const WindowTemplate kMessageWindow = { kTextLayer, 2, 19, 27, 4, TRADE_TEXT_PALETTE, 40 };
+// Within the box's tiles: only one of the two is made at a time.
+const WindowTemplate kMessageLine = { kTextLayer, 2, 21, 27, 2, TRADE_TEXT_PALETTE, 40 };
 
 const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
 const SpriteCharTemplate kChars { 20, 2'048, 2'048, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
@@ -308,9 +310,33 @@ void TradeExchange_LoadTextFrames(TradeExchangeWork *work)
     WindowFrame_LoadMessageBoxGraphics(display->bg, kTextLayer, kMessageFrameTile, kMessageFramePalette, style, kHeap);
     WindowFrame_LoadGraphics(display->bg, kTextLayer, kStandardFrameTile, kStandardFramePalette, 0, kHeap);
     if (!Window_IsInUse(&display->messageWindow)) {
-        Window_AddFromTemplate(display->bg, &display->messageWindow, &kMessageWindow);
+        Window_AddFromTemplate(display->bg, &display->messageWindow,
+            display->messageLine != 0 ? &kMessageLine : &kMessageWindow);
         Window_FillColor(&display->messageWindow, 0);
     }
+}
+
+void TradeExchange_UseMessageLine(TradeExchangeWork *work, bool line)
+{
+    TradeExchangeDisplay *display = Display(work);
+    if (display == nullptr || (display->messageLine != 0) == line) {
+        return;
+    }
+    if (!Window_IsInUse(&display->messageWindow)) {
+        display->messageLine = line ? 1 : 0;
+        return;
+    }
+    TradeExchange_HideWaitIcon(work);
+    if (display->printerId != TRADE_NO_PRINTER) {
+        TextPrinter_Remove(display->printerId);
+        display->printerId = TRADE_NO_PRINTER;
+    }
+    WindowFrame_ClearMessageBox(&display->messageWindow, 1);
+    Window_ClearAndCopyToVram(&display->messageWindow);
+    Window_Remove(&display->messageWindow);
+    display->messageLine = line ? 1 : 0;
+    Window_AddFromTemplate(display->bg, &display->messageWindow, line ? &kMessageLine : &kMessageWindow);
+    Window_FillColor(&display->messageWindow, 0);
 }
 
 void TradeExchange_RemoveMessageWindow(TradeExchangeWork *work)
@@ -327,6 +353,7 @@ void TradeExchange_RemoveMessageWindow(TradeExchangeWork *work)
     if (Window_IsInUse(&display->messageWindow)) {
         Window_Remove(&display->messageWindow);
     }
+    display->messageLine = 0;
 }
 
 void TradeExchange_LoadLowerFrame(TradeExchangeWork *work)

@@ -33,6 +33,7 @@ struct TradeExchangeDisplay {
     StringTemplate *strings; // 11 slots of 64 characters
     String *messageString;   // 180 characters
     Window messageWindow;
+    u8 messageLine; // the window is the two-row line, not the four-row box
     u8 printerId;
     WaitIcon *waitIcon;
     // Archive 104's sprites: the menus' on the main screen, the trainers'
@@ -72,7 +73,12 @@ void TradeExchange_LoadPalette(u32 member, u32 target, u32 size);
 // standard frame (tile 31, palette 11) and the font's colours (palette 13)
 // on main layer 0, and the message window on it.
 void TradeExchange_LoadTextFrames(TradeExchangeWork *work);
+// Removing it leaves the next one the four-row box.
 void TradeExchange_RemoveMessageWindow(TradeExchangeWork *work);
+// The message window as the two-row line at row 21 (the deposit screens'
+// prompts) or as the four-row box at row 19: a shown window of the other
+// shape is cleared off the screen and made again in this one.
+void TradeExchange_UseMessageLine(TradeExchangeWork *work, bool line);
 // The lower screen's frame: palette 5, tiles 15, tilemap 31 on layer 5.
 void TradeExchange_LoadLowerFrame(TradeExchangeWork *work);
 

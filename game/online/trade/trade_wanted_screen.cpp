@@ -111,6 +111,7 @@ void ShowLists(TradeExchangeWork *work)
 
 void Print(TradeExchangeWork *work, s32 message, s32 then)
 {
+    TradeExchange_UseMessageLine(work, true);
     TradeApp_PrintMessage(work, static_cast<u32>(message), kSpeed);
     TradeExchange_SetState(work, WANTED_WAIT_MESSAGE, then);
 }

@@ -31,6 +31,8 @@
 #include "support/temp_dir.h"
 #include "support/trade_exchange_data.h"
 
+#include <utility>
+
 using namespace tradetest;
 using namespace deposittest;
 
@@ -379,6 +381,63 @@ TEST(TradeDepositDrawn, AHostileRecordIsDrawnWithinItsTables)
         EXPECT_EQ(s.work.screenData, nullptr);
         TradeExchange_CloseDisplay(&s.work);
     }
+}
+
+// The box screen's prompts go on the two-row line at row 21, its refusals
+// in the four-row box at row 19; the wanted screen's messages all on the
+// line, clear of the offered creature's panel above it.
+TEST(TradeDepositDrawn, PromptsTakeTheLineAndRefusalsTheBox)
+{
+    test::TempDir dir;
+    test::WriteTradeExchangeData();
+    Screens s;
+    SysTask_InitSystemLists();
+    TextPrinter_ResetSlots();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+    s.AddToParty(Creature(133));
+    CreatureRecord egg = Creature(25);
+    const u32 one = 1;
+    Creature_SetValue(&egg, CREATURE_VALUE_EGG_FLAG, &one);
+    s.AddToParty(egg);
+    ASSERT_NE(TradeExchange_OpenDisplay(&s.work), nullptr);
+    s.work.nicknameTemplate = static_cast<TradeExchangeDisplay *>(s.work.display)->strings;
+    const Window &window = static_cast<TradeExchangeDisplay *>(s.work.display)->messageWindow;
+    auto shape = [&] { return std::make_pair(window.top, window.height); };
+    // Frames with the printers and wipes running, until the state.
+    auto until = [&](s32 (*main)(TradeExchangeWork *), s32 state) {
+        for (int i = 0; i < 400 && (s.work.state != state || !ScreenWipe_IsDone()); i++) {
+            deposittest::Frame(main, &s.work);
+            SysTask_RunList(SysTask_GetMainList());
+            SysTask_RunList(SysTask_GetPrintList());
+            ScreenWipe_Update();
+            SysTask_RunList(SysTask_GetVBlankList());
+        }
+        return s.work.state == state;
+    };
+
+    s.work.screenArg = 5;
+    s.work.selectedSlot = 1;
+    TradeBoxScreen_Init(&s.work);
+    ASSERT_TRUE(until(TradeBoxScreen_Main, 1));
+    deposittest::Frame(TradeBoxScreen_Main, &s.work, { SIM_BUTTON_A });
+    EXPECT_EQ(s.work.message, 27);
+    EXPECT_EQ(shape(), std::make_pair(u8 { 19 }, u8 { 4 })) << "a refusal in the box";
+    ASSERT_TRUE(until(TradeBoxScreen_Main, 1));
+    deposittest::Frame(TradeBoxScreen_Main, &s.work, { SIM_BUTTON_LEFT });
+    deposittest::Frame(TradeBoxScreen_Main, &s.work, { SIM_BUTTON_A });
+    EXPECT_EQ(s.work.message, 22);
+    EXPECT_EQ(shape(), std::make_pair(u8 { 21 }, u8 { 2 })) << "a prompt on the line";
+    TradeBoxScreen_Exit(&s.work);
+
+    s.work.offered = Creature_GetBoxForm(Party_GetCreature(s.args.party, 0));
+    ASSERT_EQ(TradeWantedScreen_Init(&s.work), 2);
+    deposittest::Frame(TradeWantedScreen_Main, &s.work);
+    EXPECT_EQ(s.work.message, 9);
+    EXPECT_EQ(shape(), std::make_pair(u8 { 21 }, u8 { 2 }));
+    TradeWantedScreen_Exit(&s.work);
+    TradeExchange_CloseDisplay(&s.work);
 }
 
 // Writes into the main set's characters stay within them: the set of the
