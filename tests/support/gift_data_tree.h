@@ -28,15 +28,18 @@ inline std::string GiftText(u32 entry)
     return "Gift" + std::string(entry % 24, 'x');
 }
 
-// Further banks (a field's texts, the species names) join the archive.
-inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = {})
+// Further banks (a field's texts, the species names) join the archive;
+// `giftEntries` replace the bank 421 entries they name.
+inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = {},
+    const std::map<u32, Codes> &giftEntries = {})
 {
     WriteTitleDataTree();
     auto banks = TitleMessageBanks();
     banks.insert(moreBanks.begin(), moreBanks.end());
     std::vector<Codes> gift;
     for (u32 entry = 0; entry < kGiftBankEntries; entry++) {
-        gift.push_back(GameText(GiftText(entry)));
+        const auto replaced = giftEntries.find(entry);
+        gift.push_back(replaced != giftEntries.end() ? replaced->second : GameText(GiftText(entry)));
     }
     banks[kGiftBank] = BuildMessageBank(gift, 0x0421);
     std::vector<Codes> errors;

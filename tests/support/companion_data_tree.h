@@ -1,0 +1,53 @@
+#pragma once
+// What the companion gift screens read on top of the gift data tree: the
+// creature-index notice (bank 14, entry 2 "NoIndexYet"), and bank 421's
+// identity entries with their slots (66 "Name {0} Id {1}", 68 "Device",
+// 69 "{1} {0}", the device number's two groups); every other entry as the
+// gift data tree has it.
+#include "support/gift_data_tree.h"
+#include "support/message_bank_builder.h"
+
+#include <map>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kCompanionNoticeBank = 14;
+inline constexpr const char *kCompanionNoticeText = "NoIndexYet";
+
+inline Codes CompanionSlotText(const std::vector<std::pair<std::string, int>> &parts)
+{
+    Codes text;
+    for (const auto &[chars, slot] : parts) {
+        const Codes c = GameChars(chars);
+        text.insert(text.end(), c.begin(), c.end());
+        if (slot >= 0) {
+            const Codes p = Placeholder(static_cast<u16>(slot));
+            text.insert(text.end(), p.begin(), p.end());
+        }
+    }
+    text.push_back(0xFFFF);
+    return text;
+}
+
+inline std::map<u32, std::vector<u8>> CompanionBanks()
+{
+    std::vector<Codes> notice = { GameText("Notice0"), GameText("Notice1"), GameText(kCompanionNoticeText) };
+    return { { kCompanionNoticeBank, BuildMessageBank(notice, 0x0014) } };
+}
+
+inline std::map<u32, Codes> CompanionGiftEntries()
+{
+    return {
+        { 66, CompanionSlotText({ { "Name ", 0 }, { " Id ", 1 } }) },
+        { 68, GameText("Device") },
+        { 69, CompanionSlotText({ { "", 1 }, { " ", 0 } }) },
+    };
+}
+
+inline void WriteCompanionDataTree()
+{
+    WriteGiftDataTree(CompanionBanks(), CompanionGiftEntries());
+}
+
+} // namespace test
