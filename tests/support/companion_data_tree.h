@@ -3,8 +3,10 @@
 // creature-index notice (bank 14, entry 2 "NoIndexYet"), and bank 421's
 // identity entries with their slots (66 "Name {0} Id {1}", 68 "Device",
 // 69 "{1} {0}", the device number's two groups); every other entry as the
-// gift data tree has it.
+// gift data tree has it. The field's variant is the gift field tree (a
+// home whose person hands a stored gift out) with the same texts.
 #include "support/gift_data_tree.h"
+#include "support/gift_field_tree.h"
 #include "support/message_bank_builder.h"
 
 #include <map>
@@ -48,6 +50,11 @@ inline std::map<u32, Codes> CompanionGiftEntries()
 inline void WriteCompanionDataTree()
 {
     WriteGiftDataTree(CompanionBanks(), CompanionGiftEntries());
+}
+
+inline void WriteCompanionFieldTree()
+{
+    WriteGiftFieldTree(CompanionBanks(), CompanionGiftEntries());
 }
 
 } // namespace test
