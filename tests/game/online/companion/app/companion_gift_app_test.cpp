@@ -4,11 +4,20 @@
 // of its own over the program's transport: the gift saved (save.bin read
 // back), the companion leaving between its records, no companion at all
 // and B while searching. The searching, identity, success and failure
-// screens against goldens with both compositors.
+// screens against goldens with both compositors; and the whole road on to
+// Continue, where the field's gift handout gives the special egg.
+#include "game/data/creature/creature.h"
 #include "game/data/link/gift_data.h"
+#include "game/data/storage/party.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/player/player_step.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/scripts/vars/field_vars.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/online/companion/companion_gift_app.h"
+#include "game/system/frame/main_loop.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
@@ -91,9 +100,18 @@ std::function<bool()> Always()
     return [] { return true; };
 }
 
-void WriteSave(bool index, u32 takenSlots = 0)
+// `at` (map, x, z, direction) where the save stands; the creature index
+// when `index`; `takenSlots` gift slots already in use.
+struct SavePlace {
+    s32 map = 3;
+    s32 x = 7;
+    s32 z = 9;
+    s32 direction = 1;
+};
+
+void WriteSaveAt(const SavePlace &at, bool index, u32 takenSlots)
 {
-    test::WriteSavedGame(3, -1, 7, 9, 1, [index, takenSlots](SaveData *save) {
+    test::WriteSavedGame(at.map, -1, at.x, at.z, at.direction, [index, takenSlots](SaveData *save) {
         if (index) {
             IndexProgress_SetObtained(SaveData_GetIndexProgress(save));
         }
@@ -104,6 +122,11 @@ void WriteSave(bool index, u32 takenSlots = 0)
             GiftData_AddGift(block, &gift, GIFT_CARD_INDEX_NONE);
         }
     });
+}
+
+void WriteSave(bool index, u32 takenSlots = 0)
+{
+    WriteSaveAt({}, index, takenSlots);
 }
 
 test::TitleRunOptions Options()
@@ -179,7 +202,8 @@ struct CompanionRun {
     int parentStatus = -1;
 };
 
-CompanionRun RunWithCompanion(const test::CompanionParentFaults &faults, const std::vector<TitleStage> &stages)
+CompanionRun RunWithCompanion(const test::CompanionParentFaults &faults, const std::vector<TitleStage> &stages,
+    const std::function<void()> &writeTree = {})
 {
     // In the test's directory, beside the game's save.
     char cwd[4096] = {};
@@ -201,6 +225,9 @@ CompanionRun RunWithCompanion(const test::CompanionParentFaults &faults, const s
         return run;
     }
     test::TitleRunOptions options = Options();
+    if (writeTree) {
+        options.writeTree = writeTree;
+    }
     options.radio = true;
     // The link's budgets count frames: at the handheld's pace while the
     // companion answers in real time.
@@ -240,6 +267,61 @@ TEST(CompanionGiftApp, TheCompanionsGiftIsStoredAndSaved)
     // The special egg in the first slot, without a card.
     const std::string saved = SavedGifts();
     EXPECT_NE(saved.find("slots 1, first kind 7, card index 3, cards 0, crc 1\n"), std::string::npos) << saved;
+}
+
+bool FieldOpen()
+{
+    FieldSystem *field = FieldSystem_GetCurrent();
+    return field != nullptr && FieldSystem_IsMapActive(field) && !FieldSystem_HasTask(field) && ScreenWipe_IsDone()
+        && FieldSystem_GetPlayerAvatar(field) != nullptr && PlayerAvatar_IsFree(FieldSystem_GetPlayerAvatar(field));
+}
+
+u16 FieldVar(u16 id)
+{
+    return *ScriptManager_GetVarPointer(FieldSystem_GetCurrent(), nullptr, id);
+}
+
+// The party's size, its first member's kind and whether it is an egg, and
+// the first gift slot's kind.
+void PrintHeld(const char *when)
+{
+    SaveData *save = Main_GetArgs()->saveData;
+    const Party *party = SaveData_GetParty(save);
+    const u32 count = Party_GetCount(party);
+    const CreatureRecord *first = count == 0 ? nullptr : Party_GetCreature(party, 0);
+    std::printf("%s: party %u kind %u egg %u, gift kind %u\n", when, count,
+        first == nullptr ? 0 : Creature_GetValue(first, CREATURE_VALUE_SPECIES, nullptr),
+        first == nullptr ? 0 : Creature_GetValue(first, CREATURE_VALUE_IS_EGG, nullptr),
+        GiftData_FromSave(save)->gifts[0].kind);
+}
+
+// Success, the title, Continue, and the person at home hands the gift out.
+TEST(CompanionGiftApp, TheSpecialEggIsHandedOutInTheFieldAfterwards)
+{
+    test::TempDir dir;
+    WriteSaveAt({ static_cast<s32>(test::kGiftHomeMap), test::kGiftPersonX, test::kGiftPersonZ + 1,
+                    test::kGiftTalkerDirection },
+        true, 0);
+    std::vector<TitleStage> stages = ToCompanion(Opening(true));
+    const std::vector<TitleStage> rest = {
+        { "connected", Message(30), Press({ SIM_BUTTON_A }), 10 },
+        { "success", Message(73), Press({ SIM_BUTTON_A }), 40 },
+        { "title again", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        // Continue is first.
+        { "main menu again", [] { return test::IsShowing(MainMenuApp) && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_A }), 3 },
+        { "field", FieldOpen, [] {
+             PrintHeld("continued");
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "handed out", [] { return FieldOpen() && FieldVar(test::kGiftHandoutDoneVar) != 0; },
+            [] { PrintHeld("handed out"); } },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    const CompanionRun run = RunWithCompanion({}, stages, [] { test::WriteCompanionFieldTree(); });
+    EXPECT_EQ(run.game.exitCode, 0) << run.game.output;
+    ExpectInOrder(run.game.output, { "continued: party 0 kind 0 egg 0, gift kind 7\n",
+                                       "handed out: party 1 kind 490 egg 1, gift kind 0\n" });
 }
 
 TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAsItWas)
