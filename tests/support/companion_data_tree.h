@@ -3,7 +3,9 @@
 // creature-index notice (bank 14, entry 2 "NoIndexYet"), and bank 421's
 // identity entries with their slots (66 "Name {0} Id {1}", 68 "Device",
 // 69 "{1} {0}", the device number's two groups); every other entry as the
-// gift data tree has it. The field's variant is the gift field tree (a
+// gift data tree has it; archive 116 with a stored gift's picture
+// (characters 30, screen 31: the title pictures' steeper stripes of seed 16) beside
+// the gift screens' members. The field's variant is the gift field tree (a
 // home whose person hands a stored gift out) with the same texts.
 #include "support/gift_data_tree.h"
 #include "support/gift_field_tree.h"
@@ -47,14 +49,26 @@ inline std::map<u32, Codes> CompanionGiftEntries()
     };
 }
 
+inline void WriteCompanionPictures()
+{
+    std::vector<std::vector<u8>> members = GiftPictureMembers();
+    const std::vector<std::vector<u8>> gift = TitlePictureMembers(16);
+    members.resize(32, members[0]);
+    members[30] = gift[0];
+    members[31] = gift[1];
+    WriteDataFile(Archive_GetPath(kGiftPictureArchive), BuildArchive(members));
+}
+
 inline void WriteCompanionDataTree()
 {
     WriteGiftDataTree(CompanionBanks(), CompanionGiftEntries());
+    WriteCompanionPictures();
 }
 
 inline void WriteCompanionFieldTree()
 {
     WriteGiftFieldTree(CompanionBanks(), CompanionGiftEntries());
+    WriteCompanionPictures();
 }
 
 } // namespace test

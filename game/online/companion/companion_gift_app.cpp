@@ -29,6 +29,7 @@
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "game/title/title_gift_picture.h"
 #include "game/title/title_layers.h"
 #include "game/title/title_screen.h"
 #include "os/os_system.h"
@@ -389,7 +390,11 @@ s32 OpStoreGift(void *user)
     LoadCardText(d, MSG_GIFT_TITLE, title, GIFT_CARD_TITLE_LENGTH + 1);
     LoadCardText(d, MSG_GIFT_BODY, body, GIFT_CARD_BODY_LENGTH + 1);
     CompanionGift_BuildCard(&d->card, title, body, GiftSave_Today());
-    return CompanionGift_Store(d->gifts, &d->card) != 0 ? 1 : 0;
+    if (CompanionGift_Store(d->gifts, &d->card) == 0) {
+        return 0;
+    }
+    TitleMenuUi_ShowGiftPicture(d->config, &d->card.gift, kHeapId);
+    return 1;
 }
 
 void OpRedrawIdentity(void *user)
