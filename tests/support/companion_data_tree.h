@@ -5,11 +5,15 @@
 // 69 "{1} {0}", the device number's two groups); every other entry as the
 // gift data tree has it; archive 116 with a stored gift's picture
 // (characters 30, screen 31: the title pictures' steeper stripes of seed 16) beside
-// the gift screens' members. The field's variant is the gift field tree (a
+// the gift screens' members, and the searching screen's sprite (members
+// {10 characters, 7 palette, 9 cells, 8 animations}: a 32 x 32 orange ring
+// round a white dot) with the default animation file. The field's variant is the gift field tree (a
 // home whose person hands a stored gift out) with the same texts.
+#include "game/graphics/sprites/sprite.h"
 #include "support/gift_data_tree.h"
 #include "support/gift_field_tree.h"
 #include "support/message_bank_builder.h"
+#include "support/trade_exchange_data.h"
 
 #include <map>
 #include <vector>
@@ -56,7 +60,16 @@ inline void WriteCompanionPictures()
     members.resize(32, members[0]);
     members[30] = gift[0];
     members[31] = gift[1];
+    AddTradeSpriteSet(members, { 10, 7, 9, 8 }, 32,
+        [](u32 x, u32 y) -> u8 {
+            const s32 dx = static_cast<s32>(x) - 16;
+            const s32 dy = static_cast<s32>(y) - 16;
+            const s32 r = dx * dx + dy * dy;
+            return r < 16 ? 2 : (r >= 100 && r < 196 ? 1 : 0);
+        },
+        { 0, Rgb15(31, 18, 4), Rgb15(31, 31, 31) }, 2, {});
     WriteDataFile(Archive_GetPath(kGiftPictureArchive), BuildArchive(members));
+    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, StillAnimFile());
 }
 
 inline void WriteCompanionDataTree()

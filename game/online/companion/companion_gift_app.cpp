@@ -6,6 +6,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
 #include "game/online/companion/companion_gift_link.h"
@@ -16,7 +17,9 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
@@ -32,10 +35,13 @@
 #include "game/title/title_gift_picture.h"
 #include "game/title/title_layers.h"
 #include "game/title/title_screen.h"
+#include "fs/fs_file.h"
+#include "gx/gx_vram.h"
 #include "os/os_system.h"
 #include "os/os_tick.h"
 #include "os/startup/os_reset.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -84,6 +90,20 @@ constexpr WindowPlace kMessagePlace = { 2, 19, 27, 4 };
 constexpr WindowPlace kTitlePlace = { 1, 1, 30, 4 };
 constexpr WindowPlace kIdentityPlace = { 3, 13, 26, 4 };
 
+// The title layers' banks, with object memory for the picture sprite and
+// the wireless icon.
+const VramBankTemplate kBanks = { GX_VRAM_A | GX_VRAM_B, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 4, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kSpriteCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 1, 1, 1, 1, 0, 0 };
+constexpr u32 kSpriteArchive = 116;
+// Members {characters, palette, cells, animations}.
+constexpr u32 kSpriteMembers[4] = { 10, 7, 9, 8 };
+constexpr s32 kSpriteSet = 0;
+constexpr s16 kSpriteX = 128;
+constexpr s16 kSpriteY = 76;
+constexpr u16 kSpriteAnimation = 1;
+
 const TitleLayerMembers kPictureLayers[] = {
     { TITLE_LAYER_MAIN_PICTURE, 8, 116, 1, 2, 0 },
     { TITLE_LAYER_SUB_PICTURE, 8, 116, 1, 2, 0 },
@@ -126,6 +146,9 @@ struct CompanionGiftAppData {
     bool transportUpdate;
     bool spriteShown;
     WaitIcon *waitIcon;
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    SpriteHandle *sprite;
     GiftCard card;
     CompanionGiftLinkOps ops;
     CompanionGiftLink link;
@@ -135,9 +158,118 @@ struct CompanionGiftAppData {
     u8 work[COMPANION_WORK_SIZE + 32];
 };
 
-void RunScheduledBgUpdates(void *data)
+void VBlank(void *data)
 {
-    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
+    auto *d = static_cast<CompanionGiftAppData *>(data);
+    if (d->sprites != nullptr) {
+        VramTransfer_RunAll();
+        SpriteSystem_TransferOam();
+    }
+    Bg_RunScheduledUpdates(d->config);
+}
+
+int Compression(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, kSpriteArchive, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+// The picture sprite; without its members (or the default animation) the
+// screen goes on without it.
+bool SpriteMembersReadable()
+{
+    if (!Archive_Exists(kSpriteArchive) || !FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return false;
+    }
+    for (u32 member : kSpriteMembers) {
+        if (member >= Archive_GetMemberCountById(kSpriteArchive) || Archive_GetMemberSizeById(kSpriteArchive, member) < 8) {
+            std::printf("companion gift: archive %u member %u is missing; no sprite\n", kSpriteArchive, member);
+            return false;
+        }
+    }
+    return true;
+}
+
+void FreeSprites(CompanionGiftAppData *d)
+{
+    if (d->sprite != nullptr) {
+        SpriteHandle_Delete(d->sprite);
+        d->sprite = nullptr;
+    }
+    if (d->sprites != nullptr) {
+        if (d->spriteManager != nullptr) {
+            SpriteSystem_FreeManager(d->sprites, d->spriteManager);
+            d->spriteManager = nullptr;
+        }
+        SpriteSystem_Free(d->sprites);
+        d->sprites = nullptr;
+        VramTransfer_Free();
+    }
+}
+
+void AddSprite(CompanionGiftAppData *d)
+{
+    if (!SpriteMembersReadable()) {
+        return;
+    }
+    d->sprites = SpriteSystem_New(kHeapId);
+    if (d->sprites == nullptr) {
+        return;
+    }
+    VramTransfer_Init(32, kHeapId);
+    SpriteSystem_InitRendering(d->sprites, &kRendering, &kChars, 16);
+    d->spriteManager = SpriteSystem_NewManager(d->sprites);
+    if (d->spriteManager == nullptr) {
+        FreeSprites(d);
+        return;
+    }
+    SpriteSystem_InitSpriteList(d->sprites, d->spriteManager, 4);
+    SpriteSystem_InitResources(d->sprites, d->spriteManager, kSpriteCapacities);
+    SpriteSystem *system = d->sprites;
+    SpriteManager *manager = d->spriteManager;
+    const bool loaded = SpriteSystem_LoadChars(system, manager, kSpriteArchive, kSpriteMembers[0],
+                            Compression(kSpriteMembers[0]), SPRITE_SCREEN_MAIN, kSpriteSet)
+        && SpriteSystem_LoadPalette(system, manager, kSpriteArchive, kSpriteMembers[1], 0, 1, SPRITE_SCREEN_MAIN,
+               kSpriteSet) >= 0
+        && SpriteSystem_LoadCellBank(system, manager, kSpriteArchive, kSpriteMembers[2],
+            Compression(kSpriteMembers[2]), kSpriteSet)
+        && SpriteSystem_LoadCellAnimBank(system, manager, kSpriteArchive, kSpriteMembers[3],
+            Compression(kSpriteMembers[3]), kSpriteSet);
+    if (!loaded) {
+        FreeSprites(d);
+        return;
+    }
+    SpriteHandleTemplate t {};
+    t.x = kSpriteX;
+    t.y = kSpriteY;
+    t.sequence = kSpriteAnimation;
+    t.screen = SPRITE_SCREEN_MAIN;
+    for (s32 &id : t.resourceIds) {
+        id = kSpriteSet;
+    }
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    d->sprite = SpriteSystem_AddSprite(system, manager, &t);
+    if (d->sprite != nullptr && d->sprite->sprite == nullptr) {
+        SpriteHandle_Delete(d->sprite);
+        d->sprite = nullptr;
+    }
+    if (d->sprite != nullptr) {
+        if (kSpriteAnimation >= SpriteHandle_GetAnimationCount(d->sprite)) {
+            SpriteHandle_SetAnimation(d->sprite, 0);
+        }
+        SpriteHandle_SetAutoAnimate(d->sprite, 1);
+    }
+    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
+}
+
+void ShowSprite(CompanionGiftAppData *d, bool shown)
+{
+    d->spriteShown = shown;
+    if (d->sprite != nullptr) {
+        SpriteHandle_SetDrawFlag(d->sprite, shown ? 1 : 0);
+    }
 }
 
 void StartFade(CompanionGiftAppData *d, u32 type, u16 color, u32 next, u32 *step)
@@ -280,12 +412,14 @@ void DrawScreens(CompanionGiftAppData *d)
     WindowFrame_DrawStandard(&d->title, 0, kFrameTile, kFramePalette);
     PrintInstant(d, &d->title, MSG_TITLE, 0, 0);
     Window_PutAndCopy(&d->title);
-    d->spriteShown = true;
+    AddSprite(d);
+    ShowSprite(d, true);
     DrawIdentity(d);
 }
 
 void SetUpGraphics(CompanionGiftAppData *d)
 {
+    Display_SetVramBanks(&kBanks);
     TextPrinter_ResetSlots();
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeapId);
     WindowFrame_LoadGraphics(d->config, kLayer, kFrameTile, kFramePalette, 0, kHeapId);
@@ -311,7 +445,7 @@ void OpShowMessage(void *user, u32 entry)
 
 void OpShowSprite(void *user, bool shown)
 {
-    From(user)->spriteShown = shown;
+    ShowSprite(From(user), shown);
 }
 
 void OpShowWaitIcon(void *user, bool shown)
@@ -536,6 +670,7 @@ constexpr Handler kSteps[ST_COUNT] = {
 
 void FreeScreen(CompanionGiftAppData *d)
 {
+    FreeSprites(d);
     ShowWaitIcon(d, false);
     RemoveWindow(&d->message, true);
     RemoveWindow(&d->title, false);
@@ -568,7 +703,7 @@ s32 CompanionGiftApp_Init(Process *process, u32 *)
     Window_Init(&d->title);
     Window_Init(&d->identity);
     if (d->config != nullptr) {
-        VBlank_SetCallback(RunScheduledBgUpdates, d->config);
+        VBlank_SetCallback(VBlank, d);
     }
     Heap_Create(HEAP_ID_SYSTEM, kSmallHeapId, kSmallHeapSize);
     Sound_SetSceneAndPlayBgm(kSoundScene, kMusic, 1);
@@ -587,6 +722,9 @@ s32 CompanionGiftApp_Main(Process *process, u32 *step)
         return 1;
     }
     *step = handler(d, step);
+    if (d->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(d->spriteManager);
+    }
     return 0;
 }
 
