@@ -3,7 +3,7 @@
 // every gift slot taken, and the link with the companion game in a console
 // of its own over the program's transport: the gift saved (save.bin read
 // back), the companion leaving between its records, no companion at all
-// and B while searching. The searching, identity, success and failure
+// and B while searching; after a failure A resets the game. The searching, identity, success and failure
 // screens against goldens with both compositors; and the whole road on to
 // Continue, where the field's gift handout gives the special egg.
 #include "game/data/creature/creature.h"
@@ -16,6 +16,7 @@
 #include "game/scripts/vars/field_vars.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_state.h"
 #include "game/online/companion/companion_gift_app.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/index_progress.h"
@@ -324,7 +325,7 @@ TEST(CompanionGiftApp, TheSpecialEggIsHandedOutInTheFieldAfterwards)
                                        "handed out: party 1 kind 490 egg 1, gift kind 0\n" });
 }
 
-TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAsItWas)
+TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAndAResetsTheGame)
 {
     struct Case {
         const char *name;
@@ -353,6 +354,10 @@ TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAsItWas)
             stages.push_back({ "searching", Message(70), Say("searching shown", {}, c.searchGolden), 10 });
         }
         stages.push_back({ "failure", Message(74), Say("failure shown", {}, c.golden), 10 });
+        // A counts once the transport has finished and the driver stopped.
+        stages.push_back({ "reset", [] { return Message(74)() && CommWireless_IsDriverStartedOrStarting() == 0; },
+            Press({ SIM_BUTTON_A }), 3, {}, true });
+        stages.push_back({ "opening after the reset", Showing(OpeningMovie_ProcessTemplate), Say("restarted") });
         CompanionRun run;
         if (c.companion) {
             run = RunWithCompanion(c.faults, stages);
@@ -363,7 +368,7 @@ TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAsItWas)
             run.game = test::RunTitleScript(options, stages);
         }
         EXPECT_EQ(run.game.exitCode, 0) << run.game.output;
-        ExpectInOrder(run.game.output, { "failure shown\n" });
+        ExpectInOrder(run.game.output, { "failure shown\n", "restarted as", "restarted\n" });
         for (const char *golden : { c.searchGolden, c.golden }) {
             if (golden != nullptr) {
                 ExpectInOrder(run.game.output, { std::string("golden ") + golden + ": 0\n" });
