@@ -144,7 +144,6 @@ struct CompanionGiftAppData {
     u32 linkSetUp;
     bool driverRunning;
     bool transportUpdate;
-    bool spriteShown;
     WaitIcon *waitIcon;
     SpriteSystem *sprites;
     SpriteManager *spriteManager;
@@ -266,7 +265,6 @@ void AddSprite(CompanionGiftAppData *d)
 
 void ShowSprite(CompanionGiftAppData *d, bool shown)
 {
-    d->spriteShown = shown;
     if (d->sprite != nullptr) {
         SpriteHandle_SetDrawFlag(d->sprite, shown ? 1 : 0);
     }

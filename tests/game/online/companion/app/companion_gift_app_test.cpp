@@ -3,9 +3,10 @@
 // every gift slot taken, and the link with the companion game in a console
 // of its own over the program's transport: the gift saved (save.bin read
 // back), the companion leaving between its records, no companion at all
-// and B while searching; after a failure A resets the game. The searching, identity, success and failure
-// screens against goldens with both compositors; and the whole road on to
-// Continue, where the field's gift handout gives the special egg.
+// and B while searching; after a failure A resets the game. The searching,
+// identity, success and failure screens against goldens with both
+// compositors; and the whole road on to Continue, where the field's gift
+// handout gives the special egg.
 #include "game/data/creature/creature.h"
 #include "game/data/link/gift_data.h"
 #include "game/data/storage/party.h"
