@@ -18,19 +18,23 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_state.h"
+#include "game/online/companion/companion_beacon.h"
 #include "game/online/companion/companion_gift_app.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/index_progress.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
+#include "os/os_system.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_net.h"
 #include "support/companion_data_tree.h"
 #include "support/companion_parent.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 #include "support/title_run.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +381,46 @@ TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAndAResetsTheGame)
         }
         EXPECT_EQ(SavedGifts(), before);
     }
+}
+
+// In a font whose letters read as themselves: the player's name, the
+// public id 7 as five digits, and the device number of a console whose
+// address bytes 2-5 hold 123,456,789: "2345 6789".
+TEST(CompanionGiftApp, TheIdentityWindowReadsNameIdAndDeviceNumber)
+{
+    test::TempDir dir;
+    test::WriteSavedGame(3, -1, 7, 9, 1, [](SaveData *save) {
+        IndexProgress_SetObtained(SaveData_GetIndexProgress(save));
+        TrainerInfo *trainer = SaveData_GetTrainerInfo(save);
+        const test::Codes name = test::GameText("Robin");
+        TrainerInfo_SetNameChars(trainer, name.data());
+        TrainerInfo_SetId(trainer, 7);
+    });
+    test::TitleRunOptions options = Options();
+    options.radio = true;
+    options.simConfig = "MacAddr=000915CD5B07\n";
+    options.writeTree = [] {
+        test::WriteCompanionDataTree();
+        test::WriteDemoFontArchive();
+    };
+    std::vector<TitleStage> stages = ToCompanion(Opening(false));
+    stages.push_back({ "searching",
+        [] { return test::IsShowing(CompanionGiftApp_ProcessTemplate) && ScreenWipe_IsDone(); },
+        [] {
+            u8 mac[6] = {};
+            OS_GetMacAddress(mac);
+            u16 low = 0;
+            u16 high = 0;
+            CompanionLink_SplitId(CompanionLink_MacToId(mac), &low, &high);
+            std::printf("device number %04u %04u\n", high, low);
+            const TrainerInfo *trainer = SaveData_GetTrainerInfo(Main_GetArgs()->saveData);
+            std::printf("public id %u\n", TrainerInfo_GetPublicId(trainer));
+            test::CompareScreenWithGolden(__FILE__, "identity_text.png");
+        },
+        30 });
+    const test::ChildResult child = test::RunTitleScript(options, stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectInOrder(child.output, { "device number 2345 6789\n", "public id 7\n", "golden identity_text.png: 0\n" });
 }
 
 TEST(CompanionGiftApp, BWhileSearchingGoesBackToTheTitle)
