@@ -183,11 +183,11 @@ inline constexpr const char *kCompanionParentMac = "98E255000077";
 
 // The companion game as a console of its own (the transport's host, in
 // `dir`): beacons, takes the child, waits for its name and id, sends both
-// records (leaving after the first with dropAfterFirst), then runs on
-// until the stop file appears. 0 when every step came in time, else the
-// step that did not.
+// records (with dropAfterFirst it leaves after the first, once `leaveFile`
+// exists when one is named), then runs on until the stop file appears. 0
+// when every step came in time, else the step that did not.
 inline int RunCompanionParentConsole(const std::string &dir, CompanionParent &p, const std::string &stopFile,
-                                     int seconds = 60)
+                                     int seconds = 60, const std::string &leaveFile = {})
 {
     NetConsole console { "Companion", kCompanionParentMac, "--net-host" };
     console.coprocessor = true;
@@ -212,6 +212,12 @@ inline int RunCompanionParentConsole(const std::string &dir, CompanionParent &p,
         return 40;
     }
     if (p.faults.dropAfterFirst) {
+        for (int frame = 0; !leaveFile.empty() && !PathExists(leaveFile); ++frame) {
+            if (frame >= frames) {
+                return 45;
+            }
+            SIM_RunHostFrame();
+        }
         SIM_Net_Shutdown();
     } else if (CompanionParentSendRecord(p, 1, frames) != 0) {
         return 50;

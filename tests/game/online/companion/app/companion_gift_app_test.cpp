@@ -20,6 +20,7 @@
 #include "game/link/comm_state.h"
 #include "game/online/companion/companion_beacon.h"
 #include "game/online/companion/companion_gift_app.h"
+#include "game/online/gift/gift_save.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
@@ -224,7 +225,7 @@ CompanionRun RunWithCompanion(const test::CompanionParentFaults &faults, const s
             p.records[0][i] = static_cast<u8>(i + 1);
             p.records[1][i] = static_cast<u8>(0x80 + i);
         }
-        std::_Exit(test::RunCompanionParentConsole(root + "/companion", p, stop, 80));
+        std::_Exit(test::RunCompanionParentConsole(root + "/companion", p, stop, 80, root + "/leave"));
     }
     CompanionRun run;
     if (parent < 0) {
@@ -338,14 +339,16 @@ TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAndAResetsTheGame)
         test::CompanionParentFaults faults;
         const char *golden;
         const char *searchGolden;
+        const char *saveState; // the gift save's, as the failure shows
     };
     test::CompanionParentFaults drop;
     drop.dropAfterFirst = true;
     const Case cases[] = {
         // The first record arrived and all but the last footer was written.
-        { "leaving between the records", true, drop, nullptr, nullptr },
+        // Everything but the last footer written: the save waits.
+        { "leaving between the records", true, drop, nullptr, nullptr, "save state 4\n" },
         // 1,600 frames of searching.
-        { "no companion", false, {}, "failure.png", "searching.png" },
+        { "no companion", false, {}, "failure.png", "searching.png", "save state 3\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,10 +358,18 @@ TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAndAResetsTheGame)
         std::vector<TitleStage> stages = ToCompanion(Opening(c.companion));
         if (c.companion) {
             stages.push_back({ "connected", Message(30), Press({ SIM_BUTTON_A }), 10 });
+            // The companion leaves once all but the last footer is written.
+            stages.push_back({ "footer held", [] { return GiftSave_GetState() == GIFT_SAVE_WAITING; },
+                [] { test::Touch("leave"); }, 1 });
         } else {
             stages.push_back({ "searching", Message(70), Say("searching shown", {}, c.searchGolden), 10 });
         }
-        stages.push_back({ "failure", Message(74), Say("failure shown", {}, c.golden), 10 });
+        const char *golden = c.golden;
+        stages.push_back({ "failure", Message(74), [golden] {
+                              Say("failure shown", {}, golden)();
+                              std::printf("save state %u\n", GiftSave_GetState());
+                          },
+            10 });
         // A counts once the transport has finished and the driver stopped.
         stages.push_back({ "reset", [] { return Message(74)() && CommWireless_IsDriverStartedOrStarting() == 0; },
             Press({ SIM_BUTTON_A }), 3, {}, true });
@@ -373,7 +384,7 @@ TEST(CompanionGiftApp, AFailedLinkLeavesTheSaveAndAResetsTheGame)
             run.game = test::RunTitleScript(options, stages);
         }
         EXPECT_EQ(run.game.exitCode, 0) << run.game.output;
-        ExpectInOrder(run.game.output, { "failure shown\n", "restarted as", "restarted\n" });
+        ExpectInOrder(run.game.output, { "failure shown\n", c.saveState, "restarted as", "restarted\n" });
         for (const char *golden : { c.searchGolden, c.golden }) {
             if (golden != nullptr) {
                 ExpectInOrder(run.game.output, { std::string("golden ") + golden + ": 0\n" });
