@@ -65,6 +65,7 @@
 #include "game/link/comm_helpers.h"
 #include "game/scripts/tower/battle_tower.h"
 #include "game/link/comm_state.h"
+#include "game/online/companion/companion_gift_app.h"
 #include "game/online/gift/gift_reception.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/roster/friend_roster_app.h"
@@ -721,6 +722,7 @@ void Port_InstallGame()
     WarpTransition_Register();
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     MainMenu_SetGiftApp(&GiftReception_ProcessTemplate);
+    MainMenu_SetCompanionApp(&CompanionGiftApp_ProcessTemplate);
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);

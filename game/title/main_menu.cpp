@@ -36,11 +36,12 @@ constexpr u8 kFramePalette = 3;
 constexpr u8 kTextPalette = 1;
 constexpr u8 kFillColor = 15;
 constexpr u16 kBackdrop = 0x6C21;
-constexpr u32 kMaxEntries = 3;
+constexpr u32 kMaxEntries = 4;
 
 // The bank and its entries are this program's own choice, made here: each
 // row the entry's text, its value, whether a saved game must exist and
-// whether the gift menu must be enabled.
+// whether the gift menu must be enabled. An entry whose application is not
+// registered is not offered.
 constexpr u32 kMessageBank = 408;
 struct MenuEntry {
     u32 message;
@@ -52,9 +53,12 @@ const MenuEntry kEntries[kMaxEntries] = {
     { 0, MAIN_MENU_CONTINUE, true, false },
     { 2, MAIN_MENU_GIFT, true, true },
     { 1, MAIN_MENU_NEW_GAME, false, false },
+    // Last, so that the rows above keep their places.
+    { 3, MAIN_MENU_COMPANION, true, false },
 };
 
 const ProcessTemplate *sGiftApp = nullptr;
+const ProcessTemplate *sCompanionApp = nullptr;
 
 enum MainMenuState : u32 {
     MAIN_MENU_WAIT_FADE_IN,
@@ -83,6 +87,9 @@ void StartWipe(u32 type)
 bool IsOffered(const MenuEntry &entry, SaveData *save)
 {
     if (entry.needsSave && SaveData_Exists(save) == 0) {
+        return false;
+    }
+    if (entry.value == MAIN_MENU_COMPANION && sCompanionApp == nullptr) {
         return false;
     }
     return !entry.needsGiftMenu
@@ -141,6 +148,8 @@ const ProcessTemplate *NextFor(intptr_t choice)
         return &NewGame_ProcessTemplate;
     case MAIN_MENU_GIFT:
         return sGiftApp != nullptr ? sGiftApp : &TitleScreen_ProcessTemplate;
+    case MAIN_MENU_COMPANION:
+        return sCompanionApp != nullptr ? sCompanionApp : &TitleScreen_ProcessTemplate;
     default:
         return &TitleScreen_ProcessTemplate;
     }
@@ -221,6 +230,11 @@ s32 MainMenu_Exit(Process *process, u32 *subState)
 void MainMenu_SetGiftApp(const ProcessTemplate *app)
 {
     sGiftApp = app;
+}
+
+void MainMenu_SetCompanionApp(const ProcessTemplate *app)
+{
+    sCompanionApp = app;
 }
 
 const ProcessTemplate MainMenuApp = {

@@ -15,8 +15,10 @@
 #include "wm/wm.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -173,6 +175,60 @@ inline int CompanionParentSendRecord(CompanionParent &p, u32 index, int maxFrame
                                 p.faults.badCheckWord);
         }
         SIM_RunHostFrame();
+    }
+    return 0;
+}
+
+inline constexpr const char *kCompanionParentMac = "98E255000077";
+
+// The companion game as a console of its own (the transport's host, in
+// `dir`): beacons, takes the child, waits for its name and id, sends both
+// records (with dropAfterFirst it leaves after the first, once `leaveFile`
+// exists when one is named), then runs on until the stop file appears. 0
+// when every step came in time, else the step that did not.
+inline int RunCompanionParentConsole(const std::string &dir, CompanionParent &p, const std::string &stopFile,
+                                     int seconds = 60, const std::string &leaveFile = {})
+{
+    NetConsole console { "Companion", kCompanionParentMac, "--net-host" };
+    console.coprocessor = true;
+    if (StartNetConsole(dir, console) != SIM_NET_MODE_HOST) {
+        return 10;
+    }
+    SIM_Net_SetDumpFrames(false);
+    if (const int failed = StartCompanionParent(p); failed != 0) {
+        return 10 + failed;
+    }
+    const int frames = seconds * 60;
+    if (CompanionParentAcceptChild(p, frames) != 0) {
+        return 20;
+    }
+    for (int frame = 0; p.childInfoPackets == 0; ++frame) {
+        if (frame >= frames) {
+            return 30;
+        }
+        SIM_RunHostFrame();
+    }
+    if (CompanionParentSendRecord(p, 0, frames) != 0) {
+        return 40;
+    }
+    if (p.faults.dropAfterFirst) {
+        for (int frame = 0; !leaveFile.empty() && !PathExists(leaveFile); ++frame) {
+            if (frame >= frames) {
+                return 45;
+            }
+            SIM_RunHostFrame();
+        }
+        SIM_Net_Shutdown();
+    } else if (CompanionParentSendRecord(p, 1, frames) != 0) {
+        return 50;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!PathExists(stopFile) && std::chrono::steady_clock::now() < end) {
+        if (p.faults.dropAfterFirst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            SIM_RunHostFrame();
+        }
     }
     return 0;
 }

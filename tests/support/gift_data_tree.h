@@ -28,15 +28,28 @@ inline std::string GiftText(u32 entry)
     return "Gift" + std::string(entry % 24, 'x');
 }
 
-// Further banks (a field's texts, the species names) join the archive.
-inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = {})
+// Members 0-2 the reception's picture, 3-6 the card's palette, front and
+// back screens and characters.
+inline std::vector<std::vector<u8>> GiftPictureMembers()
+{
+    std::vector<std::vector<u8>> picture = TitlePictureMembers(12);
+    std::vector<std::vector<u8>> front = TitlePictureMembers(13);
+    std::vector<std::vector<u8>> back = TitlePictureMembers(14);
+    return { picture[2], picture[0], picture[1], front[2], front[1], back[1], front[0] };
+}
+
+// Further banks (a field's texts, the species names) join the archive;
+// `giftEntries` replace the bank 421 entries they name.
+inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = {},
+    const std::map<u32, Codes> &giftEntries = {})
 {
     WriteTitleDataTree();
     auto banks = TitleMessageBanks();
     banks.insert(moreBanks.begin(), moreBanks.end());
     std::vector<Codes> gift;
     for (u32 entry = 0; entry < kGiftBankEntries; entry++) {
-        gift.push_back(GameText(GiftText(entry)));
+        const auto replaced = giftEntries.find(entry);
+        gift.push_back(replaced != giftEntries.end() ? replaced->second : GameText(GiftText(entry)));
     }
     banks[kGiftBank] = BuildMessageBank(gift, 0x0421);
     std::vector<Codes> errors;
@@ -49,13 +62,7 @@ inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = 
     }
     banks[ONLINE_ERROR_BANK] = BuildMessageBank(errors, 0x0695);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-    // Members 0-2 the reception's picture, 3-6 the card's palette, front
-    // and back screens and characters.
-    std::vector<std::vector<u8>> picture = TitlePictureMembers(12);
-    std::vector<std::vector<u8>> front = TitlePictureMembers(13);
-    std::vector<std::vector<u8>> back = TitlePictureMembers(14);
-    WriteDataFile(Archive_GetPath(kGiftPictureArchive),
-        BuildArchive({ picture[2], picture[0], picture[1], front[2], front[1], back[1], front[0] }));
+    WriteDataFile(Archive_GetPath(kGiftPictureArchive), BuildArchive(GiftPictureMembers()));
 }
 
 } // namespace test

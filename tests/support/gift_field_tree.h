@@ -10,6 +10,7 @@
 #include "support/map_data_builder.h"
 #include "support/script_builder.h"
 
+#include <map>
 #include <vector>
 
 namespace test {
@@ -37,10 +38,13 @@ inline std::vector<u8> GiftHandoutScripts()
     return b.Build();
 }
 
-inline void WriteGiftFieldTree()
+// `moreBanks` and `giftEntries` as WriteGiftDataTree takes them.
+inline void WriteGiftFieldTree(std::map<u32, std::vector<u8>> moreBanks = {},
+    const std::map<u32, Codes> &giftEntries = {})
 {
     std::vector<Codes> names(kCreatureDataSpecies, GameText("Name"));
-    WriteGiftDataTree({ { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) } });
+    moreBanks.emplace(MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321));
+    WriteGiftDataTree(moreBanks, giftEntries);
     WriteCreatureKindArchives({});
     FieldDataTree tree = HomeFieldDataTree();
     ZoneEvents home;

@@ -166,6 +166,9 @@ s32 WaitInfo(CompanionGiftLink *link, bool, bool b)
     if (ops->isTransferDone()) {
         ops->showMessage(ops->user, COMPANION_MSG_RECEIVING);
         ops->showSprite(ops->user, true);
+        if (ops->redrawIdentity != nullptr) {
+            ops->redrawIdentity(ops->user);
+        }
         Go(link, STEP_RECEIVE_FIRST, link->timer);
         return 0;
     }

@@ -55,6 +55,9 @@ struct CompanionGiftLinkOps {
     void (*softReset)(void *user);
     u32 (*timerLow)(void *user);
     void *user;
+    // The identity window drawn again once the player's data went out; may
+    // be null.
+    void (*redrawIdentity)(void *user);
 };
 
 struct CompanionGiftLink {

@@ -27,6 +27,9 @@ struct CompanionLinkState {
     bool finished;
     u16 ownAid;
     u16 startChannel;
+    // Taken on the main thread: the library's period reads the frame count
+    // that the main thread writes.
+    u16 scanPeriod;
     u8 *wmWork;
     u16 *mpSend;
     u16 *mpReceive;
@@ -336,7 +339,7 @@ void OnPowerOn(void *result)
     std::memset(sLink.scan, 0, sizeof *sLink.scan);
     sLink.scan->buffer = sLink.description;
     sLink.scan->channel = sLink.startChannel;
-    sLink.scan->scanTime = WM_GetJitteredScanPeriod();
+    sLink.scan->scanTime = sLink.scanPeriod;
     std::memset(sLink.scan->bssid, 0xFF, sizeof sLink.scan->bssid);
     if (WM_StartScan(OnOpenScan, sLink.scan) != WM_RESULT_OPERATING) {
         Fail();
@@ -427,6 +430,7 @@ void CompanionLink_StartChild()
     Guard hold(sLock);
     CompanionParents_Clear(&sLink.parents);
     sLink.role = 1;
+    sLink.scanPeriod = WM_GetJitteredScanPeriod();
     if (sLink.state <= COMPANION_STATE_ENABLED) {
         WM_Enable(OnEnable);
     }
