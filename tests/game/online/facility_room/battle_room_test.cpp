@@ -646,6 +646,8 @@ struct FaultCase {
     u32 downloads;     // download requests the service saw
     bool saved;        // a save completed (the record changed)
     bool vanish = false; // the service is stopped as the room is chosen
+    bool stored = false; // opponents of rank 3, room 1 in the record (and flag 5)
+    u32 uploads = 0;     // upload bodies the service kept
 };
 
 // Kills the service and waits until its port refuses connections.
@@ -694,6 +696,13 @@ TEST_P(BattleRoomFaults, EndInTheirMessageWithTheRecordAsItWas)
             RoomSetup s;
             s.port = at;
             s.mode = c.mode;
+            if (c.stored) {
+                s.prepare = [](SaveData *save) {
+                    std::vector<u8> opponents(FACILITY_DOWNLOADED_OPPONENTS_SIZE, 0x22);
+                    FacilityDownloads_StoreOpponents(SaveData_GetFacilityDownloads(save), opponents.data(), 3, 1);
+                    FacilityPlayer_UpdateFlag(SaveData_GetFacilityPlayer(save), 5, FACILITY_OP_SET);
+                };
+            }
             CHECK(Start(room, s) == 0);
             const std::vector<u8> saved = test::ReadSaveFile();
             const std::vector<u8> before = Downloads(room.save);
@@ -734,6 +743,7 @@ TEST_P(BattleRoomFaults, EndInTheirMessageWithTheRecordAsItWas)
                 CHECK(Downloads(room.save) == before);
                 CHECK(test::ReadSaveFile() == saved);
                 CHECK(room.args.resultFlag == 1);
+                CHECK(!c.stored || FacilityPlayer_UpdateFlag(room.args.facilityPlayer, 5, FACILITY_OP_READ) == 1);
             } else {
                 CHECK(room.args.resultFlag == 0);
             }
@@ -745,6 +755,7 @@ TEST_P(BattleRoomFaults, EndInTheirMessageWithTheRecordAsItWas)
         EXPECT_NE(r.output.find("result " + std::to_string(c.result) + "\n"), std::string::npos) << r.output;
     }
     EXPECT_EQ(service.Requests("battletower/download"), c.downloads);
+    EXPECT_EQ(ReadFile(service.uploads).size(), c.uploads * 239u);
 }
 
 const FaultCase kFaults[] = {
@@ -767,6 +778,14 @@ const FaultCase kFaults[] = {
     { "InfoUnexpected", { "battletower/info=code:2" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
     { "InfoCodeThree", { "battletower/info=code:3" }, BATTLE_ROOM_DOWNLOAD, 1, 0, false },
     { "InfoSilent", { "battletower/info=silent" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
+    { "DownloadSilent", { "battletower/download=silent" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    // Uploads: refused, busy (not repeated), unexpected, and with no stored
+    // opponents to name a room (nothing sent).
+    { "UploadRefused", { "battletower/upload=code:4" }, BATTLE_ROOM_UPLOAD, -1, 0, false, false, true },
+    { "UploadBusy", { "battletower/upload=code:2" }, BATTLE_ROOM_UPLOAD, -3, 0, false, false, true },
+    { "UploadUnexpected", { "battletower/upload=code:3" }, BATTLE_ROOM_UPLOAD, -2, 0, false, false, true },
+    { "UploadWithoutOpponents", {}, BATTLE_ROOM_UPLOAD, -2, 0, false },
+    { "Uploaded", {}, BATTLE_ROOM_UPLOAD, 0, 0, true, false, true, 1 },
 };
 INSTANTIATE_TEST_SUITE_P(Service, BattleRoomFaults, testing::ValuesIn(kFaults), FaultName);
 
