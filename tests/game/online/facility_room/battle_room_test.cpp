@@ -674,6 +674,35 @@ const char *FaultName(const testing::TestParamInfo<FaultCase> &info)
     return info.param.name;
 }
 
+const FaultCase kFaults[] = {
+    // Busy without end: the first download and three repeats, then a
+    // service error; busy once: repeated and saved.
+    { "BusyWithoutEnd", { "battletower/download=code:2" }, BATTLE_ROOM_DOWNLOAD, -2, 4, false },
+    { "BusyOnce", { "battletower/download=code:2*1" }, BATTLE_ROOM_DOWNLOAD, 0, 2, true },
+    { "LeadersBusyWithoutEnd", { "battletower/download=code:2" }, BATTLE_ROOM_LEADERS, -2, 4, false },
+    // The service gone as the room is chosen: mode 2 asks the room count
+    // again, which fails too.
+    { "ServiceVanishes", {}, BATTLE_ROOM_DOWNLOAD, -7, 0, false, true },
+    { "LeadersServiceVanishes", {}, BATTLE_ROOM_LEADERS, -7, 0, false, true },
+    { "DownloadClosed", { "battletower/download=close" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    { "RoomCountZero", { "battletower/roomnum=code:0" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
+    { "RoomCountShort", { "battletower/roomnum=size:0" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
+    { "DownloadHuge", { "battletower/download=size:65535" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    { "DownloadShort", { "battletower/download=size:2615" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    { "DownloadServiceError", { "battletower/download=code:5" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    { "DownloadServiceGone", { "battletower/download=exit" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    { "InfoUnexpected", { "battletower/info=code:2" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
+    { "InfoCodeThree", { "battletower/info=code:3" }, BATTLE_ROOM_DOWNLOAD, 1, 0, false },
+    { "InfoSilent", { "battletower/info=silent" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
+    { "DownloadSilent", { "battletower/download=silent" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
+    // Uploads: refused, busy (not repeated), unexpected, and with no stored
+    // opponents to name a room (nothing sent).
+    { "UploadRefused", { "battletower/upload=code:4" }, BATTLE_ROOM_UPLOAD, -1, 0, false, false, true },
+    { "UploadBusy", { "battletower/upload=code:2" }, BATTLE_ROOM_UPLOAD, -3, 0, false, false, true },
+    { "UploadUnexpected", { "battletower/upload=code:3" }, BATTLE_ROOM_UPLOAD, -2, 0, false, false, true },
+    { "UploadWithoutOpponents", {}, BATTLE_ROOM_UPLOAD, -2, 0, false },
+    { "Uploaded", {}, BATTLE_ROOM_UPLOAD, 0, 0, true, false, true, 1 },
+};
 class BattleRoomFaults : public testing::TestWithParam<FaultCase> {};
 
 // Mode 0 to room 1 (mode 2 to rank 10's room 1); the service answers as the
@@ -681,8 +710,10 @@ class BattleRoomFaults : public testing::TestWithParam<FaultCase> {};
 TEST_P(BattleRoomFaults, EndInTheirMessageWithTheRecordAsItWas)
 {
     const FaultCase &c = GetParam();
-    static u16 port = kPortBase + 10;
-    const u16 at = port++;
+    // A port of its own per case: ctest runs each case in its own process.
+    const auto row = std::find_if(std::begin(kFaults), std::end(kFaults),
+        [&](const FaultCase &f) { return std::strcmp(f.name, c.name) == 0; });
+    const u16 at = static_cast<u16>(kPortBase + 10 + (row - std::begin(kFaults)));
     std::vector<std::string> replies;
     for (const std::string &r : c.replies) {
         replies.insert(replies.end(), { "--exchange-reply", r });
@@ -758,35 +789,6 @@ TEST_P(BattleRoomFaults, EndInTheirMessageWithTheRecordAsItWas)
     EXPECT_EQ(ReadFile(service.uploads).size(), c.uploads * 239u);
 }
 
-const FaultCase kFaults[] = {
-    // Busy without end: the first download and three repeats, then a
-    // service error; busy once: repeated and saved.
-    { "BusyWithoutEnd", { "battletower/download=code:2" }, BATTLE_ROOM_DOWNLOAD, -2, 4, false },
-    { "BusyOnce", { "battletower/download=code:2*1" }, BATTLE_ROOM_DOWNLOAD, 0, 2, true },
-    { "LeadersBusyWithoutEnd", { "battletower/download=code:2" }, BATTLE_ROOM_LEADERS, -2, 4, false },
-    // The service gone as the room is chosen: mode 2 asks the room count
-    // again, which fails too.
-    { "ServiceVanishes", {}, BATTLE_ROOM_DOWNLOAD, -7, 0, false, true },
-    { "LeadersServiceVanishes", {}, BATTLE_ROOM_LEADERS, -7, 0, false, true },
-    { "DownloadClosed", { "battletower/download=close" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
-    { "RoomCountZero", { "battletower/roomnum=code:0" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
-    { "RoomCountShort", { "battletower/roomnum=size:0" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
-    { "DownloadHuge", { "battletower/download=size:65535" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
-    { "DownloadShort", { "battletower/download=size:2615" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
-    { "DownloadServiceError", { "battletower/download=code:5" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
-    { "DownloadServiceGone", { "battletower/download=exit" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
-    { "InfoUnexpected", { "battletower/info=code:2" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
-    { "InfoCodeThree", { "battletower/info=code:3" }, BATTLE_ROOM_DOWNLOAD, 1, 0, false },
-    { "InfoSilent", { "battletower/info=silent" }, BATTLE_ROOM_DOWNLOAD, -2, 0, false },
-    { "DownloadSilent", { "battletower/download=silent" }, BATTLE_ROOM_DOWNLOAD, -2, 1, false },
-    // Uploads: refused, busy (not repeated), unexpected, and with no stored
-    // opponents to name a room (nothing sent).
-    { "UploadRefused", { "battletower/upload=code:4" }, BATTLE_ROOM_UPLOAD, -1, 0, false, false, true },
-    { "UploadBusy", { "battletower/upload=code:2" }, BATTLE_ROOM_UPLOAD, -3, 0, false, false, true },
-    { "UploadUnexpected", { "battletower/upload=code:3" }, BATTLE_ROOM_UPLOAD, -2, 0, false, false, true },
-    { "UploadWithoutOpponents", {}, BATTLE_ROOM_UPLOAD, -2, 0, false },
-    { "Uploaded", {}, BATTLE_ROOM_UPLOAD, 0, 0, true, false, true, 1 },
-};
 INSTANTIATE_TEST_SUITE_P(Service, BattleRoomFaults, testing::ValuesIn(kFaults), FaultName);
 
 } // namespace
