@@ -786,6 +786,10 @@ TEST_P(BattleRoomFaults, EndInTheirMessageWithTheRecordAsItWas)
         EXPECT_NE(r.output.find("result " + std::to_string(c.result) + "\n"), std::string::npos) << r.output;
     }
     EXPECT_EQ(service.Requests("battletower/download"), c.downloads);
+    if (c.downloads > 1) {
+        // Each repeat asked the room count again first.
+        EXPECT_EQ(service.Requests("battletower/roomnum"), c.downloads);
+    }
     EXPECT_EQ(ReadFile(service.uploads).size(), c.uploads * 239u);
 }
 
