@@ -66,6 +66,7 @@
 #include "game/scripts/tower/battle_tower.h"
 #include "game/link/comm_state.h"
 #include "game/online/companion/companion_gift_app.h"
+#include "game/online/facility_room/battle_room_app.h"
 #include "game/online/gift/gift_reception.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/roster/friend_roster_app.h"
@@ -575,6 +576,12 @@ void SetTradeSpecialMark(SaveData *save, u32 mark)
 
 const TradeMarkAccess kTradeMarkAccess = { TradeSpecialMark, SetTradeSpecialMark };
 
+// The battle room uploads the overworld's facility record.
+u32 BuildBattleRoomRecord(SaveData *save, u32 selector, void *record)
+{
+    return FacilityProfile_Build(save, selector, static_cast<FacilityProfileRecord *>(record));
+}
+
 // The group exchange's applications are the field's children.
 void GroupExchangeFillTemplate(FieldSystem *fieldSystem, GroupExchangeArgs *model)
 {
@@ -692,6 +699,7 @@ void Port_OpenDoors()
     PhraseInputArgs_RegisterGameClearedCheck(PhraseInputGameCleared);
     StoryCutscene_RegisterMotionBlur(&kStoryCutsceneBlur);
     TradeScreen_RegisterSpecialMark(&kTradeMarkAccess);
+    BattleRoomApp_RegisterRecordBuilder(BuildBattleRoomRecord);
     // A new game's friend roster gets the own online user data.
     FriendRoster_RegisterUserDataInit(FriendRoster_InitUserData);
 }

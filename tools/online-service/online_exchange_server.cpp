@@ -32,6 +32,8 @@ uint32_t sMultiplier = HLX_WebKeystreamMultiplier;
 uint32_t sAddend = HLX_WebKeystreamAddend;
 uint32_t sMask = HLX_WebCheckMask;
 std::map<std::string, std::string> sModes;
+// How many more signed requests a mode answers; not listed: all of them.
+std::map<std::string, long> sModeTimes;
 std::map<int32_t, std::string> sDeposits;
 std::vector<std::string> sOffers;
 std::map<int32_t, std::string> sTokens;
@@ -387,7 +389,7 @@ void Handle(int fd, const std::atomic<bool> &stop)
         name = "battletower/" + name; // the facility's names apart from the exchange's
     }
     const int32_t pid = static_cast<int32_t>(std::strtol(Field(query, "pid").c_str(), nullptr, 10));
-    const auto mode = sModes.find(name);
+    auto mode = sModes.find(name);
     const std::string hash = Field(query, "hash");
     if (hash.empty()) {
         std::string token;
@@ -419,6 +421,13 @@ void Handle(int fd, const std::atomic<bool> &stop)
         return;
     }
     Trace(name, pid, body.size());
+    if (const auto times = sModeTimes.find(name); mode != sModes.end() && times != sModeTimes.end()) {
+        if (times->second <= 0) {
+            mode = sModes.end();
+        } else {
+            times->second--;
+        }
+    }
     if (mode != sModes.end()) {
         bool close = false;
         bool handled = false;
@@ -498,7 +507,12 @@ bool ExchangeOption(const std::string &option, const char *value)
             std::fprintf(stderr, "online-service: --exchange-reply wants NAME=MODE\n");
             std::exit(2);
         }
-        sModes[std::string(value, equals)] = equals + 1;
+        std::string mode = equals + 1;
+        if (const size_t star = mode.rfind('*'); star != std::string::npos) {
+            sModeTimes[std::string(value, equals)] = std::strtol(mode.c_str() + star + 1, nullptr, 10);
+            mode.erase(star);
+        }
+        sModes[std::string(value, equals)] = mode;
     } else if (option == "--exchange-trace") {
         sTracePath = value;
     } else if (option == "--exchange-posted") {

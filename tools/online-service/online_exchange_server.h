@@ -19,7 +19,8 @@
 //       (its first 21 characters), "line-off:WHICH" (its last character
 //       changed), "close" (no reply), "silent" (no reply, the connection
 //       held until the service ends), "exit" (the service ends at once),
-//       "token:N" (the token is N characters long).
+//       "token:N" (the token is N characters long). "MODE*N" answers so
+//       only the first N signed requests to NAME, the rest as usual.
 //   --exchange-trace FILE       each accepted signed request appends a line
 //       "NAME PID LENGTH" (the plain body's length) to FILE.
 //   --exchange-posted FILE      each accepted deposit's record, as the

@@ -13,6 +13,14 @@
 namespace {
 
 constexpr u32 kPresentByte = 254;
+constexpr u32 kLeadersPresentByte = 255;
+constexpr u32 kLeadersRankByte = 256;
+constexpr u32 kLeadersRoomByte = 257;
+constexpr u32 kOpponentsRoomByte = 258;
+constexpr u32 kOpponentsRankByte = 259;
+constexpr u32 kMarksOffset = 4;
+constexpr u32 kMarkedRooms = 200;
+constexpr u32 kLeadersOffset = 4 + 256 + FACILITY_DOWNLOADED_OPPONENTS_SIZE;
 constexpr u32 kOpponentsOffset = 4 + 256;
 constexpr u32 kOpponentSize = 228;
 constexpr u32 kNameOffset = 168;
@@ -24,6 +32,21 @@ constexpr u32 kDefaultNameBank = 22;
 const u8 *Bytes(const FacilityDownloads *downloads)
 {
     return reinterpret_cast<const u8 *>(downloads);
+}
+
+u8 *Bytes(FacilityDownloads *downloads)
+{
+    return reinterpret_cast<u8 *>(downloads);
+}
+
+bool IsRoom(u32 rank, u32 room)
+{
+    return rank >= 1 && rank <= 10 && room >= 1 && room <= kMarkedRooms;
+}
+
+u32 MarkBit(u32 rank, u32 room)
+{
+    return (rank - 1) * kMarkedRooms + (room - 1);
 }
 
 u16 Le16(const u8 *at)
@@ -89,4 +112,65 @@ bool FacilityDownloads_GetOpponent(const FacilityDownloads *downloads, FacilityO
         c.nickname[FACILITY_NICKNAME_LENGTH - 1] = 0xFFFF;
     }
     return true;
+}
+
+void FacilityDownloads_StoreOpponents(FacilityDownloads *downloads, const u8 *data, u32 rank, u32 room)
+{
+    if (downloads == nullptr || data == nullptr || !IsRoom(rank, room)) {
+        return;
+    }
+    u8 *bytes = Bytes(downloads);
+    std::memcpy(bytes + kOpponentsOffset, data, FACILITY_DOWNLOADED_OPPONENTS_SIZE);
+    bytes[kPresentByte] = 1;
+    bytes[kOpponentsRankByte] = static_cast<u8>(rank);
+    bytes[kOpponentsRoomByte] = static_cast<u8>(room);
+}
+
+void FacilityDownloads_StoreLeaders(FacilityDownloads *downloads, const u8 *data, u32 rank, u32 room)
+{
+    if (downloads == nullptr || data == nullptr || !IsRoom(rank, room)) {
+        return;
+    }
+    u8 *bytes = Bytes(downloads);
+    std::memcpy(bytes + kLeadersOffset, data, FACILITY_DOWNLOADED_LEADERS_SIZE);
+    bytes[kLeadersPresentByte] = 1;
+    bytes[kLeadersRankByte] = static_cast<u8>(rank);
+    bytes[kLeadersRoomByte] = static_cast<u8>(room);
+}
+
+void FacilityDownloads_GetOpponentsRoom(const FacilityDownloads *downloads, u8 out[2])
+{
+    out[0] = downloads != nullptr ? Bytes(downloads)[kOpponentsRankByte] : 0;
+    out[1] = downloads != nullptr ? Bytes(downloads)[kOpponentsRoomByte] : 0;
+}
+
+void FacilityDownloads_MarkRoom(FacilityDownloads *downloads, u32 rank, u32 room, u32 date)
+{
+    if (downloads == nullptr || !IsRoom(rank, room)) {
+        return;
+    }
+    u8 *bytes = Bytes(downloads);
+    const u32 bit = MarkBit(rank, room);
+    bytes[kMarksOffset + bit / 8] = static_cast<u8>(bytes[kMarksOffset + bit / 8] | 1u << (bit % 8));
+    for (u32 i = 0; i < 4; i++) {
+        bytes[i] = static_cast<u8>(date >> (8 * i));
+    }
+}
+
+bool FacilityDownloads_IsRoomMarked(FacilityDownloads *downloads, u32 rank, u32 room, u32 date)
+{
+    if (downloads == nullptr) {
+        return false;
+    }
+    u8 *bytes = Bytes(downloads);
+    const u32 stored = static_cast<u32>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) | static_cast<u32>(bytes[3]) << 24;
+    if (stored != date) {
+        std::memset(bytes + kMarksOffset, 0, kMarkedRooms * 10 / 8);
+        return false;
+    }
+    if (!IsRoom(rank, room)) {
+        return false;
+    }
+    const u32 bit = MarkBit(rank, room);
+    return (bytes[kMarksOffset + bit / 8] >> (bit % 8) & 1) != 0;
 }

@@ -164,6 +164,11 @@ u32 FacilityPlayer_GetValue(const FacilityPlayer *player)
     return player != nullptr ? Read16(player, kValueAt) : 0;
 }
 
+u8 FacilityPlayer_GetUploadValue(const FacilityPlayer *player)
+{
+    return static_cast<u8>(FacilityPlayer_GetValue(player) / 1000);
+}
+
 void FacilityPlayer_SetValue(FacilityPlayer *player, u32 value)
 {
     if (player != nullptr) {

@@ -52,6 +52,8 @@ u32 FacilityPlayer_GetSeed(const FacilityPlayer *player);
 void FacilityPlayer_SetSeed(FacilityPlayer *player, u32 seed);
 u32 FacilityPlayer_GetValue(const FacilityPlayer *player);
 void FacilityPlayer_SetValue(FacilityPlayer *player, u32 value);
+// The room score in thousands (the battle reached), as the upload sends it.
+u8 FacilityPlayer_GetUploadValue(const FacilityPlayer *player);
 // Three 56-byte records into party copy 1 (slot != 0) or party copy 0.
 void FacilityPlayer_StorePartyCopy(FacilityPlayer *player, u32 slot, const void *creatures);
 void FacilityPlayer_CopyParty(const FacilityPlayer *player, u32 slot, void *creatures);

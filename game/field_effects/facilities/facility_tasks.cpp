@@ -9,7 +9,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
-#include "game/online/online_battle_room.h"
+#include "game/online/facility_room/battle_room_app.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/scripts/tower/battle_tower.h"
@@ -164,10 +164,12 @@ struct BattleRoom {
     u16 firstValue;
     u16 secondValue;
     u16 variableId;
-    OnlineBattleRoomArgs *room;
+    BattleRoomArgs *room;
 };
 
 enum BattleRoomState : u32 { ROOM_OPEN, ROOM_WAIT, ROOM_END };
+
+const ProcessTemplate *sRoomTemplate = &BattleRoomApp_ProcessTemplate;
 
 void Room_Open(FieldSystem *fieldSystem, BattleRoom *work)
 {
@@ -181,19 +183,22 @@ void Room_Open(FieldSystem *fieldSystem, BattleRoom *work)
         std::fprintf(stderr, "online battle room: no screen can open here\n");
         return;
     }
-    OnlineBattleRoomArgs *room = NewCleared<OnlineBattleRoomArgs>();
+    BattleRoomArgs *room = NewCleared<BattleRoomArgs>();
     if (room == nullptr) {
         return;
     }
     room->facilityPlayer = SaveData_GetFacilityPlayer(save);
     room->facilityDownloads = SaveData_GetFacilityDownloads(save);
-    room->profile = SaveData_GetSystemData(save);
+    room->systemData = SaveData_GetSystemData(save);
     room->save = save;
     room->options = SaveData_GetOptions(save);
-    room->friendUserData = FriendRoster_GetUserData(SaveData_GetFriendRoster(save));
-    room->firstValue = work->firstValue;
-    room->secondValue = work->secondValue;
-    FieldSystem_StartChildProcess(fieldSystem, &OnlineBattleRoom_ProcessTemplate, room);
+    FriendRoster *roster = SaveData_GetFriendRoster(save);
+    room->friendUserData = FriendRoster_GetUserData(roster);
+    room->mode = work->firstValue;
+    room->startConnected = work->secondValue;
+    room->profileId = static_cast<u32>(FriendRoster_GetOwnKeyValue(roster));
+    room->resultFlag = 1;
+    FieldSystem_StartChildProcess(fieldSystem, sRoomTemplate, room);
     work->room = room;
     work->state = ROOM_WAIT;
 }
@@ -210,7 +215,7 @@ s32 OnlineBattleRoom_Task(FieldTask *task)
         if (FieldSystem_IsAnyProcessRunning(fieldSystem)) {
             return 0;
         }
-        work->result = work->room->result;
+        work->result = static_cast<u16>(work->room->resultFlag);
         Heap_Free(work->room);
         work->room = nullptr;
         work->state = ROOM_END;
@@ -316,6 +321,11 @@ void OnlineBattleRoom_Start(FieldSystem *fieldSystem, u16 firstValue, u16 variab
     work->secondValue = secondValue;
     work->variableId = variableId;
     CallWith(fieldSystem, OnlineBattleRoom_Task, work);
+}
+
+void OnlineBattleRoom_SetTemplateForTests(const ProcessTemplate *processTemplate)
+{
+    sRoomTemplate = processTemplate != nullptr ? processTemplate : &BattleRoomApp_ProcessTemplate;
 }
 
 void PartnerDataWait_Start(FieldSystem *fieldSystem, u16 operation, u16 variableId)

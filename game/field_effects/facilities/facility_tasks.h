@@ -17,6 +17,7 @@
 //
 // Sources: facility_tasks.cpp.
 #include "zul/types.h"
+struct ProcessTemplate;
 
 struct FieldSystem;
 
@@ -30,4 +31,6 @@ inline constexpr u16 FACILITY_ONLINE_NO_PROFILE = 1;
 void FacilityPartySelect_Start(FieldSystem *fieldSystem, void **slot, u8 mode, u8 extra, u8 min, u8 max, u8 levelCap,
     u8 initialSlot);
 void OnlineBattleRoom_Start(FieldSystem *fieldSystem, u16 firstValue, u16 variableId, u16 secondValue);
+// Tests put another application in the room's place (null: the room).
+void OnlineBattleRoom_SetTemplateForTests(const ProcessTemplate *processTemplate);
 void PartnerDataWait_Start(FieldSystem *fieldSystem, u16 operation, u16 variableId);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -125,6 +126,71 @@ TEST_F(FacilityDownloadsTest, RandomBytesGiveDefinedOpponents)
         }
         EXPECT_EQ(bytes_, before) << "the save is only read";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Rooms are marked for one date: bit (rank - 1) x 200 + room - 1 of bytes
+// 4-253, the date at 0; another date clears them; places outside ranks
+// 1-10 and rooms 1-200 are never marked and write nothing.
+TEST(FacilityDownloadsRooms, MarksHoldForTheirDateAndPlacesOutsideAreRefused)
+{
+    std::vector<u8> bytes(FACILITY_DOWNLOADS_SIZE, 0);
+    auto *downloads = reinterpret_cast<FacilityDownloads *>(bytes.data());
+    constexpr u32 kDay = 0x07EB'0102;
+    FacilityDownloads_MarkRoom(downloads, 3, 12, kDay);
+    FacilityDownloads_MarkRoom(downloads, 10, 200, kDay);
+    EXPECT_EQ(bytes[0], 0x02);
+    EXPECT_EQ(bytes[3], 0x07);
+    EXPECT_EQ(bytes[4 + (2 * 200 + 11) / 8], 1 << ((2 * 200 + 11) % 8));
+    EXPECT_EQ(bytes[253], 0x80); // the last room of the last rank
+    const std::vector<u8> marked = bytes;
+    for (const auto &[rank, room] : { std::pair { 0u, 1u }, { 11u, 1u }, { 1u, 0u }, { 1u, 201u } }) {
+        FacilityDownloads_MarkRoom(downloads, rank, room, kDay + 1);
+        EXPECT_FALSE(FacilityDownloads_IsRoomMarked(downloads, rank, room, kDay)) << rank << " " << room;
+    }
+    EXPECT_EQ(bytes, marked);
+    const struct {
+        u32 rank, room;
+        bool marked;
+    } cases[] = { { 3, 12, true }, { 10, 200, true }, { 3, 11, false }, { 4, 12, false }, { 2, 12, false } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FacilityDownloads_IsRoomMarked(downloads, c.rank, c.room, kDay), c.marked) << c.rank << " " << c.room;
+    }
+    // A new day: nothing marked any more, even asked with the old date.
+    EXPECT_FALSE(FacilityDownloads_IsRoomMarked(downloads, 3, 12, kDay + 1));
+    EXPECT_FALSE(FacilityDownloads_IsRoomMarked(downloads, 3, 12, kDay));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 4, bytes.begin() + 254, [](u8 b) { return b == 0; }));
+}
+
+TEST(FacilityDownloadsRooms, StoredBlocksKeepTheirRankAndRoom)
+{
+    std::vector<u8> bytes(FACILITY_DOWNLOADS_SIZE, 0);
+    auto *downloads = reinterpret_cast<FacilityDownloads *>(bytes.data());
+    std::vector<u8> opponents(FACILITY_DOWNLOADED_OPPONENTS_SIZE, 0x5A);
+    std::vector<u8> leaders(FACILITY_DOWNLOADED_LEADERS_SIZE, 0xC3);
+    u8 where[2] = { 9, 9 };
+    FacilityDownloads_GetOpponentsRoom(downloads, where);
+    EXPECT_EQ(where[0], 0);
+    EXPECT_EQ(where[1], 0);
+    FacilityDownloads_StoreOpponents(downloads, opponents.data(), 11, 4); // no rank 11
+    FacilityDownloads_StoreLeaders(downloads, leaders.data(), 2, 0);      // no room 0
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](u8 b) { return b == 0; }));
+    FacilityDownloads_StoreOpponents(downloads, opponents.data(), 7, 150);
+    FacilityDownloads_StoreLeaders(downloads, leaders.data(), 2, 5);
+    EXPECT_TRUE(FacilityDownloads_HasData(downloads));
+    FacilityDownloads_GetOpponentsRoom(downloads, where);
+    EXPECT_EQ(where[0], 7);
+    EXPECT_EQ(where[1], 150);
+    EXPECT_EQ(bytes[259], 7);
+    EXPECT_EQ(bytes[258], 150);
+    EXPECT_EQ(bytes[255], 1);
+    EXPECT_EQ(bytes[256], 2);
+    EXPECT_EQ(bytes[257], 5);
+    EXPECT_TRUE(std::equal(opponents.begin(), opponents.end(), bytes.begin() + 260));
+    EXPECT_TRUE(std::equal(leaders.begin(), leaders.end(), bytes.begin() + 260 + FACILITY_DOWNLOADED_OPPONENTS_SIZE));
 }
 
 } // namespace

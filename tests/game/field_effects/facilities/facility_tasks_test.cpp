@@ -7,7 +7,9 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm_command.h"
-#include "game/online/online_battle_room.h"
+#include "game/online/facility_room/battle_room_app.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/link/friend_roster.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/scripts/tower/battle_tower.h"
@@ -199,34 +201,52 @@ TEST_F(FacilityTasksTest, PartyChoiceWithoutAProcessBlockOpensNothingAndEnds)
     fieldSystem_.processBlock = &processBlock_;
 }
 
+// The room itself is replaced by a step that leaves the result the case
+// names: what is checked is what the overworld gives and reads back.
+u32 sRoomResult;
+s32 RoomStepDone(Process *, u32 *)
+{
+    return 1;
+}
+s32 RoomLeaveResult(Process *process, u32 *)
+{
+    static_cast<BattleRoomArgs *>(Process_GetArgs(process))->resultFlag = sRoomResult;
+    return 1;
+}
+const ProcessTemplate kRoomInPlace = { RoomStepDone, RoomLeaveResult, RoomStepDone, -1 };
+
 TEST_F(FacilityTasksTest, OnlineRoomOpensOnlyWithAProfileAndWritesItsResult)
 {
     SystemData *system = SaveData_GetSystemData(save_);
     const struct {
         u32 profile;
-        u8 roomResult;
+        u32 roomResult;
         bool opens;
         u16 expected;
-    } cases[] = { { 0, 5, false, FACILITY_ONLINE_NO_PROFILE }, { 77, 5, true, 5 }, { 77, 0, true, 0 } };
+    } cases[] = { { 0, 5, false, FACILITY_ONLINE_NO_PROFILE }, { 77, 1, true, 1 }, { 77, 0, true, 0 } };
     for (const auto &c : cases) {
         SystemData_SetFirstProfileId(system, c.profile);
         test::SetOnlineProfile(save_, static_cast<s32>(c.profile));
         const u32 heapFree = Heap_GetFreeSize(FACILITY_TASK_HEAP);
         Var(kVar) = 0x7777;
         bool opened = false;
-        Run([](FieldSystem *fieldSystem) { OnlineBattleRoom_Start(fieldSystem, 3, kVar, 0x7777); },
+        sRoomResult = c.roomResult;
+        OnlineBattleRoom_SetTemplateForTests(&kRoomInPlace);
+        Run([](FieldSystem *fieldSystem) { OnlineBattleRoom_Start(fieldSystem, 2, kVar, 1); },
             [&](Process *child) {
-                ASSERT_EQ(child->steps.main, OnlineBattleRoom_ProcessTemplate.main);
-                const auto *room = static_cast<const OnlineBattleRoomArgs *>(Process_GetArgs(child));
+                auto *room = static_cast<BattleRoomArgs *>(Process_GetArgs(child));
                 opened = true;
-                EXPECT_EQ(room->firstValue, 3u);
-                EXPECT_EQ(room->secondValue, 0x7777u);
+                EXPECT_EQ(room->mode, 2u);
+                EXPECT_EQ(room->startConnected, 1u);
+                EXPECT_EQ(room->resultFlag, 1u);
+                EXPECT_EQ(room->profileId,
+                    static_cast<u32>(FriendRoster_GetOwnKeyValue(SaveData_GetFriendRoster(save_))));
                 EXPECT_EQ(room->save, save_);
-                EXPECT_EQ(room->profile, system);
+                EXPECT_EQ(room->systemData, system);
+                EXPECT_EQ(room->facilityDownloads, SaveData_GetFacilityDownloads(save_));
                 EXPECT_NE(room->facilityPlayer, nullptr);
-                OnlineBattleRoom_SetStandInResult(c.roomResult);
             });
-        OnlineBattleRoom_SetStandInResult(0);
+        OnlineBattleRoom_SetTemplateForTests(nullptr);
         EXPECT_EQ(opened, c.opens) << c.profile;
         EXPECT_EQ(Var(kVar), c.expected) << c.profile;
         EXPECT_EQ(Heap_GetFreeSize(FACILITY_TASK_HEAP), heapFree);
