@@ -5,8 +5,12 @@
 // (read the back, erase, close), B back to the reception. Erasing a card
 // whose gift still waits also clears its received bit, so that it can be
 // received again; the erase is saved at once and a failed save is told
-// before the menu returns; erasing the last card leaves. Sharing a card is
-// not offered yet. Main thread only.
+// before the menu returns; erasing the last card leaves. While a card has
+// shares left it can be shared: the album becomes the gift link's parent,
+// lists its receivers in join order and sends them a copy at once; one
+// send counts one share and saves, the receivers meeting it before the
+// save's last footer (a receiver that left holds nothing back). A failed
+// save is told and plays no success sound. Main thread only.
 // Sources: gift_album.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
