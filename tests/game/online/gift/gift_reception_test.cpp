@@ -173,6 +173,8 @@ TEST(GiftReception, TheGiftEntryLeadsToTheMenusAndASourceWithoutSenderBackToTheT
         { "top menu", Message(0), PressAndSee("top_menu.png", { SIM_BUTTON_A }), 10 },
         { "source menu", Message(1), PressAndSee("source_menu.png", { SIM_BUTTON_A }), 10 },
         { "question", Message(2), Press({ SIM_BUTTON_A }), 10 },
+        // The search for a sharing handheld runs until B.
+        { "searching", Message(3), Press({ SIM_BUTTON_B }), 10 },
         { "no sender", Message(23), [] {
              std::printf("no sender shown\n");
              test::PressOnce({ SIM_BUTTON_A });
@@ -210,6 +212,7 @@ TEST(GiftAlbum, TheCardIsShownFlippedAndErasedWithItsWaitingGift)
         { "back", [] { return test::IsShowing(GiftAlbum_ProcessTemplate) && SharesLetters() == kUnlimitedLetters; },
             PressAndSee("card_back.png", { SIM_BUTTON_B }), 10 },
         { "menu again", AlbumMessage(36), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "past share", Always(), Press({ SIM_BUTTON_DOWN }), 3 },
         { "erase", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "erase question", AlbumMessage(62), Press({ SIM_BUTTON_UP }), 10 },
         { "yes", Always(), Press({ SIM_BUTTON_A }), 3 },
@@ -282,6 +285,7 @@ TEST(GiftAlbum, AFailedEraseSaveIsToldBeforeLeaving)
         { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "front", Showing(GiftAlbum_ProcessTemplate), Press({ SIM_BUTTON_A }), 20 },
         { "card menu", AlbumMessage(36), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "past share", Always(), Press({ SIM_BUTTON_DOWN }), 3 },
         { "erase", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "erase question", AlbumMessage(62), [] {
              // The backup device is gone: the save fails.
