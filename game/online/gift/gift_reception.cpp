@@ -11,6 +11,7 @@
 #include "game/link/comm_timing.h"
 #include "game/link/wireless_icon.h"
 #include "game/online/gift/gift_album.h"
+#include "game/online/gift/gift_arrival_effect.h"
 #include "game/online/gift/gift_cipher.h"
 #include "game/online/gift/gift_distribution.h"
 #include "game/online/gift/gift_download.h"
@@ -147,6 +148,8 @@ enum ReceptionState : u32 {
     ST_DIST_ACCEPT = 31,
     ST_DIST_WAIT = 32,
     ST_DIST_ACCEPTED = 33,
+    ST_DIST_SAVING = 34,
+    ST_DIST_SHOWN = 35,
     ST_DIST_DECLINED = 36,
     ST_REFUSE = 49,
     ST_PRINTING = 50,
@@ -192,6 +195,7 @@ struct GiftReceptionData {
     u32 source;
     u32 saveCancelled;
     bool saveHook;
+    u8 arrival; // the arrival effect's flag
     WaitIcon *waitIcon;
     GiftDownload download;
     GiftDistSession dist;
@@ -961,7 +965,54 @@ u32 HandleDistAccepted(GiftReceptionData *d)
 {
     ShowWaitIcon(d);
     StoreGift(d);
-    return ST_SAVING;
+    if (Gift_HasArrivalEffect(&d->packet.card.gift)) {
+        d->arrival = GIFT_EFFECT_RUNNING;
+        CloseTitle(d);
+        GiftEffect_Start(&d->arrival, kHeapId);
+    }
+    return ST_DIST_SAVING;
+}
+
+u32 HandleDistSaving(GiftReceptionData *d)
+{
+    switch (GiftSave_GetState()) {
+    case GIFT_SAVE_WAITING:
+        GiftSave_Resume();
+        return ST_DIST_SAVING;
+    case GIFT_SAVE_DONE:
+        break;
+    case GIFT_SAVE_FAILED:
+        HideWaitIcon(d);
+        // The effect goes on to its end rather than wait for a save that
+        // will not come.
+        if (d->arrival == GIFT_EFFECT_RUNNING) {
+            d->arrival = GIFT_EFFECT_SAVED;
+        }
+        d->packet.header.flags = static_cast<u8>(d->packet.header.flags & ~GIFT_CARD_FLAG_STORE_CARD);
+        return PrintThenGo(d, MSG_SAVE_FAILED, ST_WAIT_KEY);
+    default:
+        return ST_DIST_SAVING;
+    }
+    HideWaitIcon(d);
+    if (d->arrival == GIFT_EFFECT_IDLE) {
+        Sound_PlayEffect(kSoundReceived);
+        return PrintThenGo(d, MSG_RECEIVED, ST_SAVED);
+    }
+    WindowFrame_ClearMessageBox(&d->message, 0);
+    Window_ClearAndCopyToVram(&d->message);
+    Bg_ClearTilemap(d->config, kLayer);
+    Bg_ToggleLayer(kLayer, 0);
+    d->arrival = GIFT_EFFECT_SAVED;
+    return ST_DIST_SHOWN;
+}
+
+u32 HandleDistShown(GiftReceptionData *d)
+{
+    if (d->arrival != GIFT_EFFECT_IDLE) {
+        return ST_DIST_SHOWN;
+    }
+    Bg_ToggleLayer(kLayer, 1);
+    return PrintThenGo(d, MSG_RECEIVED, ST_SAVED);
 }
 
 u32 HandleDistDeclined(GiftReceptionData *d)
@@ -1077,6 +1128,8 @@ const StateRow kStates[] = {
     { ST_DIST_ACCEPT, HandleDistAccept },
     { ST_DIST_WAIT, HandleDistWait },
     { ST_DIST_ACCEPTED, HandleDistAccepted },
+    { ST_DIST_SAVING, HandleDistSaving },
+    { ST_DIST_SHOWN, HandleDistShown },
     { ST_DIST_DECLINED, HandleDistDeclined },
     { ST_REFUSE, HandleRefuse },
     { ST_PRINTING, HandlePrinting },
