@@ -32,7 +32,8 @@ constexpr u32 kTurn = 8;
 constexpr s32 kLargestRadius = 95 * kOne;
 constexpr u32 kSetBCount = 20;
 constexpr u16 kSoundFlash = 1563;
-constexpr u32 kBlendPlanes = 0x02 | 0x10; // BG1 and OBJ
+// The picture layer only: darkened sparks and glows would not be seen.
+constexpr u32 kBlendPlanes = 0x02;
 constexpr u32 kMainBg1 = 0x02;
 constexpr u16 kBlack = 0;
 constexpr s16 kGlowDrop = 8;
@@ -539,6 +540,7 @@ void StepParticles(EffectWork *w)
     }
     if (w->manager != nullptr) {
         SpriteSystem_UpdateSprites(w->manager);
+        SpriteSystem_TransferOam();
     }
 }
 
