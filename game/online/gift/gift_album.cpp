@@ -57,8 +57,8 @@ constexpr u32 kStringLength = 1024;
 constexpr u8 kDialogFill = 15;
 constexpr u8 kMenuFill = 5;
 constexpr u16 kSoundSaved = 1563;
-constexpr u32 kReceiverSlots = 4;
-constexpr u32 kAbsent = 0x3FFF0001;
+constexpr u32 kReceiverSlots = GIFT_ALBUM_RECEIVERS;
+constexpr u32 kAbsent = GIFT_ALBUM_ABSENT;
 constexpr u32 kReceiverLineHeight = 24;
 constexpr u32 kReceiverIdX = 80;
 constexpr u32 kColorMale = 0x50600;
@@ -701,15 +701,8 @@ u32 ListReceivers(AlbumWork *w)
     if (!changed) {
         return count;
     }
-    u32 order[kReceiverSlots] = { 0, 1, 2, 3 };
-    // Smallest join number first; ties by the lower link id (a stable sort).
-    for (u32 i = 1; i < kReceiverSlots; i++) {
-        for (u32 j = i; j > 0 && w->joinOrder[order[j]] < w->joinOrder[order[j - 1]]; j--) {
-            const u32 t = order[j];
-            order[j] = order[j - 1];
-            order[j - 1] = t;
-        }
-    }
+    u32 order[GIFT_ALBUM_RECEIVERS];
+    GiftAlbum_OrderReceivers(w->joinOrder, order);
     Window *list = &w->page[kLayoutRows - 1];
     Window_FillColor(list, 0);
     u32 line = 0;
@@ -1026,6 +1019,21 @@ void GiftCardView_Draw(BgConfig *config, SaveData *save, const GiftCard *card, u
         StringTemplate_Free(w->words);
     }
     Heap_Free(w);
+}
+
+void GiftAlbum_OrderReceivers(const u32 *joinOrder, u32 *order)
+{
+    for (u32 i = 0; i < GIFT_ALBUM_RECEIVERS; i++) {
+        order[i] = i;
+    }
+    // A stable insertion sort: equal numbers keep the lower link id first.
+    for (u32 i = 1; i < GIFT_ALBUM_RECEIVERS; i++) {
+        for (u32 j = i; j > 0 && joinOrder[order[j]] < joinOrder[order[j - 1]]; j--) {
+            const u32 t = order[j];
+            order[j] = order[j - 1];
+            order[j - 1] = t;
+        }
+    }
 }
 
 u32 GiftAlbum_NextCard(const bool *used, u32 from, s32 step)

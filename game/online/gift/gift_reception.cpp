@@ -657,11 +657,11 @@ u32 HandleLinkAccept(GiftReceptionData *d)
 
 u32 HandleLinkConnecting(GiftReceptionData *d)
 {
+    if (LinkLost()) {
+        EndGiftLink(d);
+        return ST_LINK_LOST;
+    }
     if (GiftLink_IsConnected() != 0 && CommTiming_IsSyncReached(GIFT_LINK_SYNC_CONNECTED) != 0) {
-        if (LinkLost()) {
-            EndGiftLink(d);
-            return ST_LINK_LOST;
-        }
         HideWaitIcon(d);
         Print(d, MSG_SAVING, false);
         ShowWaitIcon(d);

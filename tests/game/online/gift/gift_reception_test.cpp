@@ -320,6 +320,30 @@ TEST(GiftAlbum, NextCardWrapsAndStaysOnASingleCard)
     EXPECT_EQ(GiftAlbum_NextCard(none, 2, 1), 2u);
 }
 
+TEST(GiftAlbum, ReceiversAreListedInJoinOrderNotByLinkId)
+{
+    constexpr u32 kOut = GIFT_ALBUM_ABSENT;
+    struct Case {
+        const char *name;
+        u32 join[GIFT_ALBUM_RECEIVERS];
+        u32 order[GIFT_ALBUM_RECEIVERS];
+    };
+    const Case cases[] = {
+        { "in link-id order", { 1, 2, 3, 4 }, { 0, 1, 2, 3 } },
+        { "link id 3 joined first", { 2, kOut, 1, kOut }, { 2, 0, 1, 3 } },
+        { "all in reverse", { 4, 3, 2, 1 }, { 3, 2, 1, 0 } },
+        { "a gap left by one who left", { kOut, 5, kOut, 2 }, { 3, 1, 0, 2 } },
+        { "nobody", { kOut, kOut, kOut, kOut }, { 0, 1, 2, 3 } },
+    };
+    for (const Case &c : cases) {
+        u32 order[GIFT_ALBUM_RECEIVERS];
+        GiftAlbum_OrderReceivers(c.join, order);
+        EXPECT_EQ(std::vector<u32>(order, order + GIFT_ALBUM_RECEIVERS),
+            std::vector<u32>(c.order, c.order + GIFT_ALBUM_RECEIVERS))
+            << c.name;
+    }
+}
+
 TEST(GiftReception, WithoutTheFlagTheMenuKeepsContinueAndNewGame)
 {
     test::TempDir dir;

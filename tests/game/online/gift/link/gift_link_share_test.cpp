@@ -2,8 +2,9 @@
 // A opens its album, shares the card and becomes the gift link's parent
 // (the transport's host); B takes the main menu's gift entry, the source
 // menu's first item and finds A, receives the enciphered card, both save
-// in step, and B's save.bin read back holds the copy. A receiver that
-// gives up before the body leaves both saves as they were on B's side.
+// in step, and B's save.bin read back holds the copy. Two receivers are
+// listed and served by one send; a sharer that vanishes or whose save
+// fails leaves sound files behind on both sides.
 #include "game/data/link/gift_data.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/online/gift/gift_album.h"
@@ -167,16 +168,40 @@ void PrintCard(const char *what)
         card != nullptr ? card->timesShared : 999u);
 }
 
-// A: the album's share screen; once a receiver is listed, send.
-int RunSharer(const std::string &dir)
+// What the sharer does once its receivers are listed.
+enum class SharerAct { Send, Leave, FailSave };
+
+struct SharerPlan {
+    u32 receivers = 1;
+    SharerAct act = SharerAct::Send;
+    bool golden = false; // the share screen with its receivers
+};
+
+bool AllListed(u32 receivers)
+{
+    for (u32 id = 1; id <= receivers; id++) {
+        if (GiftLink_GetProfile(id) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int EnterDir(const std::string &dir)
 {
     mkdir(dir.c_str(), 0700);
-    if (chdir(dir.c_str()) != 0) {
+    return chdir(dir.c_str());
+}
+
+// A: the album's share screen; once its receivers are listed, act.
+int RunSharer(const std::string &dir, const SharerPlan &plan)
+{
+    if (EnterDir(dir) != 0) {
         return 9;
     }
     WriteConsoleSave(true);
     std::vector<TitleStage> stages = ToGiftTop("--net-host");
-    const std::vector<TitleStage> rest = {
+    const std::vector<TitleStage> toShare = {
         { "top menu", Message(0), Press({ SIM_BUTTON_DOWN }), 10 },
         { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "front", Showing(GiftAlbum_ProcessTemplate), Press({ SIM_BUTTON_A }), 20 },
@@ -184,20 +209,41 @@ int RunSharer(const std::string &dir)
         { "share item", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "share question", AlbumMessage(46), Press({ SIM_BUTTON_A }), 10 },
         { "confirm", AlbumMessage(2), Press({ SIM_BUTTON_A }), 10 },
-        { "receiver listed", [] { return GiftLink_GetProfile(1) != nullptr; }, [] {
-             std::printf("receiver listed\n");
-             test::PressOnce({ SIM_BUTTON_A });
+        { "receivers listed", [plan] { return AllListed(plan.receivers); }, [plan] {
+             if (plan.golden) {
+                 test::CompareScreenWithGolden(__FILE__, "share_two_receivers.png");
+             }
+             std::printf("receivers listed\n");
+             if (plan.act == SharerAct::FailSave) {
+                 // The backup device is gone: the share's save fails.
+                 Main_GetArgs()->saveData->backupPresent = 0;
+             }
+             if (plan.act != SharerAct::Leave) {
+                 test::PressOnce({ SIM_BUTTON_A });
+             }
          },
             10 },
-        { "shared", AlbumMessage(60), [] {
-             PrintCard("after sharing");
-             test::PressOnce({ SIM_BUTTON_A });
-         },
-            10 },
-        { "card menu again", AlbumMessage(36), [] { std::printf("back at the card menu\n"); }, 10 },
     };
-    stages.insert(stages.end(), rest.begin(), rest.end());
-    const test::ChildResult child = test::RunTitleScript(Options("98e255000001"), stages);
+    stages.insert(stages.end(), toShare.begin(), toShare.end());
+    if (plan.act == SharerAct::Send) {
+        stages.push_back({ "shared", AlbumMessage(60), [] {
+                              PrintCard("after sharing");
+                              test::PressOnce({ SIM_BUTTON_A });
+                          },
+            10 });
+        stages.push_back({ "card menu again", AlbumMessage(36), [] { std::printf("back at the card menu\n"); }, 10 });
+    } else if (plan.act == SharerAct::FailSave) {
+        stages.push_back({ "told", AlbumMessage(26), [] {
+                              std::printf("save failure told\n");
+                              test::PressOnce({ SIM_BUTTON_A });
+                          },
+            10 });
+        stages.push_back({ "card menu again", AlbumMessage(36), [] { std::printf("back at the card menu\n"); }, 10 });
+    }
+    // Leave: the sharer's process ends here, mid-transfer for its receiver.
+    test::TitleRunOptions options = Options("98e255000001");
+    options.window = plan.golden;
+    const test::ChildResult child = test::RunTitleScript(options, stages);
     std::fputs(child.output.c_str(), stdout);
     // A's own save.bin, in a process of its own.
     const test::ChildResult saved = test::ForkRun([] {
@@ -210,16 +256,16 @@ int RunSharer(const std::string &dir)
     return child.exitCode;
 }
 
-// B: the reception's first source; the shared copy's warning, then the body.
-int RunReceiver(const std::string &dir)
+// B: the reception's first source; the shared copy's warning, then the
+// body, or the end the sharer's act leads to.
+int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool golden)
 {
-    mkdir(dir.c_str(), 0700);
-    if (chdir(dir.c_str()) != 0) {
+    if (EnterDir(dir) != 0) {
         return 9;
     }
     WriteConsoleSave(false);
     std::vector<TitleStage> stages = ToGiftTop("--net-client");
-    const std::vector<TitleStage> rest = {
+    const std::vector<TitleStage> toAccept = {
         { "top menu", Message(0), Press({ SIM_BUTTON_A }), 10 },
         { "source menu", Message(1), Press({ SIM_BUTTON_A }), 10 },
         { "question", Message(2), Press({ SIM_BUTTON_A }), 10 },
@@ -229,14 +275,30 @@ int RunReceiver(const std::string &dir)
          },
             4 },
         { "shared copy warning", Message(9), Press({ SIM_BUTTON_A }), 10 },
-        { "received", Message(8), [] {
-             std::printf("received shown\n");
-             test::PressOnce({ SIM_BUTTON_A });
-         },
-            10 },
     };
-    stages.insert(stages.end(), rest.begin(), rest.end());
-    const test::ChildResult child = test::RunTitleScript(Options("98e255000002"), stages);
+    stages.insert(stages.end(), toAccept.begin(), toAccept.end());
+    if (golden) {
+        stages.push_back({ "receiving", Message(7),
+            [] { test::CompareScreenWithGolden(__FILE__, "receiving.png"); }, 1 });
+    }
+    if (act == SharerAct::Send) {
+        stages.push_back({ "received", Message(8), [] {
+                              std::printf("received shown\n");
+                              test::PressOnce({ SIM_BUTTON_A });
+                          },
+            10 });
+    } else {
+        // Whichever way the sharer's end meets the receiver, it is told.
+        stages.push_back({ "told", [] { return Message(8)() || Message(23)() || Message(24)() || Message(28)(); },
+            [] {
+                std::printf("told entry of %u letters\n", LettersAt(kMessageTile));
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            10 });
+    }
+    test::TitleRunOptions options = Options(mac);
+    options.window = golden;
+    const test::ChildResult child = test::RunTitleScript(options, stages);
     std::fputs(child.output.c_str(), stdout);
     const test::ChildResult saved = test::ForkRun([] {
         SaveData *save = test::StartSaveContainer();
@@ -260,19 +322,32 @@ bool Has(const test::ChildResult &child, const std::string &line)
     return child.output.find(line + "\n") != std::string::npos;
 }
 
-TEST(GiftLinkShare, ACardSharedFromTheAlbumIsReceivedAndBothSave)
+std::vector<test::ChildResult> RunShare(const SharerPlan &plan, bool receiverGolden = false)
 {
     test::TempDir root;
     const std::string base = root.path();
     gHostMark = base + "/hosting";
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(
-        { [&] { return RunSharer(base + "/a"); }, [&] { return RunReceiver(base + "/b"); } }, 280);
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return RunSharer(base + "/a", plan); });
+    for (u32 n = 0; n < plan.receivers; n++) {
+        bodies.push_back([&, n] {
+            char mac[16];
+            std::snprintf(mac, sizeof mac, "98e2550000%02x", 2 + n);
+            return RunReceiver(base + "/b" + std::to_string(n), mac, plan.act, receiverGolden && n == 0);
+        });
+    }
+    return test::ForkRunSideBySide(bodies, 280);
+}
+
+TEST(GiftLinkShare, ACardSharedFromTheAlbumIsReceivedAndBothSave)
+{
+    const std::vector<test::ChildResult> results = RunShare({});
     ASSERT_EQ(results.size(), 2u);
     const test::ChildResult &a = results[0];
     const test::ChildResult &b = results[1];
     EXPECT_EQ(a.exitCode, 0) << a.output;
     EXPECT_EQ(b.exitCode, 0) << b.output;
-    EXPECT_TRUE(Has(a, "receiver listed")) << a.output;
+    EXPECT_TRUE(Has(a, "receivers listed")) << a.output;
     // One send counts one share; the allowance and the count are saved.
     EXPECT_TRUE(Has(a, "after sharing: shares left 2, times shared 1")) << a.output;
     EXPECT_TRUE(Has(a, "sharer saved: shares left 2, times shared 1")) << a.output;
@@ -282,6 +357,61 @@ TEST(GiftLinkShare, ACardSharedFromTheAlbumIsReceivedAndBothSave)
     // The copy keeps no allowance (the sharer cleared bit 4) and restarts
     // its count; the body came through the cipher whole.
     EXPECT_TRUE(Has(b, "receiver card: title Sh, body S, shares left 0, times shared 0")) << b.output;
+}
+
+// Two receivers listed on the share screen, both get the copy; one send
+// counts once.
+TEST(GiftLinkShare, TwoReceiversAreListedAndOneSendCountsOnce)
+{
+    SharerPlan plan;
+    plan.receivers = 2;
+    plan.golden = true;
+    const std::vector<test::ChildResult> results = RunShare(plan, true);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "golden share_two_receivers.png: 0")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1")) << results[0].output;
+    for (size_t n = 1; n < results.size(); n++) {
+        EXPECT_EQ(results[n].exitCode, 0) << results[n].output;
+        EXPECT_TRUE(Has(results[n], "receiver saved: received bit 1, card 1, gift kind 4, crc 1")) << results[n].output;
+    }
+    EXPECT_TRUE(Has(results[1], "golden receiving.png: 0")) << results[1].output;
+}
+
+// The sharer's process ends once the receiver is listed, before any body:
+// the receiver is told and its save stays as it was; the sharer's too.
+TEST(GiftLinkShare, ASharerThatVanishesLeavesTheReceiversSaveAlone)
+{
+    SharerPlan plan;
+    plan.act = SharerAct::Leave;
+    const std::vector<test::ChildResult> results = RunShare(plan);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 3, times shared 0")) << results[0].output;
+    EXPECT_EQ(results[1].exitCode, 0) << results[1].output;
+    const u32 noSender = static_cast<u32>(test::GiftText(23).size());
+    const u32 lost = static_cast<u32>(test::GiftText(24).size());
+    const bool told = Has(results[1], "told entry of " + std::to_string(noSender) + " letters")
+        || Has(results[1], "told entry of " + std::to_string(lost) + " letters");
+    EXPECT_TRUE(told) << results[1].output;
+    EXPECT_TRUE(Has(results[1], "receiver saved: received bit 0, card 0, gift kind 0, crc 1")) << results[1].output;
+}
+
+// A failed save while sharing is told (entry 26) and the sharer's file
+// keeps its counters; the receiver ends told either way, its file sound.
+TEST(GiftLinkShare, AFailedShareSaveIsToldAndKeepsTheSharersFile)
+{
+    SharerPlan plan;
+    plan.act = SharerAct::FailSave;
+    const std::vector<test::ChildResult> results = RunShare(plan);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "save failure told")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 3, times shared 0")) << results[0].output;
+    EXPECT_EQ(results[1].exitCode, 0) << results[1].output;
+    const bool received = Has(results[1], "receiver saved: received bit 1, card 1, gift kind 4, crc 1");
+    const bool untouched = Has(results[1], "receiver saved: received bit 0, card 0, gift kind 0, crc 1");
+    EXPECT_TRUE(received || untouched) << results[1].output;
 }
 
 } // namespace
