@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -169,7 +170,7 @@ void PrintCard(const char *what)
 }
 
 // What the sharer does once its receivers are listed.
-enum class SharerAct { Send, Leave, FailSave };
+enum class SharerAct { Send, Leave, FailSave, ReceiverLeaves };
 
 struct SharerPlan {
     u32 receivers = 1;
@@ -225,7 +226,7 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
             10 },
     };
     stages.insert(stages.end(), toShare.begin(), toShare.end());
-    if (plan.act == SharerAct::Send) {
+    if (plan.act == SharerAct::Send || plan.act == SharerAct::ReceiverLeaves) {
         stages.push_back({ "shared", AlbumMessage(60), [] {
                               PrintCard("after sharing");
                               test::PressOnce({ SIM_BUTTON_A });
@@ -281,7 +282,15 @@ int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool gol
         stages.push_back({ "receiving", Message(7),
             [] { test::CompareScreenWithGolden(__FILE__, "receiving.png"); }, 1 });
     }
-    if (act == SharerAct::Send) {
+    if (act == SharerAct::ReceiverLeaves) {
+        // Gone the moment the body is in, before it saves or meets sync 147.
+        stages.push_back({ "body in", [] { return GiftLink_IsGiftReceived() != 0; }, [] {
+                              std::printf("receiver leaves\n");
+                              std::fflush(stdout);
+                              std::_Exit(0);
+                          },
+            1 });
+    } else if (act == SharerAct::Send) {
         stages.push_back({ "received", Message(8), [] {
                               std::printf("received shown\n");
                               test::PressOnce({ SIM_BUTTON_A });
@@ -394,6 +403,21 @@ TEST(GiftLinkShare, ASharerThatVanishesLeavesTheReceiversSaveAlone)
     const bool told = Has(results[1], "told entry of " + std::to_string(noSender) + " letters")
         || Has(results[1], "told entry of " + std::to_string(lost) + " letters");
     EXPECT_TRUE(told) << results[1].output;
+    EXPECT_TRUE(Has(results[1], "receiver saved: received bit 0, card 0, gift kind 0, crc 1")) << results[1].output;
+}
+
+// A receiver gone after the body, before sync 147, does not hold the
+// sharer back: its share counts and saves; the receiver's file is sound.
+TEST(GiftLinkShare, AReceiverLeavingBeforeTheSaveSyncDoesNotHoldTheSharer)
+{
+    SharerPlan plan;
+    plan.act = SharerAct::ReceiverLeaves;
+    const std::vector<test::ChildResult> results = RunShare(plan);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "after sharing: shares left 2, times shared 1")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1")) << results[0].output;
+    EXPECT_TRUE(Has(results[1], "receiver leaves")) << results[1].output;
     EXPECT_TRUE(Has(results[1], "receiver saved: received bit 0, card 0, gift kind 0, crc 1")) << results[1].output;
 }
 
