@@ -145,6 +145,7 @@ struct AlbumWork {
     bool saveHook;
     bool saveFailed;
     bool sent;
+    bool counted;
     u32 shownEntry;
     WaitIcon *waitIcon;
 };
@@ -668,6 +669,7 @@ void PrepareShare(AlbumWork *w)
     w->cursor = 0;
     w->saveFailed = false;
     w->sent = false;
+    w->counted = false;
 }
 
 u32 HandleShareStart(AlbumWork *w)
@@ -805,6 +807,7 @@ void CountShare(AlbumWork *w)
     SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
     GiftSave_Start(w->save);
     w->saveHook = true;
+    w->counted = true;
 }
 
 u32 HandleShareSend(AlbumWork *w)
@@ -833,11 +836,12 @@ u32 HandleShareSave(AlbumWork *w)
     if (w->saveFailed) {
         return ST_SHARE_SAVED_SYNC;
     }
-    if (GiftSave_GetState() == GIFT_SAVE_WAITING) {
+    const u32 state = GiftSave_GetState();
+    if (state == GIFT_SAVE_WAITING) {
         CommTiming_StartSync(GIFT_LINK_SYNC_SAVED);
         return ST_SHARE_SAVED_SYNC;
     }
-    return ST_SHARE_SAVE;
+    return state == GIFT_SAVE_DONE ? ST_SHARE_SAVED_SYNC : ST_SHARE_SAVE;
 }
 
 // Receivers that left do not hold the sender back.
@@ -846,7 +850,7 @@ u32 HandleShareSavedSync(AlbumWork *w)
     if (!w->saveFailed && Comm_GetConnectedCount() > 1 && CommTiming_IsSyncReached(GIFT_LINK_SYNC_SAVED) == 0) {
         return ST_SHARE_SAVED_SYNC;
     }
-    if (!w->saveFailed) {
+    if (!w->saveFailed && GiftSave_GetState() == GIFT_SAVE_WAITING) {
         GiftSave_Resume();
     }
     HideWaitIcon(w);
@@ -865,6 +869,10 @@ u32 HandleShareDone(AlbumWork *w)
     // the message.
     if (w->saveHook) {
         return ST_SHARE_DONE;
+    }
+    // Every receiver left before the body went out: nothing was shared.
+    if (!w->counted && !w->saveFailed) {
+        return ST_SHARE_CLOSE;
     }
     const u32 entry = w->saveFailed ? MSG_SAVE_FAILED : MSG_SHARED;
     if (w->shownEntry != entry) {
