@@ -46,6 +46,8 @@ struct CommWirelessContext {
     const TrainerInfo *profile;
     u8 activity[kActivitySize];
     u8 beacon[COMM_BEACON_SIZE];
+    u8 beaconData[COMM_BEACON_DATA_SIZE];
+    u8 hasBeaconData;
     u16 parentChannel;
     u16 recorded;
     u8 channelCountdown;
@@ -487,6 +489,38 @@ void CommWireless_BuildBeacon()
     }
     std::memcpy(b + COMM_BEACON_ACTIVITY, sContext->activity, kActivitySize);
     b[COMM_BEACON_ENTRY_CLOSED] = 0;
+    if (sContext->hasBeaconData != 0) {
+        std::memcpy(b + COMM_BEACON_DATA, sContext->beaconData, COMM_BEACON_DATA_SIZE);
+    }
+}
+
+void CommWireless_SetBeaconData(const u8 *data)
+{
+    if (sContext == nullptr || data == nullptr) {
+        return;
+    }
+    // Unchanged data leaves the radio's beacon alone.
+    if (sContext->hasBeaconData != 0 && std::memcmp(sContext->beaconData, data, COMM_BEACON_DATA_SIZE) == 0) {
+        return;
+    }
+    std::memcpy(sContext->beaconData, data, COMM_BEACON_DATA_SIZE);
+    sContext->hasBeaconData = 1;
+    CommWireless_RefreshBeacon();
+}
+
+const u8 *CommWireless_GetParentBeaconData(u32 slot)
+{
+    const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);
+    if (parent == nullptr || GameInfoLength(*parent) < COMM_BEACON_DATA + COMM_BEACON_DATA_SIZE) {
+        return nullptr;
+    }
+    return GameInfoOf(*parent) + COMM_BEACON_DATA;
+}
+
+const u8 *CommWireless_GetParentMac(u32 slot)
+{
+    const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);
+    return parent != nullptr ? parent->bytes + WM_ND_MAC : nullptr;
 }
 
 void CommWireless_RefreshBeacon()

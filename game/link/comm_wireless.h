@@ -33,6 +33,9 @@ inline constexpr u32 COMM_BEACON_GREETING = 8;
 inline constexpr u32 COMM_BEACON_PROFILE = 16;
 inline constexpr u32 COMM_BEACON_ACTIVITY = 48;
 inline constexpr u32 COMM_BEACON_ENTRY_CLOSED = 84;
+// A feature's own beacon data replaces everything after the first 8 bytes.
+inline constexpr u32 COMM_BEACON_DATA = 8;
+inline constexpr u32 COMM_BEACON_DATA_SIZE = COMM_BEACON_SIZE - COMM_BEACON_DATA;
 
 // Life cycle; the profile is the trainer info the beacon carries (may be
 // null).
@@ -79,6 +82,8 @@ void CommWireless_SetGreeting(const u8 *greeting);
 void CommWireless_SetActivityRecord(const void *record);
 const void *CommWireless_GetActivityRecord();
 u32 CommWireless_GetBeaconPeriod(u32 service);
+// The 84 bytes of a feature's own beacon data; kept until the manager ends.
+void CommWireless_SetBeaconData(const u8 *data);
 
 // Found parents (slots 0-15).
 u32 CommWireless_CountFoundParents();
@@ -89,6 +94,10 @@ void CommWireless_ForgetParents();
 const WmNetworkDescription *CommWireless_GetParentDescription(u32 slot);
 const u8 *CommWireless_GetParentGameInfo(u32 slot);
 u32 CommWireless_GetParentMembers(u32 slot);
+// A found parent's 84 bytes of beacon data (null for an empty slot or a
+// shorter beacon) and its MAC address (6 bytes, null for an empty slot).
+const u8 *CommWireless_GetParentBeaconData(u32 slot);
+const u8 *CommWireless_GetParentMac(u32 slot);
 // The sum of the member bytes (game-info byte 6) of the found parents whose
 // service byte (4) is the code; a beacon too short for a byte reads 0 there.
 u32 CommWireless_SumFoundBeaconCounts(u32 code);

@@ -4,10 +4,13 @@
 // entries apart), the online error texts (bank 695, the number in slot 0 after
 // "Error"), and the gift pictures (archive 116: palette, characters and
 // screen of the reception as members 0-2, the card's palette, front and
-// back screens and characters as 3-6).
+// back screens and characters as 3-6, the arrival effect's sprite set as
+// 36-39, support/gift_effect_sprites.h; 4-byte stand-ins between).
 #include "game/online/online_error.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/gift_effect_sprites.h"
 #include "support/message_bank_builder.h"
 #include "support/title_data_tree.h"
 
@@ -62,7 +65,17 @@ inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = 
     }
     banks[ONLINE_ERROR_BANK] = BuildMessageBank(errors, 0x0695);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-    WriteDataFile(Archive_GetPath(kGiftPictureArchive), BuildArchive(GiftPictureMembers()));
+    // After the reception's picture and the card's screens, the arrival
+    // effect's sprites.
+    std::vector<std::vector<u8>> members = GiftPictureMembers();
+    members.resize(kGiftEffectFirstMember, std::vector<u8>(4));
+    for (std::vector<u8> &member : GiftEffectSpriteMembers()) {
+        members.push_back(member);
+    }
+    WriteDataFile(Archive_GetPath(kGiftPictureArchive), BuildArchive(members));
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, StillAnimFile());
+    }
 }
 
 } // namespace test

@@ -6,7 +6,16 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/link/wireless_icon.h"
+#include "game/online/gift/gift_cipher.h"
+#include "game/online/gift/gift_link.h"
 #include "game/online/gift/gift_reception.h"
+#include "game/online/gift/gift_record.h"
+#include "game/online/gift/gift_save.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"
@@ -15,6 +24,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/menu/string_list.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
@@ -46,8 +56,17 @@ constexpr u16 kSoundMove = 1536;
 constexpr u32 kStringLength = 1024;
 constexpr u8 kDialogFill = 15;
 constexpr u8 kMenuFill = 5;
+constexpr u16 kSoundSaved = 1563;
+constexpr u32 kReceiverSlots = GIFT_ALBUM_RECEIVERS;
+constexpr u32 kAbsent = GIFT_ALBUM_ABSENT;
+constexpr u32 kReceiverLineHeight = 24;
+constexpr u32 kReceiverIdX = 80;
+constexpr u32 kColorMale = 0x50600;
+constexpr u32 kColorFemale = 0x30400;
+constexpr u32 kColorId = 0xE0F00;
+constexpr u8 kShareFont = 0;
 
-enum Page : u32 { PAGE_FRONT = 0, PAGE_BACK = 1, PAGE_DIALOG = 2 };
+enum Page : u32 { PAGE_FRONT = 0, PAGE_BACK = 1, PAGE_DIALOG = 2, PAGE_SHARE = 3 };
 
 // Bank 421 entries.
 enum AlbumMessage : u32 {
@@ -57,7 +76,19 @@ enum AlbumMessage : u32 {
     MSG_NO_GIFT = 39,
     MSG_CARD_LABEL = 40,
     MSG_SHARES = 41,
+    MSG_ASK_SOURCE = 2,
     MSG_READ_BACK = 42,
+    MSG_SHARE = 43,
+    MSG_SHARE_ASK = 46,
+    MSG_SHARE_TITLE = 52,
+    MSG_RECEIVER_NAME = 53,
+    MSG_RECEIVER_ID = 54,
+    MSG_SHARE_HELP = 55,
+    MSG_RECEIVER_COUNT = 56,
+    MSG_SEND = 57,
+    MSG_CANCEL = 58,
+    MSG_SENDING = 59,
+    MSG_SHARED = 60,
     MSG_ERASE = 44,
     MSG_CLOSE = 45,
     MSG_RECEIVED_ON = 49,
@@ -89,16 +120,34 @@ struct AlbumWork {
     const GiftCard *cards[GIFT_CARD_COUNT]; // null for an empty slot
     MessageLoader *loader;
     StringTemplate *words;
-    Window page[7];
+    Window page[13];
     Window message;
     Window menuWindow;
     StringList *items;
     ChoiceMenu *menu;
     ChoiceMenu *yesNo;
-    u32 menuActions[3];
+    u32 menuActions[4];
+    u32 menuCount;
     u32 current;
     u32 shown; // the page on show
     u32 afterFade;
+    // Sharing: the copy the link advertises and sends, the receivers of
+    // link ids 1-4 by join order, the cursor (0 send, 1 cancel).
+    GiftPacket share;
+    u8 sendBuffer[GIFT_LINK_BODY_SIZE];
+    u32 joinOrder[kReceiverSlots];
+    bool listed[kReceiverSlots];
+    u32 nextJoin;
+    u32 receiversShown;
+    u32 countdown;
+    u32 afterLinkEnd;
+    u32 cursor;
+    bool saveHook;
+    bool saveFailed;
+    bool sent;
+    bool counted;
+    u32 shownEntry;
+    WaitIcon *waitIcon;
 };
 
 const GiftCard *Card(const AlbumWork *w)
@@ -187,6 +236,12 @@ bool ShowShares(AlbumWork *w, Window *window)
     return true;
 }
 
+bool ShowNoReceivers(AlbumWork *w, Window *)
+{
+    StringTemplate_SetNumber(w->words, 0, 0, 1, NUMBER_FILL_SPACES, 1);
+    return true;
+}
+
 const LayoutRow kLayout[] = {
     { PAGE_FRONT, 2, 2, 12, 2, MSG_WHAT_NEXT, nullptr },
     { PAGE_FRONT, 6, 17, 11, 2, MSG_CARD_LABEL, nullptr },
@@ -195,6 +250,12 @@ const LayoutRow kLayout[] = {
     { PAGE_FRONT, 18, 17, 11, 2, MSG_RECEIVED_ON, ShowDate },
     { PAGE_BACK, 2, 3, 28, 10, -1, ShowBody },
     { PAGE_BACK, 2, 14, 28, 4, MSG_SHARES, ShowShares },
+    { PAGE_SHARE, 1, 1, 25, 2, MSG_SHARE_TITLE, nullptr },
+    { PAGE_SHARE, 23, 7, 9, 4, MSG_SHARE_HELP, nullptr },
+    { PAGE_SHARE, 6, 20, 6, 2, MSG_SEND, nullptr },
+    { PAGE_SHARE, 20, 20, 6, 2, MSG_CANCEL, nullptr },
+    { PAGE_SHARE, 25, 12, 4, 2, MSG_RECEIVER_COUNT, ShowNoReceivers },
+    { PAGE_SHARE, 2, 5, 19, 11, -1, nullptr },
 };
 constexpr u32 kLayoutRows = sizeof kLayout / sizeof kLayout[0];
 
@@ -222,7 +283,9 @@ void DrawPage(AlbumWork *w, u32 page)
     if (Card(w) == nullptr) {
         return;
     }
-    TitleLayers_Load(w->config, page == PAGE_FRONT ? kFront : kBack, 1, w->heapId, "gift album");
+    if (page != PAGE_SHARE) {
+        TitleLayers_Load(w->config, page == PAGE_FRONT ? kFront : kBack, 1, w->heapId, "gift album");
+    }
     u16 tile = kFirstPageTile;
     for (u32 i = 0; i < kLayoutRows; i++) {
         const LayoutRow &row = kLayout[i];
@@ -285,19 +348,26 @@ void CloseDialogs(AlbumWork *w)
     }
 }
 
-// The card menu grows upward from row 17: read the back, erase, close.
+// The card menu grows upward from row 17: read the back, share (while
+// the card has shares left), erase, close.
 void OpenCardMenu(AlbumWork *w)
 {
     CloseMenu(w);
-    static const u32 kEntries[] = { MSG_READ_BACK, MSG_ERASE, MSG_CLOSE };
-    constexpr u32 count = 3;
+    u32 count = 0;
+    w->menuActions[count++] = MSG_READ_BACK;
+    if (Card(w) != nullptr && Card(w)->sharesLeft != 0) {
+        w->menuActions[count++] = MSG_SHARE;
+    }
+    w->menuActions[count++] = MSG_ERASE;
+    w->menuActions[count++] = MSG_CLOSE;
+    w->menuCount = count;
     Say(w, MSG_WHAT_NEXT);
     w->items = StringList_New(count, kHeapId);
     if (w->items == nullptr || w->loader == nullptr) {
         return;
     }
     for (u32 i = 0; i < count; i++) {
-        StringList_AddFromMessage(w->items, w->loader, kEntries[i], static_cast<intptr_t>(i));
+        StringList_AddFromMessage(w->items, w->loader, w->menuActions[i], static_cast<intptr_t>(i));
     }
     const WindowTemplate t = { kLayer, 18, static_cast<u8>(17 - 2 * count), 12, static_cast<u8>(2 * count),
         kTextPalette, static_cast<u16>(kMessageTile + 27 * 4) };
@@ -309,7 +379,7 @@ void OpenCardMenu(AlbumWork *w)
     m.window = &w->menuWindow;
     m.font = 0;
     m.columnCount = 1;
-    m.rowCount = count;
+    m.rowCount = static_cast<u8>(count);
     w->menu = ChoiceMenu_NewSimple(&m, 0, kHeapId);
     Window_PutAndCopy(&w->menuWindow);
 }
@@ -334,6 +404,18 @@ enum AlbumState : u32 {
     ST_ERASE_QUESTION,
     ST_ERASE_FAILED,
     ST_LEAVE,
+    ST_SHARE_QUESTION,
+    ST_SHARE_CONFIRM,
+    ST_SHARE_OPEN,
+    ST_SHARE_START,
+    ST_SHARE_INPUT,
+    ST_SHARE_CLOSE,
+    ST_SHARE_BACK,
+    ST_SHARE_SEND,
+    ST_SHARE_WAIT_END,
+    ST_SHARE_SAVE,
+    ST_SHARE_SAVED_SYNC,
+    ST_SHARE_DONE,
     ST_DONE,
 };
 
@@ -365,6 +447,9 @@ u32 HandleWaitFade(AlbumWork *w)
 {
     return ScreenWipe_IsDone() ? w->afterFade : ST_WAIT_FADE;
 }
+
+const WindowTemplate kShareYesNo = { kLayer, 24, 13, 6, 4, kTextPalette,
+    static_cast<u16>(kMessageTile + 27 * 4 + 12 * 8) };
 
 u32 HandleBrowse(AlbumWork *w)
 {
@@ -400,13 +485,20 @@ u32 HandleMenu(AlbumWork *w)
         return ST_MENU;
     }
     Sound_PlayEffect(kSoundChoice);
-    if (choice == 0) {
+    const u32 action = choice >= 0 && static_cast<u32>(choice) < w->menuCount ? w->menuActions[choice] : MSG_CLOSE;
+    if (action == MSG_SHARE) {
+        CloseMenu(w);
+        Say(w, MSG_SHARE_ASK);
+        w->yesNo = ChoiceMenu_NewYesNoWithPos(w->config, &kShareYesNo, kFrameTile, kFramePalette, 0, kHeapId);
+        return ST_SHARE_QUESTION;
+    }
+    if (action == MSG_READ_BACK) {
         CloseDialogs(w);
         Sound_PlayEffect(kSoundMove);
         DrawPage(w, PAGE_BACK);
         return ST_BACK_PAGE;
     }
-    if (choice == 1) {
+    if (action == MSG_ERASE) {
         CloseMenu(w);
         Say(w, GiftData_HasGiftOfCard(w->gifts, w->current) ? MSG_ERASE_ASK_WAITING : MSG_ERASE_ASK);
         const WindowTemplate t = { kLayer, 24, 13, 6, 4, kTextPalette,
@@ -487,6 +579,331 @@ u32 HandleLeave(AlbumWork *w)
     return ST_WAIT_FADE;
 }
 
+void ShowWaitIcon(AlbumWork *w)
+{
+    if (w->waitIcon == nullptr && Window_IsInUse(&w->message)) {
+        w->waitIcon = WindowFrame_NewWaitIcon(&w->message, kMessageFrameTile);
+    }
+}
+
+void HideWaitIcon(AlbumWork *w)
+{
+    if (w->waitIcon != nullptr) {
+        WindowFrame_RemoveWaitIcon(w->waitIcon);
+        w->waitIcon = nullptr;
+    }
+}
+
+// The save hook: steps the gift save once a frame. A failed save is told
+// and plays no success sound.
+void StepSaveHook(AlbumWork *w)
+{
+    if (!w->saveHook) {
+        return;
+    }
+    GiftSave_Step();
+    const u32 state = GiftSave_GetState();
+    if (state == GIFT_SAVE_DONE) {
+        w->saveHook = false;
+        Sound_PlayEffect(kSoundSaved);
+    } else if (state == GIFT_SAVE_FAILED) {
+        w->saveHook = false;
+        w->saveFailed = true;
+    }
+}
+
+u32 HandleShareQuestion(AlbumWork *w)
+{
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(w->yesNo, kHeapId);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return ST_SHARE_QUESTION;
+    }
+    w->yesNo = nullptr;
+    if (answer != 0) {
+        OpenCardMenu(w);
+        return ST_MENU;
+    }
+    Say(w, MSG_ASK_SOURCE);
+    w->yesNo = ChoiceMenu_NewYesNoWithPos(w->config, &kShareYesNo, kFrameTile, kFramePalette, 0, kHeapId);
+    return ST_SHARE_CONFIRM;
+}
+
+u32 HandleShareConfirm(AlbumWork *w)
+{
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(w->yesNo, kHeapId);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return ST_SHARE_CONFIRM;
+    }
+    w->yesNo = nullptr;
+    if (answer != 0) {
+        OpenCardMenu(w);
+        return ST_MENU;
+    }
+    StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, ST_SHARE_OPEN);
+    return ST_WAIT_FADE;
+}
+
+u32 HandleShareOpen(AlbumWork *w)
+{
+    CloseDialogs(w);
+    DrawPage(w, PAGE_SHARE);
+    return ST_SHARE_START;
+}
+
+// The copy: the card, its header from bytes 260-339, no shares of its own;
+// the header says a shared copy that keeps no allowance.
+void PrepareShare(AlbumWork *w)
+{
+    std::memcpy(&w->share.card, Card(w), sizeof w->share.card);
+    std::memcpy(&w->share.header, reinterpret_cast<const u8 *>(Card(w)) + offsetof(GiftCard, title),
+        sizeof w->share.header);
+    w->share.card.sharesLeft = 0;
+    w->share.header.flags = static_cast<u8>(
+        (w->share.header.flags & ~GIFT_CARD_FLAG_KEEP_SHARES) | GIFT_CARD_FLAG_SHARED_COPY);
+    for (u32 &order : w->joinOrder) {
+        order = kAbsent;
+    }
+    std::memset(w->listed, 0, sizeof w->listed);
+    w->nextJoin = 1;
+    w->receiversShown = 0;
+    w->cursor = 0;
+    w->saveFailed = false;
+    w->sent = false;
+    w->counted = false;
+}
+
+u32 HandleShareStart(AlbumWork *w)
+{
+    PrepareShare(w);
+    GiftLink_StartSender(&w->share, w->save, GIFT_LINK_MODE, kHeapId);
+    WirelessIcon_Show();
+    StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, ST_SHARE_INPUT);
+    return ST_WAIT_FADE;
+}
+
+// Receivers of link ids 1-4 in join order; the count of those present.
+u32 ListReceivers(AlbumWork *w)
+{
+    bool changed = false;
+    for (u32 n = 0; n < kReceiverSlots; n++) {
+        const bool here = GiftLink_GetProfile(n + 1) != nullptr;
+        if (here && !w->listed[n]) {
+            w->joinOrder[n] = w->nextJoin++;
+            changed = true;
+        } else if (!here && w->listed[n]) {
+            w->joinOrder[n] = kAbsent;
+            changed = true;
+        }
+        w->listed[n] = here;
+    }
+    u32 count = 0;
+    for (bool here : w->listed) {
+        count += here ? 1 : 0;
+    }
+    if (!changed) {
+        return count;
+    }
+    u32 order[GIFT_ALBUM_RECEIVERS];
+    GiftAlbum_OrderReceivers(w->joinOrder, order);
+    Window *list = &w->page[kLayoutRows - 1];
+    Window_FillColor(list, 0);
+    u32 line = 0;
+    for (u32 n : order) {
+        const TrainerInfo *profile = GiftLink_GetProfile(n + 1);
+        if (!w->listed[n] || profile == nullptr) {
+            continue;
+        }
+        String *raw = String_New(kStringLength, w->heapId);
+        String *text = String_New(kStringLength, w->heapId);
+        if (raw != nullptr && text != nullptr && w->loader != nullptr) {
+            StringTemplate_SetPlayerName(w->words, 0, profile);
+            MessageLoader_GetString(w->loader, MSG_RECEIVER_NAME, raw);
+            StringTemplate_Format(w->words, text, raw);
+            TextPrinter_AddWithColors(list, kShareFont, text, 0, line * kReceiverLineHeight, TEXT_PRINTER_INSTANT,
+                profile->gender == 0 ? kColorMale : kColorFemale, nullptr);
+            StringTemplate_SetNumber(w->words, 0, static_cast<s32>(profile->id & 0xFFFF), 5, NUMBER_FILL_ZEROS, 1);
+            MessageLoader_GetString(w->loader, MSG_RECEIVER_ID, raw);
+            StringTemplate_Format(w->words, text, raw);
+            TextPrinter_AddWithColors(list, kShareFont, text, kReceiverIdX, line * kReceiverLineHeight,
+                TEXT_PRINTER_INSTANT, kColorId, nullptr);
+        }
+        for (String *str : { raw, text }) {
+            if (str != nullptr) {
+                String_Free(str);
+            }
+        }
+        line++;
+    }
+    Window_PutAndCopy(list);
+    return count;
+}
+
+void ShowReceiverCount(AlbumWork *w, u32 count)
+{
+    Window *window = &w->page[kLayoutRows - 2];
+    Window_FillColor(window, 0);
+    StringTemplate_SetNumber(w->words, 0, static_cast<s32>(count), 1, NUMBER_FILL_SPACES, 1);
+    PrintEntry(w, window, MSG_RECEIVER_COUNT);
+    Window_PutAndCopy(window);
+}
+
+void EndShareLink(AlbumWork *w, u32 next)
+{
+    GiftLink_Destroy();
+    w->afterLinkEnd = next;
+}
+
+u32 HandleShareInput(AlbumWork *w)
+{
+    u32 count = 0;
+    if (GiftLink_Exists() != 0 && Comm_GetCurrentNetId() == 0 && Comm_IsPlayerConnected(0) != 0) {
+        GiftLink_SetBeaconData(reinterpret_cast<const u8 *>(&w->share));
+        count = ListReceivers(w);
+        if (count != w->receiversShown) {
+            ShowReceiverCount(w, count);
+            w->receiversShown = count;
+        }
+    }
+    const u32 keys = Input_NewKeys();
+    if (keys & INPUT_KEY_RIGHT) {
+        w->cursor = 1;
+    } else if (keys & INPUT_KEY_LEFT) {
+        w->cursor = 0;
+    }
+    if ((keys & INPUT_KEY_B) || ((keys & INPUT_KEY_A) && w->cursor == 1)) {
+        Sound_PlayEffect(kSoundChoice);
+        EndShareLink(w, ST_SHARE_CLOSE);
+        return ST_SHARE_WAIT_END;
+    }
+    if ((keys & INPUT_KEY_A) == 0) {
+        return ST_SHARE_INPUT;
+    }
+    Sound_PlayEffect(kSoundChoice);
+    if (count == 0) {
+        return ST_SHARE_INPUT;
+    }
+    CommTiming_StartSync(GIFT_LINK_SYNC_CONNECTED);
+    w->countdown = 1;
+    Say(w, MSG_SENDING);
+    ShowWaitIcon(w);
+    return ST_SHARE_SEND;
+}
+
+// One send counts once, whatever the number of receivers. A damaged gift
+// block is neither counted nor saved: the save is taken as failed.
+void CountShare(AlbumWork *w)
+{
+    GiftCard *card = GiftData_GetCard(w->gifts, w->current);
+    if (w->current >= GIFT_CARD_COUNT || card == nullptr || GiftData_IsCrcValid(w->save) == 0) {
+        w->saveFailed = true;
+        return;
+    }
+    if (card->timesShared != GIFT_SHARES_UNLIMITED) {
+        card->timesShared++;
+    }
+    if (card->sharesLeft != GIFT_SHARES_UNLIMITED && card->sharesLeft != 0) {
+        card->sharesLeft--;
+    }
+    SaveData_UpdateBlockCrc(SAVE_BLOCK_GIFT_DATA);
+    GiftSave_Start(w->save);
+    w->saveHook = true;
+    w->counted = true;
+}
+
+u32 HandleShareSend(AlbumWork *w)
+{
+    if (w->countdown > 0) {
+        w->countdown--;
+        return ST_SHARE_SEND;
+    }
+    if (!w->sent) {
+        if (!GiftCipher_EncipherForSend(&w->share, w->sendBuffer, kHeapId)) {
+            w->saveFailed = true;
+            return ST_SHARE_SAVED_SYNC;
+        }
+        w->sent = true;
+    }
+    // The queue may be full this frame; the body waits in the send buffer.
+    if (GiftLink_SendGift(w->sendBuffer, sizeof w->sendBuffer) == 0) {
+        return GiftLink_Exists() != 0 && Comm_GetConnectedCount() > 1 ? ST_SHARE_SEND : ST_SHARE_SAVED_SYNC;
+    }
+    CountShare(w);
+    return ST_SHARE_SAVE;
+}
+
+u32 HandleShareSave(AlbumWork *w)
+{
+    if (w->saveFailed) {
+        return ST_SHARE_SAVED_SYNC;
+    }
+    const u32 state = GiftSave_GetState();
+    if (state == GIFT_SAVE_WAITING) {
+        CommTiming_StartSync(GIFT_LINK_SYNC_SAVED);
+        return ST_SHARE_SAVED_SYNC;
+    }
+    return state == GIFT_SAVE_DONE ? ST_SHARE_SAVED_SYNC : ST_SHARE_SAVE;
+}
+
+// Receivers that left do not hold the sender back.
+u32 HandleShareSavedSync(AlbumWork *w)
+{
+    if (!w->saveFailed && Comm_GetConnectedCount() > 1 && CommTiming_IsSyncReached(GIFT_LINK_SYNC_SAVED) == 0) {
+        return ST_SHARE_SAVED_SYNC;
+    }
+    if (!w->saveFailed && GiftSave_GetState() == GIFT_SAVE_WAITING) {
+        GiftSave_Resume();
+    }
+    HideWaitIcon(w);
+    EndShareLink(w, ST_SHARE_DONE);
+    return ST_SHARE_WAIT_END;
+}
+
+u32 HandleShareWaitEnd(AlbumWork *w)
+{
+    return CommState_Exists() == 0 ? w->afterLinkEnd : ST_SHARE_WAIT_END;
+}
+
+u32 HandleShareDone(AlbumWork *w)
+{
+    // The last footer goes on after the link ended; its result decides
+    // the message.
+    if (w->saveHook) {
+        return ST_SHARE_DONE;
+    }
+    // Every receiver left before the body went out: nothing was shared.
+    if (!w->counted && !w->saveFailed) {
+        return ST_SHARE_CLOSE;
+    }
+    const u32 entry = w->saveFailed ? MSG_SAVE_FAILED : MSG_SHARED;
+    if (w->shownEntry != entry) {
+        Say(w, entry);
+        w->shownEntry = entry;
+    }
+    if ((Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) == 0) {
+        return ST_SHARE_DONE;
+    }
+    w->shownEntry = 0;
+    return ST_SHARE_CLOSE;
+}
+
+u32 HandleShareClose(AlbumWork *w)
+{
+    WirelessIcon_Destroy();
+    StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, ST_SHARE_BACK);
+    return ST_WAIT_FADE;
+}
+
+u32 HandleShareBack(AlbumWork *w)
+{
+    CloseDialogs(w);
+    bool used[GIFT_CARD_COUNT];
+    Used(w, used);
+    DrawPage(w, PAGE_FRONT);
+    OpenCardMenu(w);
+    StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, ST_MENU);
+    return ST_WAIT_FADE;
+}
+
 u32 (*const kHandlers[])(AlbumWork *) = {
     HandleSetUp,
     HandleWaitFade,
@@ -496,6 +913,18 @@ u32 (*const kHandlers[])(AlbumWork *) = {
     HandleEraseQuestion,
     HandleEraseFailed,
     HandleLeave,
+    HandleShareQuestion,
+    HandleShareConfirm,
+    HandleShareOpen,
+    HandleShareStart,
+    HandleShareInput,
+    HandleShareClose,
+    HandleShareBack,
+    HandleShareSend,
+    HandleShareWaitEnd,
+    HandleShareSave,
+    HandleShareSavedSync,
+    HandleShareDone,
 };
 constexpr u32 kHandlerCount = sizeof kHandlers / sizeof kHandlers[0];
 
@@ -534,6 +963,7 @@ s32 GiftAlbum_Main(Process *process, u32 *state)
         return 1;
     }
     *state = kHandlers[*state](w);
+    StepSaveHook(w);
     return *state == ST_DONE ? 1 : 0;
 }
 
@@ -542,6 +972,9 @@ s32 GiftAlbum_Exit(Process *process, u32 *)
     auto *w = static_cast<AlbumWork *>(Process_GetData(process));
     if (w != nullptr) {
         VBlank_SetCallback(nullptr, nullptr);
+        GiftLink_Destroy();
+        WirelessIcon_Destroy();
+        HideWaitIcon(w);
         CloseDialogs(w);
         RemovePage(w);
         if (w->loader != nullptr) {
@@ -594,6 +1027,21 @@ void GiftCardView_Draw(BgConfig *config, SaveData *save, const GiftCard *card, u
         StringTemplate_Free(w->words);
     }
     Heap_Free(w);
+}
+
+void GiftAlbum_OrderReceivers(const u32 *joinOrder, u32 *order)
+{
+    for (u32 i = 0; i < GIFT_ALBUM_RECEIVERS; i++) {
+        order[i] = i;
+    }
+    // A stable insertion sort: equal numbers keep the lower link id first.
+    for (u32 i = 1; i < GIFT_ALBUM_RECEIVERS; i++) {
+        for (u32 j = i; j > 0 && joinOrder[order[j]] < joinOrder[order[j - 1]]; j--) {
+            const u32 t = order[j];
+            order[j] = order[j - 1];
+            order[j - 1] = t;
+        }
+    }
 }
 
 u32 GiftAlbum_NextCard(const bool *used, u32 from, s32 step)

@@ -6,9 +6,16 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/link/wireless_icon.h"
 #include "game/online/gift/gift_album.h"
+#include "game/online/gift/gift_arrival_effect.h"
+#include "game/online/gift/gift_cipher.h"
 #include "game/online/gift/gift_distribution.h"
 #include "game/online/gift/gift_download.h"
+#include "game/online/gift/gift_link.h"
 #include "game/online/gift/gift_record.h"
 #include "game/online/gift/gift_save.h"
 #include "game/online/online_error.h"
@@ -61,6 +68,10 @@ constexpr u32 kLetterSpeed = 1;
 constexpr u32 kGiftPause = 60;
 constexpr u32 kErrorDigits = 5;
 constexpr u32 kObjLayer = 0x10;
+constexpr u32 kSearchFrames = 7200;
+constexpr u32 kBodyFrames = 600;
+constexpr u32 kSavedSyncFrames = 120;
+constexpr u32 kResumeFrames = 10;
 
 const WindowTemplate kMessageWindow = { kLayer, 2, 19, 27, 4, 0, 40 };
 const WindowTemplate kSourceWindow = { kLayer, 15, 9, 16, 8, 0, 292 };
@@ -98,9 +109,11 @@ enum GiftMessage : u32 {
     MSG_GIFTS_FULL = 21,
     MSG_RECEIVED_BEFORE = 22,
     MSG_NO_SENDER = 23,
+    MSG_PARTNER_LOST = 24,
     MSG_CARDS_FULL = 25,
     MSG_SAVE_FAILED = 26,
     MSG_NOT_FOR_GAME = 27,
+    MSG_LOST_WHILE_SAVING = 28,
     MSG_ASK_DISTRIBUTION = 77,
     MSG_ASK_ONLINE = 78,
 };
@@ -112,6 +125,16 @@ enum ReceptionState : u32 {
     ST_TOP_MENU = 3,
     ST_SOURCE_MENU = 4,
     ST_SOURCE_QUESTION = 5,
+    ST_LINK_SEARCH = 7,
+    ST_LINK_ACCEPT = 8,
+    ST_LINK_CONNECTING = 9,
+    ST_LINK_RECEIVING = 10,
+    ST_LINK_TAKE = 11,
+    ST_LINK_SAVING = 12,
+    ST_LINK_SAVED_SYNC = 13,
+    ST_LINK_LOST_SAVING = 14,
+    ST_LINK_DONE = 15,
+    ST_LINK_LOST = 16,
     ST_NO_SENDER = 17,
     ST_BACK_TO_TOP = 18,
     ST_CHECK = 19,
@@ -125,6 +148,8 @@ enum ReceptionState : u32 {
     ST_DIST_ACCEPT = 31,
     ST_DIST_WAIT = 32,
     ST_DIST_ACCEPTED = 33,
+    ST_DIST_SAVING = 34,
+    ST_DIST_SHOWN = 35,
     ST_DIST_DECLINED = 36,
     ST_REFUSE = 49,
     ST_PRINTING = 50,
@@ -164,10 +189,13 @@ struct GiftReceptionData {
     u32 receivedThrough;
     GiftPacket packet;
     u32 stepTimer;
+    u32 mainTimer;
+    s32 sender;
     u32 exitChoice;
     u32 source;
     u32 saveCancelled;
     bool saveHook;
+    u8 arrival; // the arrival effect's flag
     WaitIcon *waitIcon;
     GiftDownload download;
     GiftDistSession dist;
@@ -420,12 +448,17 @@ void StepSaveHook(GiftReceptionData *d)
     }
 }
 
+void EndGiftLink(GiftReceptionData *d);
+
 u32 Refuse(GiftReceptionData *d)
 {
     static const u32 kRefusals[] = { MSG_NOT_FOR_GAME, MSG_NOT_FOR_GAME, MSG_RECEIVED_BEFORE, MSG_GIFTS_FULL,
         MSG_CARDS_FULL, MSG_SHARED_COPY };
     CloseYesNo(d);
     const u32 result = d->checkResult <= GIFT_CHECK_SHARED_COPY ? d->checkResult : GIFT_CHECK_NOT_FOR_GAME;
+    if (result != GIFT_CHECK_SHARED_COPY && d->source == GIFT_SOURCE_HANDHELD) {
+        EndGiftLink(d);
+    }
     return PrintThenGo(d, kRefusals[result], result == GIFT_CHECK_SHARED_COPY ? ST_ACCEPT_AGAIN : ST_REFUSED);
 }
 
@@ -502,6 +535,8 @@ u32 HandleSourceMenu(GiftReceptionData *d)
     return ST_SOURCE_QUESTION;
 }
 
+u32 StartLinkSearch(GiftReceptionData *d);
+
 u32 HandleSourceQuestion(GiftReceptionData *d)
 {
     const intptr_t answer = ChoiceMenu_ProcessYesNo(d->yesNo, kHeapId);
@@ -531,9 +566,228 @@ u32 HandleSourceQuestion(GiftReceptionData *d)
         GiftDist_Begin(&d->dist, kHeapId);
         return ST_DIST_WAIT;
     default:
-        // No sender can be found over the wireless link yet.
+        return StartLinkSearch(d);
+    }
+}
+
+// The gift link's end on every way out of source 1.
+void EndGiftLink(GiftReceptionData *d)
+{
+    GiftLink_Destroy();
+    WirelessIcon_Destroy();
+    HideWaitIcon(d);
+}
+
+u32 StartLinkSearch(GiftReceptionData *d)
+{
+    Print(d, MSG_SEARCHING, false);
+    if (GiftLink_StartReceiver(d, d->save, GIFT_LINK_MODE, kHeapId) == 0) {
         return ST_NO_SENDER;
     }
+    d->mainTimer = kSearchFrames;
+    d->sender = -1;
+    WirelessIcon_Show();
+    ShowWaitIcon(d);
+    return ST_LINK_SEARCH;
+}
+
+// The main timer runs unless B is held down; true when B or its end stops.
+bool SearchEnds(GiftReceptionData *d)
+{
+    if (Input_NewKeys() & INPUT_KEY_B) {
+        return true;
+    }
+    if (d->mainTimer > 0) {
+        d->mainTimer--;
+    }
+    return d->mainTimer == 0;
+}
+
+// Once connected to the sender: lost when the link left its running state
+// or either end is no longer connected.
+bool LinkLost()
+{
+    if (GiftLink_IsConnected() == 0) {
+        return false;
+    }
+    const u32 own = Comm_GetCurrentNetId();
+    return CommState_GetState() != CommStateId::ChildRunning || own == 0 || Comm_IsPlayerConnected(own) == 0
+        || Comm_IsPlayerConnected(0) == 0;
+}
+
+u32 HandleLinkSearch(GiftReceptionData *d)
+{
+    const s32 found = GiftLink_FindSender(&d->packet.header);
+    if (found >= 0) {
+        d->sender = found;
+        HideWaitIcon(d);
+        d->checkResult = GiftCard_CheckReceivable(d->save, &d->packet.header, GIFT_SOURCE_HANDHELD);
+        ShowTitle(d);
+        Print(d, MSG_ACCEPT, false);
+        OpenYesNo(d);
+        return ST_LINK_ACCEPT;
+    }
+    if (!SearchEnds(d)) {
+        return ST_LINK_SEARCH;
+    }
+    EndGiftLink(d);
+    return ST_NO_SENDER;
+}
+
+u32 HandleLinkAccept(GiftReceptionData *d)
+{
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(d->yesNo, kHeapId);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return ST_LINK_ACCEPT;
+    }
+    d->yesNo = nullptr;
+    if (answer != 0) {
+        CloseTitle(d);
+        EndGiftLink(d);
+        return OpenSourceMenu(d);
+    }
+    if (d->checkResult != GIFT_CHECK_OK) {
+        return ST_REFUSE;
+    }
+    GiftLink_ConnectTo(static_cast<u32>(d->sender));
+    Print(d, MSG_RECEIVING, false);
+    ShowWaitIcon(d);
+    return ST_LINK_CONNECTING;
+}
+
+u32 HandleLinkConnecting(GiftReceptionData *d)
+{
+    if (LinkLost()) {
+        EndGiftLink(d);
+        return ST_LINK_LOST;
+    }
+    if (GiftLink_IsConnected() != 0 && CommTiming_IsSyncReached(GIFT_LINK_SYNC_CONNECTED) != 0) {
+        HideWaitIcon(d);
+        Print(d, MSG_SAVING, false);
+        ShowWaitIcon(d);
+        d->mainTimer = kBodyFrames;
+        return ST_LINK_RECEIVING;
+    }
+    if (!SearchEnds(d)) {
+        return ST_LINK_CONNECTING;
+    }
+    EndGiftLink(d);
+    return ST_NO_SENDER;
+}
+
+u32 HandleLinkReceiving(GiftReceptionData *d)
+{
+    if (GiftLink_IsGiftReceived() != 0) {
+        return ST_LINK_TAKE;
+    }
+    if (!SearchEnds(d) && !LinkLost()) {
+        return ST_LINK_RECEIVING;
+    }
+    EndGiftLink(d);
+    return ST_NO_SENDER;
+}
+
+// The body deciphered under the sender's address into the card and
+// checked as it entered; a card that fails is no gift.
+u32 HandleLinkTake(GiftReceptionData *d)
+{
+    const u8 *body = GiftLink_GetGiftBuffer();
+    const u8 *mac = GiftLink_GetSenderMac();
+    bool taken = body != nullptr && mac != nullptr;
+    if (taken) {
+        std::memcpy(&d->packet.card, body, sizeof d->packet.card);
+        taken = GiftCipher_DecipherReceived(&d->packet, mac, &d->packet.card, kHeapId);
+    }
+    if (taken) {
+        d->checkResult = GiftPacket_Check(d->save, &d->packet, GIFT_SOURCE_HANDHELD);
+        taken = d->checkResult == GIFT_CHECK_OK || d->checkResult == GIFT_CHECK_SHARED_COPY;
+    }
+    if (!taken) {
+        EndGiftLink(d);
+        d->checkResult = GIFT_CHECK_NOT_FOR_GAME;
+        return ST_REFUSE;
+    }
+    StoreGift(d);
+    return ST_LINK_SAVING;
+}
+
+u32 SaveFailed(GiftReceptionData *d)
+{
+    GiftSave_Cancel();
+    d->saveCancelled = 1;
+    d->packet.header.flags = static_cast<u8>(d->packet.header.flags & ~GIFT_CARD_FLAG_STORE_CARD);
+    EndGiftLink(d);
+    return PrintThenGo(d, MSG_SAVE_FAILED, ST_WAIT_KEY);
+}
+
+u32 HandleLinkSaving(GiftReceptionData *d)
+{
+    if (LinkLost()) {
+        GiftLink_Destroy();
+        WirelessIcon_Destroy();
+        d->saveCancelled = 1;
+        GiftSave_Cancel();
+        HideWaitIcon(d);
+        return ST_LINK_LOST_SAVING;
+    }
+    switch (GiftSave_GetState()) {
+    case GIFT_SAVE_WAITING:
+        CommTiming_StartSync(GIFT_LINK_SYNC_SAVED);
+        d->stepTimer = kSavedSyncFrames;
+        return ST_LINK_SAVED_SYNC;
+    case GIFT_SAVE_FAILED:
+        return SaveFailed(d);
+    default:
+        return ST_LINK_SAVING;
+    }
+}
+
+u32 HandleLinkSavedSync(GiftReceptionData *d)
+{
+    if (CommTiming_IsSyncReached(GIFT_LINK_SYNC_SAVED) != 0) {
+        GiftSave_Resume();
+        d->stepTimer = kResumeFrames;
+        return ST_LINK_DONE;
+    }
+    if (d->stepTimer > 0) {
+        d->stepTimer--;
+        return ST_LINK_SAVED_SYNC;
+    }
+    return SaveFailed(d);
+}
+
+u32 HandleLinkLostSaving(GiftReceptionData *d)
+{
+    CloseTitle(d);
+    d->packet.header.flags = static_cast<u8>(d->packet.header.flags & ~GIFT_CARD_FLAG_STORE_CARD);
+    return PrintThenGo(d, MSG_LOST_WHILE_SAVING, ST_WAIT_KEY);
+}
+
+u32 HandleLinkDone(GiftReceptionData *d)
+{
+    if (d->stepTimer > 0) {
+        d->stepTimer--;
+        return ST_LINK_DONE;
+    }
+    // The last footer may still fail after the partner agreed.
+    const u32 state = GiftSave_GetState();
+    if (state == GIFT_SAVE_FAILED) {
+        return SaveFailed(d);
+    }
+    if (state != GIFT_SAVE_DONE) {
+        return ST_LINK_DONE;
+    }
+    EndGiftLink(d);
+    Sound_PlayEffect(kSoundReceived);
+    return PrintThenGo(d, MSG_RECEIVED, ST_WAIT_KEY);
+}
+
+u32 HandleLinkLost(GiftReceptionData *d)
+{
+    Sound_PlayEffect(kSoundChoice);
+    Print(d, MSG_PARTNER_LOST, false);
+    CloseTitle(d);
+    return ST_BACK_TO_TOP;
 }
 
 u32 HandleNoSender(GiftReceptionData *d)
@@ -711,7 +965,54 @@ u32 HandleDistAccepted(GiftReceptionData *d)
 {
     ShowWaitIcon(d);
     StoreGift(d);
-    return ST_SAVING;
+    if (Gift_HasArrivalEffect(&d->packet.card.gift)) {
+        d->arrival = GIFT_EFFECT_RUNNING;
+        CloseTitle(d);
+        GiftEffect_Start(&d->arrival, kHeapId);
+    }
+    return ST_DIST_SAVING;
+}
+
+u32 HandleDistSaving(GiftReceptionData *d)
+{
+    switch (GiftSave_GetState()) {
+    case GIFT_SAVE_WAITING:
+        GiftSave_Resume();
+        return ST_DIST_SAVING;
+    case GIFT_SAVE_DONE:
+        break;
+    case GIFT_SAVE_FAILED:
+        HideWaitIcon(d);
+        // The effect goes on to its end rather than wait for a save that
+        // will not come.
+        if (d->arrival == GIFT_EFFECT_RUNNING) {
+            d->arrival = GIFT_EFFECT_SAVED;
+        }
+        d->packet.header.flags = static_cast<u8>(d->packet.header.flags & ~GIFT_CARD_FLAG_STORE_CARD);
+        return PrintThenGo(d, MSG_SAVE_FAILED, ST_WAIT_KEY);
+    default:
+        return ST_DIST_SAVING;
+    }
+    HideWaitIcon(d);
+    if (d->arrival == GIFT_EFFECT_IDLE) {
+        Sound_PlayEffect(kSoundReceived);
+        return PrintThenGo(d, MSG_RECEIVED, ST_SAVED);
+    }
+    WindowFrame_ClearMessageBox(&d->message, 0);
+    Window_ClearAndCopyToVram(&d->message);
+    Bg_ClearTilemap(d->config, kLayer);
+    Bg_ToggleLayer(kLayer, 0);
+    d->arrival = GIFT_EFFECT_SAVED;
+    return ST_DIST_SHOWN;
+}
+
+u32 HandleDistShown(GiftReceptionData *d)
+{
+    if (d->arrival != GIFT_EFFECT_IDLE) {
+        return ST_DIST_SHOWN;
+    }
+    Bg_ToggleLayer(kLayer, 1);
+    return PrintThenGo(d, MSG_RECEIVED, ST_SAVED);
 }
 
 u32 HandleDistDeclined(GiftReceptionData *d)
@@ -751,7 +1052,7 @@ u32 HandleAcceptAgain(GiftReceptionData *d)
 {
     d->checkResult = GIFT_CHECK_OK;
     OpenYesNo(d);
-    return ST_ACCEPT;
+    return d->source == GIFT_SOURCE_HANDHELD ? ST_LINK_ACCEPT : ST_ACCEPT;
 }
 
 u32 HandleWaitKey(GiftReceptionData *d)
@@ -804,6 +1105,16 @@ const StateRow kStates[] = {
     { ST_TOP_MENU, HandleTopMenu },
     { ST_SOURCE_MENU, HandleSourceMenu },
     { ST_SOURCE_QUESTION, HandleSourceQuestion },
+    { ST_LINK_SEARCH, HandleLinkSearch },
+    { ST_LINK_ACCEPT, HandleLinkAccept },
+    { ST_LINK_CONNECTING, HandleLinkConnecting },
+    { ST_LINK_RECEIVING, HandleLinkReceiving },
+    { ST_LINK_TAKE, HandleLinkTake },
+    { ST_LINK_SAVING, HandleLinkSaving },
+    { ST_LINK_SAVED_SYNC, HandleLinkSavedSync },
+    { ST_LINK_LOST_SAVING, HandleLinkLostSaving },
+    { ST_LINK_DONE, HandleLinkDone },
+    { ST_LINK_LOST, HandleLinkLost },
     { ST_NO_SENDER, HandleNoSender },
     { ST_BACK_TO_TOP, HandleBackToTop },
     { ST_CHECK, HandleCheck },
@@ -817,6 +1128,8 @@ const StateRow kStates[] = {
     { ST_DIST_ACCEPT, HandleDistAccept },
     { ST_DIST_WAIT, HandleDistWait },
     { ST_DIST_ACCEPTED, HandleDistAccepted },
+    { ST_DIST_SAVING, HandleDistSaving },
+    { ST_DIST_SHOWN, HandleDistShown },
     { ST_DIST_DECLINED, HandleDistDeclined },
     { ST_REFUSE, HandleRefuse },
     { ST_PRINTING, HandlePrinting },
@@ -840,6 +1153,7 @@ Handler HandlerOf(u32 state)
 void FreeScreen(GiftReceptionData *d)
 {
     GiftDist_Stop(&d->dist);
+    GiftLink_Destroy();
     CloseMenu(d);
     CloseYesNo(d);
     CloseTitle(d);

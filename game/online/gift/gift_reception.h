@@ -4,8 +4,8 @@
 // source, the offered gift checked against the saved game, its title and
 // the accept question, then the gift stored in the gift block, saved step
 // by step and the game restarted. Sources: the second slot (while a gift
-// cartridge is found), another handheld and a local distribution (neither
-// finds a sender yet) and the online download. Leaving goes back to the
+// cartridge is found), another handheld over the gift link, a local
+// distribution and the online download. Leaving goes back to the
 // title screen. Main thread only; one reception at a time.
 // Sources: gift_reception.cpp (the screen), gift_download.cpp (online).
 #include "game/system/memory/process.h"

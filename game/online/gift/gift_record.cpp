@@ -94,6 +94,25 @@ bool GiftPacket_IsSound(const GiftPacket *packet)
     if (std::memcmp(&packet->header, cardHeader, sizeof packet->header) != 0) {
         return false;
     }
+    return GiftPacket_IsGiftSound(packet);
+}
+
+bool GiftPacket_IsSharedCopySound(const GiftPacket *packet)
+{
+    // The sharer changes the header's allowance and copy bits only.
+    constexpr u8 kSharerBits = GIFT_CARD_FLAG_KEEP_SHARES | GIFT_CARD_FLAG_SHARED_COPY;
+    const auto *header = reinterpret_cast<const u8 *>(&packet->header);
+    const auto *cardHeader = reinterpret_cast<const u8 *>(&packet->card) + offsetof(GiftCard, title);
+    constexpr u32 kFlags = offsetof(GiftHeader, flags);
+    if (std::memcmp(header, cardHeader, kFlags) != 0 || header[kFlags + 1] != cardHeader[kFlags + 1]
+        || ((header[kFlags] ^ cardHeader[kFlags]) & ~kSharerBits) != 0) {
+        return false;
+    }
+    return GiftPacket_IsGiftSound(packet);
+}
+
+bool GiftPacket_IsGiftSound(const GiftPacket *packet)
+{
     const Gift *gift = &packet->card.gift;
     if (!Gift_IsKindValid(gift->kind) || packet->header.giftId >= GIFT_ID_COUNT) {
         return false;
@@ -109,7 +128,8 @@ u32 GiftPacket_Check(SaveData *save, const GiftPacket *packet, u32 source)
         return GIFT_CHECK_NOT_FOR_GAME;
     }
     // The marker carries no card worth checking.
-    if (!GiftHeader_IsResetMarker(&packet->header) && !GiftPacket_IsSound(packet)) {
+    const bool sound = source == GIFT_SOURCE_HANDHELD ? GiftPacket_IsSharedCopySound(packet) : GiftPacket_IsSound(packet);
+    if (!GiftHeader_IsResetMarker(&packet->header) && !sound) {
         return GIFT_CHECK_NOT_FOR_GAME;
     }
     return GiftCard_CheckReceivable(save, &packet->header, source);

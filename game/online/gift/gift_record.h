@@ -67,7 +67,13 @@ bool GiftHeader_IsResetMarker(const GiftHeader *header);
 u32 GiftCard_CheckReceivable(SaveData *save, const GiftHeader *header, u32 source);
 // Whether the card agrees with its header and holds a well-formed gift.
 bool GiftPacket_IsSound(const GiftPacket *packet);
-// The soundness check, then the receivable rules; a gift block whose CRC
+// The same for a copy shared from another handheld, whose header may
+// differ from its card in the allowance and copy bits (4 and 5) alone.
+bool GiftPacket_IsSharedCopySound(const GiftPacket *packet);
+// The gift alone: its kind, the id and a sound creature record.
+bool GiftPacket_IsGiftSound(const GiftPacket *packet);
+// The soundness check (a shared copy's from another handheld), then the
+// receivable rules; a gift block whose CRC
 // fails refuses every gift as not for this game.
 u32 GiftPacket_Check(SaveData *save, const GiftPacket *packet, u32 source);
 // Marks the id received and stores the card or its gift; today is the

@@ -173,6 +173,8 @@ TEST(GiftReception, TheGiftEntryLeadsToTheMenusAndASourceWithoutSenderBackToTheT
         { "top menu", Message(0), PressAndSee("top_menu.png", { SIM_BUTTON_A }), 10 },
         { "source menu", Message(1), PressAndSee("source_menu.png", { SIM_BUTTON_A }), 10 },
         { "question", Message(2), Press({ SIM_BUTTON_A }), 10 },
+        // The search for a sharing handheld runs until B.
+        { "searching", Message(3), Press({ SIM_BUTTON_B }), 10 },
         { "no sender", Message(23), [] {
              std::printf("no sender shown\n");
              test::PressOnce({ SIM_BUTTON_A });
@@ -210,6 +212,7 @@ TEST(GiftAlbum, TheCardIsShownFlippedAndErasedWithItsWaitingGift)
         { "back", [] { return test::IsShowing(GiftAlbum_ProcessTemplate) && SharesLetters() == kUnlimitedLetters; },
             PressAndSee("card_back.png", { SIM_BUTTON_B }), 10 },
         { "menu again", AlbumMessage(36), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "past share", Always(), Press({ SIM_BUTTON_DOWN }), 3 },
         { "erase", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "erase question", AlbumMessage(62), Press({ SIM_BUTTON_UP }), 10 },
         { "yes", Always(), Press({ SIM_BUTTON_A }), 3 },
@@ -282,6 +285,7 @@ TEST(GiftAlbum, AFailedEraseSaveIsToldBeforeLeaving)
         { "view cards", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "front", Showing(GiftAlbum_ProcessTemplate), Press({ SIM_BUTTON_A }), 20 },
         { "card menu", AlbumMessage(36), Press({ SIM_BUTTON_DOWN }), 10 },
+        { "past share", Always(), Press({ SIM_BUTTON_DOWN }), 3 },
         { "erase", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "erase question", AlbumMessage(62), [] {
              // The backup device is gone: the save fails.
@@ -314,6 +318,30 @@ TEST(GiftAlbum, NextCardWrapsAndStaysOnASingleCard)
     EXPECT_EQ(GiftAlbum_NextCard(ends, 0, -1), 2u);
     const bool none[3] = { false, false, false };
     EXPECT_EQ(GiftAlbum_NextCard(none, 2, 1), 2u);
+}
+
+TEST(GiftAlbum, ReceiversAreListedInJoinOrderNotByLinkId)
+{
+    constexpr u32 kOut = GIFT_ALBUM_ABSENT;
+    struct Case {
+        const char *name;
+        u32 join[GIFT_ALBUM_RECEIVERS];
+        u32 order[GIFT_ALBUM_RECEIVERS];
+    };
+    const Case cases[] = {
+        { "in link-id order", { 1, 2, 3, 4 }, { 0, 1, 2, 3 } },
+        { "link id 3 joined first", { 2, kOut, 1, kOut }, { 2, 0, 1, 3 } },
+        { "all in reverse", { 4, 3, 2, 1 }, { 3, 2, 1, 0 } },
+        { "a gap left by one who left", { kOut, 5, kOut, 2 }, { 3, 1, 0, 2 } },
+        { "nobody", { kOut, kOut, kOut, kOut }, { 0, 1, 2, 3 } },
+    };
+    for (const Case &c : cases) {
+        u32 order[GIFT_ALBUM_RECEIVERS];
+        GiftAlbum_OrderReceivers(c.join, order);
+        EXPECT_EQ(std::vector<u32>(order, order + GIFT_ALBUM_RECEIVERS),
+            std::vector<u32>(c.order, c.order + GIFT_ALBUM_RECEIVERS))
+            << c.name;
+    }
 }
 
 TEST(GiftReception, WithoutTheFlagTheMenuKeepsContinueAndNewGame)

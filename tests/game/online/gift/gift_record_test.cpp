@@ -138,6 +138,45 @@ TEST_F(GiftRecordTest, APacketThatDisagreesWithItselfIsRefused)
     }
 }
 
+// A copy from another handheld: its header may say "shared, no allowance"
+// while its card keeps the sharer's flags; anything else that disagrees,
+// or a card that is no gift, is refused.
+TEST_F(GiftRecordTest, ASharedCopyMayDifferInItsCopyBitsOnly)
+{
+    struct Case {
+        const char *name;
+        void (*apply)(GiftPacket *packet);
+        u32 result;
+    };
+    const Case cases[] = {
+        { "as the sharer sends it", [](GiftPacket *p) {
+             p->header.flags = static_cast<u8>((p->header.flags & ~GIFT_CARD_FLAG_KEEP_SHARES) | GIFT_CARD_FLAG_SHARED_COPY);
+         },
+            GIFT_CHECK_SHARED_COPY },
+        { "copy bit only", [](GiftPacket *p) { p->header.flags |= GIFT_CARD_FLAG_SHARED_COPY; }, GIFT_CHECK_SHARED_COPY },
+        { "the store bit differs", [](GiftPacket *p) { p->header.flags ^= GIFT_CARD_FLAG_STORE_CARD; },
+            GIFT_CHECK_NOT_FOR_GAME },
+        { "the id differs", [](GiftPacket *p) { p->card.giftId = 6; }, GIFT_CHECK_NOT_FOR_GAME },
+        { "the title differs", [](GiftPacket *p) { p->card.title[0] ^= 1; }, GIFT_CHECK_NOT_FOR_GAME },
+        { "byte 79 differs", [](GiftPacket *p) { p->card.reserved339 = 1; }, GIFT_CHECK_NOT_FOR_GAME },
+        { "deciphered under another key", [](GiftPacket *p) {
+             for (u32 i = 0; i < sizeof p->card; i++) {
+                 reinterpret_cast<u8 *>(&p->card)[i] ^= static_cast<u8>(0x5A + i);
+             }
+         },
+            GIFT_CHECK_NOT_FOR_GAME },
+    };
+    for (const Case &c : cases) {
+        GiftPacket packet = MakeGiftPacket({ .flags = GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_KEEP_SHARES });
+        c.apply(&packet);
+        EXPECT_EQ(GiftPacket_Check(save_, &packet, GIFT_SOURCE_HANDHELD), c.result) << c.name;
+    }
+    // Other sources keep the exact agreement.
+    GiftPacket copy = MakeGiftPacket({ .flags = GIFT_CARD_FLAG_STORE_CARD });
+    copy.header.flags |= GIFT_CARD_FLAG_SHARED_COPY;
+    EXPECT_EQ(GiftPacket_Check(save_, &copy, GIFT_SOURCE_ONLINE), GIFT_CHECK_NOT_FOR_GAME);
+}
+
 TEST_F(GiftRecordTest, ACreatureGiftNeedsAClosedRecordWithItsSum)
 {
     for (u16 kind : { u16 { 1 }, u16 { 2 }, u16 { 13 } }) {

@@ -8,9 +8,11 @@
 // beaconing over the transport, gives its gift to the game.
 #include "game/data/link/gift_data.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/online/gift/gift_arrival_effect.h"
 #include "game/online/gift/gift_dist_receiver.h"
 #include "game/online/gift/gift_reception.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/numbers/random.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
@@ -195,6 +197,63 @@ TEST(GiftDistReception, ADistributedGiftIsCheckedStoredAndSaved)
         return 0;
     });
     EXPECT_NE(saved.output.find("received bit 1, card 1, gift kind 4, crc 1\n"), std::string::npos) << saved.output;
+}
+
+// Upper-screen sparks on show and still moving, or those done.
+u32 Sparks(bool done)
+{
+    const GiftEffectParticle *p = GiftEffect_GetParticles(0);
+    u32 n = 0;
+    for (u32 i = 0; p != nullptr && i < GIFT_EFFECT_PARTICLES; i++) {
+        n += done ? (p[i].done ? 1 : 0) : (p[i].shown && !p[i].done ? 1 : 0);
+    }
+    return n;
+}
+
+// An item gift whose value asks for it plays the arrival effect while it
+// saves; the received message follows once the effect has ended.
+TEST(GiftDistReception, AQualifyingGiftArrivesWithTheEffectWhileItSaves)
+{
+    test::TempDir dir;
+    WriteGiftSave();
+    GiftPacket packet = test::MakeGiftPacket({ .kind = 3, .id = kGiftId, .flags = GIFT_CARD_FLAG_ONCE });
+    packet.card.gift.payload[0] = 17;
+    packet.card.gift.payload[4] = 1;
+    test::SyncGiftHeader(&packet);
+    gBeacons = Distribution(packet, GIFT_PACKET_SIZE);
+    std::vector<TitleStage> stages = ToDistributionSearch();
+    const std::vector<TitleStage> rest = {
+        { "accept", Message(4), [] {
+             // The sparks' places are drawn from the game's generator.
+             Random_SetSeed(268);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            10 },
+        { "effect", [] { return GiftEffect_IsRunning() != 0; }, [] { std::printf("effect running\n"); }, 1 },
+        { "gathering", [] { return GiftEffect_GetState() == 2 && Sparks(false) >= 30; },
+            [] { test::CompareScreenWithGolden(__FILE__, "effect_gather.png"); }, 1 },
+        { "glow", [] { return GiftEffect_GetState() == 2 && Sparks(true) >= 60; },
+            [] { test::CompareScreenWithGolden(__FILE__, "effect_glow.png"); }, 1 },
+        { "received", Message(8), [] {
+             std::printf("received shown, effect running %u\n", GiftEffect_IsRunning());
+         },
+            10 },
+    };
+    stages.insert(stages.end(), rest.begin(), rest.end());
+    test::ChildResult child = test::RunTitleScript(Options(), stages);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectInOrder(child.output, { "effect running\n", "received shown, effect running 0\n" });
+    for (const char *golden : { "effect_gather.png", "effect_glow.png" }) {
+        EXPECT_NE(child.output.find(std::string("golden ") + golden + ": 0\n"), std::string::npos)
+            << golden << "\n" << child.output;
+    }
+    test::ChildResult saved = test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        GiftData *block = GiftData_FromSave(save);
+        std::printf("received bit %u, gift kind %u\n", GiftData_IsReceived(block, kGiftId), block->gifts[0].kind);
+        return 0;
+    });
+    EXPECT_NE(saved.output.find("received bit 1, gift kind 3\n"), std::string::npos) << saved.output;
 }
 
 TEST(GiftDistReception, WhatIsNoGiftEndsInNoSenderAndLeavesTheSave)
