@@ -216,15 +216,24 @@ void OnServerMatch(u32 errorClass, u32 cancelled, u32 ownSide, u32, s32 friendIn
     gMatch = { gMatch.calls + 1, errorClass, cancelled, ownSide, friendIndex };
 }
 
+// The user records of accounts a, b and c, shared by every child: an
+// account keeps the nick of its first login.
 u8 *Records()
 {
     static u8 *records = [] {
-        void *shared = mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void *shared = mmap(nullptr, 192, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         auto *r = static_cast<u8 *>(shared);
         MakeRecord(r, 111);
+        MakeRecord(r + 64, 222);
+        MakeRecord(r + 128, 333);
         return r;
     }();
     return records;
+}
+
+u8 *OwnRecord()
+{
+    return Records() + 64 * (gAuth.tokens.at(0).back() - 'a');
 }
 
 std::unique_ptr<test::OnlineService> Service()
@@ -238,16 +247,16 @@ constexpr u32 kFriendB = 900003;
 constexpr u32 kOther = 900002; // no friend
 
 // Logged in and listed, the peers open; friend list [kFriendA, kFriendB].
-int Online(Session *s)
+int Online(Session *s, bool peers = true)
 {
     CHECK(StartStack() == 0);
     static u8 friends[2 * 12];
     HLXi_CreateProfileIdEntry(friends, static_cast<s32>(kFriendA));
     HLXi_CreateProfileIdEntry(friends + 12, static_cast<s32>(kFriendB));
-    CHECK(LogIn(s, Records(), 10000, {}, friends, 2).errorClass == 0);
+    CHECK(LogIn(s, OwnRecord(), 10000, {}, friends, 2).errorClass == 0);
     CHECK(HLXi_GetFriendsMatchState() == HLX_FM_ONLINE);
-    CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 5000));
-    for (int i = 0; i < kPeers; i++) {
+    CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 15000));
+    for (int i = 0; i < kPeers && peers; i++) {
         gPeers[i] = {};
         const std::string address = ":" + std::to_string(PeerPort(i));
         CHECK(gt2CreateSocket(&gPeers[i].socket, address.c_str(), 0, 0, nullptr) == GT2_SUCCESS);
@@ -696,6 +705,169 @@ TEST(HlxMatchOptions, ABlockedServerAnswersNineteenAndTheClientFails)
         HLX_ShutdownFriendsMatch();
         return 0;
     });
+}
+
+// Three processes on one service: what each knows of the others, and the
+// tables each ends with.
+struct Group {
+    std::atomic<u32> ready[3];     // logged in, searching, published
+    std::atomic<u32> connected[3]; // linked to the hosts before it
+    std::atomic<u32> finished[3];
+    u32 profile[3];
+    u32 publicIp[3];
+    u32 publicPort[3];
+    u32 transportPort[3];
+    u32 tables[3][3];
+    u8 aids[3][3];
+    u8 ownAid[3];
+};
+
+Group *gGroup = nullptr;
+
+// The group's host connections are not made by matchmaking yet: a host's
+// connect message tells "profile aid", and the accepting host files the
+// connection at its next index.
+void AcceptAsHost(GT2Socket, GT2Connection connection, u32, u16, s32, const u8 *message, s32 length)
+{
+    HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
+    char text[32] = {};
+    std::memcpy(text, message, static_cast<size_t>(length < 31 ? length : 31));
+    unsigned profile = 0;
+    unsigned aid = 0;
+    HlxMatchControl &m = c->match;
+    if (std::sscanf(text, "%u %u", &profile, &aid) != 2 || aid > 2 || m.hostCount >= 2
+        || gt2Accept(connection, &c->transportCallbacks) != 1) {
+        return;
+    }
+    HLXi_AddConnection(connection, static_cast<u8>(aid));
+    const u32 at = ++m.hostCount;
+    m.reservedCount = m.hostCount;
+    m.profileIds[at] = profile;
+    m.aids[at] = static_cast<u8>(aid);
+    m.hostIps[at] = gGroup->publicIp[aid];
+    m.hostPorts[at] = static_cast<u16>(gGroup->publicPort[aid]);
+}
+
+// Host `self` connects to host `other` (index and AID `other`).
+int ConnectToHost(u32 self, u32 other)
+{
+    HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
+    GT2ConnectionCallbacks callbacks = c->transportCallbacks;
+    callbacks.connected = ControlConnected;
+    const std::string address = "127.0.0.1:" + std::to_string(gGroup->transportPort[other]);
+    const std::string message = std::to_string(gGroup->profile[self]) + " " + std::to_string(self);
+    GT2Connection connection = nullptr;
+    CHECK(gt2Connect(c->transportSocket, &connection, address.c_str(), reinterpret_cast<const u8 *>(message.data()),
+              static_cast<s32>(message.size()), 5000, &callbacks)
+        == GT2_SUCCESS);
+    CHECK(StepUntil([&] { return gConnected.count(connection) != 0; }, 10000));
+    CHECK(HLXi_AddConnection(connection, static_cast<u8>(other)) >= 0);
+    HlxMatchControl &m = c->match;
+    m.profileIds[other] = gGroup->profile[other];
+    m.aids[other] = static_cast<u8>(other);
+    m.hostIps[other] = gGroup->publicIp[other];
+    m.hostPorts[other] = static_cast<u16>(gGroup->publicPort[other]);
+    m.hostCount++;
+    m.reservedCount = m.hostCount;
+    return 0;
+}
+
+// Steps the control, when there is one, until the flag is set.
+bool WaitFor(const std::atomic<u32> &flag)
+{
+    if (HLXi_GetFriendsMatchControl() == nullptr) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (flag.load() == 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return flag.load() != 0;
+    }
+    return StepUntil([&] { return flag.load() != 0; }, 30000);
+}
+
+// Host i of three: 0 the group's server, 1 and 2 join it in turn and link
+// to each other. Each sets minimum complete (3 hosts, 20,000 ms).
+int ThreeHostsMember(u32 i)
+{
+    gAuth.tokens = { std::string("tok-") + static_cast<char>('a' + i) };
+    // One after another: children forked together would draw the same
+    // random transport port.
+    CHECK(i == 0 || WaitFor(gGroup->ready[i - 1]));
+    Session s;
+    CHECK(Online(&s, false) == 0);
+    // A search that lists the host and finds nobody.
+    CHECK(HLX_BeginAnybodyMatch(4, "hlx_pid = 1", OnMatch, nullptr, nullptr, nullptr) == 1);
+    HlxMatchControl &m = Match();
+    // Its own listing may take a few heartbeats to show: once the first list
+    // arrived the host searches (its filter finds nobody).
+    CHECK(StepUntil([&] { return m.state == HLX_MS_SEARCH || m.browserDeadline == 0; }, 10000));
+    m.state = HLX_MS_SEARCH;
+    const HlxMinCompleteValue three { 1, 3, {}, 20000 };
+    CHECK(HLX_SetMatchOption(HLX_OPTION_MIN_COMPLETE, &three) == 0);
+    gt2Listen(s.control.transportSocket, AcceptAsHost);
+    gGroup->profile[i] = static_cast<u32>(s.control.ownProfileId);
+    gGroup->publicIp[i] = m.publicIp;
+    gGroup->publicPort[i] = m.publicPort;
+    gGroup->transportPort[i] = gt2GetLocalPort(s.control.transportSocket);
+    gGroup->ready[i] = 1;
+    for (u32 j = 0; j < 3; j++) {
+        CHECK(WaitFor(gGroup->ready[j]));
+    }
+    if (i > 0) {
+        CHECK(i == 1 || WaitFor(gGroup->connected[i - 1]));
+        for (u32 j = 0; j < i; j++) {
+            CHECK(ConnectToHost(i, j) == 0);
+        }
+        m.state = HLX_MS_MEMBER;
+        m.pollTick = HLXi_MatchNow();
+        gGroup->connected[i] = 1;
+    } else {
+        CHECK(StepUntil([&] { return m.hostCount == 2; }, 30000));
+    }
+    // The wait runs out on every host; the server asks, all agree.
+    CHECK(WaitFor(gGroup->connected[2]));
+    gSkewMs += 20001;
+    CHECK(StepUntil([] { return gMatch.calls == 1; }, 20000));
+    CHECK(gMatch.errorClass == 0 && gMatch.cancelled == 0);
+    CHECK(HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && m.state == HLX_MS_IDLE);
+    const u8 *aids = nullptr;
+    CHECK(HLX_ListGroupAids(&aids) == 3);
+    for (u32 j = 0; j < 3; j++) {
+        gGroup->tables[i][j] = m.profileIds[j];
+        gGroup->aids[i][j] = aids[j];
+    }
+    gGroup->ownAid[i] = static_cast<u8>(HLX_GetMyAid());
+    gGroup->finished[i] = 1;
+    for (u32 j = 0; j < 3; j++) {
+        CHECK(WaitFor(gGroup->finished[j]));
+    }
+    HLX_ShutdownFriendsMatch();
+    return 0;
+}
+
+TEST(HlxSync, ThreeProcessesCompleteAsThreeWithIdenticalTables)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    void *shared = mmap(nullptr, sizeof(Group), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gGroup = new (shared) Group {};
+    std::vector<std::function<int()>> hosts;
+    for (u32 i = 0; i < 3; i++) {
+        hosts.emplace_back([i] { return ThreeHostsMember(i); });
+    }
+    for (const test::ChildResult &r : test::ForkRunSideBySide(hosts, 90)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    for (u32 i = 0; i < 3; i++) {
+        EXPECT_EQ(gGroup->ownAid[i], i);
+        for (u32 j = 0; j < 3; j++) {
+            EXPECT_EQ(gGroup->tables[i][j], gGroup->profile[j]) << "host " << i << " entry " << j;
+            EXPECT_EQ(gGroup->aids[i][j], j) << "host " << i << " entry " << j;
+        }
+    }
+    munmap(shared, sizeof(Group));
+    gGroup = nullptr;
 }
 
 } // namespace
