@@ -360,6 +360,37 @@ TEST(HlxMatchOptions, SettingsAndQueriesFollowTheirRules)
     });
 }
 
+TEST(HlxSync, TheHostsWaitIsHalfItsLatencyWithinSixteenBits)
+{
+    const std::pair<s32, u16> cases[] = { { 0, 0 }, { -5, 0 }, { 1, 0 }, { 600, 300 }, { 131069, 65534 },
+        { 131070, 65535 }, { 131071, 65535 }, { 200000, 65535 }, { 0x7FFFFFFF, 65535 } };
+    for (const auto &[latency, wait] : cases) {
+        EXPECT_EQ(HLX_SyncWaitFromLatency(latency), wait) << latency;
+    }
+}
+
+TEST(HlxMatchOptions, MinimumCompleteLetsAFriendsMatchStartWithFewerFriends)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        const u8 two[] = { 0, 1 };
+        // Two listed friends for a group of four: too few...
+        CHECK(HLX_BeginFriendsMatch(two, 2, 4, 0, OnMatch, nullptr, nullptr, nullptr) == 1);
+        CHECK(gMatch.calls == 1 && gMatch.errorClass == 10 && HLXi_GetFriendsMatchState() == HLX_FM_ONLINE);
+        HLX_ClearError();
+        // ...unless three may complete.
+        const HlxMinCompleteValue three { 1, 3, {}, 20000 };
+        CHECK(HLX_SetMatchOption(HLX_OPTION_MIN_COMPLETE, &three) == 0);
+        CHECK(HLX_BeginFriendsMatch(two, 2, 4, 0, OnMatch, nullptr, nullptr, nullptr) == 1);
+        CHECK(gMatch.calls == 1 && Match().state == HLX_MS_RESERVING);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 TEST(HlxSync, AHostTakesItsPlaceFromTheServersRequestAndCompletesOnDone)
 {
     auto service = Service();
