@@ -304,8 +304,3 @@ void HLXi_ResetMatchOptions(u32 freeRecord)
     sConnectBlockEnabled = 0;
     sConnectBlockActive = 0;
 }
-
-const HlxMatchOption *HLXi_GetMatchOptionRecord()
-{
-    return sOption;
-}

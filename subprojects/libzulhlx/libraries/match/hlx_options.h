@@ -64,4 +64,3 @@ void HLXi_ArmConnectBlock();
 u32 HLXi_MinCompleteAllows(s32 friendCount);
 // Both clear the connect block; freeRecord also frees option 0's record.
 void HLXi_ResetMatchOptions(u32 freeRecord);
-const HlxMatchOption *HLXi_GetMatchOptionRecord();

@@ -351,9 +351,10 @@ TEST(HlxMatchOptions, SettingsAndQueriesFollowTheirRules)
         CHECK(HLX_IsConnectBlocked() == 0);
         HLXi_ArmConnectBlock();
         CHECK(HLX_SetMatchOption(1, &on) == 0 && HLX_IsConnectBlocked() == 0);
+        // Shutdown frees the record and lifts the block.
         HLX_ShutdownMatch();
-        CHECK(HLXi_GetMatchOptionRecord() == nullptr);
         HLX_InitMatch(&match, nullptr, nullptr, nullptr, "g", "k", nullptr, 0);
+        CHECK(HLX_GetMatchOption(0, out, &size) == 0 && size == 0);
         CHECK(HLX_GetMatchOption(1, out, &size) == 0 && out[0] == 0);
         HLX_ShutdownMatch();
         return 0;
