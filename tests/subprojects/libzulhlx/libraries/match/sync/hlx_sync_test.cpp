@@ -902,4 +902,225 @@ TEST(HlxSync, ThreeProcessesCompleteAsThreeWithIdenticalTables)
     gGroup = nullptr;
 }
 
+// A server-type group over three processes whose players list each other,
+// so that match commands travel as buddy texts through the presence
+// service: the server takes client 1, completes with it, then client 2
+// asks. Without the connect block client 2 is accepted and gives up, and
+// the server and client 1 re-synchronise; with it client 2 is refused.
+struct Trio {
+    std::atomic<u32> online[3];
+    std::atomic<u32> mutual[3];
+    std::atomic<u32> serverPort;
+    std::atomic<u32> firstGroup[2]; // server, client 1 completed
+    std::atomic<u32> resynced[2];
+    std::atomic<u32> secondDone;
+    s32 profile[3];
+    u32 errorClass[3];
+    u32 cancelled[3];
+    s32 friendIndex[3];
+    u8 ownAid[3];
+};
+Trio *gTrio = nullptr;
+
+struct ServerEvents {
+    int calls = 0;
+    u32 errorClass = 99, cancelled = 99;
+    s32 friendIndex = 99;
+};
+ServerEvents gEvents;
+
+void OnTrioMatch(u32 errorClass, u32 cancelled, u32, u32, s32 friendIndex, void *)
+{
+    gEvents = { gEvents.calls + 1, errorClass, cancelled, friendIndex };
+}
+
+bool WaitFlag(const std::atomic<u32> &flag, int limitMs = 30000)
+{
+    return StepUntil([&] { return flag.load() != 0; }, limitMs);
+}
+
+void RosterDone(u32, u32, void *param)
+{
+    *static_cast<bool *>(param) = true;
+}
+
+// Player 111 + i logs in listing the other two by login id and ends with
+// both as mutual friends.
+int TrioOnline(u32 i, Session *s, u8 *friends)
+{
+    if (i > 0) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (gTrio->online[i - 1].load() == 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    CHECK(StartStack() == 0);
+    gAuth.tokens = { std::string("tok-") + static_cast<char>('a' + i) };
+    u32 k = 0;
+    for (u32 j = 0; j < 3; j++) {
+        if (j != i) {
+            LoginIdEntry(friends + 12 * k++, 111 * (j + 1));
+        }
+    }
+    CHECK(LogIn(s, OwnRecord(), 10000, {}, friends, 2).errorClass == 0);
+    gTrio->profile[i] = s->control.ownProfileId;
+    gTrio->online[i] = 1;
+    for (u32 j = 0; j < 3; j++) {
+        CHECK(WaitFlag(gTrio->online[j]));
+    }
+    bool synced = false;
+    CHECK(HLX_BeginRosterUpdate(nullptr, RosterDone, &synced, nullptr, nullptr, nullptr, nullptr) == 1);
+    CHECK(StepUntil([&] { return synced && HLX_IsMutualFriend(friends) == 1 && HLX_IsMutualFriend(friends + 12) == 1; },
+        20000));
+    CHECK(StepUntil([] { return Match().publicIp != 0; }, 15000));
+    gTrio->mutual[i] = 1;
+    for (u32 j = 0; j < 3; j++) {
+        CHECK(WaitFlag(gTrio->mutual[j]));
+    }
+    return 0;
+}
+
+int TrioServer(bool blocked)
+{
+    Session s;
+    static u8 friends[2 * 12];
+    CHECK(TrioOnline(0, &s, friends) == 0);
+    const u32 on = blocked ? 1 : 0;
+    CHECK(HLX_SetMatchOption(HLX_OPTION_CONNECT_BLOCK, &on) == 0);
+    CHECK(HLX_BeginServerMode(3, OnTrioMatch, nullptr, nullptr, nullptr) == 1);
+    HlxMatchControl &m = Match();
+    gTrio->serverPort = gt2GetLocalPort(s.control.transportSocket);
+    // Client 1 reserves and connects; the handover of a lone newcomer is
+    // done at once, and its synchronisation follows.
+    CHECK(StepUntil([&] { return m.hostCount == 1 && m.state == HLX_MS_ACCEPTED; }, 20000));
+    m.reservationLocked = 0;
+    m.reservationHolder = 0;
+    m.closingProfileId = m.profileIds[1];
+    CHECK(HLXi_StartCompletionSync() == 1);
+    CHECK(StepUntil([] { return gEvents.calls == 1; }, 10000));
+    CHECK(gEvents.errorClass == 0 && gEvents.cancelled == 0 && m.state == HLX_MS_SERVER_WAITING);
+    CHECK(HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && HLX_IsConnectBlocked() == (blocked ? 1u : 0u));
+    gTrio->firstGroup[0] = 1;
+    if (!blocked) {
+        CHECK(StepUntil([] { return gEvents.calls == 2; }, 20000));
+        CHECK(m.state == HLX_MS_SERVER_WAITING && m.hostCount == 1);
+        gTrio->resynced[0] = 1;
+    }
+    gTrio->errorClass[0] = gEvents.errorClass;
+    gTrio->cancelled[0] = gEvents.cancelled;
+    gTrio->friendIndex[0] = gEvents.friendIndex;
+    CHECK(WaitFlag(gTrio->secondDone));
+    StepFor(300);
+    HLX_ShutdownFriendsMatch();
+    return 0;
+}
+
+int TrioFirstClient(bool blocked)
+{
+    Session s;
+    static u8 friends[2 * 12];
+    CHECK(TrioOnline(1, &s, friends) == 0);
+    CHECK(WaitFlag(gTrio->serverPort));
+    CHECK(StepUntil([] { return HLX_ReadFriendStatus(friends, nullptr) == 6; }, 10000));
+    CHECK(HLX_BeginServerJoin(0, OnTrioMatch, nullptr, nullptr, nullptr) == 1);
+    HlxMatchControl &m = Match();
+    // Accepted, it looks the server up; the route is made here.
+    CHECK(StepUntil([&] { return m.state == HLX_MS_ROUTE; }, 20000));
+    HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
+    GT2ConnectionCallbacks callbacks = c->transportCallbacks;
+    callbacks.connected = ControlConnected;
+    const std::string address = "127.0.0.1:" + std::to_string(gTrio->serverPort.load());
+    const std::string message = std::to_string(s.control.ownProfileId);
+    GT2Connection connection = nullptr;
+    CHECK(gt2Connect(c->transportSocket, &connection, address.c_str(), reinterpret_cast<const u8 *>(message.data()),
+              static_cast<s32>(message.size()), 5000, &callbacks)
+        == GT2_SUCCESS);
+    CHECK(StepUntil([&] { return gConnected.count(connection) != 0; }, 10000));
+    CHECK(HLXi_AddConnection(connection, 0) >= 0);
+    m.aids[0] = 0;
+    m.hostCount = 1;
+    m.reservedCount = 1;
+    m.state = HLX_MS_MEMBER;
+    m.pollTick = HLXi_MatchNow();
+    CHECK(StepUntil([] { return gEvents.calls == 1; }, 10000));
+    CHECK(gEvents.errorClass == 0 && gEvents.cancelled == 0 && m.state == HLX_MS_MEMBER);
+    CHECK(HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && HLX_GetMyAid() == 1);
+    gTrio->firstGroup[1] = 1;
+    if (!blocked) {
+        CHECK(StepUntil([] { return gEvents.calls == 2; }, 20000));
+        CHECK(m.state == HLX_MS_MEMBER && m.hostCount == 1);
+        gTrio->resynced[1] = 1;
+    }
+    gTrio->errorClass[1] = gEvents.errorClass;
+    gTrio->cancelled[1] = gEvents.cancelled;
+    gTrio->friendIndex[1] = gEvents.friendIndex;
+    CHECK(WaitFlag(gTrio->secondDone));
+    StepFor(300);
+    HLX_ShutdownFriendsMatch();
+    return 0;
+}
+
+int TrioSecondClient(bool blocked)
+{
+    Session s;
+    static u8 friends[2 * 12];
+    CHECK(TrioOnline(2, &s, friends) == 0);
+    CHECK(WaitFlag(gTrio->firstGroup[0]) && WaitFlag(gTrio->firstGroup[1]));
+    CHECK(StepUntil([] { return HLX_ReadFriendStatus(friends, nullptr) == 6; }, 10000));
+    CHECK(HLX_BeginServerJoin(0, OnTrioMatch, nullptr, nullptr, nullptr) == 1);
+    HlxMatchControl &m = Match();
+    if (blocked) {
+        CHECK(StepUntil([] { return gEvents.calls == 1; }, 20000));
+    } else {
+        // Accepted; it gives up before its route is made.
+        CHECK(StepUntil([&] { return m.state == HLX_MS_ROUTE; }, 20000));
+        CHECK(HLX_CancelMatch() == 1 && gEvents.calls == 1);
+        CHECK(WaitFlag(gTrio->resynced[0]) && WaitFlag(gTrio->resynced[1]));
+    }
+    gTrio->errorClass[2] = gEvents.errorClass;
+    gTrio->cancelled[2] = gEvents.cancelled;
+    gTrio->secondDone = 1;
+    StepFor(300);
+    HLX_ShutdownFriendsMatch();
+    return 0;
+}
+
+TEST(HlxSync, AServerGroupOfThreeProcessesResynchronisesOrBlocksTheSecondClient)
+{
+    for (const bool blocked : { false, true }) {
+        SCOPED_TRACE(blocked ? "connect block" : "no block");
+        // A new service knows no account: the records start afresh too.
+        for (u32 i = 0; i < 3; i++) {
+            MakeRecord(Records() + 64 * i, 111 * (i + 1));
+        }
+        auto service = Service();
+        ASSERT_TRUE(service->Ready());
+        void *shared = mmap(nullptr, sizeof(Trio), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        gTrio = new (shared) Trio {};
+        const std::vector<std::function<int()>> hosts { [blocked] { return TrioServer(blocked); },
+            [blocked] { return TrioFirstClient(blocked); }, [blocked] { return TrioSecondClient(blocked); } };
+        for (const test::ChildResult &r : test::ForkRunSideBySide(hosts, 90)) {
+            EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        }
+        if (blocked) {
+            // Refused with 19: the client fails with (12, 0); the group stays.
+            EXPECT_EQ(gTrio->errorClass[2], 12u);
+            EXPECT_EQ(gTrio->cancelled[0], 0u);
+            EXPECT_EQ(gTrio->cancelled[1], 0u);
+        } else {
+            // Both learn who left: client 2, friend index 1 in both lists.
+            for (u32 i = 0; i < 2; i++) {
+                EXPECT_EQ(gTrio->errorClass[i], 0u) << i;
+                EXPECT_EQ(gTrio->cancelled[i], 1u) << i;
+                EXPECT_EQ(gTrio->friendIndex[i], 1) << i;
+            }
+            EXPECT_EQ(gTrio->errorClass[2], 0u);
+            EXPECT_EQ(gTrio->cancelled[2], 1u);
+        }
+        munmap(shared, sizeof(Trio));
+        gTrio = nullptr;
+    }
+}
+
 } // namespace
