@@ -572,6 +572,38 @@ TEST(HlxSync, AServerGroupResynchronisesWhenAJoiningClientLeaves)
     });
 }
 
+TEST(HlxSync, ASilentHostOfTheCancelSynchronisationIsDroppedAndTheRestGoOn)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(ServerOfTwo(&s, HLX_MATCH_SERVER) == 0);
+        HlxMatchControl &m = Match();
+        HLXi_SetFriendsMatchState(HLX_FM_CONNECTED);
+        m.validAidBitmap = 0b111;
+        m.state = HLX_MS_ACCEPTED;
+        m.reservationLocked = 1;
+        m.reservationHolder = kFriendB;
+        CHECK(HLXi_AbortPendingHost(kFriendB) == 1 && m.state == HLX_MS_CANCEL_SYNC);
+        CHECK(Command(HLX_CMD_CANCEL_SYNC_ACK, kFriendA) == 1);
+        // Asked again at 6, 12, 18, 24 and 30 s, the silent host only.
+        for (size_t k = 1; k <= 5; k++) {
+            Later(HLX_SYNC_RESEND_MS + 1);
+            CHECK(CountSent(HLX_CMD_CANCEL_SYNC, kOther) == k + 1 && CountSent(HLX_CMD_CANCEL_SYNC, kFriendA) == 1);
+        }
+        Later(HLX_SYNC_RESEND_MS + 1);
+        // Dropped: the other is told, and having answered it is done.
+        CHECK(CountSent(HLX_CMD_DROP_HOSTS, kFriendA) == 1);
+        CHECK(StepAllUntil([] { return gPeers[1].closes == 1; }) && m.hostCount == 1);
+        // Its acknowledgement came at once: no wait after the done.
+        CHECK(CountSent(HLX_CMD_CANCEL_SYNC_DONE, kFriendA) == 1 && m.cancelSyncWait == 0);
+        CHECK(m.state == HLX_MS_SERVER_WAITING && gMatch.calls == 1 && gMatch.cancelled == 1);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 TEST(HlxSync, AClientFollowsTheCancelSynchronisationAndLearnsWhoLeft)
 {
     auto service = Service();
