@@ -104,8 +104,9 @@ void AllReplied(HlxMatchControl *m)
 
 void OnRequest(HlxMatchControl *m, u32 aid, const u8 *p)
 {
-    // Index and AID index the 32-entry tables (and the AID shifts bitmaps).
-    if (p[1] >= HLX_MAX_HOSTS || p[2] >= kAllAids || aid != m->aids[0]) {
+    // Index and AID index the 32-entry tables (and the AID shifts bitmaps);
+    // index 0 is the server's own place.
+    if (p[1] == 0 || p[1] >= HLX_MAX_HOSTS || p[2] >= kAllAids || aid != m->aids[0]) {
         return;
     }
     if (m->state == HLX_MS_MEMBER) {

@@ -9,8 +9,9 @@
 //
 // Payloads: request (server to host) [1 when the receiver is the newest
 // host, its host index, its AID, 0]; reply (host to server) [syncWait low,
-// high, 0, 0]; done [0, 0, 0, 0]. A request naming an index or AID above 31
-// is ignored, as are requests and dones from any AID but the server's.
+// high, 0, 0]; done [0, 0, 0, 0]. A request naming index 0 or an index or
+// AID above 31 is ignored, as are requests and dones from any AID but the
+// server's.
 //
 // States: server 16 -> 17 -> completed, host 1 -> 9 -> completed; cancel:
 // server 14 -> 15 -> restart kind 2, host 8 -> restart kind 2.

@@ -408,9 +408,10 @@ TEST(HlxSync, AHostTakesItsPlaceFromTheServersRequestAndCompletesOnDone)
         m.state = HLX_MS_MEMBER;
         m.syncWait = 250;
         m.closingProfileId = 800009;
-        // Requests naming an index or AID past the tables, and one from a
-        // host that is not the server, are ignored: no reply, no write.
-        const Payload hostile[] = { { 0, 32, 5, 0 }, { 0, 2, 32, 0 }, { 1, 255, 255, 0 } };
+        // Requests naming an index or AID past the tables or the server's
+        // place, and one from a host that is not the server, are ignored:
+        // no reply, no write.
+        const Payload hostile[] = { { 0, 32, 5, 0 }, { 0, 2, 32, 0 }, { 1, 255, 255, 0 }, { 0, 0, 5, 0 } };
         for (const Payload &p : hostile) {
             CHECK(PeerSendsSync(0, HLX_TRANSPORT_SYNC_REQUEST, p));
         }
@@ -420,7 +421,7 @@ TEST(HlxSync, AHostTakesItsPlaceFromTheServersRequestAndCompletesOnDone)
         StepFrames();
         CHECK(CountSyncs(0, HLX_TRANSPORT_SYNC_REPLY) == 1 && SyncsOf(1).empty());
         CHECK((SyncsOf(0)[0].payload == Payload { 250, 0, 0, 0 }));
-        CHECK(m.state == HLX_MS_MEMBER_SYNC && m.aids[2] == 5);
+        CHECK(m.state == HLX_MS_MEMBER_SYNC && m.aids[2] == 5 && m.aids[0] == 0 && m.profileIds[0] == 800001);
         CHECK(m.profileIds[2] == static_cast<u32>(s.control.ownProfileId) && m.closingProfileId == 0);
         CHECK(m.targetCount == 2);
         // A repeated request is answered again; silence brings the reply
