@@ -1024,7 +1024,8 @@ int TrioServer(bool blocked)
     HlxMatchControl &m = Match();
     gTrio->serverPort = gt2GetLocalPort(s.control.transportSocket);
     // Client 1 reserves and connects; the handover of a lone newcomer is
-    // done at once, and its synchronisation follows.
+    // done here at once, as the host connections' handover will, and its
+    // synchronisation follows.
     CHECK(StepUntil([&] { return m.hostCount == 1 && m.state == HLX_MS_ACCEPTED; }, 20000));
     m.reservationLocked = 0;
     m.reservationHolder = 0;
@@ -1057,7 +1058,8 @@ int TrioFirstClient(bool blocked)
     CHECK(StepUntil([] { return HLX_ReadFriendStatus(friends, nullptr) == 6; }, 10000));
     CHECK(HLX_BeginServerJoin(0, OnTrioMatch, nullptr, nullptr, nullptr) == 1);
     HlxMatchControl &m = Match();
-    // Accepted, it looks the server up; the route is made here.
+    // Accepted, it looks the server up; the route is made here, as the
+    // host connections will make it, and the client waits as a member.
     CHECK(StepUntil([&] { return m.state == HLX_MS_ROUTE; }, 20000));
     HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
     GT2ConnectionCallbacks callbacks = c->transportCallbacks;
