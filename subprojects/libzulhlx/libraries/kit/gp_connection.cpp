@@ -95,6 +95,52 @@ std::string Field(const char *text)
     return s;
 }
 
+// A buddy message may carry any byte but the terminating 0 (a match
+// command's number is one raw byte, and 9, 10 and 13 are among them): it
+// travels as one field with tab, line ends and the escape itself escaped.
+std::string EscapeMessage(const char *text)
+{
+    std::string s;
+    for (const char *p = text == nullptr ? "" : text; *p != '\0'; p++) {
+        switch (*p) {
+        case '\\':
+            s += "\\\\";
+            break;
+        case '\t':
+            s += "\\t";
+            break;
+        case '\n':
+            s += "\\n";
+            break;
+        case '\r':
+            s += "\\r";
+            break;
+        default:
+            s += *p;
+            break;
+        }
+    }
+    return s;
+}
+
+// Unknown escapes keep their character; a lone escape at the end is dropped.
+std::string UnescapeMessage(const std::string &text)
+{
+    std::string s;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '\\') {
+            s += text[i];
+            continue;
+        }
+        if (++i == text.size()) {
+            break;
+        }
+        const char e = text[i];
+        s += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    }
+    return s;
+}
+
 void Call(GpConnection *c, GpCallbackKind kind, void *arg)
 {
     if (c->callbacks[kind] != nullptr) {
@@ -273,7 +319,7 @@ bool OnMessage(GpConnection *c, const std::vector<std::string> &f)
     if (f.size() != 3 || !Number(f[1], &arg.profile)) {
         return false;
     }
-    CopyText(arg.text, sizeof arg.text, f[2]);
+    CopyText(arg.text, sizeof arg.text, UnescapeMessage(f[2]));
     Call(c, GP_RECV_BUDDY_MESSAGE, &arg);
     return true;
 }
@@ -567,5 +613,5 @@ GpResult gpDenyBuddyRequest(GpConnection *c, s32 profile)
 
 GpResult gpSendBuddyMessage(GpConnection *c, s32 profile, const char *text)
 {
-    return Send(c, "message\t" + std::to_string(profile) + "\t" + Field(text));
+    return Send(c, "message\t" + std::to_string(profile) + "\t" + EscapeMessage(text));
 }

@@ -8,6 +8,8 @@
 #include "hlx_match_friends.h"
 #include "hlx_match_internal.h"
 #include "hlx_match_report.h"
+#include "hlx_options.h"
+#include "hlx_sync.h"
 #include "hlx_roster.h"
 #include "kit/qr2.h"
 
@@ -369,6 +371,10 @@ void HLXi_ResetMatch(u32 kind)
     m->targetPort = 0;
     m->targetIp = 0;
     m->lostTick = 0;
+    m->syncRetryCount = 0;
+    m->cancelSyncRetryCount = 0;
+    m->cancelSyncWait = 0;
+    m->syncSendTick = 0;
     m->cookieRandom = static_cast<u16>(HLX_GetRandom(65536));
     ClearResend(m);
     if (kind == 2) {
@@ -394,6 +400,8 @@ void HLXi_ResetMatch(u32 kind)
     m->targetProfileId = 0;
     m->nextServerProfileId = 0;
     m->validAidBitmap = 0;
+    m->syncWait = 0;
+    m->syncAckBitmap = 0;
     std::memset(m->hostIps, 0, sizeof m->hostIps);
     std::memset(m->hostPorts, 0, sizeof m->hostPorts);
     std::memset(m->profileIds, 0, sizeof m->profileIds);
@@ -617,17 +625,8 @@ u32 HLXi_AbortPendingHost(u32 profileId)
     case HLX_MATCH_FRIENDS:
         m->state = HLX_MS_RESERVING;
         return HLXi_PickNextFriend(1, 0, 0);
-    case HLX_MATCH_SERVER: {
-        m->state = HLX_MS_CANCEL_SYNC;
-        const u32 values[] = { profileId };
-        for (u32 i = 1; i <= m->hostCount && i < HLX_MAX_HOSTS; i++) {
-            if (HLXi_SendMatchCommand(HLX_CMD_CANCEL_SYNC, m->profileIds[i], m->hostIps[i], m->hostPorts[i], values, 1)
-                == 0) {
-                return 0;
-            }
-        }
-        return m->hostCount == 0 ? HLXi_RestartMatch(2) : 1;
-    }
+    case HLX_MATCH_SERVER:
+        return HLXi_StartCancelSync(profileId);
     default:
         return 1;
     }
@@ -708,6 +707,11 @@ u32 HLXi_MoveToNextServer()
     return 1;
 }
 
+void HLXi_FreeMatchBrowser()
+{
+    FreeBrowser();
+}
+
 void HLXi_EndMatch()
 {
     FreeBrowser();
@@ -750,6 +754,7 @@ void HLXi_AcceptReservation(u32 profileId, u32 ip, u16 port)
             return;
         }
     }
+    HLX_ResetMinComplete(1);
 }
 
 u32 HLXi_ReleaseReservation()
@@ -816,6 +821,8 @@ void HLX_InitMatch(HlxMatchControl *match, GpConnection **presenceRef, GT2Socket
         &match->reservationHolder, &match->publicIp, &match->publicPort };
     HLXi_SetReportedValues(&sReported);
     HLXi_SetMatchCommandHandler(OnCommandRead, nullptr);
+    HLXi_ResetMatchOptions(0);
+    HLXi_SetSyncHandler(HLX_HandleSyncMessage);
 }
 
 void HLX_ShutdownMatch()
@@ -830,6 +837,8 @@ void HLX_ShutdownMatch()
     HLXi_ClearMatchKeys();
     HLXi_SetReportedValues(nullptr);
     HLXi_SetMatchCommandHandler(nullptr, nullptr);
+    HLXi_ResetMatchOptions(1);
+    HLXi_SetSyncHandler(nullptr);
 }
 
 HlxMatchControl *HLXi_GetMatchControl()
@@ -854,6 +863,7 @@ void HLX_StartAnybodyMatch(u8 targetCount, const char *filter, HlxMatchDoneFn do
     m->evaluateCallback = evaluate;
     m->evaluateParam = evaluateParam;
     m->state = HLX_MS_OWN_LISTING;
+    HLX_ResetMinComplete(0);
     if (CreateBrowser(m) == 0
         || HLXi_RaisePresenceResult(HLXi_SetOwnStatus(3, "", nullptr)) == 0
         || HLXi_UpdateServerList(static_cast<u32>(m->ownProfileId)) == 0) {
@@ -880,7 +890,8 @@ void HLX_StartFriendsMatch(const u8 *order, s32 count, u8 targetCount, u32 dista
         std::memcpy(m->friendOrder, order, static_cast<size_t>(n));
     }
     m->friendOrderCount = n;
-    if (n == 0 || (n < targetCount && m->distantFriends == 0)) {
+    HLX_ResetMinComplete(0);
+    if (n == 0 || (n < targetCount && m->distantFriends == 0 && HLXi_MinCompleteAllows(n) == 0)) {
         HLX_FailMatch(10, 0);
         return;
     }
@@ -909,6 +920,7 @@ void HLX_StartMatchServer(u8 targetCount, HlxMatchDoneFn done, void *param, HlxN
     m->profileIds[0] = static_cast<u32>(m->ownProfileId);
     m->validAidBitmap = 1;
     m->serverClientValidCount = 0;
+    HLX_ClearConnectBlock();
     m->state = HLX_MS_SERVER_WAITING;
     if (HLXi_RaisePresenceResult(HLX_ReportServerStatus()) == 0) {
         return;
@@ -1055,6 +1067,13 @@ void HLX_ProcessMatch(u32 full)
         return;
     }
     if (m->state == HLX_MS_LOST && TimeLost(m) == 0) {
+        return;
+    }
+    if (HLX_ProcessSyncTimers() == 0 || HLX_ProcessCancelSyncTimers() == 0) {
+        return;
+    }
+    HLX_ProcessMinComplete();
+    if (sMatch == nullptr || m->state == HLX_MS_IDLE) {
         return;
     }
     if (m->stopRequested != 0 && m->state == HLX_MS_SERVER_WAITING) {

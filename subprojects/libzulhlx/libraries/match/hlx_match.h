@@ -10,7 +10,8 @@
 // Reservations travel as match commands (hlx_match_commands.h), listings
 // and partner choice are in hlx_match_report.h and hlx_match_friends.h.
 // The route to a reserved partner (state 6 onward) is not made yet: a
-// reservation that is accepted holds in state 6 until cancelled.
+// reservation that is accepted holds in state 6 until cancelled. Options
+// and synchronisation are in hlx_options.h and hlx_sync.h.
 //
 // Times are milliseconds of HLXi_NowMs (settable for tests).
 // Main thread; the kit calls back from inside the step.
@@ -105,6 +106,15 @@ struct HlxMatchControl {
     s32 targetProfileId;
     u32 nextServerProfileId;
     u32 closingProfileId;
+    // The completion and cancel synchronisations (hlx_sync.h).
+    u8 syncRetryCount;
+    u8 cancelSyncRetryCount;
+    u16 syncWait;       // ms the server waits after the last sync message
+    u16 cancelSyncWait; // ms the server waits after the last cancel message
+    u32 syncAckBitmap;
+    u32 cancelAckBitmap;
+    u64 syncSendTick;
+    u64 cancelSendTick;
     u32 hostConnIps[HLX_MAX_HOSTS];
     u16 hostConnPorts[HLX_MAX_HOSTS];
     u8 aids[HLX_MAX_HOSTS];

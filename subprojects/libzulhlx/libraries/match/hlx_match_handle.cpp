@@ -6,6 +6,8 @@
 #include "hlx_match_friends.h"
 #include "hlx_match_internal.h"
 #include "hlx_match_report.h"
+#include "hlx_options.h"
+#include "hlx_sync.h"
 #include "kit/qr2.h"
 
 #include <cstring>
@@ -108,7 +110,7 @@ u32 OnReserve(const Incoming &in, u8 repeat)
     view.requesterIsBuddy = m->type != HLX_MATCH_ANYBODY && IsBuddy(in.sender) ? 1 : 0;
     view.requesterIsListedFriend = m->type == HLX_MATCH_FRIENDS ? static_cast<u8>(HLXi_IsListedMatchFriend(in.sender))
                                                                 : 0;
-    view.connectBlocked = 0;
+    view.connectBlocked = static_cast<u8>(HLX_IsConnectBlocked());
     view.reportPending = m->reportHandle != nullptr
         ? static_cast<u8>(qr2StateChangePending(static_cast<QR2Record>(m->reportHandle)))
         : 1;
@@ -351,9 +353,34 @@ u32 OnWithdrawn(const Incoming &in)
 
 u32 OnReadyQuery(const Incoming &in)
 {
-    // The minimum-complete option is not kept: never ready early.
-    const u32 values[] = { 0 };
+    const u32 values[] = { HLXi_ReadyToComplete() };
     return Reply(in, HLX_CMD_READY_ANSWER, values, 1);
+}
+
+u32 OnReadyAnswer(const Incoming &in)
+{
+    HLXi_OnReadyAnswer(in.sender, in.values[0]);
+    return 1;
+}
+
+u32 OnCancelSync(const Incoming &in)
+{
+    return HLX_HandleCancelSync(in.sender, HLX_CMD_CANCEL_SYNC, in.values[0]);
+}
+
+u32 OnCancelSyncAck(const Incoming &in)
+{
+    return HLX_HandleCancelSync(in.sender, HLX_CMD_CANCEL_SYNC_ACK, 0);
+}
+
+u32 OnCancelSyncDone(const Incoming &in)
+{
+    return HLX_HandleCancelSync(in.sender, HLX_CMD_CANCEL_SYNC_DONE, 0);
+}
+
+u32 OnDropHosts(const Incoming &in)
+{
+    return HLXi_OnDropHosts(in.sender, in.values, in.count);
 }
 
 u32 OnConnectBlocked(const Incoming &)
@@ -393,8 +420,7 @@ struct CommandRow {
     u32 (*handle)(const Incoming &in);
 };
 
-// Commands 6, 9 and 13-16 belong to routes and synchronisation, which are
-// not made yet.
+// Commands 6 and 9 belong to routes, which are not made yet.
 const CommandRow kCommands[] = {
     { HLX_CMD_RESERVE, OnReserveFirst },
     { HLX_CMD_ACCEPTED, OnAccepted },
@@ -406,7 +432,12 @@ const CommandRow kCommands[] = {
     { HLX_CMD_NEW_SERVER, OnNewServer },
     { HLX_CMD_RESERVE_AGAIN, OnReserveAgain },
     { HLX_CMD_RESERVE_WITHDRAWN, OnWithdrawn },
+    { HLX_CMD_CANCEL_SYNC, OnCancelSync },
+    { HLX_CMD_CANCEL_SYNC_ACK, OnCancelSyncAck },
+    { HLX_CMD_CANCEL_SYNC_DONE, OnCancelSyncDone },
+    { HLX_CMD_DROP_HOSTS, OnDropHosts },
     { HLX_CMD_READY_QUERY, OnReadyQuery },
+    { HLX_CMD_READY_ANSWER, OnReadyAnswer },
     { HLX_CMD_CONNECT_BLOCKED, OnConnectBlocked },
     { HLX_CMD_FRIEND_CHECK, OnFriendCheck },
     { HLX_CMD_POLL, OnPoll },

@@ -56,6 +56,8 @@ u32 HLXi_RestartMatch(u32 kind);
 u32 HLXi_DissolveAndRestart();
 u32 HLXi_MoveToNextServer();
 void HLXi_EndMatch();
+// Frees the browser (after its step when inside a browser callback).
+void HLXi_FreeMatchBrowser();
 void HLXi_AcceptReservation(u32 profileId, u32 ip, u16 port);
 u32 HLXi_ReleaseReservation();
 void HLXi_CloseAllMatchHosts();
