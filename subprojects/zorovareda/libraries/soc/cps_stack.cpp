@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr u16 kFirstPort = 1024;
 constexpr u16 kLastPort = 4999;
+constexpr u32 kHostBindTries = 64;
 constexpr u32 kLoopback = 0x7F000001; // local form
 constexpr u32 kMaxInterfaces = 64;
 
@@ -451,7 +453,14 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
         SIM_Socket_Close(fd);
     } else if (fd >= 0) {
         s->hostDescriptor = fd;
-        if (s32 error = SIM_Socket_Bind(fd, s->localPort)) {
+        s32 error = SIM_Socket_Bind(fd, s->localPort);
+        // A port the stack chose itself may be held on the host, by another
+        // program whose stack walks the same range: the next one does.
+        for (u32 tries = 0; error == EADDRINUSE && localPort == 0 && tries < kHostBindTries; tries++) {
+            __atomic_store_n(&s->localPort, CPSi_PickLocalPort(), __ATOMIC_RELAXED);
+            error = SIM_Socket_Bind(fd, s->localPort);
+        }
+        if (error != 0) {
             std::printf("network Socket Error during bind() %d. RemotePort %d\n", error, remotePort);
         } else {
             std::printf("SOC: Socket %d bind. RemotePort %d\n", fd, remotePort);

@@ -113,6 +113,36 @@ TEST(CpsStack, LocalPortsCountUpWrapAndSkipHeldOnes)
     }));
 }
 
+// Another program on the host holding the port the stack picks next: the
+// stack takes a later one and binds, instead of a socket that never
+// receives. A port the caller named is never changed.
+TEST(CpsStack, APickedPortHeldOnTheHostGivesWayToTheNext)
+{
+    ExpectClean(test::ForkRun([] {
+        StartStack();
+        const u16 last = CPSi_PickLocalPort();
+        const u16 held = static_cast<u16>(last == 4999 ? 1024 : last + 1);
+        int other = UdpAt(held);
+        CHECK(other >= 0);
+        auto s = OpenSocket(64, true, 0, kPortBase + 20);
+        CHECK(s->record.localPort != held && s->record.localPort != 0);
+        CHECK(DescriptorOpen(s->record.hostDescriptor));
+        int peer = UdpAt(kPortBase + 20);
+        SendUdp(peer, s->record.localPort, "reached");
+        CHECK(test::WaitUntil([&] { return CPS_SocPending() == 7; }));
+        CPS_SocUnbindHost();
+
+        std::printf("MARK-A\n");
+        auto named = OpenSocket(64, true, held, kPortBase + 21);
+        std::printf("MARK-B\n");
+        CHECK(named->record.localPort == held);
+        CPS_SocUnbindHost();
+        close(peer);
+        close(other);
+        return 0;
+    }));
+}
+
 TEST(CpsStack, LocalAddressComesFromTheOptionOrTheFirstInterface)
 {
     // A remote 127.0.0.1 means this host: it becomes the local address.
