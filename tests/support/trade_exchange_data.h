@@ -16,6 +16,7 @@
 #include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
+#include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
@@ -196,6 +197,8 @@ inline void WriteTradeExchangeData()
     WriteWindowFrameArchive();
     WriteTradePictureArchive();
     WriteTradeMessages();
+    // The hand-off looks up trade evolutions: none unless a test writes its own.
+    WriteGameArchive(34, std::vector<Bytes>(496, EvolutionMember({})));
 }
 
 } // namespace test

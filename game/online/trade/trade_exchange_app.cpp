@@ -10,8 +10,10 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/wireless_icon.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 
 #include "auth/hlx_internet.h"
 #include "base/hlx_memory.h"
@@ -53,7 +55,7 @@ const ScreenRow kScreens[TRADE_SCREEN_COUNT] = {
     { TradeWantedScreen_Init, TradeWantedScreen_Main, TradeWantedScreen_Exit },
     { TradeTransferScreen_Init, TradeTransferScreen_Main, TradeTransferScreen_Exit },
     { TradeSummaryScreen_Init, TradeSummaryScreen_Main, TradeSummaryScreen_Exit },
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // trade scene
+    { TradeHandoffScreen_Init, TradeHandoffScreen_Main, TradeHandoffScreen_Exit },
 };
 
 ExpHeap *sOnlineHeap;
@@ -121,6 +123,9 @@ u32 InitScreen(TradeExchangeWork *work)
         TradeExchange_RebuildDisplay(work);
     }
     kScreens[work->screen].init(work);
+    if (work->rebuildDisplay != 0) {
+        TradeExchange_ReleaseDisplay(work); // a child application takes the screens over
+    }
     return FRAME_WIPE_IN;
 }
 
@@ -138,6 +143,9 @@ u32 ExitScreen(TradeExchangeWork *work)
 {
     if (!ScreenWipe_IsDone()) {
         return FRAME_EXIT;
+    }
+    if (work->rebuildDisplay != 0) {
+        TradeExchange_RebuildDisplay(work);
     }
     const s32 next = kScreens[work->screen].exit(work);
     if (next == 5) {
@@ -163,11 +171,34 @@ const FrameFn kFrameSteps[] = { WaitDriver, InitScreen, WipeIn, MainScreen, Exit
 const ProcessTemplate TradeExchange_ProcessTemplate = { TradeExchangeApp_Init, TradeExchangeApp_Main,
     TradeExchangeApp_Exit, -1 };
 
+void TradeExchange_ReleaseDisplay(TradeExchangeWork *work)
+{
+    if (work->display == nullptr) {
+        return;
+    }
+    TradeExchange_FreeTrainerSprites(work);
+    TradeExchange_FreeTrainerGraphics(work);
+    TradeExchange_CloseDisplay(work);
+    work->nicknameTemplate = nullptr;
+    work->displayReleased = 1;
+}
+
 void TradeExchange_RebuildDisplay(TradeExchangeWork *work)
 {
-    // A child application (the summary) has taken the display over; the
-    // frame keeps no layers or sprite sets of its own yet, so nothing is
-    // loaded again.
+    // After the child: the shared display, the trainer and the partners
+    // of the last search again, and the lower screen's frame.
+    if (work->displayReleased != 0) {
+        work->displayReleased = 0;
+        WirelessIcon_Destroy(); // the child's, drawn over what it had
+        if (TradeExchangeDisplay *display = TradeExchange_OpenDisplay(work);
+            display != nullptr && display->messages != nullptr) {
+            work->nicknameTemplate = display->strings;
+        }
+        const auto *info = static_cast<const TrainerInfo *>(work->args->trainerInfo);
+        TradeExchange_CreateTrainerSprites(work, info != nullptr ? TrainerInfo_GetGender(info) : 0);
+        TradeExchange_ShowPartners(work, work->resultCount, 0);
+        TradeExchange_LoadLowerFrame(work);
+    }
     work->rebuildDisplay = 0;
     work->displayRebuilds++;
 }

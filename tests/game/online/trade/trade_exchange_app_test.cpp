@@ -160,6 +160,7 @@ int StartApplication()
     sArgs.friendRoster = SaveData_GetFriendRoster(save);
     sArgs.profileId = kPid;
     sArgs.options = SaveData_GetOptions(save);
+    EnterSignedIn(&sArgs);
     sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
     CHECK(sProcess != nullptr);
     return 0;
