@@ -12,6 +12,12 @@
 #include "game/online/trade/trade_exchange_client.h"
 #include "game/online/trade/web_request.h"
 
+#include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/link/trade_exchange_save.h"
+#include "game/data/records/game_records.h"
+#include "game/data/storage/party.h"
+#include "game/data/world/globe_place.h"
 #include "game/field/process/field_system.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
@@ -22,6 +28,7 @@
 #include "port/port_game.h"
 
 #include "support/field_overlay.h"
+#include "support/creature_builder.h"
 #include "support/fork_run.h"
 #include "support/online_connect_data.h"
 #include "support/online_service.h"
@@ -31,11 +38,13 @@
 #include "support/script_builder.h"
 #include "support/ssl_service_files.h"
 #include "support/temp_dir.h"
+#include "support/trade_anim_data.h"
 #include "support/trade_exchange_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -56,6 +65,9 @@ constexpr const char *kSalt = "walk-salt-0123456789";
 constexpr u32 kMultiplier = 0x41C6'4E6D;
 constexpr u32 kAddend = 0x3039;
 constexpr u32 kMask = 0x0F0F'0F0F;
+constexpr u16 kOwnKind = 133;
+constexpr u16 kPartnerKind = 25;
+bool sDeposit = false;
 
 // Person 1: lock, face, close the map, the exchange started connected,
 // its result word, the map again, the done mark.
@@ -87,9 +99,13 @@ struct WalkScene : test::RecorderWalkScene {
         std::map<u32, std::vector<u8>> banks = test::TradeMessageBanks();
         banks.merge(test::TitleMessageBanks());
         banks.merge(test::OnlineConnectBanks());
+        banks[350] = test::BuildMessageBank(test::TradeSceneMessages(), 0x3500);
         test::WriteSceneData(PersonScripts(), { "HELLO" }, {}, banks);
         test::WriteDemoFontArchive();
         test::WriteTradeExchangeGraphics();
+        // The trade film of a creature coming home, and the kinds it shows.
+        test::WriteCreatureKindArchives({});
+        test::WriteTradeSceneArchives({ kOwnKind, kPartnerKind });
         prepare = [](SaveData *save) { SaveData_InitExtraAreas(save); };
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
@@ -134,6 +150,15 @@ int Walk(const ssltest::ServiceFiles &files)
     // The player has been online before: the profile id is stored.
     test::SetOnlineProfile(scene.save, kProfile);
     SystemData_SetFirstProfileId(SaveData_GetSystemData(scene.save), kProfile);
+    if (sDeposit) {
+        // The player's creature deposited; the service holds it taken.
+        CreatureRecord mine = test::MakeCreature({ kOwnKind });
+        TradeExchangeSaveBlock *block = SaveData_GetTradeExchangeData(scene.save);
+        TradeExchangeSave_PutCreature(block, &mine);
+        TradeExchangeSave_SetDeposited(block, 1);
+        WALK_CHECK(Party_GetCount(SaveData_GetParty(scene.save)) == 0
+            || Party_GetCount(SaveData_GetParty(scene.save)) < 6);
+    }
     Port_OpenDoors();
     // The trade service's keys and address, as the program's settings give.
     WebRequestKeys keys {};
@@ -168,12 +193,13 @@ int Walk(const ssltest::ServiceFiles &files)
     }
     WALK_CHECK(menu);
     TradeExchangeWork *work = scene.Exchange();
-    std::printf("menu: online %u pid %u deposit %u\n", work->entryOnline,
-        SystemData_GetFirstProfileId(SaveData_GetSystemData(scene.save)), work->depositOnServer);
+    std::printf("menu: online %u pid %u deposit %u screens %s\n", work->entryOnline,
+        SystemData_GetFirstProfileId(SaveData_GetSystemData(scene.save)), work->depositOnServer,
+        work->prevScreen == TRADE_SCREEN_TRADE_SCENE ? "after the film" : "first");
     for (int i = 0; i < 30; i++) {
         scene.Frame();
     }
-    failures += scene.Compare(__FILE__, "trade_walk_menu.png") != 0;
+    failures += scene.Compare(__FILE__, sDeposit ? "trade_walk_received.png" : "trade_walk_menu.png") != 0;
 
     // B: the question of leaving; A: yes.
     scene.Press(SIM_BUTTON_B);
@@ -224,12 +250,64 @@ TEST(TradeWalkTest, FromTheMapIntoTheExchangesMenuAndBackToTheMap)
         }
         at = end == std::string::npos ? r.output.size() : end + 1;
     }
-    EXPECT_EQ(output, "exchange open: started 1\nmenu: online 1 pid 77 deposit 0\ngoodbye\n"
+    EXPECT_EQ(output, "exchange open: started 1\nmenu: online 1 pid 77 deposit 0 screens first\ngoodbye\n"
                       "map again: started 1 traded 0 done 1 active 1 heap 0 driver 0 icon 0 service 0\n"
                       "failures 0\n");
     if (HasFailure()) {
         std::printf("%s\n", r.output.c_str());
     }
+}
+
+// A taken deposit: the menu's first check brings the partner's creature
+// home (saved in two phases around the delete), the trade film plays, and
+// the menu comes back with the trainer; the saved game holds the trade.
+TEST(TradeWalkTest, ATakenDepositComesHomeThroughTheFilm)
+{
+    test::TempDir dir;
+    std::remove("save.bin");
+    TradeExchangeRecord received {};
+    received.creature = test::MakeCreature({ kPartnerKind });
+    received.offeredSpecies = kPartnerKind;
+    received.exchanged = 1;
+    received.country = 5;
+    received.region = 3;
+    received.gameVersion = 12;
+    received.language = 2;
+    const std::string path = dir.file("received");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(&received), sizeof received);
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
+    std::vector<std::string> args = ServiceArgs(files);
+    args.insert(args.end(), { "--exchange-deposit", std::to_string(kProfile) + "=" + path });
+    test::OnlineService service(args);
+    ASSERT_TRUE(service.Ready());
+    sDeposit = true;
+    test::ChildResult r = test::ForkRun([&] { return Walk(files); }, 120);
+    sDeposit = false;
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("menu: online 1 pid 77 deposit 0 screens after the film\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("map again: started 1 traded 1 done 1 active 1 heap 0 driver 0 icon 0 service 0\n"),
+        std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("failures 0\n"), std::string::npos) << r.output;
+    // The saved game: the partner's creature in the party, no deposit, the
+    // trade counted, the partner's place marked.
+    test::ChildResult saved = test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        const Party *party = SaveData_GetParty(save);
+        bool home = false;
+        for (u32 i = 0; i < Party_GetCount(party); i++) {
+            home = home
+                || Creature_GetValue(Party_GetCreature(const_cast<Party *>(party), i), CREATURE_VALUE_SPECIES, nullptr)
+                    == kPartnerKind;
+        }
+        std::printf("saved: home %d deposited %u trades %u mark %u\n", home ? 1 : 0,
+            TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)),
+            GameRecords_Get(SaveData_GetGameRecords(save), 24), GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3));
+        return 0;
+    });
+    EXPECT_NE(saved.output.find("saved: home 1 deposited 0 trades 1 mark 1"), std::string::npos) << saved.output;
 }
 
 } // namespace
