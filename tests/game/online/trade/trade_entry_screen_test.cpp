@@ -191,6 +191,15 @@ TEST(TradeEntryScreen, TheServicesAnswersSayWhyAndEndOrOpenTheMenu)
         { { "info=code:7" }, ends(145), TRADE_SCREEN_CONNECTION },
         { { "info=code:0" }, ends(150), TRADE_SCREEN_CONNECTION },
         { { "info=line:expired" }, ends(150), TRADE_SCREEN_CONNECTION },
+        // Replies of the wrong size: any of the failure messages, then the
+        // goodbyes; nothing written past the reply's 8 bytes (ASan).
+        { { "setProfile=size:0" }, ends(0), TRADE_SCREEN_CONNECTION },
+        { { "setProfile=size:7" }, ends(0), TRADE_SCREEN_CONNECTION },
+        { { "setProfile=size:9" }, ends(0), TRADE_SCREEN_CONNECTION },
+        { { "setProfile=size:65535" }, ends(0), TRADE_SCREEN_CONNECTION },
+        // A state reply whose first byte says "open" reads as open.
+        { { "info=size:2" }, { connecting }, TRADE_SCREEN_MENU },
+        { { "setProfile=close" }, ends(0), TRADE_SCREEN_CONNECTION },
     };
     for (const Row &row : rows) {
         test::TempDir dir;
@@ -208,9 +217,17 @@ TEST(TradeEntryScreen, TheServicesAnswersSayWhyAndEndOrOpenTheMenu)
         ExpectClean(test::ForkRun([] {
             CHECK(StartChild(true) == 0);
             EnterSignedIn(&sArgs);
-            const EntryRun run = RunEntry(3000);
+            EntryRun run = RunEntry(3000);
+            // Entry 0 stands for whichever failure message.
+            if (run.messages.size() == sRow.said.size() && sRow.said.size() > 1 && sRow.said[1].second == 0) {
+                const s32 said = run.messages[1].second;
+                CHECK(run.messages[1].first == 671
+                    && (said == 144 || said == 145 || said == 149 || said == 150 || (said >= 174 && said <= 177)));
+                run.messages[1].second = 0;
+            }
             if (run.messages != sRow.said) {
-                std::printf("said %s\n", Show(run.messages).c_str());
+                std::printf("said %s to %s\n", Show(run.messages).c_str(),
+                    sRow.replies.empty() ? "-" : sRow.replies[0].c_str());
                 return 1;
             }
             CHECK(run.next == sRow.next);
