@@ -19,6 +19,7 @@
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
 #include "game/field/process/field_system.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -260,7 +261,9 @@ TEST(TradeWalkTest, FromTheMapIntoTheExchangesMenuAndBackToTheMap)
 
 // A taken deposit: the menu's first check brings the partner's creature
 // home (saved in two phases around the delete), the trade film plays, and
-// the menu comes back with the trainer; the saved game holds the trade.
+// the menu comes back with the trainer; the saved game holds the trade
+// (the creature, no deposit, record 24, the globe's mark, the television's
+// count).
 TEST(TradeWalkTest, ATakenDepositComesHomeThroughTheFilm)
 {
     test::TempDir dir;
@@ -302,12 +305,13 @@ TEST(TradeWalkTest, ATakenDepositComesHomeThroughTheFilm)
                 || Creature_GetValue(Party_GetCreature(const_cast<Party *>(party), i), CREATURE_VALUE_SPECIES, nullptr)
                     == kPartnerKind;
         }
-        std::printf("saved: home %d deposited %u trades %u mark %u\n", home ? 1 : 0,
+        std::printf("saved: home %d deposited %u trades %u mark %u tv %u\n", home ? 1 : 0,
             TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)),
-            GameRecords_Get(SaveData_GetGameRecords(save), 24), GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3));
+            GameRecords_Get(SaveData_GetGameRecords(save), 24), GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3),
+            TvWatch_GetOnlineTrades(SaveData_GetTvData(save)));
         return 0;
     });
-    EXPECT_NE(saved.output.find("saved: home 1 deposited 0 trades 1 mark 1"), std::string::npos) << saved.output;
+    EXPECT_NE(saved.output.find("saved: home 1 deposited 0 trades 1 mark 1 tv 1"), std::string::npos) << saved.output;
 }
 
 } // namespace
