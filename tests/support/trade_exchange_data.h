@@ -16,6 +16,7 @@
 #include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
+#include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
@@ -267,7 +268,9 @@ inline void WriteTradePictureArchive()
     WriteDataFile(Archive_GetPath(kTradePictureArchive), BuildArchive(members));
 }
 
-inline void WriteTradeMessages()
+// The message banks the exchange reads, for a tree that writes its own
+// message archive.
+inline std::map<u32, std::vector<u8>> TradeMessageBanks()
 {
     const std::map<u32, std::string> words { { 4, "Choose" }, { 7, "Leave" }, { 24, "Connecting" },
         { 39, "Exchange" }, { 40, "View" }, { 41, "Search" }, { 42, "Quit" }, { 90, "Deposit" }, { 142, "Saving" } };
@@ -307,12 +310,30 @@ inline void WriteTradeMessages()
     std::vector<Codes> answers(43, GameText(""));
     answers[YES_NO_MESSAGE_YES] = GameText("Yes");
     answers[YES_NO_MESSAGE_NO] = GameText("No");
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
-        { { kTradeMessageBank, BuildMessageBank(entries, 0x2671) },
-            { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) },
-            { YES_NO_MESSAGE_BANK, BuildMessageBank(answers, 0x3610) },
-            { kTradeCountryBank, BuildMessageBank(countries, 0x0694) },
-            { CountryTable_GetRegionBankByCountry(CountryTable_GetCountryId(1)), BuildMessageBank(regions, 0x0676) } });
+    return { { kTradeMessageBank, BuildMessageBank(entries, 0x2671) },
+        { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(names, 0x4321) },
+        { YES_NO_MESSAGE_BANK, BuildMessageBank(answers, 0x3610) },
+        { kTradeCountryBank, BuildMessageBank(countries, 0x0694) },
+        { CountryTable_GetRegionBankByCountry(CountryTable_GetCountryId(1)), BuildMessageBank(regions, 0x0676) } };
+}
+
+inline void WriteTradeMessages()
+{
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), TradeMessageBanks());
+}
+
+// Everything the exchange draws with but its messages, and no trade
+// evolutions (the hand-off looks them up).
+inline void WriteTradeExchangeGraphics()
+{
+    AnimBankDesc defaults;
+    AnimSequenceDesc still;
+    still.frames.push_back(AnimFrameDesc {});
+    defaults.sequences.push_back(still);
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(defaults)));
+    WriteWindowFrameArchive();
+    WriteTradePictureArchive();
+    WriteGameArchive(34, std::vector<Bytes>(496, EvolutionMember({})));
 }
 
 inline void WriteTradeExchangeData()
@@ -327,6 +348,8 @@ inline void WriteTradeExchangeData()
     WriteWindowFrameArchive();
     WriteTradePictureArchive();
     WriteTradeMessages();
+    // The hand-off looks up trade evolutions: none unless a test writes its own.
+    WriteGameArchive(34, std::vector<Bytes>(496, EvolutionMember({})));
 }
 
 } // namespace test

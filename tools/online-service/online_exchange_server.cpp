@@ -242,6 +242,20 @@ std::string Scripted(const std::string &mode, bool *close, bool *handled, const 
         }
         return out;
     }
+    if (mode.rfind("words:", 0) == 0) {
+        // Two 32-bit words, little-endian: the profile's reply.
+        std::string out;
+        const char *at = mode.c_str() + 6;
+        for (int word = 0; word < 2; word++) {
+            char *end = nullptr;
+            const uint32_t v = static_cast<uint32_t>(std::strtol(at, &end, 10));
+            for (int i = 0; i < 4; i++) {
+                out.push_back(static_cast<char>(v >> (8 * i)));
+            }
+            at = *end == ',' ? end + 1 : end;
+        }
+        return out;
+    }
     if (mode.rfind("line:", 0) == 0) {
         return line(mode.substr(5));
     }

@@ -14,6 +14,7 @@
 //       search and taken by exchange.
 //   --exchange-reply NAME=MODE  how requests to NAME ("post", "result",
 //       "setProfile", ...) are answered once signed: "code:N" (one byte),
+//       "words:A,B" (two 32-bit words, little-endian),
 //       "size:N" (N bytes, the first 1), "line:WHICH" (an error line:
 //       checksum, pid, length, notfound, expired, hash), "line-short:WHICH"
 //       (its first 21 characters), "line-off:WHICH" (its last character

@@ -10,6 +10,7 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/wireless_icon.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -54,7 +55,7 @@ const ScreenRow kScreens[TRADE_SCREEN_COUNT] = {
     { TradeWantedScreen_Init, TradeWantedScreen_Main, TradeWantedScreen_Exit },
     { TradeTransferScreen_Init, TradeTransferScreen_Main, TradeTransferScreen_Exit },
     { TradeSummaryScreen_Init, TradeSummaryScreen_Main, TradeSummaryScreen_Exit },
-    { TradeHandOff_Init, TradeHandOff_Main, TradeHandOff_Exit }, // trade scene
+    { TradeHandoffScreen_Init, TradeHandoffScreen_Main, TradeHandoffScreen_Exit },
 };
 
 ExpHeap *sOnlineHeap;
@@ -126,20 +127,11 @@ void OpenFrameDisplay(TradeExchangeWork *work)
     }
 }
 
-// A child application (the summary) takes the whole display: the frame's
-// goes before the child runs and comes back after it.
-void ReleaseDisplay(TradeExchangeWork *work)
-{
-    TradeExchange_FreeTrainerSprites(work);
-    TradeExchange_CloseDisplay(work);
-    work->nicknameTemplate = nullptr;
-}
-
 u32 InitScreen(TradeExchangeWork *work)
 {
     kScreens[work->screen].init(work);
     if (work->rebuildDisplay != 0) {
-        ReleaseDisplay(work);
+        TradeExchange_ReleaseDisplay(work); // a child application takes the screens over
     }
     return FRAME_WIPE_IN;
 }
@@ -186,16 +178,31 @@ const FrameFn kFrameSteps[] = { WaitDriver, InitScreen, WipeIn, MainScreen, Exit
 const ProcessTemplate TradeExchange_ProcessTemplate = { TradeExchangeApp_Init, TradeExchangeApp_Main,
     TradeExchangeApp_Exit, -1 };
 
-void TradeExchange_RebuildDisplay(TradeExchangeWork *work)
+void TradeExchange_ReleaseDisplay(TradeExchangeWork *work)
 {
     if (work->display == nullptr) {
-        OpenFrameDisplay(work);
+        return;
     }
-    // The trainers stand again, with the partners of the last search.
-    const auto *trainer = static_cast<const TrainerInfo *>(work->args->trainerInfo);
-    TradeExchange_CreateTrainerSprites(work, trainer != nullptr ? TrainerInfo_GetGender(trainer) : 0);
-    TradeExchange_ShowPartners(work, work->resultCount, 0);
-    TradeExchange_LoadLowerFrame(work);
+    TradeExchange_FreeTrainerSprites(work);
+    TradeExchange_FreeTrainerGraphics(work);
+    TradeExchange_CloseDisplay(work);
+    work->nicknameTemplate = nullptr;
+    work->displayReleased = 1;
+}
+
+void TradeExchange_RebuildDisplay(TradeExchangeWork *work)
+{
+    // After the child: the shared display, the trainer and the partners
+    // of the last search again, and the lower screen's frame.
+    if (work->displayReleased != 0) {
+        work->displayReleased = 0;
+        WirelessIcon_Destroy(); // the child's, drawn over what it had
+        OpenFrameDisplay(work);
+        const auto *info = static_cast<const TrainerInfo *>(work->args->trainerInfo);
+        TradeExchange_CreateTrainerSprites(work, info != nullptr ? TrainerInfo_GetGender(info) : 0);
+        TradeExchange_ShowPartners(work, work->resultCount, 0);
+        TradeExchange_LoadLowerFrame(work);
+    }
     work->rebuildDisplay = 0;
     work->displayRebuilds++;
 }

@@ -10,7 +10,7 @@
 // the next sub-screen, 5 (only sub-screen 0, leaving for 0) to end.
 //
 // Main thread. Sources: trade_exchange_app.cpp (the frame),
-// trade_entry_screen.cpp (sub-screen 0 and the hand-offs),
+// trade_entry_screen.h (sub-screens 0 and 9),
 // trade_menu_screen.cpp (sub-screen 1), trade_transfer_screen.cpp (7);
 // the deposit's screens 2, 5, 6 and 8: trade_deposit_screens.h.
 #include "game/online/trade/trade_exchange_work.h"
@@ -26,7 +26,10 @@ s32 TradeExchangeApp_Main(Process *process, u32 *step);
 s32 TradeExchangeApp_Exit(Process *process, u32 *step);
 
 void TradeExchange_StartBoxCount(TradeExchangeWork *work);
-// After a child application: the frame's shared display again.
+// Around a child application (a sub-screen's init sets rebuildDisplay):
+// the shared display let go after that init, and made again, with the
+// trainer and the shown partners, before the sub-screen's exit.
+void TradeExchange_ReleaseDisplay(TradeExchangeWork *work);
 void TradeExchange_RebuildDisplay(TradeExchangeWork *work);
 // One step of the box count and the cooldown: the frame's end of a frame.
 void TradeExchange_EndFrame(TradeExchangeWork *work);
@@ -37,8 +40,6 @@ s32 TradeEntryScreen_Exit(TradeExchangeWork *work);
 s32 TradeMenuScreen_Init(TradeExchangeWork *work);
 s32 TradeMenuScreen_Main(TradeExchangeWork *work);
 s32 TradeMenuScreen_Exit(TradeExchangeWork *work);
-// The sub-screens still to come (result, search, trade scene): each goes
-// back to the menu.
-s32 TradeHandOff_Init(TradeExchangeWork *work);
-s32 TradeHandOff_Main(TradeExchangeWork *work);
-s32 TradeHandOff_Exit(TradeExchangeWork *work);
+s32 TradeHandoffScreen_Init(TradeExchangeWork *work);
+s32 TradeHandoffScreen_Main(TradeExchangeWork *work);
+s32 TradeHandoffScreen_Exit(TradeExchangeWork *work);

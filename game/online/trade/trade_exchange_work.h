@@ -48,6 +48,9 @@ inline constexpr s32 TRADE_TRAINER_SPRITES = 10; // 0 own, 1-7 partners, 8-9 the
 
 // One trainer of the touch screen: what it shows, kept whether or not a
 // drawn sprite stands behind it (handle null until the sprites are drawn).
+struct CreatureRecord;
+struct TrainerInfo;
+
 struct TradeTrainerSprite {
     SpriteHandle *handle;
     s16 x; // sub-screen pixels
@@ -222,6 +225,7 @@ struct TradeExchangeWork {
     Process *child;
     void *childArgs;
     u8 rebuildDisplay;
+    u8 displayReleased; // the display closed while a child runs
     u32 displayRebuilds;
     // The search and its results.
     TradeWanted searchWanted; // species 0 none; gender 1 male, 2 female, 3 either
@@ -234,6 +238,28 @@ struct TradeExchangeWork {
     u32 searchFormSize; // 7 or 8 bytes
     TradeSearchPanels searchPanels;
     TradePlacePanel placePanel;
+    // The entry screen (sub-screen 0): whether this application's
+    // connection is up, its last message (bank and entry), the result it
+    // reports, the library's error, the error window's entry of bank 695
+    // (-1 none), the counters of its closing, the profile and its reply.
+    u8 entryOnline;
+    u16 entryBank;
+    u16 entryMessage;
+    s32 entryResult;
+    s32 errorClass;
+    s32 errorCode;
+    u32 errorType;
+    s32 shownError;
+    u16 closingStep;
+    u16 closingFrames;
+    u8 profileRecord[100];
+    u8 profileReply[8];
+    // The hand-off (sub-screen 9): the creature copy and partner of the
+    // trade film, the evolution scene while it runs, and its target.
+    CreatureRecord *handoffCreature;
+    TrainerInfo *handoffTrainer;
+    void *evolution;
+    u32 evolvedKind;
 };
 
 inline void TradeExchange_SetState(TradeExchangeWork *work, s32 state, s32 stateAfterMessage)

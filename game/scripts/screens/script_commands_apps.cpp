@@ -22,6 +22,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_effects/progress/town_map_args.h"
 #include "game/field_events/tasks/game_completion.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/link_apps.h"
 #include "game/link/mixing/record_mix_corner.h"
 #include "game/menu_screens/field_screen_apps.h"
@@ -283,7 +284,8 @@ s32 ScriptCmd_OpenTradeExchange(ScriptContext *context)
         args->records = SaveData_GetGameRecords(save);
         args->journalPage = static_cast<JournalPage *>(context->fieldSystem->journalPage);
         args->bag = SaveData_GetBag(save);
-        args->profileId = static_cast<s32>(SystemData_GetFirstProfileId(SaveData_GetSystemData(save)));
+        // The one the entry registers when the system data holds none yet.
+        args->profileId = Comm_GetOwnProfileId(SaveData_GetFriendRoster(save));
         args->launchValue = mode;
     }
     // The block stays for the result-word command.

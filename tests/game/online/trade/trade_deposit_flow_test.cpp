@@ -171,6 +171,7 @@ int StartApplication(Player &player, std::vector<s32> *screens, u32 *rebuilds)
     sArgs.trainerInfo = SaveData_GetTrainerInfo(save);
     sArgs.creatureIndex = SaveData_GetIndexProgress(save);
     sArgs.profileId = kPid;
+    EnterSignedIn(&sArgs);
     Process *process = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
     CHECK(process != nullptr);
     *screens = RunApplication(process, player, rebuilds, 20000);

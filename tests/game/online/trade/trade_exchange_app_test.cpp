@@ -5,6 +5,7 @@
 #include "trade_service.h"
 
 #include "game/online/trade/trade_exchange_app.h"
+#include "game/online/trade/trade_exchange_display.h"
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature.h"
@@ -44,6 +45,8 @@ using namespace tradetest;
 namespace {
 
 constexpr u16 kService = 43826;
+constexpr u16 kRefusingService = 26305;
+u16 sServicePort = kService;
 
 u32 Connected()
 {
@@ -146,7 +149,7 @@ int StartApplication()
     keys.addend = kAddend;
     keys.checkMask = kMask;
     CHECK(WebRequest_SetKeys(&keys) == 1);
-    TradeExchangeClient_SetBaseUrl(BaseUrl(kService).c_str());
+    TradeExchangeClient_SetBaseUrl(BaseUrl(sServicePort).c_str());
     TradeExchangeClient_SetPhaseReaderForTests(Connected);
     HLXi_SetInternetConnectStatus(4); // a host network: no access point to join
     PortTradeExchange_RegisterFieldCalls(); // as the program does: the TV's count
@@ -160,6 +163,7 @@ int StartApplication()
     sArgs.friendRoster = SaveData_GetFriendRoster(save);
     sArgs.profileId = kPid;
     sArgs.options = SaveData_GetOptions(save);
+    EnterSignedIn(&sArgs);
     sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
     CHECK(sProcess != nullptr);
     return 0;
@@ -241,6 +245,50 @@ TEST(TradeExchangeApp, TheTransferScreenWaitsWithItsMessageAndTheWaitIcon)
         CHECK(test::CompareEachCompositorWithGolden([] { GameFrame(); }, __FILE__, "trade_transfer_wait.png") == 0);
         return 0;
     }));
+}
+
+// A service that refuses the profile: the entry says why over its title,
+// says its goodbyes and ends the application without the menu.
+TEST(TradeExchangeApp, ARefusedProfileIsSaidAndTheApplicationEnds)
+{
+    test::TempDir dir;
+    test::OnlineService service(ServiceArgs(kRefusingService, { "--exchange-reply", "setProfile=words:0,1" }));
+    ASSERT_TRUE(service.Ready());
+    sServicePort = kRefusingService;
+    ExpectClean(test::ForkRun([] {
+        CHECK(StartApplication() == 0);
+        auto work = [] { return static_cast<TradeExchangeWork *>(Process_GetData(sProcess)); };
+        auto refused = [&] {
+            return work() != nullptr && work()->screen == TRADE_SCREEN_CONNECTION && work()->entryBank == 671
+                && work()->entryMessage == 174;
+        };
+        int frames = 0;
+        for (; frames < 3000 && sProcess != nullptr && !refused(); frames++) {
+            GameFrame();
+            if (frames % 4 == 0) {
+                usleep(1000); // the service's turn
+            }
+        }
+        CHECK(sProcess != nullptr && refused());
+        // Printed out; the pictures are taken with the application held
+        // there, before its goodbyes follow.
+        for (int i = 0; i < 200 && !TradeExchange_MessageDone(work()); i++) {
+            GameFrame();
+        }
+        CHECK(refused() && TradeExchange_MessageDone(work()));
+        CHECK(test::CompareEachCompositorWithGolden([] { test::RunGameFrameWith([] { return 0; }); }, __FILE__,
+                  "trade_entry_refused.png")
+            == 0);
+        bool menu = false;
+        for (frames = 0; frames < 2000 && sProcess != nullptr; frames++) {
+            menu = menu || work()->screen == TRADE_SCREEN_MENU;
+            GameFrame();
+        }
+        CHECK(sProcess == nullptr && !menu);
+        CHECK(CommState_GetAuxFlag() == 0);
+        return 0;
+    }));
+    sServicePort = kService;
 }
 
 TEST(TradeExchangeApp, TheBoxCountAndTheCooldownRunEveryFrame)

@@ -274,6 +274,8 @@ int StartApplication(Player &player, std::vector<s32> *screens, u16 port = kServ
     test::StartPxiChannelInChild(); // the touch panel's samples
     Input_Init();
     test::WriteCreatureKindArchives({});
+    // No kind evolves by trading here (the hand-off looks).
+    test::WriteGameArchive(34, std::vector<test::Bytes>(test::kCreatureDataSpecies, test::EvolutionMember({})));
     WriteSpeciesData();
     WriteSpeciesOrder(NumberOrder());
     SaveData *save = test::StartSaveContainer();
@@ -301,6 +303,7 @@ int StartApplication(Player &player, std::vector<s32> *screens, u16 port = kServ
     sArgs.creatureIndex = SaveData_GetIndexProgress(save);
     sArgs.journalPage = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
     sArgs.profileId = kPid;
+    EnterSignedIn(&sArgs);
     Process *process = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
     CHECK(process != nullptr);
     *screens = RunApplication(process, player, 20000);
@@ -579,6 +582,7 @@ TEST(TradeSearchFlow, TheSearchAndTheRecordAreDrawn)
         sArgs.profileId = kPid;
         sArgs.options = SaveData_GetOptions(save);
         static Process *sProcess;
+        EnterSignedIn(&sArgs);
         sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
         CHECK(sProcess != nullptr);
         auto frame = [] {

@@ -2,9 +2,12 @@
 // The trade tests' shared pieces: tools/online-service's trade service on a
 // port of 43820-43829 with the tests' own keys, the online stack and the
 // library's memory hook in a forked child, and a frame loop.
+#include "game/online/trade/trade_entry_screen.h"
 #include "game/online/trade/trade_exchange_client.h"
 #include "game/online/trade/web_request.h"
 
+#include "auth/hlx_account.h"
+#include "auth/hlx_internet.h"
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
 
@@ -112,6 +115,32 @@ inline s32 RunClient()
         },
         15000);
     return TradeExchangeClient_GetResult();
+}
+
+// The entry as on a host network already online (no access point to
+// join) with the sign-in taken as done; the launcher asks to start
+// connected, so no question is asked.
+inline u32 SignInStarted()
+{
+    return 1;
+}
+
+inline u32 SignedIn()
+{
+    return HLX_ACCOUNT_SUCCEEDED;
+}
+
+inline void HaltNot(s32) {}
+
+inline const TradeEntryLibrary kSignedInLibrary = { HLX_InitInternetConnect, HLX_SelectAuthServer,
+    HLX_ConnectInternetAsync, HLX_IsInternetConnectDone, HLX_GetInternetConnectStatus, HLX_CleanupInternetConnect,
+    SignInStarted, SignedIn, HLX_GetLastError, HLX_ClearError, HaltNot };
+
+inline void EnterSignedIn(TradeExchangeArgs *args)
+{
+    HLXi_SetInternetConnectStatus(HLX_INTERNET_CONNECTED);
+    TradeEntryScreen_SetLibraryForTests(&kSignedInLibrary);
+    args->launchValue = 1;
 }
 
 inline void ExpectClean(const test::ChildResult &r)
