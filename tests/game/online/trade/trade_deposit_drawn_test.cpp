@@ -199,6 +199,7 @@ int RunDrawn(Player &player, std::vector<Shot> &shots)
     sArgs.creatureIndex = SaveData_GetIndexProgress(save);
     sArgs.profileId = kPid;
     sArgs.options = SaveData_GetOptions(save);
+    EnterSignedIn(&sArgs);
     sProcess = Process_Create(&TradeExchange_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
     CHECK(sProcess != nullptr);
     int worst = 0;
@@ -263,7 +264,8 @@ TEST(TradeDepositDrawn, TheBoxTheWishAndTheOwnDepositAreDrawn)
         CHECK(RunDrawn(player, shots) == 0);
         CHECK(player.deposited);
         CHECK(sReleasedForSummary);
-        CHECK(sRebuilds == 1);
+        // Once after the summary, once after the deposit's film.
+        CHECK(sRebuilds == 2);
         return 0;
     }));
     const std::vector<unsigned char> record = test::ReadBytes(posted);
