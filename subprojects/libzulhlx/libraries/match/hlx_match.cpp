@@ -8,6 +8,7 @@
 #include "hlx_match_friends.h"
 #include "hlx_match_internal.h"
 #include "hlx_match_report.h"
+#include "hlx_route.h"
 #include "hlx_roster.h"
 #include "kit/qr2.h"
 
@@ -824,6 +825,7 @@ void HLX_ShutdownMatch()
         sBrowserDepth = 0;
         FreeBrowser();
         ShutdownReporting(sMatch);
+        HLX_ReleaseNatNegotiation();
     }
     sMatch = nullptr;
     HLXi_FreeCallerFilter();
@@ -1021,6 +1023,9 @@ void HLX_ProcessMatch(u32 full)
     if (timer != nullptr && (timer(m) == 0 || sMatch == nullptr || sMatch->state == HLX_MS_IDLE)) {
         return;
     }
+    if (HLXi_RecheckNatFailure() == 0) {
+        return;
+    }
     if (m->browser != nullptr) {
         sBrowserDepth++;
         ServerBrowserThink(static_cast<ServerBrowser>(m->browser));
@@ -1045,7 +1050,7 @@ void HLX_ProcessMatch(u32 full)
         }
         qr2Think(record);
     }
-    if (sMatch == nullptr) {
+    if (sMatch == nullptr || m->state == HLX_MS_IDLE || HLXi_ProcessNatNegotiation() == 0) {
         return;
     }
     if (m->socketRef != nullptr && *m->socketRef != nullptr) {
@@ -1113,11 +1118,6 @@ s32 HLX_ReportServerStatus()
     return HLXi_SetOwnStatus(6, text, nullptr);
 }
 
-void HLX_ReleaseNatNegotiation()
-{
-    // No negotiation list is kept until routes are made.
-}
-
 void HLX_ResetReportedCounts()
 {
     if (sMatch == nullptr || sMatch->type == HLX_MATCH_SERVER) {
@@ -1183,7 +1183,7 @@ s32 HLX_StartReporting(s32 profileId)
     m->ownProfileId = profileId;
     QR2Record record = nullptr;
     const QR2Result result = HLXi_StartReportRecord(&record, 0, m->gameNameRef, m->secretKeyRef, nullptr,
-        OnReportError, HLX_OnPublicAddress, nullptr, HLX_OnBrowserMessage);
+        OnReportError, HLX_OnPublicAddress, HLXi_NatRequestCallback(), HLX_OnBrowserMessage);
     if (result != QR2_NO_ERROR) {
         RaiseReportResult(result);
         return result;

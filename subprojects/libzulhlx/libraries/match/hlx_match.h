@@ -9,8 +9,8 @@
 // (query-and-report), the server browser and the transport socket.
 // Reservations travel as match commands (hlx_match_commands.h), listings
 // and partner choice are in hlx_match_report.h and hlx_match_friends.h.
-// The route to a reserved partner (state 6 onward) is not made yet: a
-// reservation that is accepted holds in state 6 until cancelled.
+// The route to a reserved partner, its connection and the newcomer's
+// handover are in hlx_route.h.
 //
 // Times are milliseconds of HLXi_NowMs (settable for tests).
 // Main thread; the kit calls back from inside the step.
@@ -48,6 +48,15 @@ struct HlxMatchResend {
     u64 tick;
 };
 
+// The route's negotiation (hlx_route.h).
+struct HlxNatInfo {
+    u8 initiator;  // 1 on the listed host, which connects
+    u8 retryCount; // finder: negotiations restarted after a time-out
+    u16 port;      // finder: the listed host's public port
+    u32 ip;        // finder: the listed host's public address
+    u32 cookie;    // 0 none in progress
+};
+
 struct HlxMatchServerList {
     u32 count;
     u32 ids[HLX_MAX_HOSTS];
@@ -80,6 +89,7 @@ struct HlxMatchControl {
     u8 natFailureCount;
     u16 cookieRandom;
     u32 lastCookie;
+    HlxNatInfo natInfo;
     u64 natFailedTick;
     u64 natDoneTick;
     u32 state; // 0 not matching
@@ -105,6 +115,7 @@ struct HlxMatchControl {
     s32 targetProfileId;
     u32 nextServerProfileId;
     u32 closingProfileId;
+    u16 syncWait; // ms; a host's first accepted connection's latency / 2
     u32 hostConnIps[HLX_MAX_HOSTS];
     u16 hostConnPorts[HLX_MAX_HOSTS];
     u8 aids[HLX_MAX_HOSTS];
