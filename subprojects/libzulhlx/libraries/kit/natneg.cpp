@@ -240,8 +240,9 @@ NegotiateError NNBeginNegotiationWithSocket(GT2Socket socket, s32 cookie, s32 si
     if (socket == nullptr || (side != 0 && side != 1)) {
         return NE_SOCKET_ERROR;
     }
-    if (Find(cookie, static_cast<u8>(side)) != nullptr) {
-        return NE_ALLOC_ERROR;
+    // A repeated request for the same cookie starts it over.
+    if (Negotiation *old = Find(cookie, static_cast<u8>(side)); old != nullptr) {
+        old->dead = true;
     }
     u32 ip = 0;
     u16 port = 0;

@@ -83,7 +83,8 @@ using NegotiateCompletedCallback = void (*)(NegotiateResult result, GT2Socket so
 void NNSetServerAddress(const char *host, u16 port);
 // A negotiation for the cookie on that side; NE_DNS_ERROR when the
 // service's name is unknown, NE_SOCKET_ERROR without a socket or side
-// outside 0-1, NE_ALLOC_ERROR when that cookie and side already negotiate.
+// outside 0-1. A negotiation of that cookie and side already running ends
+// without its callback and this one starts over.
 NegotiateError NNBeginNegotiationWithSocket(GT2Socket socket, s32 cookie, s32 side,
     NegotiateProgressCallback progress, NegotiateCompletedCallback completed, void *userData);
 void NNThink();

@@ -416,7 +416,9 @@ TEST(NatNeg, StartsCancelsAndCallbacksThatEndNegotiations)
         CHECK(NNBeginNegotiationWithSocket(nullptr, 1, 0, nullptr, OnCompleted, nullptr) == NE_SOCKET_ERROR);
         CHECK(NNBeginNegotiationWithSocket(b.host, 1, 2, nullptr, OnCompleted, nullptr) == NE_SOCKET_ERROR);
         CHECK(NNBeginNegotiationWithSocket(b.host, 1, 0, nullptr, OnCompleted, nullptr) == NE_NO_ERROR);
-        CHECK(NNBeginNegotiationWithSocket(b.host, 1, 0, nullptr, OnCompleted, nullptr) == NE_ALLOC_ERROR);
+        // Begun again: the first ends quietly, the second runs.
+        CHECK(NNBeginNegotiationWithSocket(b.host, 1, 0, nullptr, OnCompleted, nullptr) == NE_NO_ERROR);
+        CHECK(NNCountNegotiations() == 1);
         // The same cookie on the other side is another negotiation.
         CHECK(NNBeginNegotiationWithSocket(b.host, 1, 1, nullptr, OnCompleted, nullptr) == NE_NO_ERROR);
         CHECK(NNCountNegotiations() == 2);
