@@ -35,6 +35,12 @@ struct Client {
 
 int sPort = -1;
 bool sOwnPublic = false;      // each reporter shown on a loopback address of its own
+bool sOnePublic = false;      // every reporter and browser shown on 127.0.0.9
+
+in_addr_t OnePublic()
+{
+    return htonl(0x7F000009);
+}
 unsigned sNextShown = 10;
 std::map<std::string, std::string> sListRaw; // game -> raw reply
 std::vector<std::string> sListHold;          // games whose lists are never answered
@@ -279,7 +285,9 @@ void TakeHeartbeat(int udp, const unsigned char *data, size_t n, const sockaddr_
     if (l.shownIp == 0) {
         // As if each sat behind a router of its own; relays still go to the
         // heartbeat's source.
-        l.shownIp = sOwnPublic ? htonl(0x7F000000u | (sNextShown++ & 0xFFFFu)) : from.sin_addr.s_addr;
+        l.shownIp = sOnePublic ? OnePublic()
+            : sOwnPublic       ? htonl(0x7F000000u | (sNextShown++ & 0xFFFFu))
+                               : from.sin_addr.s_addr;
     }
     l.publicIp = from.sin_addr.s_addr;
     l.publicPort = ntohs(from.sin_port);
@@ -334,7 +342,7 @@ void TakeRequest(int udp, Client &c, const std::string &line)
         }
         Expire();
         const int limit = std::atoi(f[2].c_str());
-        std::string reply = "me\t" + c.peer + "\n";
+        std::string reply = "me\t" + (sOnePublic ? AddressText(OnePublic()) : c.peer) + "\n";
         int count = 0;
         for (const auto &entry : sListings) {
             const Listing &l = entry.second;
@@ -460,6 +468,8 @@ bool MasterOption(const std::string &option, const char *value)
 {
     if (option == "--master") {
         sPort = std::atoi(value);
+    } else if (option == "--master-one-public") {
+        sOnePublic = std::atoi(value) != 0;
     } else if (option == "--master-own-public") {
         sOwnPublic = std::atoi(value) != 0;
     } else if (option == "--master-list-hold") {

@@ -132,43 +132,50 @@ int RouteAndConnect(std::atomic<u32> *words, int self, size_t commandSixes)
     return 0;
 }
 
-TEST(HlxRoute, TwoHostsRouteDirectlyOrThroughNegotiationAndConnect)
+struct RouteRow {
+    const char *what;
+    std::vector<std::string> master;
+    size_t commandSixes; // sent by the finder
+};
+
+const RouteRow kRouteRows[] = {
+    // One public address, no private one: command 6, then the attempt from
+    // the transport port is taken by its profile id.
+    { "Direct", {}, 1 },
+    // One router for both: command 6; the finder expected the listed host
+    // at its private address and takes it by its profile id.
+    { "SameRouter", { "--master-one-public", "1" }, 1 },
+    // Each behind its own router: the cookie through the browser, the NAT
+    // service, the listed host connecting to the address it found.
+    { "Negotiated", { "--master-own-public", "1" }, 0 },
+};
+
+class HlxRouteBothWays : public testing::TestWithParam<RouteRow> {};
+
+TEST_P(HlxRouteBothWays, TwoHostsRouteAndConnect)
 {
-    struct Row {
-        const char *what;
-        std::vector<std::string> master;
-        size_t commandSixes; // sent by the finder
-    };
-    const Row rows[] = {
-        // One public address, no private one: command 6, then the attempt
-        // from the transport port is taken by its profile id.
-        { "direct", {}, 1 },
-        // Each behind its own router: the cookie through the browser, the
-        // NAT service, the listed host connecting to the address it found.
-        { "negotiated", { "--master-own-public", "1" }, 0 },
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.what);
-        auto service = Service(row.master);
-        ASSERT_TRUE(service->Ready());
-        void *shared = mmap(nullptr, 7 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        auto *words = static_cast<std::atomic<u32> *>(shared);
-        for (int i = 0; i < 7; i++) {
-            words[i].store(0);
-        }
-        const size_t sixes = row.commandSixes;
-        const std::vector<test::ChildResult> results = test::ForkRunSideBySide(
-            { [=] { return RouteAndConnect(words, 0, sixes); }, [=] { return RouteAndConnect(words, 1, sixes); } },
-            60);
-        for (const test::ChildResult &r : results) {
-            EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
-        }
-        const std::set<u32> states { words[4].load(), words[5].load() };
-        EXPECT_EQ(states, (std::set<u32> { 1, 16 }));
-        munmap(shared, 7 * sizeof(u32));
+    const RouteRow &row = GetParam();
+    auto service = Service(row.master);
+    ASSERT_TRUE(service->Ready());
+    void *shared = mmap(nullptr, 7 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto *words = static_cast<std::atomic<u32> *>(shared);
+    for (int i = 0; i < 7; i++) {
+        words[i].store(0);
     }
+    const size_t sixes = row.commandSixes;
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(
+        { [=] { return RouteAndConnect(words, 0, sixes); }, [=] { return RouteAndConnect(words, 1, sixes); } }, 60);
+    for (const test::ChildResult &r : results) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    const std::set<u32> states { words[4].load(), words[5].load() };
+    EXPECT_EQ(states, (std::set<u32> { 1, 16 }));
+    munmap(shared, 7 * sizeof(u32));
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, HlxRouteBothWays, testing::ValuesIn(kRouteRows),
+    [](const testing::TestParamInfo<RouteRow> &info) { return std::string(info.param.what); });
 
 // A peer socket in the same process connects to the control's transport
 // socket; the test's listener hands each attempt on with a latency of its
