@@ -379,6 +379,54 @@ TEST(HlxRoute, TheListedHostsNegotiationFailuresAndRetries)
     });
 }
 
+// The listed host's connect to a finder that never answers: five more
+// tries 5,000 ms apart on the test clock, then the newcomer is given up.
+TEST(HlxRoute, ASilentFinderIsTriedFiveTimesMoreThenGivenUp)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        gt2SetClockForTests(TestClock);
+        // The finder's address: a socket that takes datagrams and never answers.
+        const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(0x7F000001);
+        at.sin_port = htons(static_cast<u16>(kPeer + 1));
+        CHECK(silent >= 0 && bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0);
+        CHECK(HLX_BeginAnybodyMatch(2, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+        HlxMatchControl &m = Match();
+        m.state = HLX_MS_ROUTE;
+        m.reservedCount = 0;
+        m.hostCount = 0;
+        m.reservationLocked = 1;
+        m.reservationHolder = 5151;
+        const u32 direct[] = { htonl(0x7F000001), static_cast<u32>(kPeer + 1) };
+        CHECK(HLX_HandleMatchCommand(HLX_CMD_DIRECT_ADDRESS, 5151, 0, 0, direct, 2) == 1);
+        CHECK(m.state == HLX_MS_CONNECTING && m.reservedCount == 1 && m.profileIds[1] == 5151);
+        CHECK(m.hostConnIps[1] == htonl(0x7F000001) && m.hostConnPorts[1] == kPeer + 1);
+        CHECK(gt2CountConnections(s.control.transportSocket) == 1 && m.connectRetryCount == 0);
+        for (u32 retry = 1; retry <= HLX_CONNECT_RETRIES; retry++) {
+            StepFor(20);
+            CHECK(m.connectRetryCount == retry - 1);
+            gSkewMs += HLX_CONNECT_TIMEOUT_MS + 1;
+            CHECK(StepUntil([&] { return m.connectRetryCount == retry; }, 2000)
+                || (std::printf("retry %u: count %u\n", retry, m.connectRetryCount), false));
+            CHECK(m.state == HLX_MS_CONNECTING && gt2CountConnections(s.control.transportSocket) == 1);
+        }
+        gSkewMs += HLX_CONNECT_TIMEOUT_MS + 1;
+        CHECK(StepUntil([&] { return m.state != HLX_MS_CONNECTING; }, 2000));
+        CHECK(m.connectRetryCount == 0 && m.state == HLX_MS_SEARCH && m.profileIds[1] == 0);
+        CHECK(gt2CountConnections(s.control.transportSocket) == 0 && HLXi_IsError() == 0);
+        close(silent);
+        gt2SetClockForTests(nullptr);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 // What arrives on the transport socket without its mark.
 TEST(HlxRoute, ForeignDatagramsGoToTheReportOrTheNegotiation)
 {
