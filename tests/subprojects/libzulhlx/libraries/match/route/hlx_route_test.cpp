@@ -48,10 +48,11 @@ void OnMatch(u32, u32, void *)
 u8 *Records()
 {
     static u8 *records = [] {
-        void *shared = mmap(nullptr, 128, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void *shared = mmap(nullptr, 256, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         auto *r = static_cast<u8 *>(shared);
         MakeRecord(r, 111);
         MakeRecord(r + 64, 222);
+        MakeRecord(r + 128, 333);
         return r;
     }();
     return records;
@@ -74,7 +75,8 @@ int Online(Session *s)
 {
     CHECK(StartStack() == 0);
     NNSetServerAddress("127.0.0.1", kNat);
-    u8 *record = Records() + (gAuth.tokens.at(0) == "tok-b" ? 64 : 0);
+    const std::string &token = gAuth.tokens.at(0);
+    u8 *record = Records() + (token == "tok-b" ? 64 : token == "tok-c" ? 128 : 0);
     const Outcome login = LogIn(s, record);
     CHECK(login.errorClass == 0);
     CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 5000));
@@ -176,6 +178,78 @@ TEST_P(HlxRouteBothWays, TwoHostsRouteAndConnect)
 
 INSTANTIATE_TEST_SUITE_P(Routes, HlxRouteBothWays, testing::ValuesIn(kRouteRows),
     [](const testing::TestParamInfo<RouteRow> &info) { return std::string(info.param.what); });
+
+// Three hosts looking for anybody to play three: the first pair forms,
+// the third reserves the server, which connects to it and hands it to the
+// other host (command 8); that host connects to the newcomer, which tells
+// the server (command 9), and the server finds the group complete.
+// words: the profile ids (0-2), the states reached (3-5), done (6-8).
+int JoinGroupOfThree(std::atomic<u32> *words, int self)
+{
+    static const char *const kTokens[] = { "tok-a", "tok-b", "tok-c" };
+    gAuth.tokens = { kTokens[self] };
+    if (self > 0) {
+        StepUntil([&] { return words[self - 1].load() != 0; }, 15000);
+    }
+    Session s;
+    CHECK(Online(&s) == 0);
+    words[self].store(static_cast<u32>(s.control.ownProfileId));
+    CHECK(HLX_BeginAnybodyMatch(3, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+    const HlxMatchControl &m = Match();
+    CHECK(StepUntil([&] { return m.hostCount == 2 && (m.state == 1 || m.state == 16); }, 50000)
+        || (std::printf("host %d: state %u hosts %u\n", self, m.state, m.hostCount), false));
+    words[3 + self].store(m.state);
+    std::set<u32> others;
+    for (int i = 0; i < 3; i++) {
+        if (i != self) {
+            others.insert(words[i].load());
+        }
+    }
+    std::set<u32> connectedAids;
+    for (s32 slot = 0; slot < HLX_CONNECTION_SLOTS; slot++) {
+        if (*HLXi_ConnectionSlot(slot) != nullptr) {
+            connectedAids.insert(static_cast<u32>(HLXi_ConnectionAid(*HLXi_ConnectionSlot(slot))));
+        }
+    }
+    CHECK(connectedAids.size() == 2 && HLXi_CountConnections() == 2);
+    if (m.state == 16) {
+        CHECK(m.profileIds[0] == words[self].load() && m.aids[0] == 0);
+        CHECK((std::set<u32> { m.profileIds[1], m.profileIds[2] }) == others);
+        CHECK(m.aids[1] == 1 && m.aids[2] == 2 && (connectedAids == std::set<u32> { 1, 2 }));
+    } else {
+        // A member: the server at index 0 with AID 0, the other host with
+        // the AID the server gave it.
+        CHECK(others.count(m.profileIds[0]) == 1 && m.aids[0] == 0 && connectedAids.count(0) == 1);
+        CHECK(others.count(m.profileIds[1]) == 1 || others.count(m.profileIds[2]) == 1);
+    }
+    std::printf("host %d in state %u\n", self, m.state);
+    words[6 + self].store(1);
+    // Every host keeps stepping until all three are done.
+    CHECK(StepUntil([&] { return words[6].load() + words[7].load() + words[8].load() == 3; }, 20000));
+    StepFor(200);
+    HLX_ShutdownFriendsMatch();
+    return 0;
+}
+
+TEST(HlxRoute, AThirdHostIsHandedToTheGroupAndTheServerFindsItComplete)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    void *shared = mmap(nullptr, 9 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto *words = static_cast<std::atomic<u32> *>(shared);
+    for (int i = 0; i < 9; i++) {
+        words[i].store(0);
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide({ [=] { return JoinGroupOfThree(words, 0); },
+        [=] { return JoinGroupOfThree(words, 1); }, [=] { return JoinGroupOfThree(words, 2); } }, 90);
+    for (const test::ChildResult &r : results) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    const std::multiset<u32> states { words[3].load(), words[4].load(), words[5].load() };
+    EXPECT_EQ(states, (std::multiset<u32> { 1, 1, 16 }));
+    munmap(shared, 9 * sizeof(u32));
+}
 
 // A peer socket in the same process connects to the control's transport
 // socket; the test's listener hands each attempt on with a latency of its
