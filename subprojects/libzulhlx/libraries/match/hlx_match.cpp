@@ -1148,7 +1148,32 @@ u32 HLX_OnHostClosed(u32 errorClass, s32 code, u32)
         HLX_FailMatch(errorClass, code - 80000);
         return 1;
     }
-    return 0;
+    HlxMatchControl *m = sMatch;
+    m->aids[0] = 0;
+    if (m->cancelling != 0 || m->closeMode == 1 || m->closeMode == 2) {
+        return 1;
+    }
+    if (m->natInfo.cookie != 0) {
+        NNCancel(static_cast<s32>(m->natInfo.cookie));
+        m->natInfo.cookie = 0;
+    }
+    if (m->hostCount == 0) {
+        if (m->type == HLX_MATCH_CLIENT) {
+            HLXi_RaiseMatchError(6, -80430);
+        } else if (m->nextServerProfileId != 0) {
+            HLXi_MoveToNextServer();
+        } else if (m->state == HLX_MS_MEMBER) {
+            m->state = HLX_MS_LOST;
+            m->lostTick = HLXi_MatchNow();
+        } else {
+            HLXi_RestartMatch(1);
+        }
+    } else if (m->closeMode == 0) {
+        // The rest of the group goes too: it searches again from scratch.
+        m->closeMode = 3;
+        gt2CloseAllConnectionsHard(*m->socketRef);
+    }
+    return 1;
 }
 
 void HLX_OnServerHostClosed(u32 profileId)

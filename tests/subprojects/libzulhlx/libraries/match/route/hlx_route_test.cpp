@@ -53,6 +53,7 @@ u8 *Records()
         MakeRecord(r, 111);
         MakeRecord(r + 64, 222);
         MakeRecord(r + 128, 333);
+        MakeRecord(r + 192, 444);
         return r;
     }();
     return records;
@@ -61,7 +62,8 @@ u8 *Records()
 std::unique_ptr<test::OnlineService> Service(std::vector<std::string> extra = {})
 {
     Records();
-    extra.insert(extra.begin(), { "--master", std::to_string(kMasterPort), "--natneg", std::to_string(kNat) });
+    extra.insert(extra.begin(), { "--master", std::to_string(kMasterPort), "--natneg", std::to_string(kNat),
+                                    "--presence-token", "tok-d=account-d" });
     return StartService(extra);
 }
 
@@ -76,7 +78,7 @@ int Online(Session *s)
     CHECK(StartStack() == 0);
     NNSetServerAddress("127.0.0.1", kNat);
     const std::string &token = gAuth.tokens.at(0);
-    u8 *record = Records() + (token == "tok-b" ? 64 : token == "tok-c" ? 128 : 0);
+    u8 *record = Records() + (token == "tok-b" ? 64 : token == "tok-c" ? 128 : token == "tok-d" ? 192 : 0);
     const Outcome login = LogIn(s, record);
     CHECK(login.errorClass == 0);
     CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 5000));
@@ -179,14 +181,15 @@ TEST_P(HlxRouteBothWays, TwoHostsRouteAndConnect)
 INSTANTIATE_TEST_SUITE_P(Routes, HlxRouteBothWays, testing::ValuesIn(kRouteRows),
     [](const testing::TestParamInfo<RouteRow> &info) { return std::string(info.param.what); });
 
-// Three hosts looking for anybody to play three: the first pair forms,
-// the third reserves the server, which connects to it and hands it to the
-// other host (command 8); that host connects to the newcomer, which tells
-// the server (command 9), and the server finds the group complete.
-// words: the profile ids (0-2), the states reached (3-5), done (6-8).
-int JoinGroupOfThree(std::atomic<u32> *words, int self)
+// Three or four hosts looking for anybody to play that many: the first
+// pair forms, each later host reserves the server, which connects to it and
+// hands it to each of its hosts in turn (command 8); each host connects to
+// the newcomer, which tells the server (command 9); the server finds the
+// group complete once the last is handed over. words: the profile ids
+// (0-3), the states reached (4-7), done (8-11).
+int JoinGroup(std::atomic<u32> *words, int self, int n)
 {
-    static const char *const kTokens[] = { "tok-a", "tok-b", "tok-c" };
+    static const char *const kTokens[] = { "tok-a", "tok-b", "tok-c", "tok-d" };
     gAuth.tokens = { kTokens[self] };
     if (self > 0) {
         StepUntil([&] { return words[self - 1].load() != 0; }, 15000);
@@ -194,15 +197,16 @@ int JoinGroupOfThree(std::atomic<u32> *words, int self)
     Session s;
     CHECK(Online(&s) == 0);
     words[self].store(static_cast<u32>(s.control.ownProfileId));
-    CHECK(HLX_BeginAnybodyMatch(3, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+    CHECK(HLX_BeginAnybodyMatch(static_cast<u8>(n), nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
     const HlxMatchControl &m = Match();
-    CHECK(StepUntil([&] { return m.hostCount == 2 && (m.state == 1 || m.state == 16); }, 50000)
+    const u32 others = static_cast<u32>(n - 1);
+    CHECK(StepUntil([&] { return m.hostCount == others && (m.state == 1 || m.state == 16); }, 60000)
         || (std::printf("host %d: state %u hosts %u\n", self, m.state, m.hostCount), false));
-    words[3 + self].store(m.state);
-    std::set<u32> others;
-    for (int i = 0; i < 3; i++) {
+    words[4 + self].store(m.state);
+    std::set<u32> otherIds;
+    for (int i = 0; i < n; i++) {
         if (i != self) {
-            others.insert(words[i].load());
+            otherIds.insert(words[i].load());
         }
     }
     std::set<u32> connectedAids;
@@ -211,45 +215,78 @@ int JoinGroupOfThree(std::atomic<u32> *words, int self)
             connectedAids.insert(static_cast<u32>(HLXi_ConnectionAid(*HLXi_ConnectionSlot(slot))));
         }
     }
-    CHECK(connectedAids.size() == 2 && HLXi_CountConnections() == 2);
+    CHECK(connectedAids.size() == others && HLXi_CountConnections() == others);
+    std::set<u32> tableIds;
+    std::set<u32> tableAids;
+    for (u32 i = 0; i <= others; i++) {
+        tableIds.insert(m.profileIds[i]);
+        tableAids.insert(m.aids[i]);
+    }
     if (m.state == 16) {
+        // The server: itself at index 0 with AID 0, the others with AIDs 1 on.
         CHECK(m.profileIds[0] == words[self].load() && m.aids[0] == 0);
-        CHECK((std::set<u32> { m.profileIds[1], m.profileIds[2] }) == others);
-        CHECK(m.aids[1] == 1 && m.aids[2] == 2 && (connectedAids == std::set<u32> { 1, 2 }));
+        tableIds.erase(m.profileIds[0]);
+        CHECK(tableIds == otherIds);
+        for (u32 i = 0; i <= others; i++) {
+            CHECK(m.aids[i] == i);
+        }
+        connectedAids.insert(0);
+        CHECK(connectedAids == tableAids);
     } else {
-        // A member: the server at index 0 with AID 0, the other host with
-        // the AID the server gave it.
-        CHECK(others.count(m.profileIds[0]) == 1 && m.aids[0] == 0 && connectedAids.count(0) == 1);
-        CHECK(others.count(m.profileIds[1]) == 1 || others.count(m.profileIds[2]) == 1);
+        // A member: the server at index 0 with AID 0, every host it is
+        // connected to in its table with the AID the server gave it.
+        CHECK(otherIds.count(m.profileIds[0]) == 1 && m.aids[0] == 0 && connectedAids.count(0) == 1);
+        for (u32 aid : connectedAids) {
+            CHECK(aid <= others && tableAids.count(aid) == 1);
+        }
     }
     std::printf("host %d in state %u\n", self, m.state);
-    words[6 + self].store(1);
-    // Every host keeps stepping until all three are done.
-    CHECK(StepUntil([&] { return words[6].load() + words[7].load() + words[8].load() == 3; }, 20000));
+    words[8 + self].store(1);
+    // Every host keeps stepping until all are done.
+    CHECK(StepUntil([&] {
+        u32 done = 0;
+        for (int i = 0; i < n; i++) {
+            done += words[8 + i].load();
+        }
+        return done == static_cast<u32>(n);
+    }, 20000));
     StepFor(200);
     HLX_ShutdownFriendsMatch();
     return 0;
 }
 
-TEST(HlxRoute, AThirdHostIsHandedToTheGroupAndTheServerFindsItComplete)
+class HlxRouteGroups : public testing::TestWithParam<int> {};
+
+TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupUntilTheServerFindsItComplete)
 {
+    const int n = GetParam();
     auto service = Service();
     ASSERT_TRUE(service->Ready());
-    void *shared = mmap(nullptr, 9 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void *shared = mmap(nullptr, 12 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto *words = static_cast<std::atomic<u32> *>(shared);
-    for (int i = 0; i < 9; i++) {
+    for (int i = 0; i < 12; i++) {
         words[i].store(0);
     }
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide({ [=] { return JoinGroupOfThree(words, 0); },
-        [=] { return JoinGroupOfThree(words, 1); }, [=] { return JoinGroupOfThree(words, 2); } }, 90);
+    std::vector<std::function<int()>> hosts;
+    for (int i = 0; i < n; i++) {
+        hosts.emplace_back([=] { return JoinGroup(words, i, n); });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(hosts, 100);
     for (const test::ChildResult &r : results) {
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     }
-    const std::multiset<u32> states { words[3].load(), words[4].load(), words[5].load() };
-    EXPECT_EQ(states, (std::multiset<u32> { 1, 1, 16 }));
-    munmap(shared, 9 * sizeof(u32));
+    std::multiset<u32> states;
+    for (int i = 0; i < n; i++) {
+        states.insert(words[4 + i].load());
+    }
+    EXPECT_EQ(states.count(16), 1u);
+    EXPECT_EQ(states.count(1), static_cast<size_t>(n - 1));
+    munmap(shared, 12 * sizeof(u32));
 }
+
+INSTANTIATE_TEST_SUITE_P(Anybody, HlxRouteGroups, testing::Values(3, 4),
+    [](const testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "Hosts"; });
 
 // A peer socket in the same process connects to the control's transport
 // socket; the test's listener hands each attempt on with a latency of its
