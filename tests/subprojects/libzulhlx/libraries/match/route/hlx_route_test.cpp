@@ -538,6 +538,51 @@ TEST(HlxRoute, ASilentFinderIsTriedFiveTimesMoreThenGivenUp)
     });
 }
 
+// The finder (state 6): a first time-out starts the negotiation again with
+// the same cookie; a second, or a partner that never came, loses the server
+// and counts a failure; the fifth counted failure ends the match.
+TEST(HlxRoute, TheFindersNegotiationFailuresRestartOnceThenLoseTheServer)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        CHECK(HLX_BeginAnybodyMatch(2, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+        // The browser's connection to the master carries the cookies.
+        CHECK(StepUntil([] { return Match().state == HLX_MS_SEARCH; }, 5000));
+        HlxMatchControl &m = Match();
+        auto route = [&m] {
+            m.state = HLX_MS_ROUTE;
+            m.natInfo = { 0, 0, m.publicPort, m.publicIp, 0x00770001 };
+            m.profileIds[0] = 6161;
+            m.hostCount = 0;
+        };
+        auto fail = [&m](NegotiateResult result) {
+            NNFreeNegotiateList();
+            HLX_OnNatNegotiated(result, nullptr, nullptr, &m.natInfo);
+        };
+        route();
+        fail(NN_INIT_TIMEOUT);
+        CHECK(m.state == HLX_MS_ROUTE && m.natInfo.retryCount == 1 && m.natInfo.cookie == 0x00770001);
+        CHECK(NNCountNegotiations() == 1 && m.natFailureCount == 0 && HLXi_IsError() == 0);
+        fail(NN_INIT_TIMEOUT);
+        CHECK(m.natInfo.cookie == 0 && m.natFailureCount == 1 && m.state == HLX_MS_SEARCH);
+        for (u32 failures = 2; failures <= 4; failures++) {
+            route();
+            fail(NN_DEADBEAT_PARTNER);
+            CHECK(m.natFailureCount == failures && m.state == HLX_MS_SEARCH && HLXi_IsError() == 0);
+        }
+        route();
+        fail(NN_DEADBEAT_PARTNER);
+        s32 code = 0;
+        CHECK(HLXi_IsError() != 0 && HLX_GetLastErrorClass(&code) == 6 && code == -86420);
+        CHECK(HLX_GetMatchState() == 0);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 // What arrives on the transport socket without its mark.
 TEST(HlxRoute, ForeignDatagramsGoToTheReportOrTheNegotiation)
 {
