@@ -255,12 +255,17 @@ int JoinGroup(std::atomic<u32> *words, int self, int n)
     return 0;
 }
 
-class HlxRouteGroups : public testing::TestWithParam<int> {};
+struct GroupRow {
+    int hosts;
+    bool negotiated; // each host behind its own router
+};
+
+class HlxRouteGroups : public testing::TestWithParam<GroupRow> {};
 
 TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupUntilTheServerFindsItComplete)
 {
-    const int n = GetParam();
-    auto service = Service();
+    const int n = GetParam().hosts;
+    auto service = GetParam().negotiated ? Service({ "--master-own-public", "1" }) : Service();
     ASSERT_TRUE(service->Ready());
     void *shared = mmap(nullptr, 12 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
@@ -285,8 +290,11 @@ TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupUntilTheServerFindsItComplet
     munmap(shared, 12 * sizeof(u32));
 }
 
-INSTANTIATE_TEST_SUITE_P(Anybody, HlxRouteGroups, testing::Values(3, 4),
-    [](const testing::TestParamInfo<int> &info) { return std::to_string(info.param) + "Hosts"; });
+INSTANTIATE_TEST_SUITE_P(Anybody, HlxRouteGroups,
+    testing::Values(GroupRow { 3, false }, GroupRow { 4, false }, GroupRow { 3, true }, GroupRow { 4, true }),
+    [](const testing::TestParamInfo<GroupRow> &info) {
+        return std::to_string(info.param.hosts) + (info.param.negotiated ? "HostsNegotiated" : "HostsDirect");
+    });
 
 // A peer socket in the same process connects to the control's transport
 // socket; the test's listener hands each attempt on with a latency of its
