@@ -740,11 +740,7 @@ void HLXi_AcceptReservation(u32 profileId, u32 ip, u16 port)
     m->hostPorts[at] = port;
     m->targetIp = ip;
     m->targetPort = port;
-    u32 used = 0;
-    for (u32 i = 0; i < at; i++) {
-        used |= m->aids[i] < 32 ? 1u << m->aids[i] : 0;
-    }
-    m->aids[at] = static_cast<u8>(std::countr_one(used));
+    m->aids[at] = HLX_NextFreeAid();
     const u32 values[] = { profileId, m->aids[at] };
     for (u32 i = 1; i < at; i++) {
         if (HLXi_SendMatchCommand(HLX_CMD_NEW_HOST, m->profileIds[i], m->hostIps[i], m->hostPorts[i], values, 2) == 0) {
