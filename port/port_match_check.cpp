@@ -6,12 +6,13 @@
 
 namespace {
 
-// A reservation: the finder waits for the route (6), the one found waits
-// for the newcomer's (11).
-bool Reserved()
+// Connected: the finder a member of the one found (1), which completes the
+// group of two (16 on).
+bool Connected()
 {
     const u32 state = HLX_GetMatchState();
-    return state == 6 || state == 11;
+    const HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
+    return c != nullptr && c->match.hostCount == 1 && (state == 1 || state == 16 || state == 17);
 }
 
 } // namespace
@@ -35,9 +36,9 @@ std::string PortMatchCheck_Run(const PortMatchCheck &check, void *userRecord, u8
         done = true;
         doneClass = errorClass;
     }, nullptr, nullptr, nullptr);
-    PortLoginCheck_StepUntil([] { return done || Reserved(); }, check.login.waitMs);
+    PortLoginCheck_StepUntil([] { return done || Connected(); }, check.login.waitMs);
     const HlxMatchControl &m = HLXi_GetFriendsMatchControl()->match;
-    if (!Reserved()) {
+    if (!Connected()) {
         s32 code = 0;
         HLX_GetLastErrorClass(&code);
         line += done ? "failed (" + std::to_string(doneClass) + ", " + std::to_string(code) + ")"
@@ -46,13 +47,13 @@ std::string PortMatchCheck_Run(const PortMatchCheck &check, void *userRecord, u8
         return line;
     }
     const u32 state = HLX_GetMatchState();
-    if (state == 6) {
-        line += "listed profile " + std::to_string(m.profileIds[0]) + ", reserved with it";
+    if (state == 1) {
+        line += "listed profile " + std::to_string(m.profileIds[0]) + ", connected to it";
     } else {
-        line += "reserved by listed profile " + std::to_string(m.reservationHolder);
+        line += "connected by profile " + std::to_string(m.profileIds[1]);
     }
     line += ", held in state " + std::to_string(state);
-    PortLoginCheck_StepUntil([] { return !Reserved(); }, check.holdMs);
+    PortLoginCheck_StepUntil([] { return !Connected(); }, check.holdMs);
     HLX_CancelMatch();
     HLX_ShutdownFriendsMatch();
     return line;

@@ -2,9 +2,10 @@
 // The debug panel's anybody match for two: logs in to presence as the login
 // check does, lists the host on the master service, looks for anybody of
 // the same group size and reserves a place with the first host found (or
-// lets one reserve with it), then holds the reservation a while and
-// cancels. The route to the partner is not made yet, so the match goes no
-// further. Its line tells who was listed and reserved and the state held.
+// lets one reserve with it), routes to it and connects, then holds the
+// connection a while and cancels. Its line tells who was listed, who
+// connected and the state held (the finder a member in 1, the one found
+// the group's server in 16 or on).
 // Starts the socket layer and blocks.
 #include "port/port_login_check.h"
 #include "zul/types.h"

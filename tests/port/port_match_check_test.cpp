@@ -1,8 +1,8 @@
 // The debug panel's anybody match for two against the local online service
 // (ports 44210-44213: presence, authentication, its SSL front, master): two
-// programs log in, list themselves and reserve with each other, and the
-// Online window of the one that found the other shows it listed, reserved
-// and held in state 6.
+// programs log in, list themselves, reserve with each other and connect,
+// and the Online window of the one that found the other shows it listed,
+// connected and held in state 1.
 #include "port/port_match_check.h"
 
 #include "online_console.h"
@@ -54,13 +54,13 @@ TEST(PortMatchCheck, TwoProgramsListAndReserveEachOther)
         const std::string line = MatchAs(222, "maxplayers = 0");
         std::printf("peer: %s\n", line.c_str());
         std::fflush(stdout);
-        return line.find("reserved by listed profile ") != std::string::npos
-            && line.find("held in state 11") != std::string::npos;
+        return line.find("connected by profile ") != std::string::npos
+            && line.find("held in state 16") != std::string::npos;
     }, [] {
         std::string line = MatchAs(333, nullptr);
         std::printf("line: %s\n", line.c_str());
         const size_t at = line.find("listed profile ");
-        if (at == std::string::npos || line.find("held in state 6") == std::string::npos) {
+        if (at == std::string::npos || line.find(", connected to it, held in state 1") == std::string::npos) {
             return false;
         }
         // Profiles are numbered in login order, which the two programs race.

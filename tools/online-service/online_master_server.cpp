@@ -18,7 +18,8 @@ namespace {
 struct Listing {
     std::string game;
     unsigned instance = 0;
-    in_addr_t publicIp = 0;
+    in_addr_t publicIp = 0;    // where the heartbeats come from
+    in_addr_t shownIp = 0;     // the public address others are told
     unsigned short publicPort = 0;
     std::string privateIp;
     std::string privatePort;
@@ -33,6 +34,14 @@ struct Client {
 };
 
 int sPort = -1;
+bool sOwnPublic = false;      // each reporter shown on a loopback address of its own
+bool sOnePublic = false;      // every reporter and browser shown on 127.0.0.9
+
+in_addr_t OnePublic()
+{
+    return htonl(0x7F000009);
+}
+unsigned sNextShown = 10;
 std::map<std::string, std::string> sListRaw; // game -> raw reply
 std::vector<std::string> sListHold;          // games whose lists are never answered
 std::map<std::string, Listing> sListings; // "ip:port" -> listing
@@ -273,6 +282,13 @@ void TakeHeartbeat(int udp, const unsigned char *data, size_t n, const sockaddr_
     l.game = texts[0];
     l.instance = static_cast<unsigned>(data[2]) | static_cast<unsigned>(data[3]) << 8 |
         static_cast<unsigned>(data[4]) << 16 | static_cast<unsigned>(data[5]) << 24;
+    if (l.shownIp == 0) {
+        // As if each sat behind a router of its own; relays still go to the
+        // heartbeat's source.
+        l.shownIp = sOnePublic ? OnePublic()
+            : sOwnPublic       ? htonl(0x7F000000u | (sNextShown++ & 0xFFFFu))
+                               : from.sin_addr.s_addr;
+    }
     l.publicIp = from.sin_addr.s_addr;
     l.publicPort = ntohs(from.sin_port);
     l.privateIp = texts[1];
@@ -283,7 +299,7 @@ void TakeHeartbeat(int udp, const unsigned char *data, size_t n, const sockaddr_
         l.keys[texts[i]] = texts[i + 1];
     }
     std::string body(6, '\0');
-    std::memcpy(body.data(), &l.publicIp, 4);
+    std::memcpy(body.data(), &l.shownIp, 4);
     body[4] = static_cast<char>(l.publicPort >> 8);
     body[5] = static_cast<char>(l.publicPort);
     SendToListing(udp, l, 'A', body);
@@ -300,8 +316,13 @@ std::string Unhex(const std::string &hex)
 
 const Listing *Find(const std::string &ip, const std::string &port)
 {
-    auto it = sListings.find(ip + ":" + port);
-    return it != sListings.end() ? &it->second : nullptr;
+    for (const auto &entry : sListings) {
+        const Listing &l = entry.second;
+        if (AddressText(l.shownIp) == ip && std::to_string(l.publicPort) == port) {
+            return &l;
+        }
+    }
+    return nullptr;
 }
 
 void TakeRequest(int udp, Client &c, const std::string &line)
@@ -321,7 +342,7 @@ void TakeRequest(int udp, Client &c, const std::string &line)
         }
         Expire();
         const int limit = std::atoi(f[2].c_str());
-        std::string reply = "me\t" + c.peer + "\n";
+        std::string reply = "me\t" + (sOnePublic ? AddressText(OnePublic()) : c.peer) + "\n";
         int count = 0;
         for (const auto &entry : sListings) {
             const Listing &l = entry.second;
@@ -337,7 +358,7 @@ void TakeRequest(int udp, Client &c, const std::string &line)
                 continue;
             }
             count++;
-            reply += "server\t" + AddressText(l.publicIp) + "\t" + std::to_string(l.publicPort) + "\t" + l.privateIp +
+            reply += "server\t" + AddressText(l.shownIp) + "\t" + std::to_string(l.publicPort) + "\t" + l.privateIp +
                 "\t" + l.privatePort;
             for (const std::string &name : Split(f[3], ',')) {
                 auto it = l.keys.find(name);
@@ -447,6 +468,10 @@ bool MasterOption(const std::string &option, const char *value)
 {
     if (option == "--master") {
         sPort = std::atoi(value);
+    } else if (option == "--master-one-public") {
+        sOnePublic = std::atoi(value) != 0;
+    } else if (option == "--master-own-public") {
+        sOwnPublic = std::atoi(value) != 0;
     } else if (option == "--master-list-hold") {
         sListHold.emplace_back(value);
     } else if (option == "--master-list-raw" && std::strchr(value, '=') != nullptr) {

@@ -11,6 +11,11 @@
 //       tests.
 //   --master-list-hold GAME  never answers list requests for GAME (the
 //       connection stays open).
+//   --master-own-public 1  shows each reporter, in lists and in its address
+//       answer, on a loopback address of its own (127.0.0.10 on), as if
+//       each sat behind its own router; relays still reach it.
+//   --master-one-public 1  shows every reporter, and every browser its own
+//       address, as 127.0.0.9: all behind one router.
 // Filters: comparisons "=", "!=", "<", ">" between key names, integers and
 // 'texts', joined by "and" and "or" in parentheses as needed; integers are
 // compared as numbers, anything else as text; a missing key reads as empty.

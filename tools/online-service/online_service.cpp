@@ -29,7 +29,8 @@
 // content download service (--download): online_download.h. The
 // connection test's pages (--conntest, --conntest-reply, --hotspot):
 // online_netcheck.h. The presence service (--presence): online_presence.h.
-// The master service (--master): online_master_server.h.
+// The master service (--master): online_master_server.h. The NAT
+// negotiation service (--natneg): online_natneg.h.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include "online_auth.h"
@@ -43,6 +44,7 @@
 #include "online_lobby_web.h"
 #include "online_https.h"
 #include "online_master_server.h"
+#include "online_natneg.h"
 #include "online_netcheck.h"
 #include "online_presence.h"
 
@@ -514,6 +516,8 @@ int main(int argc, char **argv)
             lifetime = std::strtol(value, nullptr, 10);
         } else if (MasterOption(arg, value)) {
             // Taken by the master service.
+        } else if (NatNegOption(arg, value)) {
+            // Taken by the NAT negotiation service.
         } else if (!HttpOption(arg, value) && !HttpsOption(arg, value) && !DataServerOption(arg, value) &&
             !AuthOption(arg, value) && !DownloadOption(arg, value) && !NetcheckOption(arg, value) &&
             !PresenceOption(arg, value) && !ChatOption(arg, value) && !ExchangeOption(arg, value) &&
@@ -548,6 +552,7 @@ int main(int argc, char **argv)
         servers.emplace_back(ConnectTcp, connects, steps);
     }
     StartMaster(servers, sStop);
+    StartNatNeg(servers, sStop);
     StartHttp(servers, sStop);
     StartHttps(servers, sStop);
     StartDataServer(servers, sStop);

@@ -1,4 +1,5 @@
 #include "hlx_friends_match.h"
+#include "hlx_route.h"
 
 #include "base/hlx_error.h"
 #include "base/hlx_memory.h"
@@ -177,8 +178,9 @@ void HLX_SetupFriendsMatch(HlxFriendsMatchControl *c, void *userRecord, s32 prod
     c->sendBufferSize = sendSize == 0 ? HLX_DEFAULT_BUFFER_SIZE : sendSize;
     c->gameName = sGameName;
     c->secretKey = sSecretKey;
-    // Connected belongs to the host connections, which install their own;
-    // data and ping answers go to the peer data transport.
+    // Connects go to the route (hlx_route.h); data and ping answers go to
+    // the peer data transport.
+    c->transportCallbacks.connected = HLX_OnConnected;
     c->transportCallbacks.closed = HLXi_TransportClosedCallback;
     c->transportCallbacks.received = HLX_OnTransportReceived;
     c->transportCallbacks.ping = HLX_OnTransportPing;
@@ -377,6 +379,7 @@ s32 HLXi_CreateTransportSocket()
     HLXi_HandleTransportResult(result);
     if (result == GT2_SUCCESS) {
         HLXi_InstallConnectAttempt(c->transportSocket);
+        HLXi_InstallRoute(c->transportSocket);
     }
     return result;
 }

@@ -1,6 +1,8 @@
 // The control's group side: the match starts, match completion, the AID
 // queries, closing and dropping connections and a connection's close.
 #include "hlx_friends_match.h"
+#include "hlx_match_internal.h"
+#include "hlx_route.h"
 
 #include "base/hlx_error.h"
 #include "base/hlx_random.h"
@@ -73,13 +75,18 @@ void RemoveHostAt(HlxMatchControl *m, u32 index)
     m->aids[HLX_MAX_HOSTS - 1] = 0;
 }
 
-// Until host connections come with the group connections, a listed server
-// accepts whoever asks while a slot is free; the message is the asker's
-// profile id in decimal.
-void ConnectAttempt(GT2Socket, GT2Connection connection, u32, u16, s32, const u8 *message, s32 length)
+// Attempts while a route waits for its connection go to the route; a
+// server-type server waiting for clients meanwhile accepts whoever asks
+// while a slot is free, the message the asker's profile id in decimal.
+void ConnectAttempt(GT2Socket socket, GT2Connection connection, u32 ip, u16 port, s32 latency, const u8 *message,
+    s32 length)
 {
     HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
     HlxMatchControl *m = c != nullptr ? &c->match : nullptr;
+    if (m == nullptr || m->type != HLX_MATCH_SERVER || m->state == HLX_MS_CONNECTING) {
+        HLX_OnConnectAttempt(socket, connection, ip, port, latency, message, length);
+        return;
+    }
     char text[12] = {};
     std::memcpy(text, message, static_cast<size_t>(length < 11 ? length : 11));
     const long profile = std::strtol(text, nullptr, 10);

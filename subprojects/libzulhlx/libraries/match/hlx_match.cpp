@@ -9,6 +9,7 @@
 #include "hlx_match_internal.h"
 #include "hlx_match_report.h"
 #include "hlx_options.h"
+#include "hlx_route.h"
 #include "hlx_sync.h"
 #include "hlx_roster.h"
 #include "kit/qr2.h"
@@ -743,11 +744,7 @@ void HLXi_AcceptReservation(u32 profileId, u32 ip, u16 port)
     m->hostPorts[at] = port;
     m->targetIp = ip;
     m->targetPort = port;
-    u32 used = 0;
-    for (u32 i = 0; i < at; i++) {
-        used |= m->aids[i] < 32 ? 1u << m->aids[i] : 0;
-    }
-    m->aids[at] = static_cast<u8>(std::countr_one(used));
+    m->aids[at] = HLX_NextFreeAid();
     const u32 values[] = { profileId, m->aids[at] };
     for (u32 i = 1; i < at; i++) {
         if (HLXi_SendMatchCommand(HLX_CMD_NEW_HOST, m->profileIds[i], m->hostIps[i], m->hostPorts[i], values, 2) == 0) {
@@ -823,6 +820,7 @@ void HLX_InitMatch(HlxMatchControl *match, GpConnection **presenceRef, GT2Socket
     HLXi_SetMatchCommandHandler(OnCommandRead, nullptr);
     HLXi_ResetMatchOptions(0);
     HLXi_SetSyncHandler(HLX_HandleSyncMessage);
+    HLXi_SetCompletionSyncStarter(HLXi_StartCompletionSync);
 }
 
 void HLX_ShutdownMatch()
@@ -831,6 +829,7 @@ void HLX_ShutdownMatch()
         sBrowserDepth = 0;
         FreeBrowser();
         ShutdownReporting(sMatch);
+        HLX_ReleaseNatNegotiation();
     }
     sMatch = nullptr;
     HLXi_FreeCallerFilter();
@@ -1033,6 +1032,9 @@ void HLX_ProcessMatch(u32 full)
     if (timer != nullptr && (timer(m) == 0 || sMatch == nullptr || sMatch->state == HLX_MS_IDLE)) {
         return;
     }
+    if (HLXi_RecheckNatFailure() == 0) {
+        return;
+    }
     if (m->browser != nullptr) {
         sBrowserDepth++;
         ServerBrowserThink(static_cast<ServerBrowser>(m->browser));
@@ -1057,7 +1059,7 @@ void HLX_ProcessMatch(u32 full)
         }
         qr2Think(record);
     }
-    if (sMatch == nullptr) {
+    if (sMatch == nullptr || m->state == HLX_MS_IDLE || HLXi_ProcessNatNegotiation() == 0) {
         return;
     }
     if (m->socketRef != nullptr && *m->socketRef != nullptr) {
@@ -1132,11 +1134,6 @@ s32 HLX_ReportServerStatus()
     return HLXi_SetOwnStatus(6, text, nullptr);
 }
 
-void HLX_ReleaseNatNegotiation()
-{
-    // No negotiation list is kept until routes are made.
-}
-
 void HLX_ResetReportedCounts()
 {
     if (sMatch == nullptr || sMatch->type == HLX_MATCH_SERVER) {
@@ -1167,7 +1164,32 @@ u32 HLX_OnHostClosed(u32 errorClass, s32 code, u32)
         HLX_FailMatch(errorClass, code - 80000);
         return 1;
     }
-    return 0;
+    HlxMatchControl *m = sMatch;
+    m->aids[0] = 0;
+    if (m->cancelling != 0 || m->closeMode == 1 || m->closeMode == 2) {
+        return 1;
+    }
+    if (m->natInfo.cookie != 0) {
+        NNCancel(static_cast<s32>(m->natInfo.cookie));
+        m->natInfo.cookie = 0;
+    }
+    if (m->hostCount == 0) {
+        if (m->type == HLX_MATCH_CLIENT) {
+            HLXi_RaiseMatchError(6, -80430);
+        } else if (m->nextServerProfileId != 0) {
+            HLXi_MoveToNextServer();
+        } else if (m->state == HLX_MS_MEMBER) {
+            m->state = HLX_MS_LOST;
+            m->lostTick = HLXi_MatchNow();
+        } else {
+            HLXi_RestartMatch(1);
+        }
+    } else if (m->closeMode == 0) {
+        // The rest of the group goes too: it searches again from scratch.
+        m->closeMode = 3;
+        gt2CloseAllConnectionsHard(*m->socketRef);
+    }
+    return 1;
 }
 
 void HLX_OnServerHostClosed(u32 profileId)
@@ -1202,7 +1224,7 @@ s32 HLX_StartReporting(s32 profileId)
     m->ownProfileId = profileId;
     QR2Record record = nullptr;
     const QR2Result result = HLXi_StartReportRecord(&record, 0, m->gameNameRef, m->secretKeyRef, nullptr,
-        OnReportError, HLX_OnPublicAddress, nullptr, HLX_OnBrowserMessage);
+        OnReportError, HLX_OnPublicAddress, HLXi_NatRequestCallback(), HLX_OnBrowserMessage);
     if (result != QR2_NO_ERROR) {
         RaiseReportResult(result);
         return result;

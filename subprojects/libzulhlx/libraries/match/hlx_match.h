@@ -9,9 +9,9 @@
 // (query-and-report), the server browser and the transport socket.
 // Reservations travel as match commands (hlx_match_commands.h), listings
 // and partner choice are in hlx_match_report.h and hlx_match_friends.h.
-// The route to a reserved partner (state 6 onward) is not made yet: a
-// reservation that is accepted holds in state 6 until cancelled. Options
-// and synchronisation are in hlx_options.h and hlx_sync.h.
+// The route to a reserved partner, its connection and the newcomer's
+// handover are in hlx_route.h; options and synchronisation in
+// hlx_options.h and hlx_sync.h.
 //
 // Times are milliseconds of HLXi_NowMs (settable for tests).
 // Main thread; the kit calls back from inside the step.
@@ -49,6 +49,15 @@ struct HlxMatchResend {
     u64 tick;
 };
 
+// The route's negotiation (hlx_route.h).
+struct HlxNatInfo {
+    u8 initiator;  // 1 on the listed host, which connects
+    u8 retryCount; // finder: negotiations restarted after a time-out
+    u16 port;      // finder: the listed host's public port
+    u32 ip;        // finder: the listed host's public address
+    u32 cookie;    // 0 none in progress
+};
+
 struct HlxMatchServerList {
     u32 count;
     u32 ids[HLX_MAX_HOSTS];
@@ -81,6 +90,7 @@ struct HlxMatchControl {
     u8 natFailureCount;
     u16 cookieRandom;
     u32 lastCookie;
+    HlxNatInfo natInfo;
     u64 natFailedTick;
     u64 natDoneTick;
     u32 state; // 0 not matching
@@ -106,7 +116,8 @@ struct HlxMatchControl {
     s32 targetProfileId;
     u32 nextServerProfileId;
     u32 closingProfileId;
-    // The completion and cancel synchronisations (hlx_sync.h).
+    // The completion and cancel synchronisations (hlx_sync.h); syncWait
+    // starts as a host's first accepted connection's latency / 2.
     u8 syncRetryCount;
     u8 cancelSyncRetryCount;
     u16 syncWait;       // ms the server waits after the last sync message

@@ -7,6 +7,7 @@
 #include "hlx_match_internal.h"
 #include "hlx_match_report.h"
 #include "hlx_options.h"
+#include "hlx_route.h"
 #include "hlx_sync.h"
 #include "kit/qr2.h"
 
@@ -169,6 +170,16 @@ bool FromTarget(const HlxMatchControl *m, const Incoming &in)
     return m->state == HLX_MS_RESERVING && m->targetProfileId != 0 && in.sender == static_cast<u32>(m->targetProfileId);
 }
 
+// The finder's route to the listing at hand; its start errors raised.
+u32 StartRoute(SBServer listing)
+{
+    const s32 result = HLX_StartHostConnection(0, 0, listing);
+    if (HLXi_Match() == nullptr || HLXi_Match()->state == HLX_MS_IDLE) {
+        return 0;
+    }
+    return result == 2 ? 0 : HLXi_RaiseNatStartResult(result);
+}
+
 u32 OnAccepted(const Incoming &in)
 {
     HlxMatchControl *m = HLXi_Match();
@@ -204,9 +215,9 @@ u32 OnAccepted(const Incoming &in)
     if (m->hostCount > 0 && AnnounceNewServer(in.sender, in.values + 1, n) == 0) {
         return 0;
     }
-    // The route to the server starts here once routes are made.
     m->state = HLX_MS_ROUTE;
-    return 1;
+    ServerBrowser browser = HLXi_MatchBrowser();
+    return StartRoute(browser != nullptr ? ServerBrowserGetServer(browser, 0) : nullptr);
 }
 
 u32 OnDenied(const Incoming &in)
@@ -351,6 +362,16 @@ u32 OnWithdrawn(const Incoming &in)
     return m->type == HLX_MATCH_SERVER ? 1 : HLXi_LoseServer();
 }
 
+u32 OnDirectAddress(const Incoming &in)
+{
+    return HLXi_OnDirectAddress(in.sender, in.values[0], in.values[1]);
+}
+
+u32 OnHostConnected(const Incoming &in)
+{
+    return HLXi_OnHostConnected(in.values[0]);
+}
+
 u32 OnReadyQuery(const Incoming &in)
 {
     const u32 values[] = { HLXi_ReadyToComplete() };
@@ -420,7 +441,6 @@ struct CommandRow {
     u32 (*handle)(const Incoming &in);
 };
 
-// Commands 6 and 9 belong to routes, which are not made yet.
 const CommandRow kCommands[] = {
     { HLX_CMD_RESERVE, OnReserveFirst },
     { HLX_CMD_ACCEPTED, OnAccepted },
@@ -428,7 +448,9 @@ const CommandRow kCommands[] = {
     { HLX_CMD_BUSY, OnBusy },
     { HLX_CMD_RESERVE_CANCEL, OnReserveCancel },
     { HLX_CMD_NEW_HOST, OnNewHost },
+    { HLX_CMD_DIRECT_ADDRESS, OnDirectAddress },
     { HLX_CMD_CONNECT_HOST, OnConnectHost },
+    { HLX_CMD_CONNECTED_HOST, OnHostConnected },
     { HLX_CMD_NEW_SERVER, OnNewServer },
     { HLX_CMD_RESERVE_AGAIN, OnReserveAgain },
     { HLX_CMD_RESERVE_WITHDRAWN, OnWithdrawn },
@@ -500,9 +522,8 @@ u32 ListedKnownHost(HlxMatchControl *m, ServerBrowser browser)
             return 0;
         }
     }
-    // The route to the listed host starts here once routes are made.
     m->state = HLX_MS_ROUTE;
-    return 1;
+    return StartRoute(ServerBrowserGetServer(browser, 0));
 }
 
 } // namespace

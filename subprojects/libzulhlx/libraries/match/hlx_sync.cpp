@@ -259,15 +259,6 @@ u32 TimeCancelDone(HlxMatchControl *m)
 
 } // namespace
 
-u16 HLX_SyncWaitFromLatency(s32 latencyMs)
-{
-    if (latencyMs <= 0) {
-        return 0;
-    }
-    const s64 half = latencyMs / 2;
-    return half > 0xFFFF ? 0xFFFF : static_cast<u16>(half);
-}
-
 u32 HLX_SendSyncMessage(u32 aid, u16 type)
 {
     HlxMatchControl *m = HLXi_Match();

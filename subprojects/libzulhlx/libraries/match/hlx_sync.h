@@ -22,9 +22,6 @@
 inline constexpr u64 HLX_SYNC_RESEND_MS = 6000;
 inline constexpr u8 HLX_SYNC_RESEND_LIMIT = 6;
 
-// latency / 2, 65,535 when that does not fit 16 bits.
-u16 HLX_SyncWaitFromLatency(s32 latencyMs);
-
 // Sends a message of type 2, 3 or 4 to the AID; 0 when it did not go.
 u32 HLX_SendSyncMessage(u32 aid, u16 type);
 // The transport's handler for types 2-4 (installed by HLX_InitMatch).

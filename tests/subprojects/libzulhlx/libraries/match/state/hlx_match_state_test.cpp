@@ -6,6 +6,7 @@
 // are handed in as the carriers would.
 #include "../match_fixture.h"
 
+#include "match/hlx_connections.h"
 #include "match/hlx_match_commands.h"
 #include "match/hlx_match_friends.h"
 #include "match/hlx_match_internal.h"
@@ -233,7 +234,9 @@ TEST(MatchState, WithoutAMatchingFriendTheSearchWaitsThreeSecondsAndStartsOver)
 }
 
 // The accepting friend's listing is scored: rejected, the reservation is
-// given back and the next friend asked; accepted, the route begins.
+// given back and the next friend asked; accepted, the route begins: the
+// listing has no private address and neither has this host, so command 6
+// carries the own address and the finder waits for the connect (state 7).
 TEST(MatchState, AFriendTheScoreRejectsIsDroppedForTheNext)
 {
     const std::string listing = "server\\t127.0.0.1\\t45001\\t\\t\\tnumplayers\\t0\\tmaxplayers\\t1\\thlx_mtype\\t1"
@@ -248,7 +251,7 @@ TEST(MatchState, AFriendTheScoreRejectsIsDroppedForTheNext)
     };
     const Case cases[] = {
         { "rejected", 0, 4, 9002 },
-        { "accepted", 5, 6, 9001 },
+        { "accepted", 5, 7, 9001 },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -267,6 +270,7 @@ TEST(MatchState, AFriendTheScoreRejectsIsDroppedForTheNext)
             CHECK(HLX_GetMatchState() == k.state && Match().targetProfileId == k.target);
             CHECK(CountSent(HLX_CMD_RESERVE_CANCEL, 9001) == (k.score <= 0 ? 1u : 0u));
             CHECK(CountSent(HLX_CMD_RESERVE, 9002) == (k.score <= 0 ? 1u : 0u));
+            CHECK(CountSent(HLX_CMD_DIRECT_ADDRESS, 9001) == (k.score > 0 ? 1u : 0u));
             CHECK(gMatch.calls == 0 && HLXi_IsError() == 0);
             HLX_ShutdownFriendsMatch();
             return 0;
@@ -719,19 +723,22 @@ TEST(MatchState, CommandsOutsideTheHostTablesChangeNothing)
 }
 
 // Two programs on one master, each looking for anybody to play two: each
-// lists itself, finds the other, and one accepts the other's reservation
-// (state 11) while the other holds in state 6 for the route.
+// lists itself, finds the other, and one accepts the other's reservation;
+// the finder routes to it directly (one address on loopback), the server
+// connects and the finder accepts (state 1), the server finds the group
+// complete (state 16).
 TEST(MatchState, TwoAnybodyHostsFindAndReserveEachOther)
 {
     auto service = Service();
     ASSERT_TRUE(service->Ready());
-    void *shared = mmap(nullptr, 4 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void *shared = mmap(nullptr, 5 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto *words = static_cast<std::atomic<u32> *>(shared);
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < 5; i++) {
         words[i].store(0);
     }
-    // words[0..1]: the profile ids; words[2..3]: the state each reached.
+    // words[0..1]: the profile ids; words[2..3]: the state each reached;
+    // words[4]: host 1 saw host 0 leave.
     auto host = [words](int self, const char *token) {
         return [words, self, token] {
             gAuth.tokens = { token };
@@ -746,23 +753,35 @@ TEST(MatchState, TwoAnybodyHostsFindAndReserveEachOther)
             CHECK(Online(&s) == 0);
             words[self].store(static_cast<u32>(s.control.ownProfileId));
             CHECK(HLX_BeginAnybodyMatch(2, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
-            CHECK(StepUntil([] { return HLX_GetMatchState() == 6 || HLX_GetMatchState() == 11; }, 30000)
+            CHECK(StepUntil([] { return HLX_GetMatchState() == 1 || HLX_GetMatchState() == 16; }, 30000)
                 || (std::printf("state %u\n", HLX_GetMatchState()), false));
             const u32 state = HLX_GetMatchState();
             words[2 + self].store(state);
             const u32 other = words[1 - self].load();
             HlxMatchControl &m = Match();
-            if (state == 6) {
-                CHECK(m.profileIds[0] == other && static_cast<u32>(m.targetProfileId) == other);
-                CHECK(m.hostIps[0] != 0 && m.hostPorts[0] != 0);
+            CHECK(m.hostCount == 1 && m.reservedCount == 1 && HLXi_CountConnections() == 1);
+            if (state == 1) {
+                CHECK(m.profileIds[0] == other && m.aids[0] == 0);
+                CHECK(HLXi_ConnectionAid(*HLXi_ConnectionSlot(0)) == 0);
+                // Half the first connection's round trip on one machine.
+                CHECK(m.syncWait < 1000);
+                CHECK(m.reservationLocked == 1 && m.reservationHolder == words[self].load());
             } else {
-                CHECK(m.reservationLocked == 1 && m.reservationHolder == other && m.profileIds[1] == other);
-                CHECK(m.aids[1] == 1 && m.hostIps[1] != 0);
+                CHECK(m.profileIds[0] == words[self].load() && m.profileIds[1] == other);
+                CHECK(m.aids[0] == 0 && m.aids[1] == 1 && HLXi_ConnectionAid(*HLXi_ConnectionSlot(0)) == 1);
+                CHECK(m.reservationLocked == 0 && m.closingProfileId == 0);
             }
             std::printf("host %d in state %u\n", self, state);
-            // Both held before either leaves.
+            // Both connected before the first leaves; the other sees it go.
             CHECK(StepUntil([&] { return words[3 - self].load() != 0; }, 15000));
-            CHECK(HLX_CancelMatch() == 1 && gMatch.calls == 1 && gMatch.cancelled == 1);
+            if (self == 0) {
+                CHECK(HLX_CancelMatch() == 1 && gMatch.calls == 1 && gMatch.cancelled == 1);
+                // The close datagram leaves through the socket layer's queue.
+                CHECK(StepUntil([&] { return words[4].load() == 1; }, 5000));
+            } else {
+                CHECK(StepUntil([] { return HLXi_CountConnections() == 0; }, 5000));
+                words[4].store(1);
+            }
             HLX_ShutdownFriendsMatch();
             return 0;
         };
@@ -772,8 +791,8 @@ TEST(MatchState, TwoAnybodyHostsFindAndReserveEachOther)
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     }
     const std::set<u32> states { words[2].load(), words[3].load() };
-    EXPECT_EQ(states, (std::set<u32> { 6, 11 }));
-    munmap(shared, 4 * sizeof(u32));
+    EXPECT_EQ(states, (std::set<u32> { 1, 16 }));
+    munmap(shared, 5 * sizeof(u32));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "match/hlx_match_internal.h"
 #include "match/hlx_match_friends.h"
 #include "match/hlx_options.h"
+#include "match/hlx_route.h"
 #include "match/hlx_sync.h"
 
 #include <array>
@@ -366,7 +367,7 @@ TEST(HlxSync, TheHostsWaitIsHalfItsLatencyWithinSixteenBits)
     const std::pair<s32, u16> cases[] = { { 0, 0 }, { -5, 0 }, { 1, 0 }, { 600, 300 }, { 131069, 65534 },
         { 131070, 65535 }, { 131071, 65535 }, { 200000, 65535 }, { 0x7FFFFFFF, 65535 } };
     for (const auto &[latency, wait] : cases) {
-        EXPECT_EQ(HLX_SyncWaitFromLatency(latency), wait) << latency;
+        EXPECT_EQ(HLXi_SyncWaitOfLatency(latency), wait) << latency;
     }
 }
 
@@ -1023,15 +1024,9 @@ int TrioServer(bool blocked)
     CHECK(HLX_BeginServerMode(3, OnTrioMatch, nullptr, nullptr, nullptr) == 1);
     HlxMatchControl &m = Match();
     gTrio->serverPort = gt2GetLocalPort(s.control.transportSocket);
-    // Client 1 reserves and connects; the handover of a lone newcomer is
-    // done here at once, as the host connections' handover will, and its
-    // synchronisation follows.
-    CHECK(StepUntil([&] { return m.hostCount == 1 && m.state == HLX_MS_ACCEPTED; }, 20000));
-    m.reservationLocked = 0;
-    m.reservationHolder = 0;
-    m.closingProfileId = m.profileIds[1];
-    CHECK(HLXi_StartCompletionSync() == 1);
-    CHECK(StepUntil([] { return gEvents.calls == 1; }, 10000));
+    // Client 1 reserves, connects over its route and is handed over; the
+    // completion's synchronisation follows.
+    CHECK(StepUntil([] { return gEvents.calls == 1; }, 30000));
     CHECK(gEvents.errorClass == 0 && gEvents.cancelled == 0 && m.state == HLX_MS_SERVER_WAITING);
     CHECK(HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && HLX_IsConnectBlocked() == (blocked ? 1u : 0u));
     gTrio->firstGroup[0] = 1;
@@ -1058,26 +1053,9 @@ int TrioFirstClient(bool blocked)
     CHECK(StepUntil([] { return HLX_ReadFriendStatus(friends, nullptr) == 6; }, 10000));
     CHECK(HLX_BeginServerJoin(0, OnTrioMatch, nullptr, nullptr, nullptr) == 1);
     HlxMatchControl &m = Match();
-    // Accepted, it looks the server up; the route is made here, as the
-    // host connections will make it, and the client waits as a member.
-    CHECK(StepUntil([&] { return m.state == HLX_MS_ROUTE; }, 20000));
-    HlxFriendsMatchControl *c = HLXi_GetFriendsMatchControl();
-    GT2ConnectionCallbacks callbacks = c->transportCallbacks;
-    callbacks.connected = ControlConnected;
-    const std::string address = "127.0.0.1:" + std::to_string(gTrio->serverPort.load());
-    const std::string message = std::to_string(s.control.ownProfileId);
-    GT2Connection connection = nullptr;
-    CHECK(gt2Connect(c->transportSocket, &connection, address.c_str(), reinterpret_cast<const u8 *>(message.data()),
-              static_cast<s32>(message.size()), 5000, &callbacks)
-        == GT2_SUCCESS);
-    CHECK(StepUntil([&] { return gConnected.count(connection) != 0; }, 10000));
-    CHECK(HLXi_AddConnection(connection, 0) >= 0);
-    m.aids[0] = 0;
-    m.hostCount = 1;
-    m.reservedCount = 1;
-    m.state = HLX_MS_MEMBER;
-    m.pollTick = HLXi_MatchNow();
-    CHECK(StepUntil([] { return gEvents.calls == 1; }, 10000));
+    // Accepted, it looks the server up, makes its route and waits as a
+    // member.
+    CHECK(StepUntil([] { return gEvents.calls == 1; }, 30000));
     CHECK(gEvents.errorClass == 0 && gEvents.cancelled == 0 && m.state == HLX_MS_MEMBER);
     CHECK(HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && HLX_GetMyAid() == 1);
     gTrio->firstGroup[1] = 1;
@@ -1108,7 +1086,7 @@ int TrioSecondClient(bool blocked)
         CHECK(StepUntil([] { return gEvents.calls == 1; }, 20000));
     } else {
         // Accepted; it gives up before its route is made.
-        CHECK(StepUntil([&] { return m.state == HLX_MS_ROUTE; }, 20000));
+        CHECK(StepUntil([&] { return m.state == HLX_MS_ROUTE || m.state == HLX_MS_CONNECTING; }, 20000));
         CHECK(HLX_CancelMatch() == 1 && gEvents.calls == 1);
         CHECK(WaitFlag(gTrio->resynced[0]) && WaitFlag(gTrio->resynced[1]));
     }
