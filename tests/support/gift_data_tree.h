@@ -10,6 +10,8 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
 #include "support/gift_effect_sprites.h"
 #include "support/message_bank_builder.h"
 #include "support/title_data_tree.h"
@@ -69,6 +71,20 @@ inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = 
     // effect's sprites.
     std::vector<std::vector<u8>> members = GiftPictureMembers();
     members.resize(kGiftEffectFirstMember, std::vector<u8>(4));
+    // The album's share screen: its text colours (member 11: ink 1 and 14
+    // white, shadows 2 and 15 grey, the name inks 5 and 3 light blue and
+    // light red) and a picture of flatter stripes (16 palette, 17
+    // characters, 18 screen).
+    std::vector<u16> shareText(16, 0);
+    shareText[1] = shareText[14] = Rgb15(31, 31, 31);
+    shareText[2] = shareText[15] = Rgb15(12, 12, 12);
+    shareText[5] = Rgb15(16, 24, 31);
+    shareText[3] = Rgb15(31, 16, 16);
+    members[11] = PaletteFile(shareText);
+    const std::vector<std::vector<u8>> share = TitlePictureMembers(15);
+    members[16] = share[2];
+    members[17] = share[0];
+    members[18] = share[1];
     for (std::vector<u8> &member : GiftEffectSpriteMembers()) {
         members.push_back(member);
     }

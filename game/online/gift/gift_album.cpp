@@ -261,6 +261,13 @@ constexpr u32 kLayoutRows = sizeof kLayout / sizeof kLayout[0];
 
 const TitleLayerMembers kFront[] = { { TITLE_LAYER_MAIN_PICTURE, 0, GIFT_PICTURE_ARCHIVE, 6, 4, 3 } };
 const TitleLayerMembers kBack[] = { { TITLE_LAYER_MAIN_PICTURE, 0, GIFT_PICTURE_ARCHIVE, 6, 5, 3 } };
+// The share screen's own text colours (row 15, until the card comes back)
+// and its picture, drawn in palette row 12.
+constexpr u8 kSharePictureRow = 12;
+const TitleLayerMembers kShareBackground[] = {
+    { TITLE_LAYER_MAIN_PICTURE, kTextPalette, GIFT_PICTURE_ARCHIVE, TITLE_LAYER_NO_MEMBER, TITLE_LAYER_NO_MEMBER, 11 },
+    { TITLE_LAYER_MAIN_PICTURE, kSharePictureRow, GIFT_PICTURE_ARCHIVE, 17, 18, 16 },
+};
 
 void RunScheduledBgUpdates(void *data)
 {
@@ -646,6 +653,9 @@ u32 HandleShareConfirm(AlbumWork *w)
 u32 HandleShareOpen(AlbumWork *w)
 {
     CloseDialogs(w);
+    TitleLayers_Load(w->config, kShareBackground, 2, w->heapId, "gift album share");
+    Bg_SetTilemapRectPalette(w->config, TITLE_LAYER_MAIN_PICTURE, 0, 0, 32, 24, kSharePictureRow);
+    Bg_CopyTilemapToVram(w->config, TITLE_LAYER_MAIN_PICTURE);
     DrawPage(w, PAGE_SHARE);
     return ST_SHARE_START;
 }
@@ -899,6 +909,7 @@ u32 HandleShareBack(AlbumWork *w)
     bool used[GIFT_CARD_COUNT];
     Used(w, used);
     DrawPage(w, PAGE_FRONT);
+    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeapId);
     OpenCardMenu(w);
     StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, ST_MENU);
     return ST_WAIT_FADE;
