@@ -4,8 +4,9 @@
 // entries apart), the online error texts (bank 695, the number in slot 0 after
 // "Error"), and the gift pictures (archive 116: palette, characters and
 // screen of the reception as members 0-2, the card's palette, front and
-// back screens and characters as 3-6, the arrival effect's sprite set as
-// 36-39, support/gift_effect_sprites.h; 4-byte stand-ins between).
+// back screens and characters as 3-6, the album's share screen as 11-18,
+// the arrival effect's sprite set as 36-39, support/gift_effect_sprites.h;
+// 4-byte stand-ins between).
 #include "game/online/online_error.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
@@ -15,7 +16,9 @@
 #include "support/gift_effect_sprites.h"
 #include "support/message_bank_builder.h"
 #include "support/title_data_tree.h"
+#include "support/trade_exchange_data.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,6 +88,14 @@ inline void WriteGiftDataTree(const std::map<u32, std::vector<u8>> &moreBanks = 
     members[16] = share[2];
     members[17] = share[0];
     members[18] = share[1];
+    // Its arrows (15 characters, 12 palette, 14 cells, 13 animations): a
+    // 16 x 16 yellow diamond ringed in red, two animations.
+    AddTradeSpriteSet(members, { 15, 12, 14, 13 }, 16,
+        [](u32 x, u32 y) -> u8 {
+            const s32 d = std::abs(static_cast<s32>(x) - 8) + std::abs(static_cast<s32>(y) - 8);
+            return d < 5 ? 1 : (d < 8 ? 2 : 0);
+        },
+        { 0, Rgb15(31, 31, 0), Rgb15(28, 4, 4) }, 2, {});
     for (std::vector<u8> &member : GiftEffectSpriteMembers()) {
         members.push_back(member);
     }
