@@ -345,7 +345,22 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
         { "receivers listed", [plan] { return AllListed(plan.receivers); }, [plan] {
              if (plan.golden) {
                  test::CompareScreenWithGolden(__FILE__, "share_two_receivers.png");
+                 // The cursor to cancel and back: the arrows swap.
+                 test::PressOnce({ SIM_BUTTON_RIGHT });
              }
+         },
+            10 },
+    };
+    const std::vector<TitleStage> cursorWalk = {
+        { "cursor on cancel", Always(), [] {
+             test::CompareScreenWithGolden(__FILE__, "share_cursor_on_cancel.png");
+             test::PressOnce({ SIM_BUTTON_LEFT });
+         },
+            6 },
+        { "cursor on send", Always(), [] { test::CompareScreenWithGolden(__FILE__, "share_two_receivers.png"); }, 6 },
+    };
+    const std::vector<TitleStage> toSend = {
+        { "sending", Always(), [plan] {
              std::printf("receivers listed\n");
              if (plan.act == SharerAct::FailSave) {
                  // The backup device is gone: the share's save fails.
@@ -359,6 +374,10 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
     };
     if (plan.act != SharerAct::Cancel) {
         stages.insert(stages.end(), toList.begin(), toList.end());
+        if (plan.golden) {
+            stages.insert(stages.end(), cursorWalk.begin(), cursorWalk.end());
+        }
+        stages.insert(stages.end(), toSend.begin(), toSend.end());
     }
     if (plan.act == SharerAct::Send || plan.act == SharerAct::ReceiverLeaves) {
         stages.push_back({ "shared", AlbumMessage(60), [] {
@@ -571,6 +590,7 @@ TEST(GiftLinkShare, TwoReceiversAreListedAndOneSendCountsOnce)
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
     EXPECT_TRUE(Has(results[0], "golden share_two_receivers.png: 0")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "golden share_cursor_on_cancel.png: 0")) << results[0].output;
     EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1, crc 1")) << results[0].output;
     for (size_t n = 1; n < results.size(); n++) {
         EXPECT_EQ(results[n].exitCode, 0) << results[n].output;
