@@ -6,6 +6,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
@@ -19,7 +20,9 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/menu/choice_menu.h"
@@ -33,8 +36,11 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "game/title/title_layers.h"
+#include "fs/fs_file.h"
+#include "gx/gx_vram.h"
 #include "rtc/rtc.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -148,6 +154,10 @@ struct AlbumWork {
     bool counted;
     u32 shownEntry;
     WaitIcon *waitIcon;
+    // The share screen's arrows (left, right).
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    SpriteHandle *arrows[2];
 };
 
 const GiftCard *Card(const AlbumWork *w)
@@ -261,10 +271,143 @@ constexpr u32 kLayoutRows = sizeof kLayout / sizeof kLayout[0];
 
 const TitleLayerMembers kFront[] = { { TITLE_LAYER_MAIN_PICTURE, 0, GIFT_PICTURE_ARCHIVE, 6, 4, 3 } };
 const TitleLayerMembers kBack[] = { { TITLE_LAYER_MAIN_PICTURE, 0, GIFT_PICTURE_ARCHIVE, 6, 5, 3 } };
+// The share screen's own text colours (row 15, until the card comes back)
+// and its picture, drawn in palette row 12.
+constexpr u8 kSharePictureRow = 12;
+const TitleLayerMembers kShareBackground[] = {
+    { TITLE_LAYER_MAIN_PICTURE, kTextPalette, GIFT_PICTURE_ARCHIVE, TITLE_LAYER_NO_MEMBER, TITLE_LAYER_NO_MEMBER, 11 },
+    { TITLE_LAYER_MAIN_PICTURE, kSharePictureRow, GIFT_PICTURE_ARCHIVE, 17, 18, 16 },
+};
 
-void RunScheduledBgUpdates(void *data)
+void VBlank(void *data)
 {
-    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
+    auto *w = static_cast<AlbumWork *>(data);
+    if (w->sprites != nullptr) {
+        VramTransfer_RunAll();
+        SpriteSystem_TransferOam();
+    }
+    Bg_RunScheduledUpdates(w->config);
+}
+
+// The share screen's arrows: one sprite set of archive 116, members
+// {characters, palette, cells, animations}; the arrow the cursor is on
+// plays animation 1, the other 0.
+const VramBankTemplate kBanks = { GX_VRAM_A | GX_VRAM_B, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 4, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kSpriteCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 1, 1, 1, 1, 0, 0 };
+constexpr u32 kArrowMembers[4] = { 15, 12, 14, 13 };
+constexpr s32 kArrowSet = 0;
+constexpr s16 kArrowX[2] = { 72, 184 };
+constexpr s16 kArrowY = 168;
+
+int Compression(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, GIFT_PICTURE_ARCHIVE, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+bool ArrowMembersReadable()
+{
+    if (!Archive_Exists(GIFT_PICTURE_ARCHIVE) || !FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return false;
+    }
+    for (u32 member : kArrowMembers) {
+        if (member >= Archive_GetMemberCountById(GIFT_PICTURE_ARCHIVE)
+            || Archive_GetMemberSizeById(GIFT_PICTURE_ARCHIVE, member) < 8) {
+            std::printf("gift album: archive %u member %u is missing; no arrows\n", GIFT_PICTURE_ARCHIVE, member);
+            return false;
+        }
+    }
+    return true;
+}
+
+void FreeArrows(AlbumWork *w)
+{
+    for (SpriteHandle *&arrow : w->arrows) {
+        if (arrow != nullptr) {
+            SpriteHandle_Delete(arrow);
+            arrow = nullptr;
+        }
+    }
+    if (w->sprites != nullptr) {
+        if (w->spriteManager != nullptr) {
+            SpriteSystem_FreeManager(w->sprites, w->spriteManager);
+            w->spriteManager = nullptr;
+        }
+        SpriteSystem_Free(w->sprites);
+        w->sprites = nullptr;
+        VramTransfer_Free();
+    }
+}
+
+void ShowArrows(AlbumWork *w)
+{
+    for (u32 i = 0; i < 2; i++) {
+        SpriteHandle *arrow = w->arrows[i];
+        const u32 animation = i == w->cursor ? 1 : 0;
+        if (arrow != nullptr && animation < SpriteHandle_GetAnimationCount(arrow)) {
+            SpriteHandle_SetAnimation(arrow, animation);
+        }
+    }
+}
+
+// Without its members the share screen goes on without arrows.
+void AddArrows(AlbumWork *w)
+{
+    if (w->sprites != nullptr || !ArrowMembersReadable()) {
+        return;
+    }
+    w->sprites = SpriteSystem_New(w->heapId);
+    if (w->sprites == nullptr) {
+        return;
+    }
+    VramTransfer_Init(32, w->heapId);
+    SpriteSystem_InitRendering(w->sprites, &kRendering, &kChars, 16);
+    w->spriteManager = SpriteSystem_NewManager(w->sprites);
+    if (w->spriteManager == nullptr) {
+        FreeArrows(w);
+        return;
+    }
+    SpriteSystem_InitSpriteList(w->sprites, w->spriteManager, 4);
+    SpriteSystem_InitResources(w->sprites, w->spriteManager, kSpriteCapacities);
+    SpriteSystem *system = w->sprites;
+    SpriteManager *manager = w->spriteManager;
+    const bool loaded = SpriteSystem_LoadChars(system, manager, GIFT_PICTURE_ARCHIVE, kArrowMembers[0],
+                            Compression(kArrowMembers[0]), SPRITE_SCREEN_MAIN, kArrowSet)
+        && SpriteSystem_LoadPalette(system, manager, GIFT_PICTURE_ARCHIVE, kArrowMembers[1], 0, 1, SPRITE_SCREEN_MAIN,
+               kArrowSet) >= 0
+        && SpriteSystem_LoadCellBank(system, manager, GIFT_PICTURE_ARCHIVE, kArrowMembers[2],
+            Compression(kArrowMembers[2]), kArrowSet)
+        && SpriteSystem_LoadCellAnimBank(system, manager, GIFT_PICTURE_ARCHIVE, kArrowMembers[3],
+            Compression(kArrowMembers[3]), kArrowSet);
+    if (!loaded) {
+        FreeArrows(w);
+        return;
+    }
+    for (u32 i = 0; i < 2; i++) {
+        SpriteHandleTemplate t {};
+        t.x = kArrowX[i];
+        t.y = kArrowY;
+        t.screen = SPRITE_SCREEN_MAIN;
+        for (s32 &id : t.resourceIds) {
+            id = kArrowSet;
+        }
+        t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+        t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+        SpriteHandle *arrow = SpriteSystem_AddSprite(system, manager, &t);
+        if (arrow != nullptr && arrow->sprite == nullptr) {
+            SpriteHandle_Delete(arrow);
+            arrow = nullptr;
+        }
+        if (arrow != nullptr) {
+            SpriteHandle_SetAutoAnimate(arrow, 1);
+        }
+        w->arrows[i] = arrow;
+    }
+    ShowArrows(w);
+    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
 void RemovePage(AlbumWork *w)
@@ -646,7 +789,12 @@ u32 HandleShareConfirm(AlbumWork *w)
 u32 HandleShareOpen(AlbumWork *w)
 {
     CloseDialogs(w);
+    TitleLayers_Load(w->config, kShareBackground, 2, w->heapId, "gift album share");
+    Bg_SetTilemapRectPalette(w->config, TITLE_LAYER_MAIN_PICTURE, 0, 0, 32, 24, kSharePictureRow);
+    Bg_CopyTilemapToVram(w->config, TITLE_LAYER_MAIN_PICTURE);
     DrawPage(w, PAGE_SHARE);
+    w->cursor = 0;
+    AddArrows(w);
     return ST_SHARE_START;
 }
 
@@ -765,10 +913,14 @@ u32 HandleShareInput(AlbumWork *w)
         }
     }
     const u32 keys = Input_NewKeys();
+    const u32 was = w->cursor;
     if (keys & INPUT_KEY_RIGHT) {
         w->cursor = 1;
     } else if (keys & INPUT_KEY_LEFT) {
         w->cursor = 0;
+    }
+    if (w->cursor != was) {
+        ShowArrows(w);
     }
     if ((keys & INPUT_KEY_B) || ((keys & INPUT_KEY_A) && w->cursor == 1)) {
         Sound_PlayEffect(kSoundChoice);
@@ -895,10 +1047,12 @@ u32 HandleShareClose(AlbumWork *w)
 
 u32 HandleShareBack(AlbumWork *w)
 {
+    FreeArrows(w);
     CloseDialogs(w);
     bool used[GIFT_CARD_COUNT];
     Used(w, used);
     DrawPage(w, PAGE_FRONT);
+    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, kHeapId);
     OpenCardMenu(w);
     StartFade(w, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, ST_MENU);
     return ST_WAIT_FADE;
@@ -951,7 +1105,10 @@ s32 GiftAlbum_Init(Process *process, u32 *)
     Window_Init(&w->message);
     Window_Init(&w->menuWindow);
     if (w->config != nullptr) {
-        VBlank_SetCallback(RunScheduledBgUpdates, w->config);
+        // Object memory for the share screen's arrows beside the title
+        // layers' banks.
+        Display_SetVramBanks(&kBanks);
+        VBlank_SetCallback(VBlank, w);
     }
     return 1;
 }
@@ -963,6 +1120,9 @@ s32 GiftAlbum_Main(Process *process, u32 *state)
         return 1;
     }
     *state = kHandlers[*state](w);
+    if (w->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(w->spriteManager);
+    }
     StepSaveHook(w);
     return *state == ST_DONE ? 1 : 0;
 }
@@ -972,6 +1132,7 @@ s32 GiftAlbum_Exit(Process *process, u32 *)
     auto *w = static_cast<AlbumWork *>(Process_GetData(process));
     if (w != nullptr) {
         VBlank_SetCallback(nullptr, nullptr);
+        FreeArrows(w);
         GiftLink_Destroy();
         WirelessIcon_Destroy();
         HideWaitIcon(w);

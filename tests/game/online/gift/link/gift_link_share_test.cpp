@@ -2,14 +2,25 @@
 // A opens its album, shares the card and becomes the gift link's parent
 // (the transport's host); B takes the main menu's gift entry, the source
 // menu's first item and finds A, receives the enciphered card, both save
-// in step, and B's save.bin read back holds the copy. Two receivers are
-// listed and served by one send; a sharer that vanishes or whose save
-// fails leaves sound files behind on both sides.
+// in step, and B's save.bin read back holds the copy; B started again
+// continues into the field, where a person's talk hands the card's
+// creature out. Two receivers are listed and served by one send; a
+// sharer that vanishes or whose save fails leaves sound files behind on
+// both sides; B with its album full is refused and neither file changes.
+#include "game/data/creature/creature.h"
 #include "game/data/link/gift_data.h"
+#include "game/data/storage/party.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/player/player_step.h"
+#include "game/field/process/field_system.h"
+#include "game/field/save/field_save.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/online/gift/gift_album.h"
 #include "game/online/gift/gift_link.h"
 #include "game/online/gift/gift_reception.h"
+#include "game/scripts/vars/field_vars.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
@@ -18,7 +29,9 @@
 #include "game/title/title_screen.h"
 #include "sim/sim_boot.h"
 #include "support/fork_run.h"
+#include "support/creature_builder.h"
 #include "support/gift_data_tree.h"
+#include "support/gift_field_tree.h"
 #include "support/gift_packet_builder.h"
 #include "support/net_console.h"
 #include "support/save_fixture.h"
@@ -48,6 +61,7 @@ constexpr u32 kAlbumMessageTile = 640;
 constexpr u32 kMessageWidth = 27;
 constexpr u16 kGiftId = 777;
 constexpr u8 kShares = 3;
+constexpr u32 kCreatureKind = 25;
 
 u32 LettersAt(u32 tile)
 {
@@ -84,6 +98,8 @@ std::function<bool()> Always()
 
 // A touches it once it hosts the transport; B joins only then.
 std::string gHostMark;
+// B touches it once it has been refused; A gives up sharing only then.
+std::string gRefusedMark;
 
 // Without a window nothing paces the frames: the game's timers and the
 // found parents' lifetimes count frames, so they run at the game's pace.
@@ -108,21 +124,51 @@ void StartNet(const char *role)
     SIM_StartNet(2, argv);
 }
 
-// A's save holds the card to share; B's holds none.
-void WriteConsoleSave(bool withCard)
+// What a console's save holds: A's the card to share, whose gift is a
+// creature when `creature`; B's no card, or three others when `albumFull`.
+// B stands at home below the handout's person, facing it, when `atHome`.
+struct ConsoleSave {
+    bool card = false;
+    bool creature = false;
+    bool albumFull = false;
+    bool atHome = false;
+};
+
+void WriteConsoleSave(const ConsoleSave &with)
 {
-    test::WriteSavedGame(3, -1, 7, 9, 1, [withCard](SaveData *save) {
+    const s32 map = with.atHome ? static_cast<s32>(test::kGiftHomeMap) : 3;
+    const s32 x = with.atHome ? test::kGiftPersonX : 7;
+    const s32 z = with.atHome ? test::kGiftPersonZ + 1 : 9;
+    const s32 direction = with.atHome ? test::kGiftTalkerDirection : 1;
+    test::WriteSavedGame(map, -1, x, z, direction, [with](SaveData *save) {
         SystemData_EnableGiftMenu(SaveData_GetSystemData(save), 1);
-        if (withCard) {
-            GiftPacket packet = test::MakeGiftPacket({ .kind = 4, .id = kGiftId,
+        GiftData *block = GiftData_FromSave(save);
+        if (with.card) {
+            GiftPacket packet = test::MakeGiftPacket({ .kind = static_cast<u16>(with.creature ? 1 : 4), .id = kGiftId,
                 .flags = GIFT_CARD_FLAG_ONCE | GIFT_CARD_FLAG_STORE_CARD | GIFT_CARD_FLAG_CARRIES_GIFT
                     | GIFT_CARD_FLAG_KEEP_SHARES,
                 .sharesLeft = kShares,
                 .title = "Shared" });
+            if (with.creature) {
+                // Owned by whoever receives it.
+                const u32 ownerMode = 1;
+                std::memcpy(packet.card.gift.payload, &ownerMode, sizeof ownerMode);
+                const CreatureRecord creature =
+                    test::MakeCreature({ .species = kCreatureKind, .personality = 0x2468ACE1 });
+                std::memcpy(packet.card.gift.payload + GIFT_CREATURE_OFFSET, &creature, sizeof creature);
+            }
             for (u32 i = 0; i < 8; i++) {
                 packet.card.body[i] = static_cast<u16>('S');
             }
-            GiftPacket_Store(GiftData_FromSave(save), &packet, 9000);
+            test::SyncGiftHeader(&packet);
+            GiftPacket_Store(block, &packet, 9000);
+        }
+        // Three cards of other ids, each without a gift: every card slot
+        // taken, the gift slots free.
+        for (u16 n = 0; with.albumFull && n < GIFT_CARD_COUNT; n++) {
+            GiftPacket other = test::MakeGiftPacket(
+                { .kind = 4, .id = static_cast<u16>(100 + n), .flags = GIFT_CARD_FLAG_STORE_CARD, .title = "Kept" });
+            GiftPacket_Store(block, &other, 9000);
         }
     });
 }
@@ -169,14 +215,85 @@ void PrintCard(const char *what)
         card != nullptr ? card->timesShared : 999u);
 }
 
-// What the sharer does once its receivers are listed.
-enum class SharerAct { Send, Leave, FailSave, ReceiverLeaves };
+// What the sharer does once its receivers are listed; Cancel: once its
+// receiver has been refused, it gives up sharing with none listed.
+enum class SharerAct { Send, Leave, FailSave, ReceiverLeaves, Cancel };
 
 struct SharerPlan {
     u32 receivers = 1;
     SharerAct act = SharerAct::Send;
     bool golden = false; // the share screen with its receivers
+    bool creature = false; // the card's gift is a creature
+    bool receiverRestarts = false; // B continues into the field afterwards
+    bool receiverAlbumFull = false;
 };
+
+u32 ListedReceivers()
+{
+    u32 listed = 0;
+    for (u32 id = 1; id <= 4; id++) {
+        listed += GiftLink_GetProfile(id) != nullptr ? 1 : 0;
+    }
+    return listed;
+}
+
+// The map is up, no field task runs and the player may move.
+bool FieldOpen()
+{
+    FieldSystem *field = FieldSystem_GetCurrent();
+    return field != nullptr && FieldSystem_IsMapActive(field) && !FieldSystem_HasTask(field) && ScreenWipe_IsDone()
+        && FieldSystem_GetPlayerAvatar(field) != nullptr && PlayerAvatar_IsFree(FieldSystem_GetPlayerAvatar(field));
+}
+
+u16 FieldVar(u16 id)
+{
+    return *ScriptManager_GetVarPointer(FieldSystem_GetCurrent(), nullptr, id);
+}
+
+// The party's size and its first member's kind, the first gift slot's
+// kind, whether the card's gift still waits, and the block's CRC.
+void PrintHeld(const char *when, SaveData *save)
+{
+    const Party *party = SaveData_GetParty(save);
+    const u32 count = Party_GetCount(party);
+    GiftData *block = GiftData_FromSave(save);
+    std::printf("%s: party %u kind %u, gift kind %u, card %u waiting %u, crc %u\n", when, count,
+        count == 0 ? 0 : Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr),
+        block->gifts[0].kind, GiftData_HasCard(block), GiftData_HasGiftOfCard(block, 0), GiftData_IsCrcValid(save));
+}
+
+// B started again from its save.bin: Continue, and the person at home
+// hands the card's gift out; the field saves and the file is read back.
+int RunRestartedReceiver()
+{
+    test::TitleRunOptions options;
+    options.timeoutSeconds = 90;
+    options.maxFrames = 3000;
+    options.writeTree = [] { test::WriteGiftFieldTree(); };
+    const std::vector<TitleStage> stages = {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        // Continue is first.
+        { "main menu", [] { return test::IsShowing(MainMenuApp) && ScreenWipe_IsDone(); }, [] {
+             PrintHeld("restarted", Main_GetArgs()->saveData);
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            3 },
+        { "field", FieldOpen, Press({ SIM_BUTTON_A }) },
+        { "handed out", [] { return FieldOpen() && FieldVar(test::kGiftHandoutDoneVar) != 0; }, [] {
+             PrintHeld("handed out", Main_GetArgs()->saveData);
+             std::printf("field save %u\n", FieldSystem_SaveGame(FieldSystem_GetCurrent()));
+         } },
+    };
+    const test::ChildResult child = test::RunTitleScript(options, stages);
+    std::fputs(child.output.c_str(), stdout);
+    const test::ChildResult saved = test::ForkRun([] {
+        PrintHeld("restarted file", test::StartSaveContainer());
+        return 0;
+    });
+    std::fputs(saved.output.c_str(), stdout);
+    return child.exitCode;
+}
 
 bool AllListed(u32 receivers)
 {
@@ -200,7 +317,8 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
     if (EnterDir(dir) != 0) {
         return 9;
     }
-    WriteConsoleSave(true);
+    WriteConsoleSave({ .card = true, .creature = plan.creature });
+    const std::vector<u8> before = test::ReadSaveFile();
     std::vector<TitleStage> stages = ToGiftTop("--net-host");
     const std::vector<TitleStage> toShare = {
         { "top menu", Message(0), Press({ SIM_BUTTON_DOWN }), 10 },
@@ -210,10 +328,39 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
         { "share item", Always(), Press({ SIM_BUTTON_A }), 3 },
         { "share question", AlbumMessage(46), Press({ SIM_BUTTON_A }), 10 },
         { "confirm", AlbumMessage(2), Press({ SIM_BUTTON_A }), 10 },
+    };
+    stages.insert(stages.end(), toShare.begin(), toShare.end());
+    if (plan.act == SharerAct::Cancel) {
+        stages.push_back({ "receiver refused", [] { return test::PathExists(gRefusedMark); }, [] {
+                              std::printf("receivers at cancel %u\n", ListedReceivers());
+                              test::PressOnce({ SIM_BUTTON_B });
+                          },
+            1 });
+        stages.push_back({ "card menu again", AlbumMessage(36), [] {
+                              std::printf("back at the card menu, %u listed\n", ListedReceivers());
+                          },
+            10 });
+    }
+    const std::vector<TitleStage> toList = {
         { "receivers listed", [plan] { return AllListed(plan.receivers); }, [plan] {
              if (plan.golden) {
                  test::CompareScreenWithGolden(__FILE__, "share_two_receivers.png");
+                 // The cursor to cancel and back: the arrows swap.
+                 test::PressOnce({ SIM_BUTTON_RIGHT });
              }
+         },
+            10 },
+    };
+    const std::vector<TitleStage> cursorWalk = {
+        { "cursor on cancel", Always(), [] {
+             test::CompareScreenWithGolden(__FILE__, "share_cursor_on_cancel.png");
+             test::PressOnce({ SIM_BUTTON_LEFT });
+         },
+            6 },
+        { "cursor on send", Always(), [] { test::CompareScreenWithGolden(__FILE__, "share_two_receivers.png"); }, 6 },
+    };
+    const std::vector<TitleStage> toSend = {
+        { "sending", Always(), [plan] {
              std::printf("receivers listed\n");
              if (plan.act == SharerAct::FailSave) {
                  // The backup device is gone: the share's save fails.
@@ -225,7 +372,13 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
          },
             10 },
     };
-    stages.insert(stages.end(), toShare.begin(), toShare.end());
+    if (plan.act != SharerAct::Cancel) {
+        stages.insert(stages.end(), toList.begin(), toList.end());
+        if (plan.golden) {
+            stages.insert(stages.end(), cursorWalk.begin(), cursorWalk.end());
+        }
+        stages.insert(stages.end(), toSend.begin(), toSend.end());
+    }
     if (plan.act == SharerAct::Send || plan.act == SharerAct::ReceiverLeaves) {
         stages.push_back({ "shared", AlbumMessage(60), [] {
                               PrintCard("after sharing");
@@ -250,21 +403,25 @@ int RunSharer(const std::string &dir, const SharerPlan &plan)
     const test::ChildResult saved = test::ForkRun([] {
         SaveData *save = test::StartSaveContainer();
         const GiftCard *card = GiftData_GetCard(GiftData_FromSave(save), 0);
-        std::printf("sharer saved: shares left %u, times shared %u\n", card->sharesLeft, card->timesShared);
+        std::printf("sharer saved: shares left %u, times shared %u, crc %u\n", card->sharesLeft, card->timesShared,
+            GiftData_IsCrcValid(save));
         return 0;
     });
     std::fputs(saved.output.c_str(), stdout);
+    std::printf("sharer file as before %u\n", test::ReadSaveFile() == before ? 1u : 0u);
     return child.exitCode;
 }
 
 // B: the reception's first source; the shared copy's warning, then the
 // body, or the end the sharer's act leads to.
-int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool golden)
+int RunReceiver(const std::string &dir, const char *mac, const SharerPlan &plan, bool golden)
 {
     if (EnterDir(dir) != 0) {
         return 9;
     }
-    WriteConsoleSave(false);
+    const SharerAct act = plan.act;
+    WriteConsoleSave({ .albumFull = plan.receiverAlbumFull, .atHome = plan.receiverRestarts });
+    const std::vector<u8> before = test::ReadSaveFile();
     std::vector<TitleStage> stages = ToGiftTop("--net-client");
     const std::vector<TitleStage> toAccept = {
         { "top menu", Message(0), Press({ SIM_BUTTON_A }), 10 },
@@ -275,9 +432,18 @@ int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool gol
              test::PressOnce({ SIM_BUTTON_A });
          },
             4 },
-        { "shared copy warning", Message(9), Press({ SIM_BUTTON_A }), 10 },
     };
     stages.insert(stages.end(), toAccept.begin(), toAccept.end());
+    if (act == SharerAct::Cancel) {
+        // No card slot is free: refused before any connection.
+        stages.push_back({ "refused", Message(25), [] {
+                              std::printf("refused: the album is full\n");
+                              test::Touch(gRefusedMark);
+                          },
+            10 });
+    } else {
+        stages.push_back({ "shared copy warning", Message(9), Press({ SIM_BUTTON_A }), 10 });
+    }
     if (golden) {
         stages.push_back({ "receiving", Message(7),
             [] { test::CompareScreenWithGolden(__FILE__, "receiving.png"); }, 1 });
@@ -296,7 +462,7 @@ int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool gol
                               test::PressOnce({ SIM_BUTTON_A });
                           },
             10 });
-    } else {
+    } else if (act != SharerAct::Cancel) {
         // Whichever way the sharer's end meets the receiver, it is told.
         stages.push_back({ "told", [] { return Message(8)() || Message(23)() || Message(24)() || Message(28)(); },
             [] {
@@ -313,9 +479,14 @@ int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool gol
         SaveData *save = test::StartSaveContainer();
         GiftData *block = GiftData_FromSave(save);
         const GiftCard *card = GiftData_GetCard(block, 0);
+        u32 cards = 0;
+        for (u32 i = 0; i < GIFT_CARD_COUNT; i++) {
+            cards += GiftData_GetCard(block, i) != nullptr ? 1 : 0;
+        }
         std::printf("receiver saved: received bit %u, card %u, gift kind %u, crc %u\n",
             GiftData_IsReceived(block, kGiftId), card != nullptr ? 1u : 0u, block->gifts[0].kind,
             GiftData_IsCrcValid(save));
+        std::printf("receiver cards %u\n", cards);
         if (card != nullptr) {
             std::printf("receiver card: title %c%c, body %c, shares left %u, times shared %u\n", card->title[0],
                 card->title[1], card->body[0], card->sharesLeft, card->timesShared);
@@ -323,7 +494,11 @@ int RunReceiver(const std::string &dir, const char *mac, SharerAct act, bool gol
         return 0;
     });
     std::fputs(saved.output.c_str(), stdout);
-    return child.exitCode;
+    std::printf("receiver file as before %u\n", test::ReadSaveFile() == before ? 1u : 0u);
+    if (child.exitCode != 0 || !plan.receiverRestarts) {
+        return child.exitCode;
+    }
+    return RunRestartedReceiver();
 }
 
 bool Has(const test::ChildResult &child, const std::string &line)
@@ -336,21 +511,27 @@ std::vector<test::ChildResult> RunShare(const SharerPlan &plan, bool receiverGol
     test::TempDir root;
     const std::string base = root.path();
     gHostMark = base + "/hosting";
+    gRefusedMark = base + "/refused";
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&] { return RunSharer(base + "/a", plan); });
     for (u32 n = 0; n < plan.receivers; n++) {
         bodies.push_back([&, n] {
             char mac[16];
             std::snprintf(mac, sizeof mac, "98e2550000%02x", 2 + n);
-            return RunReceiver(base + "/b" + std::to_string(n), mac, plan.act, receiverGolden && n == 0);
+            return RunReceiver(base + "/b" + std::to_string(n), mac, plan, receiverGolden && n == 0);
         });
     }
     return test::ForkRunSideBySide(bodies, 280);
 }
 
+// The card's gift is a creature; B, started again from its file,
+// continues at home and the person there hands the creature out.
 TEST(GiftLinkShare, ACardSharedFromTheAlbumIsReceivedAndBothSave)
 {
-    const std::vector<test::ChildResult> results = RunShare({});
+    SharerPlan plan;
+    plan.creature = true;
+    plan.receiverRestarts = true;
+    const std::vector<test::ChildResult> results = RunShare(plan);
     ASSERT_EQ(results.size(), 2u);
     const test::ChildResult &a = results[0];
     const test::ChildResult &b = results[1];
@@ -359,13 +540,43 @@ TEST(GiftLinkShare, ACardSharedFromTheAlbumIsReceivedAndBothSave)
     EXPECT_TRUE(Has(a, "receivers listed")) << a.output;
     // One send counts one share; the allowance and the count are saved.
     EXPECT_TRUE(Has(a, "after sharing: shares left 2, times shared 1")) << a.output;
-    EXPECT_TRUE(Has(a, "sharer saved: shares left 2, times shared 1")) << a.output;
+    EXPECT_TRUE(Has(a, "sharer saved: shares left 2, times shared 1, crc 1")) << a.output;
     EXPECT_TRUE(Has(b, "card offered")) << b.output;
     EXPECT_TRUE(Has(b, "received shown")) << b.output;
-    EXPECT_TRUE(Has(b, "receiver saved: received bit 1, card 1, gift kind 4, crc 1")) << b.output;
+    EXPECT_TRUE(Has(b, "receiver saved: received bit 1, card 1, gift kind 1, crc 1")) << b.output;
     // The copy keeps no allowance (the sharer cleared bit 4) and restarts
     // its count; the body came through the cipher whole.
     EXPECT_TRUE(Has(b, "receiver card: title Sh, body S, shares left 0, times shared 0")) << b.output;
+    // A new process from B's save.bin: the gift waits, the field gives it.
+    EXPECT_TRUE(Has(b, "restarted: party 0 kind 0, gift kind 1, card 1 waiting 1, crc 1")) << b.output;
+    EXPECT_TRUE(Has(b, "handed out: party 1 kind 25, gift kind 0, card 1 waiting 0, crc 1")) << b.output;
+    EXPECT_TRUE(Has(b, "field save 1")) << b.output;
+    EXPECT_TRUE(Has(b, "restarted file: party 1 kind 25, gift kind 0, card 1 waiting 0, crc 1")) << b.output;
+}
+
+// B's three card slots are taken: the offered card is refused with the
+// full-album message before any connection, the sharer lists nobody and
+// gives up, and neither save.bin changes by a byte.
+TEST(GiftLinkShare, AReceiverWithAFullAlbumIsRefusedAndNeitherFileChanges)
+{
+    SharerPlan plan;
+    plan.act = SharerAct::Cancel;
+    plan.receiverAlbumFull = true;
+    const std::vector<test::ChildResult> results = RunShare(plan);
+    ASSERT_EQ(results.size(), 2u);
+    const test::ChildResult &a = results[0];
+    const test::ChildResult &b = results[1];
+    EXPECT_EQ(a.exitCode, 0) << a.output;
+    EXPECT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_TRUE(Has(b, "card offered")) << b.output;
+    EXPECT_TRUE(Has(b, "refused: the album is full")) << b.output;
+    EXPECT_TRUE(Has(a, "receivers at cancel 0")) << a.output;
+    EXPECT_TRUE(Has(a, "back at the card menu, 0 listed")) << a.output;
+    EXPECT_TRUE(Has(a, "sharer saved: shares left 3, times shared 0, crc 1")) << a.output;
+    EXPECT_TRUE(Has(a, "sharer file as before 1")) << a.output;
+    EXPECT_TRUE(Has(b, "receiver saved: received bit 0, card 1, gift kind 0, crc 1")) << b.output;
+    EXPECT_TRUE(Has(b, "receiver cards 3")) << b.output;
+    EXPECT_TRUE(Has(b, "receiver file as before 1")) << b.output;
 }
 
 // Two receivers listed on the share screen, both get the copy; one send
@@ -379,7 +590,8 @@ TEST(GiftLinkShare, TwoReceiversAreListedAndOneSendCountsOnce)
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
     EXPECT_TRUE(Has(results[0], "golden share_two_receivers.png: 0")) << results[0].output;
-    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "golden share_cursor_on_cancel.png: 0")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1, crc 1")) << results[0].output;
     for (size_t n = 1; n < results.size(); n++) {
         EXPECT_EQ(results[n].exitCode, 0) << results[n].output;
         EXPECT_TRUE(Has(results[n], "receiver saved: received bit 1, card 1, gift kind 4, crc 1")) << results[n].output;
@@ -396,7 +608,7 @@ TEST(GiftLinkShare, ASharerThatVanishesLeavesTheReceiversSaveAlone)
     const std::vector<test::ChildResult> results = RunShare(plan);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
-    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 3, times shared 0")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 3, times shared 0, crc 1")) << results[0].output;
     EXPECT_EQ(results[1].exitCode, 0) << results[1].output;
     const u32 noSender = static_cast<u32>(test::GiftText(23).size());
     const u32 lost = static_cast<u32>(test::GiftText(24).size());
@@ -416,7 +628,7 @@ TEST(GiftLinkShare, AReceiverLeavingBeforeTheSaveSyncDoesNotHoldTheSharer)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
     EXPECT_TRUE(Has(results[0], "after sharing: shares left 2, times shared 1")) << results[0].output;
-    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 2, times shared 1, crc 1")) << results[0].output;
     EXPECT_TRUE(Has(results[1], "receiver leaves")) << results[1].output;
     EXPECT_TRUE(Has(results[1], "receiver saved: received bit 0, card 0, gift kind 0, crc 1")) << results[1].output;
 }
@@ -431,7 +643,7 @@ TEST(GiftLinkShare, AFailedShareSaveIsToldAndKeepsTheSharersFile)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
     EXPECT_TRUE(Has(results[0], "save failure told")) << results[0].output;
-    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 3, times shared 0")) << results[0].output;
+    EXPECT_TRUE(Has(results[0], "sharer saved: shares left 3, times shared 0, crc 1")) << results[0].output;
     EXPECT_EQ(results[1].exitCode, 0) << results[1].output;
     const bool received = Has(results[1], "receiver saved: received bit 1, card 1, gift kind 4, crc 1");
     const bool untouched = Has(results[1], "receiver saved: received bit 0, card 0, gift kind 0, crc 1");
