@@ -1,5 +1,6 @@
 // The battle room's process, its one screen's set-up and tear-down and the
 // drawing the states share. The states are battle_room_states.cpp.
+#include "game/online/online_heap.h"
 #include "game/online/facility_room/battle_room_work.h"
 
 #include "game/online/facility_room/battle_room_match.h"
@@ -47,9 +48,7 @@ namespace {
 
 constexpr u32 kHeap = BATTLE_ROOM_HEAP;
 constexpr u32 kHeapSize = 0x50000;
-constexpr u32 kOnlineBlockSize = 0x20020;
 constexpr u32 kOnlineHeapSize = 0x20000;
-constexpr uintptr_t kOnlineHeapAlign = 32;
 constexpr u32 kBackdropArchive = 92;
 constexpr u32 kSpriteArchive = 104;
 constexpr u32 kBanks[3] = { 670, 674, 695 };
@@ -162,23 +161,6 @@ const BattleRoomLibrary kLibrary = {
 const BattleRoomLibrary *sLibrary = &kLibrary;
 BattleRoomRecordBuilder sRecordBuilder;
 BattleRoomWork *sRoom;
-ExpHeap *sOnlineHeap;
-
-void *OnlineAlloc(u32, u32 size, u32 alignment)
-{
-    if (sOnlineHeap == nullptr || (alignment & (alignment - 1)) != 0) {
-        return nullptr;
-    }
-    return ExpHeap_Alloc(sOnlineHeap, size, alignment < 4 ? 4 : static_cast<s32>(alignment));
-}
-
-void OnlineFree(u32, void *block, u32)
-{
-    if (block != nullptr && sOnlineHeap != nullptr && ExpHeap_ContainsBlock(sOnlineHeap, block)) {
-        ExpHeap_Free(sOnlineHeap, block);
-    }
-}
-
 bool HasMember(u32 archive, u32 member, u32 least)
 {
     return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
@@ -331,33 +313,14 @@ void CloseSprites(BattleRoomWork *w)
 
 bool SetUpOnline(BattleRoomWork *w)
 {
-    w->onlineBlock = Heap_AllocFromHead(kHeap, kOnlineBlockSize);
-    if (w->onlineBlock == nullptr) {
-        return false;
-    }
-    const uintptr_t at = reinterpret_cast<uintptr_t>(w->onlineBlock);
-    auto *start = reinterpret_cast<u8 *>((at + kOnlineHeapAlign - 1) & ~(kOnlineHeapAlign - 1));
-    w->onlineHeap = ExpHeap_Create(start, kOnlineHeapSize, 0);
+    w->onlineHeap = OnlineHeap_Create(kHeap, kOnlineHeapSize, &w->onlineBlock);
     return w->onlineHeap != nullptr;
 }
 
 void TearDownOnline(BattleRoomWork *w)
 {
-    if (w->onlineReady != 0) {
-        HLX_SetAllocator(nullptr, nullptr);
-        w->onlineReady = 0;
-    }
-    if (w->onlineHeap != nullptr) {
-        if (sOnlineHeap == w->onlineHeap) {
-            sOnlineHeap = nullptr;
-        }
-        ExpHeap_Destroy(w->onlineHeap);
-        w->onlineHeap = nullptr;
-    }
-    if (w->onlineBlock != nullptr) {
-        Heap_Free(w->onlineBlock);
-        w->onlineBlock = nullptr;
-    }
+    OnlineHeap_Destroy(&w->onlineHeap, &w->onlineBlock);
+    w->onlineReady = 0;
 }
 
 void LoadBackdrop(BattleRoomWork *w)
@@ -468,8 +431,7 @@ u32 WaitDriver(BattleRoomWork *w)
     if (CommWireless_IsDriverStarted() == 0) {
         return FRAME_WAIT_DRIVER;
     }
-    sOnlineHeap = w->onlineHeap;
-    HLX_SetAllocator(OnlineAlloc, OnlineFree);
+    OnlineHeap_Install(w->onlineHeap);
     w->onlineReady = 1;
     return FRAME_INIT;
 }

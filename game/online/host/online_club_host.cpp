@@ -1,3 +1,4 @@
+#include "game/online/online_heap.h"
 #include "game/online/host/online_club_host.h"
 
 #include "game/graphics/display.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr u32 kParentHeap = HEAP_ID_APPLICATION;
 constexpr u32 kMusicScene = 11;
 constexpr u32 kMusic = 1175;
-constexpr uintptr_t kOnlineHeapAlign = 32;
 
-ExpHeap *sOnlineHeap;
 const ProcessTemplate *sClubTemplate;
 
 const ProcessTemplate *ClubTemplate()
@@ -54,8 +53,7 @@ u32 WaitDriver(OnlineClubHostWork *work)
     if (CommWireless_IsDriverStarted() == 0) {
         return HOST_WAIT_DRIVER;
     }
-    sOnlineHeap = work->onlineHeap;
-    HLX_SetAllocator(OnlineClubHost_Alloc, OnlineClubHost_Free);
+    OnlineHeap_Install(work->onlineHeap);
     work->onlineReady = 1;
     return HOST_START_CLUB;
 }
@@ -204,16 +202,8 @@ s32 OnlineClubHost_SetUpOnline(OnlineClubHostWork *work)
     if (work->onlineReady != 0 || work->onlineBlock != nullptr) {
         return 1;
     }
-    work->onlineBlock = Heap_AllocFromHead(ONLINE_CLUB_HEAP, ONLINE_CLUB_BLOCK_SIZE);
-    if (work->onlineBlock == nullptr) {
-        return 0;
-    }
-    const uintptr_t at = reinterpret_cast<uintptr_t>(work->onlineBlock);
-    auto *start = reinterpret_cast<u8 *>((at + kOnlineHeapAlign - 1) & ~(kOnlineHeapAlign - 1));
-    work->onlineHeap = ExpHeap_Create(start, ONLINE_CLUB_ONLINE_HEAP_SIZE, 0);
+    work->onlineHeap = OnlineHeap_Create(ONLINE_CLUB_HEAP, ONLINE_CLUB_ONLINE_HEAP_SIZE, &work->onlineBlock);
     if (work->onlineHeap == nullptr) {
-        Heap_Free(work->onlineBlock);
-        work->onlineBlock = nullptr;
         return 0;
     }
     Overlay_LoadOnlineLib();
@@ -227,35 +217,9 @@ void OnlineClubHost_TearDownOnline(OnlineClubHostWork *work)
     if (work->onlineBlock == nullptr) {
         return;
     }
-    if (work->onlineReady == 1) {
-        HLX_SetAllocator(nullptr, nullptr);
-    }
-    if (sOnlineHeap == work->onlineHeap) {
-        sOnlineHeap = nullptr;
-    }
-    ExpHeap_Destroy(work->onlineHeap);
-    work->onlineHeap = nullptr;
-    Heap_Free(work->onlineBlock);
-    work->onlineBlock = nullptr;
+    OnlineHeap_Destroy(&work->onlineHeap, &work->onlineBlock);
     Overlay_UnloadOnlineLibSecond();
     Overlay_UnloadOnlineLib();
     CommWireless_StopDriver();
     work->onlineReady = 0;
-}
-
-void *OnlineClubHost_Alloc(u32, u32 size, u32 alignment)
-{
-    if (sOnlineHeap == nullptr || (alignment & (alignment - 1)) != 0) {
-        return nullptr;
-    }
-    const s32 align = alignment < 4 ? 4 : static_cast<s32>(alignment);
-    return ExpHeap_Alloc(sOnlineHeap, size, align);
-}
-
-void OnlineClubHost_Free(u32, void *block, u32)
-{
-    if (block == nullptr || sOnlineHeap == nullptr || !ExpHeap_ContainsBlock(sOnlineHeap, block)) {
-        return;
-    }
-    ExpHeap_Free(sOnlineHeap, block);
 }

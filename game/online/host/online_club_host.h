@@ -21,7 +21,6 @@ struct SaveData;
 
 inline constexpr u32 ONLINE_CLUB_HEAP = 116;
 inline constexpr u32 ONLINE_CLUB_HEAP_SIZE = 0x28000;
-inline constexpr u32 ONLINE_CLUB_BLOCK_SIZE = 0x20020;
 inline constexpr u32 ONLINE_CLUB_ONLINE_HEAP_SIZE = 0x20000;
 
 // Allocated by the starter from the tail of the field's heap; the host
@@ -59,11 +58,6 @@ s32 OnlineClubHost_Exit(Process *process, u32 *subState);
 // 1 when the online heap and the driver request are in place.
 s32 OnlineClubHost_SetUpOnline(OnlineClubHostWork *work);
 void OnlineClubHost_TearDownOnline(OnlineClubHostWork *work);
-// The online library's allocator pair over the online heap; the context
-// argument is not read. Null without an online heap.
-void *OnlineClubHost_Alloc(u32 context, u32 size, u32 alignment);
-void OnlineClubHost_Free(u32 context, void *block, u32 size);
-
 // The club's matching application the host runs (argument: the host
 // work). Null restores the connection screen's own.
 void OnlineClubHost_SetClubTemplate(const ProcessTemplate *clubTemplate);

@@ -12,6 +12,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
 #include "game/system/input/input.h"
+#include "game/online/online_heap.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 
@@ -25,9 +26,7 @@
 namespace {
 
 constexpr u32 kHeapSize = 0x70000;
-constexpr u32 kOnlineBlockSize = 0x20020;
 constexpr u32 kOnlineHeapSize = 0x20000;
-constexpr uintptr_t kOnlineHeapAlign = 32;
 constexpr u16 kBoxCount = 18;
 
 enum FrameStep : u32 {
@@ -58,52 +57,16 @@ const ScreenRow kScreens[TRADE_SCREEN_COUNT] = {
     { TradeHandoffScreen_Init, TradeHandoffScreen_Main, TradeHandoffScreen_Exit },
 };
 
-ExpHeap *sOnlineHeap;
-
-void *OnlineAlloc(u32, u32 size, u32 alignment)
-{
-    if (sOnlineHeap == nullptr || (alignment & (alignment - 1)) != 0) {
-        return nullptr;
-    }
-    return ExpHeap_Alloc(sOnlineHeap, size, alignment < 4 ? 4 : static_cast<s32>(alignment));
-}
-
-void OnlineFree(u32, void *block, u32)
-{
-    if (block != nullptr && sOnlineHeap != nullptr && ExpHeap_ContainsBlock(sOnlineHeap, block)) {
-        ExpHeap_Free(sOnlineHeap, block);
-    }
-}
-
 bool SetUpOnline(TradeExchangeWork *work)
 {
-    work->onlineBlock = Heap_AllocFromHead(TRADE_EXCHANGE_HEAP, kOnlineBlockSize);
-    if (work->onlineBlock == nullptr) {
-        return false;
-    }
-    const uintptr_t at = reinterpret_cast<uintptr_t>(work->onlineBlock);
-    auto *start = reinterpret_cast<u8 *>((at + kOnlineHeapAlign - 1) & ~(kOnlineHeapAlign - 1));
-    work->onlineHeap = ExpHeap_Create(start, kOnlineHeapSize, 0);
+    work->onlineHeap = OnlineHeap_Create(TRADE_EXCHANGE_HEAP, kOnlineHeapSize, &work->onlineBlock);
     return work->onlineHeap != nullptr;
 }
 
 void TearDownOnline(TradeExchangeWork *work)
 {
-    if (work->onlineReady != 0) {
-        HLX_SetAllocator(nullptr, nullptr);
-        work->onlineReady = 0;
-    }
-    if (work->onlineHeap != nullptr) {
-        if (sOnlineHeap == work->onlineHeap) {
-            sOnlineHeap = nullptr;
-        }
-        ExpHeap_Destroy(static_cast<ExpHeap *>(work->onlineHeap));
-        work->onlineHeap = nullptr;
-    }
-    if (work->onlineBlock != nullptr) {
-        Heap_Free(work->onlineBlock);
-        work->onlineBlock = nullptr;
-    }
+    OnlineHeap_Destroy(&work->onlineHeap, &work->onlineBlock);
+    work->onlineReady = 0;
 }
 
 u32 WaitDriver(TradeExchangeWork *work)
@@ -111,8 +74,7 @@ u32 WaitDriver(TradeExchangeWork *work)
     if (CommWireless_IsDriverStarted() == 0) {
         return FRAME_WAIT_DRIVER;
     }
-    sOnlineHeap = static_cast<ExpHeap *>(work->onlineHeap);
-    HLX_SetAllocator(OnlineAlloc, OnlineFree);
+    OnlineHeap_Install(work->onlineHeap);
     work->onlineReady = 1;
     return FRAME_INIT;
 }

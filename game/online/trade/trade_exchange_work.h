@@ -9,6 +9,7 @@
 
 struct BoxCreatureRecord;
 struct BoxStorage;
+struct ExpHeap;
 struct Process;
 struct GameRecords;
 struct GlobeData;
@@ -191,7 +192,7 @@ struct TradeExchangeWork {
     u8 *trainerPalettes;
     // The frame's own: the online library's memory, the connect context.
     void *onlineBlock;
-    void *onlineHeap;
+    ExpHeap *onlineHeap;
     u8 onlineReady;
     u8 driverStarted;
     u8 connectStarted;

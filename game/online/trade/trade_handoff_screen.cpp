@@ -40,11 +40,6 @@ enum HandoffState : s32 {
     HANDOFF_EVOLUTION = 1,
 };
 
-TradeAnimArgs *Film(TradeExchangeWork *work)
-{
-    return static_cast<TradeAnimArgs *>(work->childArgs);
-}
-
 // The creature as it was stored, copied for the evolution scene; false
 // when the place holds none.
 bool CopyStored(TradeExchangeWork *work, CreatureRecord *out)

@@ -1,6 +1,7 @@
 // The online club host run as the field runs it: frame by frame over a
 // scripted club, through its sub-states, with its heap, the online heap,
 // the driver and the online library's allocator checked on the way.
+#include "game/online/online_heap.h"
 #include "game/online/host/online_club_host.h"
 
 #include "game/link/comm.h"
@@ -42,12 +43,12 @@ s32 ClubInit(Process *process, u32 *)
     gClub.blockInOnlineHeap = gClub.libraryBlock != nullptr
         && ExpHeap_ContainsBlock(gClub.work->onlineHeap, static_cast<u8 *>(gClub.libraryBlock) - HLX_MEMORY_HEADER_SIZE);
     HLX_Free(HLX_ALLOC_INTERNAL, gClub.libraryBlock);
-    gClub.badAlignmentRefused = OnlineClubHost_Alloc(0, 16, 24) == nullptr;
+    gClub.badAlignmentRefused = OnlineHeap_Alloc(0, 16, 24) == nullptr;
     // A null and a block from elsewhere are left alone.
     static u8 foreign[64];
     gClub.freeBeforeForeign = ExpHeap_GetTotalFreeSize(gClub.work->onlineHeap);
-    OnlineClubHost_Free(0, nullptr, 0);
-    OnlineClubHost_Free(0, foreign + 32, 0);
+    OnlineHeap_Free(0, nullptr, 0);
+    OnlineHeap_Free(0, foreign + 32, 0);
     gClub.freeAfterForeign = ExpHeap_GetTotalFreeSize(gClub.work->onlineHeap);
     gClub.work->clubResult = gClub.result;
     return 1;
@@ -149,8 +150,8 @@ TEST_F(OnlineClubHostTest, AMatchGoesOnToTheRecorderOfTheKindAndEndingReleasesIt
 
 TEST_F(OnlineClubHostTest, TheAllocatorPairTakesOnlyItsOwnBlocks)
 {
-    OnlineClubHost_Free(0, nullptr, 0);
-    EXPECT_EQ(OnlineClubHost_Alloc(0, 16, 4), nullptr) << "no online heap outside a visit";
+    OnlineHeap_Free(0, nullptr, 0);
+    EXPECT_EQ(OnlineHeap_Alloc(0, 16, 4), nullptr) << "no online heap outside a visit";
     Start(1);
     ASSERT_TRUE(RunUntil([] { return false; }));
     EXPECT_TRUE(gClub.badAlignmentRefused);

@@ -317,7 +317,7 @@ const TradeEntryLibrary kScripted = {
     [](u32) {},
     [] { sScript.started = true; },
     []() -> u32 { return sScript.started ? 1 : 0; },
-    []() -> u32 { return sScript.started ? sScript.connectStatus : HLX_INTERNET_NONE; },
+    []() -> u32 { return sScript.started ? sScript.connectStatus : static_cast<u32>(HLX_INTERNET_NONE); },
     [] {
         sScript.cleanups++;
         sScript.started = false;
@@ -574,7 +574,7 @@ TEST(TradeHandoffScreen, TheEvolvedCreatureIsStoredWhereItBelongs)
         CHECK(BoxStorage_CountInBox(sArgs.boxStorage, 1) == 2);
 
         // Places that are neither: nothing changes.
-        for (const std::pair<s32, s32> place : { std::pair { 18, 6 }, { 19, 0 }, { -1, 0 }, { 3, 30 } }) {
+        for (const std::pair<s32, s32> &place : { std::pair { 18, 6 }, { 19, 0 }, { -1, 0 }, { 3, 30 } }) {
             sWork->storedBox = place.first;
             sWork->storedSlot = place.second;
             TradeApp_StoreEvolved(sWork, &evolved);
