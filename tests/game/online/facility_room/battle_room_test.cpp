@@ -33,6 +33,9 @@
 #include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
 #include "support/online_connect_data.h"
+#include "game/facilities/f/battle_tower_record.h"
+#include "game/facilities/f/facility_f.h"
+
 #include "support/online_user_record_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -411,6 +414,19 @@ TEST(BattleRoom, ARoomsOpponentsAreDownloadedSavedAndKeptOverARestart)
         CHECK(where[0] == kOwnRank && where[1] == 2);
         CHECK(FacilityDownloads_IsRoomMarked(downloads, kOwnRank, 2, kToday));
         CHECK(!FacilityDownloads_IsRoomMarked(downloads, kOwnRank, 3, kToday));
+        // The facility's ranked battles meet these opponents: battle n the
+        // n-th downloaded record (its trainer class at byte 201 of 228).
+        static BattleTower tower;
+        for (const u8 battle : { 1, 3, 7 }) {
+            tower = {};
+            tower.mode = TOWER_MODE_RANKED;
+            tower.battleNumber = battle;
+            tower.partySize = 3;
+            tower.heapId = HEAP_ID_APPLICATION;
+            FacilityF_PrepareOpponents(&tower, save);
+            CHECK(tower.opponents[0].trainer.trainerId == FACILITY_DOWNLOADED_TRAINER_ID);
+            CHECK(tower.opponents[0].trainer.trainerClass == RoomByte(kOwnRank, 2, 228u * (battle - 1u) + 201u));
+        }
         return 0;
     }));
 }

@@ -7,6 +7,7 @@
 #include "trade_deposit_fixture.h"
 #include "trade_service.h"
 
+#include "game/data/creature/creature_evolution.h"
 #include "game/data/link/friend_roster.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
@@ -25,6 +26,7 @@
 #include "soc/wcm.h"
 #include "port/port_trade_exchange.h"
 #include "support/game_frame.h"
+#include "support/evolution_scene_data.h"
 #include "support/golden_screenshot.h"
 #include "support/pxi_channel.h"
 #include "support/trade_exchange_data.h"
@@ -39,9 +41,12 @@ using namespace deposittest;
 namespace {
 
 constexpr u16 kService = 44400;
+constexpr u16 kEvolvingService = 27010; // the evolving exchange's own port
 constexpr u32 kGiven = 54;  // in box 0, slot 2: the partners want it
 constexpr u32 kWanted = 7;  // what the partners offer
 constexpr s32 kFirstId = 801;
+static_assert(kWanted == test::kEvolutionOldKind, "the evolution scene's data evolves the offered kind");
+constexpr u32 kEvolvedKind = test::kEvolutionNewKind;
 
 u32 Connected()
 {
@@ -115,6 +120,7 @@ std::vector<std::string> Offers(test::TempDir &dir)
 }
 
 TradeExchangeArgs sArgs;
+bool sTradeEvolves = false;
 s32 sHalts = 0;
 s32 sLinkErrors = 0;
 const TradeTransferStops kStops { [] { sHalts++; }, [] {}, [] { sLinkErrors++; } };
@@ -273,12 +279,21 @@ int StartApplication(Player &player, std::vector<s32> *screens, u16 port = kServ
     CHECK(test::StartOnlineStack());
     test::StartPxiChannelInChild(); // the touch panel's samples
     Input_Init();
+    std::vector<test::Bytes> evolutions(test::kCreatureDataSpecies, test::EvolutionMember({}));
+    if (sTradeEvolves) {
+        // The offered kind evolves by trade: the hand-off runs the scene.
+        test::WriteEvolutionSceneData({}, false);
+        evolutions[kWanted] = test::EvolutionMember({ { EVOLUTION_METHOD_TRADE, 0, kEvolvedKind } });
+    }
     test::WriteCreatureKindArchives({});
-    // No kind evolves by trading here (the hand-off looks).
-    test::WriteGameArchive(34, std::vector<test::Bytes>(test::kCreatureDataSpecies, test::EvolutionMember({})));
+    // Otherwise no kind evolves by trading (the hand-off looks).
+    test::WriteGameArchive(34, evolutions);
     WriteSpeciesData();
     WriteSpeciesOrder(NumberOrder());
     SaveData *save = test::StartSaveContainer();
+    if (sTradeEvolves) {
+        SysTask_InitSystemLists(); // the scene is a task on the game's main list
+    }
     WebRequestKeys keys {};
     std::strcpy(keys.salt, kSalt);
     keys.multiplier = kMultiplier;
@@ -376,6 +391,85 @@ TEST(TradeSearchFlow, AFoundPartnersCreatureIsExchangedForABoxCreature)
         CHECK(GameRecords_Get(SaveData_GetGameRecords(save), 24) == 1);
         const JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save), 1);
         CHECK(page != nullptr && page->interactions[0][0] == JOURNAL_INTERACTION_ONLINE_TRADE);
+        CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 1);
+        return 0;
+    }));
+}
+
+// A party of six and box 0 full: the given creature in slot 2, the level 5
+// one of its kind in slot 1, 28 of kind 1 around them.
+int SaveFullGame()
+{
+    CHECK(SaveStartingGame() == 0);
+    SaveData *save = test::StartSaveContainer();
+    Party *party = SaveData_GetParty(save);
+    for (u32 n = 2; n < 6; n++) {
+        CreatureRecord member = Creature(25, 10 + n);
+        CHECK(Party_AddCreature(party, &member) == 1);
+    }
+    BoxStorage *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+    const CreatureRecord filler = Creature(1, 3);
+    for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+        if (BoxCreature_GetValue(BoxStorage_GetCreature(boxes, 0, slot), CREATURE_VALUE_SPECIES, nullptr) == 0) {
+            BoxStorage_SetCreature(boxes, 0, slot, Creature_GetBoxForm(&filler));
+        }
+    }
+    CHECK(SaveData_Save(save) == SAVE_RESULT_SUCCESS);
+    return 0;
+}
+
+// The partner's creature evolves by trade: the hand-off runs the evolution,
+// the transfer screen saves again, and save.bin read back in a process of
+// its own holds the evolved creature where the received one was stored
+// (the party being full, a box), the unevolved kind nowhere.
+TEST(TradeSearchFlow, AReceivedCreatureThatEvolvesByTradeIsSavedEvolved)
+{
+    test::TempDir dir;
+    ASSERT_EQ(test::ForkRun(SaveFullGame).exitCode, 0);
+    test::OnlineService service(ServiceArgs(kEvolvingService, Offers(dir)));
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        sTradeEvolves = true;
+        Player player;
+        std::vector<s32> screens;
+        CHECK(StartApplication(player, &screens, kEvolvingService) == 0);
+        // As the plain exchange, and after the scene the save sequence.
+        CHECK(Same(screens, { 0, 1, 7, 1, 4, 3, 5, 7, 9, 7, 1, 0 }));
+        CHECK(player.seen.shownIndex == 1);
+        CHECK(sArgs.result == 1);
+        return 0;
+    }));
+    ExpectClean(test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        const Party *party = SaveData_GetParty(save);
+        CHECK(Party_GetCount(party) == 6);
+        for (u32 n = 0; n < 6; n++) {
+            CHECK(Creature_GetValue(Party_GetCreature(party, n), CREATURE_VALUE_SPECIES, nullptr) != kWanted);
+        }
+        BoxStorage *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
+        s32 evolvedAt = -1;
+        for (s32 box = 0; box < 18; box++) {
+            for (u32 slot = 0; slot < TRADE_GRID_SLOTS; slot++) {
+                const u32 kind
+                    = BoxCreature_GetValue(BoxStorage_GetCreature(boxes, box, slot), CREATURE_VALUE_SPECIES, nullptr);
+                // Only the level 5 one of the given kind stays (slot 1).
+                CHECK(kind != kWanted && (kind != kGiven || (box == 0 && slot == 1)));
+                if (kind == kEvolvedKind) {
+                    CHECK(evolvedAt == -1);
+                    evolvedAt = box * TRADE_GRID_SLOTS + static_cast<s32>(slot);
+                }
+            }
+        }
+        // The place the given creature left in the full box 0.
+        CHECK(evolvedAt == 2);
+        CreatureRecord stored {};
+        BoxCreature_ToCreature(
+            BoxStorage_GetCreature(boxes, evolvedAt / TRADE_GRID_SLOTS, static_cast<u32>(evolvedAt % TRADE_GRID_SLOTS)),
+            &stored);
+        CHECK(Creature_GetValue(&stored, CREATURE_VALUE_LEVEL, nullptr) == 21);
+        const TradeExchangeRecord partner = Deposit(1);
+        CHECK(Creature_GetValue(&stored, CREATURE_VALUE_PERSONALITY, nullptr)
+            == Creature_GetValue(&partner.creature, CREATURE_VALUE_PERSONALITY, nullptr));
         CHECK(TvWatch_GetOnlineTrades(SaveData_GetTvData(save)) == 1);
         return 0;
     }));
