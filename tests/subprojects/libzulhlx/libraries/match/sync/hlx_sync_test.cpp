@@ -7,6 +7,7 @@
 #include "../match_fixture.h"
 
 #include "base/hlx_friend.h"
+#include "kit/natneg.h"
 #include "match/hlx_match_internal.h"
 #include "match/hlx_match_friends.h"
 #include "match/hlx_options.h"
@@ -237,11 +238,15 @@ u8 *OwnRecord()
     return Records() + 64 * (gAuth.tokens.at(0).back() - 'a');
 }
 
-std::unique_ptr<test::OnlineService> Service()
+std::unique_ptr<test::OnlineService> Service(std::vector<std::string> extra = {})
 {
     Records();
-    return StartService({ "--master", std::to_string(kMasterPort) });
+    extra.insert(extra.begin(), { "--master", std::to_string(kMasterPort) });
+    return StartService(extra);
 }
+
+// The NAT service, for groups whose hosts each sit behind their own router.
+const u16 kNat = static_cast<u16>(kPresence + 19);
 
 constexpr u32 kFriendA = 900001;
 constexpr u32 kFriendB = 900003;
@@ -1156,6 +1161,7 @@ int FriendsThreeMember(u32 i)
     Session s;
     static u8 friends[2 * 12];
     CHECK(TrioOnline(i, &s, friends) == 0);
+    NNSetServerAddress("127.0.0.1", kNat);
     CHECK(HLX_BeginFriendsMatch(nullptr, 0, 3, 0, OnMatch, nullptr, nullptr, nullptr) == 1);
     HlxMatchControl &m = Match();
     CHECK(StepUntil([] { return gMatch.calls > 0; }, 90000)
@@ -1183,12 +1189,16 @@ int FriendsThreeMember(u32 i)
     return 0;
 }
 
-TEST(HlxSync, AFriendsGroupOfThreeProcessesCompletesWithOneTable)
+class HlxSyncFriends : public testing::TestWithParam<bool> {};
+
+TEST_P(HlxSyncFriends, AGroupOfThreeProcessesCompletesWithOneTable)
 {
     for (u32 i = 0; i < 3; i++) {
         MakeRecord(Records() + 64 * i, 111 * (i + 1));
     }
-    auto service = Service();
+    // Negotiated: each host is shown on its own public address.
+    auto service = GetParam() ? Service({ "--natneg", std::to_string(kNat), "--master-own-public", "1" })
+                              : Service({ "--natneg", std::to_string(kNat) });
     ASSERT_TRUE(service->Ready());
     const size_t size = sizeof(Trio) + sizeof(FriendsThree);
     void *shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -1221,5 +1231,8 @@ TEST(HlxSync, AFriendsGroupOfThreeProcessesCompletesWithOneTable)
     gTrio = nullptr;
     gThree = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, HlxSyncFriends, testing::Bool(),
+    [](const testing::TestParamInfo<bool> &info) { return std::string(info.param ? "Negotiated" : "Direct"); });
 
 } // namespace
