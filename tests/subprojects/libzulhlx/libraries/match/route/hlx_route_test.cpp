@@ -81,7 +81,7 @@ int Online(Session *s)
     u8 *record = Records() + (token == "tok-b" ? 64 : token == "tok-c" ? 128 : token == "tok-d" ? 192 : 0);
     const Outcome login = LogIn(s, record);
     CHECK(login.errorClass == 0);
-    CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 5000));
+    CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 30000));
     gSent.clear();
     HLXi_SetMatchSendObserverForTests(Observe, nullptr);
     return 0;
@@ -181,78 +181,117 @@ TEST_P(HlxRouteBothWays, TwoHostsRouteAndConnect)
 INSTANTIATE_TEST_SUITE_P(Routes, HlxRouteBothWays, testing::ValuesIn(kRouteRows),
     [](const testing::TestParamInfo<RouteRow> &info) { return std::string(info.param.what); });
 
-// Three or four hosts looking for anybody to play that many: the first
-// pair forms, each later host reserves the server, which connects to it and
-// hands it to each of its hosts in turn (command 8); each host connects to
-// the newcomer, which tells the server (command 9); the server finds the
-// group complete once the last is handed over. words: the profile ids
-// (0-3), the states reached (4-7), done (8-11).
-int JoinGroup(std::atomic<u32> *words, int self, int n)
+// Two, three or four hosts looking for anybody to play that many: the
+// first pair forms, each later host reserves the server, which connects to
+// it and hands it to each of its hosts in turn (command 8); each host
+// connects to the newcomer, which tells the server (command 9); once the
+// last is handed over the server synchronises the group and every host
+// completes (its match callback, connected, matching over). Each host
+// writes what it ended with; the test compares them.
+struct GroupSeen {
+    std::atomic<u32> profile[4];
+    std::atomic<u32> done[4];
+    u32 table[4][4]; // the profile ids of the match table
+    u32 aids[4][4]; // HLX_ListGroupAids
+    u32 aidCount[4];
+    u32 ownAid[4];
+    u32 connectedAids[4]; // a bitmap from the open connections
+    u32 calls[4];
+    u32 errorClass[4];
+};
+
+struct Completion {
+    int calls = 0;
+    u32 errorClass = 99;
+    u32 cancelled = 99;
+};
+Completion gCompletion;
+
+void OnGroupMatch(u32 errorClass, u32 cancelled, void *)
+{
+    gCompletion = { gCompletion.calls + 1, errorClass, cancelled };
+}
+
+int JoinGroup(GroupSeen *seen, int self, int n)
 {
     static const char *const kTokens[] = { "tok-a", "tok-b", "tok-c", "tok-d" };
     gAuth.tokens = { kTokens[self] };
+    // One after another: profiles in login order, and children forked
+    // together would draw the same random transport port.
     if (self > 0) {
-        StepUntil([&] { return words[self - 1].load() != 0; }, 15000);
+        CHECK(StepUntil([&] { return seen->profile[self - 1].load() != 0; }, 60000));
     }
     Session s;
     CHECK(Online(&s) == 0);
-    words[self].store(static_cast<u32>(s.control.ownProfileId));
-    CHECK(HLX_BeginAnybodyMatch(static_cast<u8>(n), nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+    seen->profile[self].store(static_cast<u32>(s.control.ownProfileId));
+    CHECK(HLX_BeginAnybodyMatch(static_cast<u8>(n), nullptr, OnGroupMatch, nullptr, nullptr, nullptr) == 1);
     const HlxMatchControl &m = Match();
-    const u32 others = static_cast<u32>(n - 1);
-    CHECK(StepUntil([&] { return m.hostCount == others && (m.state == 1 || m.state == 16); }, 60000)
+    CHECK(StepUntil([] { return gCompletion.calls > 0; }, 90000)
         || (std::printf("host %d: state %u hosts %u\n", self, m.state, m.hostCount), false));
-    words[4 + self].store(m.state);
-    std::set<u32> otherIds;
+    CHECK((HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && m.state == HLX_MS_IDLE)
+        || (std::printf("host %d: control %u state %u\n", self, HLXi_GetFriendsMatchState(), m.state), false));
+    seen->calls[self] = static_cast<u32>(gCompletion.calls);
+    seen->errorClass[self] = gCompletion.errorClass;
     for (int i = 0; i < n; i++) {
-        if (i != self) {
-            otherIds.insert(words[i].load());
-        }
+        seen->table[self][i] = m.profileIds[i];
     }
-    std::set<u32> connectedAids;
+    const u8 *aids = nullptr;
+    seen->aidCount[self] = HLX_ListGroupAids(&aids);
+    for (u32 i = 0; i < seen->aidCount[self] && i < 4; i++) {
+        seen->aids[self][i] = aids[i];
+    }
+    seen->ownAid[self] = HLX_GetMyAid();
+    u32 connected = 0;
     for (s32 slot = 0; slot < HLX_CONNECTION_SLOTS; slot++) {
         if (*HLXi_ConnectionSlot(slot) != nullptr) {
-            connectedAids.insert(static_cast<u32>(HLXi_ConnectionAid(*HLXi_ConnectionSlot(slot))));
+            connected |= 1u << (HLXi_ConnectionAid(*HLXi_ConnectionSlot(slot)) & 31);
         }
     }
-    CHECK(connectedAids.size() == others && HLXi_CountConnections() == others);
-    std::set<u32> tableIds;
-    std::set<u32> tableAids;
-    for (u32 i = 0; i <= others; i++) {
-        tableIds.insert(m.profileIds[i]);
-        tableAids.insert(m.aids[i]);
-    }
-    if (m.state == 16) {
-        // The server: itself at index 0 with AID 0, the others with AIDs 1 on.
-        CHECK(m.profileIds[0] == words[self].load() && m.aids[0] == 0);
-        tableIds.erase(m.profileIds[0]);
-        CHECK(tableIds == otherIds);
-        for (u32 i = 0; i <= others; i++) {
-            CHECK(m.aids[i] == i);
-        }
-        connectedAids.insert(0);
-        CHECK(connectedAids == tableAids);
-    } else {
-        // A member: the server at index 0 with AID 0, every host it is
-        // connected to in its table with the AID the server gave it.
-        CHECK(otherIds.count(m.profileIds[0]) == 1 && m.aids[0] == 0 && connectedAids.count(0) == 1);
-        for (u32 aid : connectedAids) {
-            CHECK(aid <= others && tableAids.count(aid) == 1);
-        }
-    }
-    std::printf("host %d in state %u\n", self, m.state);
-    words[8 + self].store(1);
+    seen->connectedAids[self] = connected;
+    std::printf("host %d completed with AID %u\n", self, seen->ownAid[self]);
+    seen->done[self].store(1);
     // Every host keeps stepping until all are done.
     CHECK(StepUntil([&] {
         u32 done = 0;
         for (int i = 0; i < n; i++) {
-            done += words[8 + i].load();
+            done += seen->done[i].load();
         }
         return done == static_cast<u32>(n);
-    }, 20000));
+    }, 60000));
     StepFor(200);
     HLX_ShutdownFriendsMatch();
     return 0;
+}
+
+// Every host completed once with the same table; the AIDs are 0 to n - 1,
+// each host's own AID is its place in the table and it is connected to
+// every other AID.
+void ExpectIdenticalGroups(const GroupSeen &seen, int n)
+{
+    std::set<u32> profiles;
+    for (int i = 0; i < n; i++) {
+        profiles.insert(seen.profile[i].load());
+    }
+    EXPECT_EQ(profiles.size(), static_cast<size_t>(n));
+    const u32 all = (1u << n) - 1;
+    std::set<u32> ownAids;
+    for (int i = 0; i < n; i++) {
+        EXPECT_EQ(seen.calls[i], 1u) << "host " << i;
+        EXPECT_EQ(seen.errorClass[i], 0u) << "host " << i;
+        EXPECT_EQ(seen.aidCount[i], static_cast<u32>(n)) << "host " << i;
+        for (int j = 0; j < n; j++) {
+            EXPECT_EQ(seen.table[i][j], seen.table[0][j]) << "host " << i << " entry " << j;
+            EXPECT_EQ(seen.aids[i][j], static_cast<u32>(j)) << "host " << i << " entry " << j;
+        }
+        const u32 own = seen.ownAid[i];
+        ASSERT_LT(own, static_cast<u32>(n)) << "host " << i;
+        ownAids.insert(own);
+        EXPECT_EQ(seen.table[i][own], seen.profile[i].load()) << "host " << i;
+        EXPECT_EQ(seen.connectedAids[i], all & ~(1u << own)) << "host " << i;
+    }
+    EXPECT_EQ(ownAids.size(), static_cast<size_t>(n));
+    std::set<u32> tabled(seen.table[0], seen.table[0] + n);
+    EXPECT_EQ(tabled, profiles);
 }
 
 struct GroupRow {
@@ -262,36 +301,29 @@ struct GroupRow {
 
 class HlxRouteGroups : public testing::TestWithParam<GroupRow> {};
 
-TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupUntilTheServerFindsItComplete)
+TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupAndAllCompleteWithOneTable)
 {
     const int n = GetParam().hosts;
     auto service = GetParam().negotiated ? Service({ "--master-own-public", "1" }) : Service();
     ASSERT_TRUE(service->Ready());
-    void *shared = mmap(nullptr, 12 * sizeof(u32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void *shared = mmap(nullptr, sizeof(GroupSeen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
-    auto *words = static_cast<std::atomic<u32> *>(shared);
-    for (int i = 0; i < 12; i++) {
-        words[i].store(0);
-    }
+    auto *seen = new (shared) GroupSeen {};
     std::vector<std::function<int()>> hosts;
     for (int i = 0; i < n; i++) {
-        hosts.emplace_back([=] { return JoinGroup(words, i, n); });
+        hosts.emplace_back([=] { return JoinGroup(seen, i, n); });
     }
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(hosts, 100);
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(hosts, 240);
     for (const test::ChildResult &r : results) {
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     }
-    std::multiset<u32> states;
-    for (int i = 0; i < n; i++) {
-        states.insert(words[4 + i].load());
-    }
-    EXPECT_EQ(states.count(16), 1u);
-    EXPECT_EQ(states.count(1), static_cast<size_t>(n - 1));
-    munmap(shared, 12 * sizeof(u32));
+    ExpectIdenticalGroups(*seen, n);
+    munmap(shared, sizeof(GroupSeen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Anybody, HlxRouteGroups,
-    testing::Values(GroupRow { 3, false }, GroupRow { 4, false }, GroupRow { 3, true }, GroupRow { 4, true }),
+    testing::Values(GroupRow { 2, false }, GroupRow { 3, false }, GroupRow { 4, false }, GroupRow { 2, true },
+        GroupRow { 3, true }, GroupRow { 4, true }),
     [](const testing::TestParamInfo<GroupRow> &info) {
         return std::to_string(info.param.hosts) + (info.param.negotiated ? "HostsNegotiated" : "HostsDirect");
     });

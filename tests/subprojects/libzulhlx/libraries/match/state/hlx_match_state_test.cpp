@@ -121,6 +121,10 @@ HlxMatchControl &Match()
     return HLXi_GetFriendsMatchControl()->match;
 }
 
+// Waits on a condition that the other process or the services bring about;
+// generous, as they finish long before under ASan beside other tests.
+constexpr int kLoadedWaitMs = 30000;
+
 // Logged in and listed on the master: the own public address is known.
 int Online(Session *s)
 {
@@ -133,7 +137,9 @@ int Online(Session *s)
     const Outcome login = LogIn(s, record, 10000, {}, friends, 2);
     CHECK(login.errorClass == 0);
     CHECK(HLXi_GetFriendsMatchState() == HLX_FM_ONLINE);
-    CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 5000));
+    // The master's answer to the first heartbeat; slow when many tests run.
+    CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, kLoadedWaitMs)
+        || (std::printf("no public address after %d ms\n", kLoadedWaitMs), false));
     gSent.clear();
     gFriends.clear();
     gStatusAsks = 0;
@@ -744,7 +750,7 @@ TEST(MatchState, TwoAnybodyHostsFindAndReserveEachOther)
             gAuth.tokens = { token };
             if (self == 1) {
                 // Profiles are numbered in login order: a logs in first.
-                auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+                auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoadedWaitMs);
                 while (words[0].load() == 0 && std::chrono::steady_clock::now() < end) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
@@ -753,7 +759,7 @@ TEST(MatchState, TwoAnybodyHostsFindAndReserveEachOther)
             CHECK(Online(&s) == 0);
             words[self].store(static_cast<u32>(s.control.ownProfileId));
             CHECK(HLX_BeginAnybodyMatch(2, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
-            CHECK(StepUntil([] { return HLX_GetMatchState() == 1 || HLX_GetMatchState() == 16; }, 30000)
+            CHECK(StepUntil([] { return HLX_GetMatchState() == 1 || HLX_GetMatchState() == 16; }, 2 * kLoadedWaitMs)
                 || (std::printf("state %u\n", HLX_GetMatchState()), false));
             const u32 state = HLX_GetMatchState();
             words[2 + self].store(state);
@@ -773,20 +779,20 @@ TEST(MatchState, TwoAnybodyHostsFindAndReserveEachOther)
             }
             std::printf("host %d in state %u\n", self, state);
             // Both connected before the first leaves; the other sees it go.
-            CHECK(StepUntil([&] { return words[3 - self].load() != 0; }, 15000));
+            CHECK(StepUntil([&] { return words[3 - self].load() != 0; }, kLoadedWaitMs));
             if (self == 0) {
                 CHECK(HLX_CancelMatch() == 1 && gMatch.calls == 1 && gMatch.cancelled == 1);
                 // The close datagram leaves through the socket layer's queue.
-                CHECK(StepUntil([&] { return words[4].load() == 1; }, 5000));
+                CHECK(StepUntil([&] { return words[4].load() == 1; }, kLoadedWaitMs));
             } else {
-                CHECK(StepUntil([] { return HLXi_CountConnections() == 0; }, 5000));
+                CHECK(StepUntil([] { return HLXi_CountConnections() == 0; }, kLoadedWaitMs));
                 words[4].store(1);
             }
             HLX_ShutdownFriendsMatch();
             return 0;
         };
     };
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide({ host(0, "tok-a"), host(1, "tok-b") }, 60);
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide({ host(0, "tok-a"), host(1, "tok-b") }, 180);
     for (const test::ChildResult &r : results) {
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     }

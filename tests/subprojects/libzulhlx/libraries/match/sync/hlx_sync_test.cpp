@@ -7,6 +7,7 @@
 #include "../match_fixture.h"
 
 #include "base/hlx_friend.h"
+#include "kit/natneg.h"
 #include "match/hlx_match_internal.h"
 #include "match/hlx_match_friends.h"
 #include "match/hlx_options.h"
@@ -237,11 +238,15 @@ u8 *OwnRecord()
     return Records() + 64 * (gAuth.tokens.at(0).back() - 'a');
 }
 
-std::unique_ptr<test::OnlineService> Service()
+std::unique_ptr<test::OnlineService> Service(std::vector<std::string> extra = {})
 {
     Records();
-    return StartService({ "--master", std::to_string(kMasterPort) });
+    extra.insert(extra.begin(), { "--master", std::to_string(kMasterPort) });
+    return StartService(extra);
 }
+
+// The NAT service, for groups whose hosts each sit behind their own router.
+const u16 kNat = static_cast<u16>(kPresence + 19);
 
 constexpr u32 kFriendA = 900001;
 constexpr u32 kFriendB = 900003;
@@ -1135,5 +1140,99 @@ TEST(HlxSync, AServerGroupOfThreeProcessesResynchronisesOrBlocksTheSecondClient)
         gTrio = nullptr;
     }
 }
+
+// Three players who list each other look for a friends group of three:
+// one becomes the server, reserves a friend, connects and hands it the
+// third; all complete with one table and AIDs 0-2.
+struct FriendsThree {
+    std::atomic<u32> done[3];
+    u32 table[3][3];
+    u32 aids[3][3];
+    u32 aidCount[3];
+    u32 ownAid[3];
+    u32 calls[3];
+    u32 errorClass[3];
+    u32 connections[3];
+};
+FriendsThree *gThree = nullptr;
+
+int FriendsThreeMember(u32 i)
+{
+    Session s;
+    static u8 friends[2 * 12];
+    CHECK(TrioOnline(i, &s, friends) == 0);
+    NNSetServerAddress("127.0.0.1", kNat);
+    CHECK(HLX_BeginFriendsMatch(nullptr, 0, 3, 0, OnMatch, nullptr, nullptr, nullptr) == 1);
+    HlxMatchControl &m = Match();
+    CHECK(StepUntil([] { return gMatch.calls > 0; }, 90000)
+        || (std::printf("host %u: state %u hosts %u connections %d\n", i, m.state, m.hostCount,
+                HLXi_CountConnections()),
+            false));
+    CHECK((HLXi_GetFriendsMatchState() == HLX_FM_CONNECTED && m.state == HLX_MS_IDLE)
+        || (std::printf("host %u: control %u state %u\n", i, HLXi_GetFriendsMatchState(), m.state), false));
+    gThree->calls[i] = static_cast<u32>(gMatch.calls);
+    gThree->errorClass[i] = gMatch.errorClass;
+    const u8 *aids = nullptr;
+    gThree->aidCount[i] = HLX_ListGroupAids(&aids);
+    for (u32 j = 0; j < 3; j++) {
+        gThree->table[i][j] = m.profileIds[j];
+        gThree->aids[i][j] = j < gThree->aidCount[i] ? aids[j] : 99;
+    }
+    gThree->ownAid[i] = HLX_GetMyAid();
+    gThree->connections[i] = static_cast<u32>(HLXi_CountConnections());
+    gThree->done[i] = 1;
+    for (u32 j = 0; j < 3; j++) {
+        CHECK(WaitFlag(gThree->done[j], 60000));
+    }
+    StepFor(300);
+    HLX_ShutdownFriendsMatch();
+    return 0;
+}
+
+class HlxSyncFriends : public testing::TestWithParam<bool> {};
+
+TEST_P(HlxSyncFriends, AGroupOfThreeProcessesCompletesWithOneTable)
+{
+    for (u32 i = 0; i < 3; i++) {
+        MakeRecord(Records() + 64 * i, 111 * (i + 1));
+    }
+    // Negotiated: each host is shown on its own public address.
+    auto service = GetParam() ? Service({ "--natneg", std::to_string(kNat), "--master-own-public", "1" })
+                              : Service({ "--natneg", std::to_string(kNat) });
+    ASSERT_TRUE(service->Ready());
+    const size_t size = sizeof(Trio) + sizeof(FriendsThree);
+    void *shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gTrio = new (shared) Trio {};
+    gThree = new (static_cast<u8 *>(shared) + sizeof(Trio)) FriendsThree {};
+    std::vector<std::function<int()>> hosts;
+    for (u32 i = 0; i < 3; i++) {
+        hosts.emplace_back([i] { return FriendsThreeMember(i); });
+    }
+    for (const test::ChildResult &r : test::ForkRunSideBySide(hosts, 180)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    std::set<u32> own;
+    for (u32 i = 0; i < 3; i++) {
+        EXPECT_EQ(gThree->calls[i], 1u) << i;
+        EXPECT_EQ(gThree->errorClass[i], 0u) << i;
+        EXPECT_EQ(gThree->aidCount[i], 3u) << i;
+        EXPECT_EQ(gThree->connections[i], 2u) << i;
+        for (u32 j = 0; j < 3; j++) {
+            EXPECT_EQ(gThree->table[i][j], gThree->table[0][j]) << "host " << i << " entry " << j;
+            EXPECT_EQ(gThree->aids[i][j], j) << "host " << i << " entry " << j;
+        }
+        ASSERT_LT(gThree->ownAid[i], 3u) << i;
+        EXPECT_EQ(gThree->table[i][gThree->ownAid[i]], static_cast<u32>(gTrio->profile[i])) << i;
+        own.insert(gThree->ownAid[i]);
+    }
+    EXPECT_EQ(own.size(), 3u);
+    munmap(shared, size);
+    gTrio = nullptr;
+    gThree = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, HlxSyncFriends, testing::Bool(),
+    [](const testing::TestParamInfo<bool> &info) { return std::string(info.param ? "Negotiated" : "Direct"); });
 
 } // namespace
