@@ -251,6 +251,13 @@ s32 TradeHandoffScreen_Main(TradeExchangeWork *work)
         EvolutionScene_Free(scene);
         work->evolution = nullptr;
     }
+    // A scene that could not run, or ended without the change, leaves the
+    // creature as it is stored: nothing to store again, nothing to save.
+    if (Creature_GetValue(work->handoffCreature, CREATURE_VALUE_SPECIES, nullptr) != work->evolvedKind) {
+        work->evolvedKind = 0;
+        Finish(work, false);
+        return 4;
+    }
     TradeApp_StoreEvolved(work, work->handoffCreature);
     Finish(work, true);
     return 4;

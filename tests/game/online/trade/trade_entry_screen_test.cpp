@@ -541,6 +541,33 @@ TEST(TradeHandoffScreen, ATradeEvolvesTheReceivedCreatureButNotTheOwnOneComeBack
     }));
 }
 
+// An evolution scene that cannot run (here: no task list for it) ends at
+// once with the creature unchanged: the hand-off neither stores it again
+// nor saves, and names no evolved kind.
+TEST(TradeHandoffScreen, AnEvolutionThatDoesNotHappenStoresAndSavesNothing)
+{
+    test::TempDir dir;
+    ExpectClean(test::ForkRun([] {
+        test::OpenCaptureWindow();
+        WriteTradeEvolution();
+        CHECK(StartChild(false) == 0);
+        const CreatureRecord partner = test::MakeCreature({ .species = kEvolving, .personality = 0x1234'5678u });
+        CHECK(BoxStorage_StoreInBox(sArgs.boxStorage, 2, &partner.box) == 1);
+        sWork->storedBox = 2;
+        sWork->storedSlot = 0;
+        sWork->results[1].creature = partner;
+        sWork->resultIndex = 1;
+        CHECK(RunHandoff(9, 3000) >= 0);
+        CHECK(sWork->evolvedKind == 0);
+        CHECK(sWork->nextScreen == TRADE_SCREEN_MENU);
+        CHECK(sWork->storedBox == 2 && sWork->storedSlot == 0);
+        CreatureRecord stored {};
+        BoxCreature_ToCreature(BoxStorage_GetCreature(sArgs.boxStorage, 2, 0), &stored);
+        CHECK(Creature_GetValue(&stored, CREATURE_VALUE_SPECIES, nullptr) == kEvolving);
+        return 0;
+    }));
+}
+
 // Where the evolved creature goes: over its party slot; out of its box
 // slot into the first box with room searching from box 0; a place outside
 // the party and boxes stores nothing.
