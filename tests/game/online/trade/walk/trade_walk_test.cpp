@@ -8,6 +8,8 @@
 // the entry says its goodbyes, disconnects and ends; the map comes back
 // with the script's result (started 1, nothing traded 0) and its done
 // mark, nothing of the visit left. Runs in a forked child.
+#include "game/field_events/tasks/field_flow.h"
+#include "game/data/records/journal.h"
 #include "game/online/trade/trade_exchange_app.h"
 #include "game/online/trade/trade_exchange_client.h"
 #include "game/online/trade/web_request.h"
@@ -157,6 +159,10 @@ int Walk(const ssltest::ServiceFiles &files)
         TradeExchangeSaveBlock *block = SaveData_GetTradeExchangeData(scene.save);
         TradeExchangeSave_PutCreature(block, &mine);
         TradeExchangeSave_SetDeposited(block, 1);
+        // The player keeps the journal: today's page is open, as the field
+        // opens it on arrival once the journal is enabled.
+        VarsFlags_SetFlag(SaveData_GetVarsFlags(scene.save), FLAG_JOURNAL_ENABLED);
+        scene.field->journalPage = Journal_GetTodayPage(SaveData_GetJournal(scene.save), 1);
         WALK_CHECK(Party_GetCount(SaveData_GetParty(scene.save)) == 0
             || Party_GetCount(SaveData_GetParty(scene.save)) < 6);
     }
@@ -295,7 +301,7 @@ TEST(TradeWalkTest, ATakenDepositComesHomeThroughTheFilm)
         << r.output;
     EXPECT_NE(r.output.find("failures 0\n"), std::string::npos) << r.output;
     // The saved game: the partner's creature in the party, no deposit, the
-    // trade counted, the partner's place marked.
+    // trade counted, the partner's place marked, the trade in the journal.
     test::ChildResult saved = test::ForkRun([] {
         SaveData *save = test::StartSaveContainer();
         const Party *party = SaveData_GetParty(save);
@@ -305,13 +311,20 @@ TEST(TradeWalkTest, ATakenDepositComesHomeThroughTheFilm)
                 || Creature_GetValue(Party_GetCreature(const_cast<Party *>(party), i), CREATURE_VALUE_SPECIES, nullptr)
                     == kPartnerKind;
         }
-        std::printf("saved: home %d deposited %u trades %u mark %u tv %u\n", home ? 1 : 0,
+        // Today's page holds the online trade's interaction.
+        const JournalPage *page = Journal_GetPage(SaveData_GetJournal(save), 0);
+        u32 journal = 0;
+        for (u32 i = 0; page != nullptr && i < JOURNAL_INTERACTION_COUNT; i++) {
+            journal += page->interactions[i][0] == JOURNAL_INTERACTION_ONLINE_TRADE ? 1 : 0;
+        }
+        std::printf("saved: home %d deposited %u trades %u mark %u tv %u journal %u\n", home ? 1 : 0,
             TradeExchangeSave_IsDeposited(SaveData_GetTradeExchangeData(save)),
             GameRecords_Get(SaveData_GetGameRecords(save), 24), GlobeData_GetMark(SaveData_GetGlobeData(save), 5, 3),
-            TvWatch_GetOnlineTrades(SaveData_GetTvData(save)));
+            TvWatch_GetOnlineTrades(SaveData_GetTvData(save)), journal);
         return 0;
     });
-    EXPECT_NE(saved.output.find("saved: home 1 deposited 0 trades 1 mark 1 tv 1"), std::string::npos) << saved.output;
+    EXPECT_NE(saved.output.find("saved: home 1 deposited 0 trades 1 mark 1 tv 1 journal 1\n"), std::string::npos)
+        << saved.output;
 }
 
 } // namespace
