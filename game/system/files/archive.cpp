@@ -539,10 +539,10 @@ u32 Archive_GetMemberCountById(u32 archiveId)
 
 bool Archive_HasMemberById(u32 archiveId, u32 member, u32 least)
 {
-    // An absent container is an answer, not a fault: ask before opening.
-    const char *path = PathOf(archiveId);
+    // An unknown id or an absent container is an answer here, not a fault.
+    const char *path = Archive_GetPath(archiveId);
     ArchiveHandle container;
-    if (path == nullptr || !Archive_Exists(archiveId) || !OpenContainer(&container, path)) {
+    if (path == nullptr || !FS_DataFileExists(path) || !OpenContainer(&container, path)) {
         return false;
     }
     const bool has = Archive_HasMember(&container, member, least);
