@@ -2,6 +2,7 @@
 // drawing the states share. The states are battle_room_states.cpp.
 #include "game/online/online_heap.h"
 #include "game/online/facility_room/battle_room_work.h"
+#include "game/online/online_backdrop.h"
 
 #include "game/online/facility_room/battle_room_match.h"
 
@@ -49,7 +50,6 @@ namespace {
 constexpr u32 kHeap = BATTLE_ROOM_HEAP;
 constexpr u32 kHeapSize = 0x50000;
 constexpr u32 kOnlineHeapSize = 0x20000;
-constexpr u32 kBackdropArchive = 92;
 constexpr u32 kSpriteArchive = 104;
 constexpr u32 kBanks[3] = { 670, 674, 695 };
 constexpr u32 kTitleEntry = 10;
@@ -76,13 +76,6 @@ constexpr u32 kDigitColours = 0x10200;
 constexpr u32 kErrorDigits = 5;
 constexpr s32 kGeneralErrorEntry = 11;
 
-// Archive 92's members.
-constexpr u32 kBgPalette = 3;
-constexpr u32 kCyclePalette = 4;
-constexpr u32 kMainTiles = 2;
-constexpr u32 kMainTilemap = 5;
-constexpr u32 kSubTiles = 10;
-constexpr u32 kSubTilemap = 11;
 // Archive 104's arrows: characters, palette, cells, animations.
 constexpr u32 kArrowMembers[4] = { 35, 9, 36, 37 };
 constexpr s32 kArrowPalettes = 3;
@@ -166,7 +159,7 @@ bool HasMember(u32 archive, u32 member, u32 least)
 
 void StartCycle(BattleRoomWork *w)
 {
-    OnlineColourCycle_Start(&w->cycle, kBackdropArchive, kCyclePalette, kTextLayer, kSubTextLayer, kHeap);
+    OnlineBackdrop_StartCycle(&w->cycle, kTextLayer, kSubTextLayer, kHeap);
 }
 
 void VBlank(void *data)
@@ -262,21 +255,7 @@ void TearDownOnline(BattleRoomWork *w)
 
 void LoadBackdrop(BattleRoomWork *w)
 {
-    if (HasMember(kBackdropArchive, kBgPalette, 8)) {
-        Graphics_LoadPalette(kBackdropArchive, kBgPalette, GRAPHICS_PALETTE_MAIN_BG, 0, 0, kHeap);
-        Graphics_LoadPalette(kBackdropArchive, kBgPalette, GRAPHICS_PALETTE_SUB_BG, 0, 0, kHeap);
-    }
-    const struct {
-        u32 tiles;
-        u32 tilemap;
-        u8 layer;
-    } pictures[] = { { kMainTiles, kMainTilemap, kMainPictureLayer }, { kSubTiles, kSubTilemap, kSubPictureLayer } };
-    for (const auto &p : pictures) {
-        if (HasMember(kBackdropArchive, p.tiles, 8) && HasMember(kBackdropArchive, p.tilemap, 8)) {
-            Graphics_LoadBgTiles(kBackdropArchive, p.tiles, w->bg, p.layer, 0, 0, 0, kHeap);
-            Graphics_LoadBgTilemap(kBackdropArchive, p.tilemap, w->bg, p.layer, 0, 0, 0, kHeap);
-        }
-    }
+    OnlineBackdrop_Load(w->bg, kMainPictureLayer, kSubPictureLayer, kHeap, "battle room");
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, kHeap);
     Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, kTextPalette * 32, kHeap);
     const Options *options = w->args->options;

@@ -15,7 +15,7 @@
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
-#include "game/online/online_colour_cycle.h"
+#include "game/online/online_backdrop.h"
 #include "game/online/online_error_class.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -47,7 +47,6 @@
 namespace {
 
 constexpr u32 kHeap = ONLINE_CONNECT_HEAP;
-constexpr u32 kArchive = 92;
 constexpr u32 kTitleBank = 671;
 constexpr u32 kConnectBank = 674;
 constexpr u32 kErrorBank = 695;
@@ -74,13 +73,6 @@ constexpr u8 kTextPalette = 13;
 constexpr u32 kTitleColours = 0xF0E00;
 constexpr u32 kErrorNumberDigits = 5;
 
-// Archive 92's members.
-constexpr u32 kBgPalette = 3;
-constexpr u32 kCyclePalette = 4;
-constexpr u32 kMainTiles = 2;
-constexpr u32 kMainTilemap = 5;
-constexpr u32 kSubTiles = 10;
-constexpr u32 kSubTilemap = 11;
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_B,
     GX_VRAM_F | GX_VRAM_G };
@@ -183,14 +175,9 @@ SaveData *Save(const ConnectScreen *s)
     return s->host->args != nullptr ? s->host->args->save : nullptr;
 }
 
-bool HasMember(u32 member, u32 least)
-{
-    return Archive_HasMemberById(kArchive, member, least);
-}
-
 void StartColourCycle(ConnectScreen *s)
 {
-    OnlineColourCycle_Start(&s->cycle, kArchive, kCyclePalette, kTextLayer, kSubTextLayer, kHeap);
+    OnlineBackdrop_StartCycle(&s->cycle, kTextLayer, kSubTextLayer, kHeap);
 }
 
 void StopColourCycle(ConnectScreen *s)
@@ -220,25 +207,7 @@ void InitLayers(ConnectScreen *s)
 
 void LoadGraphics(ConnectScreen *s)
 {
-    if (Archive_Exists(kArchive)) {
-        if (HasMember(kBgPalette, 8)) {
-            Graphics_LoadPalette(kArchive, kBgPalette, GRAPHICS_PALETTE_MAIN_BG, 0, 0, kHeap);
-            Graphics_LoadPalette(kArchive, kBgPalette, GRAPHICS_PALETTE_SUB_BG, 0, 0, kHeap);
-        }
-        const struct {
-            u32 tiles;
-            u32 tilemap;
-            u8 layer;
-        } pictures[] = { { kMainTiles, kMainTilemap, kMainPictureLayer }, { kSubTiles, kSubTilemap, kSubPictureLayer } };
-        for (const auto &p : pictures) {
-            if (HasMember(p.tiles, 8) && HasMember(p.tilemap, 8)) {
-                Graphics_LoadBgTiles(kArchive, p.tiles, s->bg, p.layer, 0, 0, 0, kHeap);
-                Graphics_LoadBgTilemap(kArchive, p.tilemap, s->bg, p.layer, 0, 0, 0, kHeap);
-            }
-        }
-    } else {
-        std::fprintf(stderr, "online connect: archive %u is missing\n", kArchive);
-    }
+    OnlineBackdrop_Load(s->bg, kMainPictureLayer, kSubPictureLayer, kHeap, "online connect");
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, kHeap);
     const Options *options = Save(s) != nullptr ? SaveData_GetOptions(Save(s)) : nullptr;
     const u8 frame = static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0);
