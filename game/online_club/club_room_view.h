@@ -13,7 +13,8 @@
 // player not facing a terminal) are reported through Debug_AssertFailed
 // and change nothing. Main thread only.
 //
-// Sources: club_room_view.cpp, club_room_lamps.cpp.
+// Sources: club_room_view.cpp.
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "zul/types.h"
 
@@ -154,5 +155,3 @@ void ClubMatchRoom_UpdateLamps(ClubMatchRoom *room);
 void ClubMatchRoom_DrawSprites(ClubMatchRoom *room);
 // The character of a friend id (1-32), or null.
 ClubMatchCharacter *ClubMatchRoom_FindFriend(ClubMatchRoom *room, u32 friendId);
-// The queue's pending commands, for the owner's checks.
-u32 ClubMatchRoom_PendingCommands(const ClubMatchRoom *room);
