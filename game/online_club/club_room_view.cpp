@@ -605,8 +605,8 @@ ClubMatchCharacter *ClubMatchRoom_AddFriend(ClubMatchRoom *room, u32 appearance,
     if (room->player != nullptr && GridObject_GetPosition(room->player->object) == seat) {
         return nullptr;
     }
-    // A look the character set does not hold is not shown.
-    if (appearance > 0xFFFF || GridSpriteSet_IsCharacterLoaded(room->sprites, appearance) == 0) {
+    // No look, or one the character set does not hold: not shown.
+    if (appearance == 0 || appearance > 0xFFFF || GridSpriteSet_IsCharacterLoaded(room->sprites, appearance) == 0) {
         return nullptr;
     }
     ClubMatchCharacter *c = FreeCharacter(room);
