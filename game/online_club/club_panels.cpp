@@ -500,7 +500,9 @@ void ClubPanels_SetState(ClubPanels *panels, u32 friendNumber, u32 state)
         return;
     }
     panels->state[friendNumber - 1] = static_cast<u8>(state);
+    // The changed panel need not be a selected one: all are drawn again.
     panels->changed = 1;
+    panels->all = 1;
 }
 
 void ClubPanels_ClearState(ClubPanels *panels, u32 friendNumber)
@@ -511,6 +513,7 @@ void ClubPanels_ClearState(ClubPanels *panels, u32 friendNumber)
     }
     panels->state[friendNumber - 1] = CLUB_PANEL_ABSENT;
     panels->changed = 1;
+    panels->all = 1;
 }
 
 u32 ClubPanels_GetState(const ClubPanels *panels, u32 friendNumber)
