@@ -58,11 +58,12 @@ inline std::vector<u8> ClubPaletteLines(u32 lines, u16 (*colour)(u32 line, u32 i
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
 }
 
-// Icon n: a square of colour 1 + n % 14 inside a rim of colour 15.
+// Icon n: a square of colour 1 + n % 14 inside a rim of colour 15. Icon 0
+// (no status shows it) is left clear: its first tile is the layers' blank.
 inline std::vector<u8> ClubIconTiles()
 {
     std::vector<u8> bytes(48 * 32, 0);
-    for (u32 n = 0; n < 12; n++) {
+    for (u32 n = 1; n < 12; n++) {
         for (u32 y = 0; y < 16; y++) {
             for (u32 x = 0; x < 16; x++) {
                 const bool rim = x == 1 || x == 14 || y == 1 || y == 14;

@@ -165,10 +165,15 @@ public:
         } else {
             ClubMatchRoom_HideCursor(&room);
         }
-        SpriteSystem_UpdateSprites(manager);
-        ClubMatchRoom_DrawSprites(&room);
+        DrawSprites();
         VBlank();
         return r;
+    }
+
+    void DrawSprites()
+    {
+        SpriteSystem_UpdateSprites(manager);
+        ClubMatchRoom_DrawSprites(&room);
     }
 
     void VBlank()
@@ -254,7 +259,6 @@ private:
         SpriteSystem_InitSpriteList(sprites, manager, 8);
         static const u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
         SpriteSystem_InitResources(sprites, manager, kCapacities);
-        SpriteRenderer_SetSubSurfacePosition(&sprites->renderer, 0, 256 * 4096);
         Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
         Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
     }
