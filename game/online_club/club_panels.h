@@ -29,6 +29,8 @@ struct SpriteManager;
 struct SpriteSystem;
 struct String;
 struct StringTemplate;
+struct TextSprite;
+struct TextSpriteManager;
 struct TouchButtons;
 
 inline constexpr u32 CLUB_PANELS_PER_PAGE = 8;
@@ -62,6 +64,7 @@ struct ClubPanelsSource {
     const ClubIcons *icons;
     SpriteSystem *spriteSystem; // the profile buttons' sprites; null: none drawn
     SpriteManager *spriteManager;
+    TextSpriteManager *textSprites; // the middle button's label; null: none
     u8 facilityOpen;          // arrival flag 53; Create reads it from the save
     u8 treatCase;             // item 449 in the bag; Create reads it from the save
 };
@@ -76,7 +79,10 @@ struct ClubImage {
 struct ClubProfileButtons {
     SpriteHandle *sprites[3];
     u8 resourcesLoaded;
-    Window labelWindow;
+    TextSprite *label;
+    s32 labelCharsOffset;
+    s32 labelCharsSize;
+    u8 labelChars;
     TouchButtons *touch;
     u8 shown;
     u8 touched;   // 0-2, or 255 for none

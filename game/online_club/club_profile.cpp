@@ -15,6 +15,8 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
+#include "game/system/text/text_sprite.h"
+#include "game/graphics/sprites/char_transfer.h"
 
 #include <algorithm>
 
@@ -35,6 +37,10 @@ constexpr u8 kNoEvent = 255;
 constexpr s8 kLabelOffsets[5] = { -8, -9, -10, -10, -9 };
 constexpr s16 kButtonX[3] = { 40, 128, 224 };
 constexpr s16 kButtonY = 172;
+constexpr u32 kLabelEntry = 73;
+constexpr u32 kLabelFont = 2;
+constexpr u32 kLabelColours = 1u << 16 | 2u << 8;
+constexpr s32 kLabelX = -18;
 
 constexpr TouchShape kButtonShapes[3] = {
     { { 160, 192, 8, 64 } },
@@ -240,6 +246,56 @@ void PaintProfileHeader(ClubPanels *panels)
         talking ? CLUB_ICON_VOICE_ON : CLUB_ICON_VOICE_OFF, 0);
 }
 
+void PlaceLabel(ClubProfileButtons *b)
+{
+    if (b->label != nullptr) {
+        TextSprite_SetPosition(b->label, kLabelX, b->labelOffset);
+    }
+}
+
+// Entry 73 in font 2, an 8 x 2-tile text sprite that follows the middle
+// button.
+void MakeLabel(ClubPanels *panels, u32 heapId)
+{
+    ClubProfileButtons *b = &panels->buttons;
+    TextSpriteManager *manager = panels->source.textSprites;
+    if (manager == nullptr || b->sprites[1] == nullptr || panels->source.bg == nullptr
+        || !Archive_Exists(TEXT_SPRITE_ARCHIVE_ID)) {
+        return;
+    }
+    Window window;
+    Window_Init(&window);
+    Window_AddOffscreen(panels->source.bg, &window, 8, 2, 0, 0);
+    if (window.pixels == nullptr) {
+        return;
+    }
+    ClubPanels_Format(panels, kLabelEntry, panels->text);
+    TextPrinter_AddWithColors(&window, kLabelFont, panels->text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kLabelColours,
+        nullptr);
+    CharTransferRange range {};
+    const u32 size = TextSprite_GetCharSize(&window, SPRITE_SCREEN_SUB, heapId);
+    if (CharTransfer_AllocSpace(static_cast<s32>(size), true, SPRITE_SCREEN_SUB, &range) != 0) {
+        b->labelChars = 1;
+        b->labelCharsOffset = range.offset;
+        b->labelCharsSize = range.size;
+        TextSpriteTemplate t {};
+        t.manager = manager;
+        t.window = &window;
+        t.list = SpriteSystem_GetSpriteList(panels->source.spriteManager);
+        t.paletteProxy = SpriteSystem_GetPaletteProxy(panels->source.spriteManager, kButtonResourceId);
+        t.parent = b->sprites[1]->sprite;
+        t.charOffset = static_cast<u32>(range.offset);
+        t.x = kLabelX;
+        t.y = -8;
+        t.bgPriority = 0;
+        t.screen = SPRITE_SCREEN_SUB;
+        t.heapId = heapId;
+        b->label = TextSprite_New(&t);
+        TextSprite_SetDrawFlag(b->label, 0);
+    }
+    Window_Remove(&window);
+}
+
 void SetButtonAnimation(ClubProfileButtons *b, u32 i, bool pressed, u32 frame)
 {
     b->pressed[i] = pressed ? 1 : 0;
@@ -284,6 +340,7 @@ bool PressButton(ClubProfileButtons *b, u32 i)
         AdvanceButton(b, i);
         if (i == 1) {
             b->labelOffset = kLabelOffsets[std::min<u32>(b->frames[i], 4)];
+            PlaceLabel(b);
         }
         return b->frames[i] > 2;
     }
@@ -352,11 +409,19 @@ void ClubProfile_CreateButtons(ClubPanels *panels, ArchiveHandle *archive, u32 h
     b->event = kNoEvent;
     b->touch = TouchButtons_New(kButtonShapes, 3, OnButtonTouch, b, heapId);
     LoadButtonSprites(panels, archive);
+    MakeLabel(panels, heapId);
 }
 
 void ClubProfile_DeleteButtons(ClubPanels *panels)
 {
     ClubProfileButtons *b = &panels->buttons;
+    if (b->label != nullptr) {
+        TextSprite_Delete(b->label);
+    }
+    if (b->labelChars != 0) {
+        const CharTransferRange range { b->labelCharsSize, b->labelCharsOffset, SPRITE_SCREEN_SUB, 1 };
+        CharTransfer_FreeSpace(&range);
+    }
     for (SpriteHandle *&sprite : b->sprites) {
         if (sprite != nullptr) {
             SpriteHandle_Delete(sprite);
@@ -389,6 +454,10 @@ void ClubProfile_ShowButtons(ClubPanels *panels)
             SpriteHandle_SetDrawFlag(b->sprites[i], 1);
         }
     }
+    PlaceLabel(b);
+    if (b->label != nullptr) {
+        TextSprite_SetDrawFlag(b->label, 1);
+    }
 }
 
 void ClubProfile_HideButtons(ClubPanels *panels)
@@ -399,6 +468,9 @@ void ClubProfile_HideButtons(ClubPanels *panels)
         if (sprite != nullptr) {
             SpriteHandle_SetDrawFlag(sprite, 0);
         }
+    }
+    if (b->label != nullptr) {
+        TextSprite_SetDrawFlag(b->label, 0);
     }
 }
 

@@ -219,6 +219,29 @@ TEST_F(ClubPanelsTest, TheProfilePagesTurnOverTwoOrSevenPages)
     }
 }
 
+TEST_F(ClubPanelsTest, AButtonFiresOncePerTouch)
+{
+    Open(Friends(2), true);
+    ASSERT_NO_FATAL_FAILURE(OpenProfile());
+    // Held: it fires when its press has run (the third frame), then never
+    // again, not even on the release.
+    std::vector<u8> pages;
+    test::SetTouch(220, 176, 1);
+    for (int i = 0; i < 6; i++) {
+        screens.Frame();
+        pages.push_back(Panels().profilePage);
+    }
+    test::SetTouch(0, 0, 0);
+    screens.Frame();
+    pages.push_back(Panels().profilePage);
+    EXPECT_EQ(pages, std::vector<u8>({ 0, 0, 1, 1, 1, 1, 1 }));
+    EXPECT_EQ(Panels().buttons.labelOffset, -8) << "only the middle button moves its label";
+    // A touch outside the buttons does nothing.
+    screens.Touch(128, 100);
+    EXPECT_EQ(Panels().profilePage, 1);
+    EXPECT_EQ(Panels().profileMode, CLUB_PROFILE_OPEN);
+}
+
 TEST_F(ClubPanelsTest, MovingOrAButtonClosesTheProfile)
 {
     struct Case {

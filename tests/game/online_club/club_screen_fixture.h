@@ -36,6 +36,8 @@
 #include "support/save_fixture.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
+#include "support/text_sprite_cells.h"
+#include "game/system/text/text_sprite.h"
 
 #include <cstring>
 #include <string>
@@ -70,6 +72,7 @@ public:
         WriteClubArchive();
         WriteGridCharacterArchive({ { 0, GRID_SHEET_LARGE }, { 97, GRID_SHEET_LARGE } });
         WriteGridRoomArchive();
+        WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), BuildArchive(TextSpriteShapeCellBanks()));
         System_InitVram();
         save = StartSaveContainer();
         Font_Load(0, kClubHeap);
@@ -99,6 +102,7 @@ public:
         source.icons = &icons;
         source.spriteSystem = sprites;
         source.spriteManager = manager;
+        source.textSprites = textSprites;
         ClubPanels_Create(&panels, &source, nullptr, kClubHeap);
         Sound_ResetEffectLog();
     }
@@ -108,6 +112,10 @@ public:
         ClubPanels_Delete(&panels);
         ClubMatchRoom_Delete(&room);
         ClubIcons_Free(&icons);
+        if (textSprites != nullptr) {
+            TextSprite_FreeManager(textSprites);
+            textSprites = nullptr;
+        }
         if (manager != nullptr) {
             SpriteSystem_FreeManager(sprites, manager);
         }
@@ -218,6 +226,7 @@ public:
     BgConfig *bg = nullptr;
     SpriteSystem *sprites = nullptr;
     SpriteManager *manager = nullptr;
+    TextSpriteManager *textSprites = nullptr;
     ClubIcons icons {};
     ClubMatchRoom room {};
     ClubPanels panels {};
@@ -259,6 +268,7 @@ private:
         SpriteSystem_InitSpriteList(sprites, manager, 8);
         static const u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
         SpriteSystem_InitResources(sprites, manager, kCapacities);
+        textSprites = TextSprite_NewManager(1, kClubHeap);
         Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
         Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
     }
