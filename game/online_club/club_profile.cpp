@@ -54,7 +54,7 @@ enum Source : u8 {
     kRecord,    // slot 0 := facility record arg
     kFlag,      // entry 58 when record arg is not 0, else 57
     kGroupName, // slot 0 := the group name
-    kSpecies,   // the creature name of record arg, no entry
+    kCreatureName,   // the creature name of record arg, no entry
     kMinigame,  // slot 0 := minigame name arg
     kDate,      // slots 0-2 := year, month name, day
 };
@@ -122,7 +122,7 @@ constexpr Line kLines[] = {
     { 4, kRecord, 134, 68, 104, 80, C, false, kAlways },
     { 4, kRecord, 138, 67, 212, 80, C, false, kAlways },
     { 5, kPlain, 0, 55, 8, 0, L, true, kAlways },
-    { 5, kSpecies, 124, 0, 33, 24, C, false, kAlways },
+    { 5, kCreatureName, 124, 0, 33, 24, C, false, kAlways },
     { 5, kFlag, 106, 0, 8, 48, L, false, kAlways },
     { 5, kRecord, 123, 65, 108, 48, C, false, kAlways },
     { 5, kPlain, 0, 59, 8, 80, L, false, kAlways },
@@ -212,7 +212,7 @@ void PrintLine(ClubPanels *panels, const Line &line, u32 heapId)
         StringTemplate_SetNumber(panels->words, 2, static_cast<s32>(Value(panels, FRIEND_VALUE_DAY)), 2,
             NUMBER_FILL_LEFT_ALIGN, 1);
         break;
-    case kSpecies: {
+    case kCreatureName: {
         String *name = Archive_Exists(ARCHIVE_ID_MESSAGES)
             ? MessageLoader_GetSpeciesName(Record(panels, line.arg) & 0xFFFF, heapId)
             : nullptr;
