@@ -376,4 +376,26 @@ TEST_F(ClubRoomTest, HostileLooksAndIdsShowNobody)
     EXPECT_LE(made, CLUB_ROOM_CHARACTERS - 1);
 }
 
+TEST_F(ClubRoomTest, ARoomWithoutItsGraphicsIsReportedAndStaysInactive)
+{
+    Open(Friends(1));
+    // Every member empty: the sprites' loads fail.
+    test::WriteDataFile(Archive_GetPath(CLUB_ROOM_ARCHIVE), test::BuildArchive(std::vector<std::vector<u8>>(44)));
+    ClubMatchRoom other {};
+    {
+        test::AssertCounter asserts;
+        ClubMatchRoom_Create(&other, test::kClubHeap, nullptr, screens.bg, 0, 1);
+        EXPECT_GE(asserts.count(), 1);
+        EXPECT_EQ(other.active, 0);
+        EXPECT_EQ(ClubMatchRoom_AddPlayer(&other, 0), nullptr);
+        EXPECT_EQ(ClubMatchRoom_AddFriend(&other, kClubLook, 1), nullptr);
+        EXPECT_EQ(ClubMatchRoom_Update(&other), CLUB_ROOM_NOTHING);
+        EXPECT_EQ(ClubMatchRoom_GetCellUnderPlayer(&other), 0u);
+        ClubMatchRoom_UpdateLamps(&other);
+        ClubMatchRoom_DrawSprites(&other);
+    }
+    ClubMatchRoom_Delete(&other);
+    EXPECT_EQ(screens.Frame(), CLUB_ROOM_NOTHING) << "the first room goes on";
+}
+
 } // namespace
