@@ -166,7 +166,7 @@ void LoadGraphics(ClubPanels *panels, ArchiveHandle *archive, u32 heapId)
         Graphics_LoadBgTiles(kArchive, 18, bg, kSubLayer2, kImageTileOffset, 0, 0, heapId);
         Graphics_LoadBgTilemap(kArchive, 17, bg, kSubLayer0, 0, 0, 0, heapId);
     }
-    LoadImage(&panels->frames[0], archive, 20, heapId);
+    LoadImage(&panels->frameImage, archive, 20, heapId);
     for (u32 p = 0; p < CLUB_PROFILE_PAGES; p++) {
         LoadImage(&panels->backgrounds[p], archive, 21 + p, heapId);
     }
@@ -187,7 +187,7 @@ void ReadFlags(ClubPanelsSource *source, u32 heapId)
 // The frame image's 16 x 6 tiles of a frame and look at the panel's place.
 void DrawFrame(ClubPanels *panels, u32 panel, u32 frame, u32 look)
 {
-    const ClubImage *image = frame == 2 ? &panels->pageMark : &panels->frames[0];
+    const ClubImage *image = frame == 2 ? &panels->pageMark : &panels->frameImage;
     const u32 column = frame == 2 ? 0 : 16 * (frame == 3 ? 1 : frame);
     const u8 x = static_cast<u8>(16 * (panel / 4));
     const u8 y = static_cast<u8>(6 * (panel % 4));
@@ -352,8 +352,7 @@ void ClubPanels_Delete(ClubPanels *panels)
     }
     ClubProfile_DeleteButtons(panels);
     RemoveWindows(panels);
-    FreeImage(&panels->frames[0]);
-    FreeImage(&panels->frames[1]);
+    FreeImage(&panels->frameImage);
     for (ClubImage &image : panels->backgrounds) {
         FreeImage(&image);
     }

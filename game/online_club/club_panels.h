@@ -100,7 +100,7 @@ struct ClubPanels {
     String *text;
     String *format;
     TouchButtons *touch;
-    ClubImage frames[2];
+    ClubImage frameImage; // frames 0, 1 and 3; the pressed frame 2 is from the page marks
     ClubImage backgrounds[CLUB_PROFILE_PAGES];
     ClubImage pageMark;
     u8 state[CLUB_PANEL_FRIENDS];
