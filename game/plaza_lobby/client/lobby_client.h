@@ -164,7 +164,7 @@ struct LobbyClientWork {
     u8 matching;
     u8 matchEnded;
     LobbyVipList vips;
-    u8 questionnaire[LOBBY_QUESTIONNAIRE_SIZE];
+    alignas(4) u8 questionnaire[LOBBY_QUESTIONNAIRE_SIZE];
     u32 answerState;
     s32 startResult;
 };
@@ -230,6 +230,8 @@ u32 LobbyClient_PublishOwnPlace();
 u32 LobbyClient_IsPlacePublished();
 u32 LobbyClient_GetWorldPlaceCountry(u32 entry);
 u32 LobbyClient_GetWorldPlaceRegion(u32 entry);
+// A country with named regions needs one of them; one without needs 0.
+u32 LobbyClient_IsPlaceValid(u32 country, u32 region);
 
 // Schedule values 0-7: 0, 1 the words, 2 variant, 3 layout, 4 flag bit 0,
 // 5-7 the time of the last record of kind 19, 16, 17.
@@ -250,3 +252,6 @@ u32 LobbyClient_GetQuestionnaireRate(u32 which, u32 language);
 // The library's 17 callbacks as they are passed to it (tests drive them).
 const ZVQ_LobbyCallbacks *LobbyClient_GetLibraryCallbacks();
 LobbyClientWork *LobbyClient_GetWork();
+// Starts with this user id instead of the friend roster's login (-1: the
+// login again).
+void LobbyClient_SetUserIdForTests(s32 userId);

@@ -20,6 +20,7 @@
 #include "zul/types.h"
 
 struct String;
+struct StringTemplate;
 struct TrainerInfo;
 
 inline constexpr u32 LOBBY_NEWS_SLOTS = 20;
@@ -132,6 +133,10 @@ u32 LobbyNews_GetFirstType(const LobbyNews *news);
 u32 LobbyNews_FormatFirst(const LobbyNews *news, const u8 *vipFlags, String *destination, u32 heapId);
 u32 LobbyNews_GetFirstPlayer(const LobbyNews *news, u32 n);
 void LobbyNews_RemoveFirst(LobbyNews *news);
+// The first item's bank 653 entry with its slots set (0: nothing to show).
+u32 LobbyNews_GetFirstEntry(const LobbyNews *news, const u8 *vipFlags, StringTemplate *t);
+// Null on an empty queue.
+const LobbyNewsItem *LobbyNews_GetFirstItem(const LobbyNews *news);
 
 // Utilities.
 void LobbyTime_FromSeconds(LobbyTimeOfDay *out, s64 seconds);
