@@ -391,7 +391,7 @@ s32 LobbyClient_FindUserInSubRoom(s32 userId)
 
 s32 LobbyClient_GetRoomUser(u32 index)
 {
-    if (!Exists() || index >= gLobbyClient->lists[0].capacity) {
+    if (gLobbyClient == nullptr || index >= gLobbyClient->lists[0].capacity) {
         Debug_AssertFailed();
         return -1;
     }
@@ -400,7 +400,7 @@ s32 LobbyClient_GetRoomUser(u32 index)
 
 s32 LobbyClient_GetSubRoomUser(u32 index)
 {
-    if (!Exists() || index >= gLobbyClient->lists[1].capacity) {
+    if (gLobbyClient == nullptr || index >= gLobbyClient->lists[1].capacity) {
         Debug_AssertFailed();
         return -1;
     }
@@ -423,7 +423,7 @@ void LobbyClient_GetSubRoomUsers(LobbyUserList *out)
 
 const u8 *LobbyClient_GetUserProfile(s32 userId, u32 *size)
 {
-    const s32 slot = Exists() ? LobbyClient_FindUserInRoom(userId) : -1;
+    const s32 slot = LobbyClient_FindUserInRoom(userId);
     if (slot < 0) {
         Debug_AssertFailed();
         if (size != nullptr) {
