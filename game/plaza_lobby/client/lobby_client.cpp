@@ -259,7 +259,11 @@ u32 LobbyClient_Connect(const u8 *ownProfile, s32 flag)
         w->startResult = ZVQ_LobbyStart(LOBBY_GAME_NAME, sServiceKey, flag, callbacks, login, ownProfile,
             w->profileSize);
     }
-    return LobbyClient_CheckResult(w->startResult);
+    const u32 started = LobbyClient_CheckResult(w->startResult);
+    if (started == 1) {
+        w->state = LOBBY_CLIENT_CONNECTING;
+    }
+    return started;
 }
 
 u32 LobbyClient_Start(const u8 *ownProfile)
