@@ -578,3 +578,77 @@ TEST(LobbyClientLife, WithoutAWorkRecordEveryOperationHasItsFailureValue)
 }
 
 } // namespace
+
+namespace {
+
+// Hostile peers and service: random callbacks with random ids, channels,
+// kinds, sizes (each buffer exactly its size, so a read past it is caught)
+// and records; the mirror stays within its tables.
+TEST_F(LobbyClientTest, RandomPeerInputStaysInsideTheTables)
+{
+    static const LobbyMessageKind kKinds[] = { { CountMessage, 8 }, { CountMessage, 40 } };
+    LobbyClient_SetRoomMessageKinds(kKinds, 2, nullptr);
+    LobbyClient_SetSubRoomMessageKinds(kKinds, 2, nullptr);
+    u32 seed = 12345;
+    auto next = [&seed](u32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    test::AssertCounter asserts; // a 21st user and odd channels are failed checks
+    for (int i = 0; i < 20000; i++) {
+        const s32 id = static_cast<s32>(next(40)) - 2;
+        const u32 size = next(3) == 0 ? next(400) : next(64);
+        std::vector<u8> bytes(size);
+        for (u8 &b : bytes) {
+            b = static_cast<u8>(next(256));
+        }
+        const u8 *data = size != 0 ? bytes.data() : nullptr;
+        ZVQ_LobbySystemInfo info { static_cast<s64>(next(1000)), static_cast<s32>(next(9)) - 1 };
+        switch (next(9)) {
+        case 0:
+            cb_->userEntered(id, &info, data, size);
+            break;
+        case 1:
+            cb_->userLeft(id);
+            break;
+        case 2:
+            cb_->binaryReceived(id, static_cast<int>(next(8)) - 1, static_cast<int>(next(4)) - 1, data, size);
+            break;
+        case 3:
+            cb_->channelDataReceived(1, 1, 0, id, LOBBY_WORLD_PLACE_KEY, data, size, nullptr);
+            break;
+        case 4:
+            cb_->systemInfoChanged(id, &info);
+            break;
+        case 5:
+            cb_->profileChanged(id, data, size);
+            break;
+        case 6:
+            cb_->vipListReceived(0, data, size / 8);
+            break;
+        case 7:
+            Work()->subRoom = static_cast<u8>(next(5));
+            cb_->channelEntered(static_cast<int>(next(2)), static_cast<int>(next(7)) - 1);
+            break;
+        default:
+            if (size >= LOBBY_QUESTIONNAIRE_SIZE) {
+                cb_->questionnaireReceived(0, data);
+            }
+            break;
+        }
+        LobbyUserList list {};
+        LobbyClient_GetRoomUsers(&list);
+        ASSERT_GE(list.count, 0);
+        ASSERT_LE(list.count, 20);
+        LobbyClient_GetSubRoomUsers(&list);
+        ASSERT_GE(list.count, 0);
+        ASSERT_LE(list.count, 8);
+    }
+    for (u32 e = 0; e < LOBBY_WORLD_PLACES; e++) {
+        const LobbyWorldPlace &place = Work()->worldPlaces[e];
+        EXPECT_TRUE(place.used == 0 || LobbyClient_IsPlaceValid(place.country, place.region) == 1);
+    }
+    EXPECT_LE(Work()->vips.count, LOBBY_VIP_CAPACITY);
+}
+
+} // namespace

@@ -340,6 +340,33 @@ TEST(LobbyClientRoom, NineteenMembersFillTheSlotsInOrderTheSeniorMarkMovesAndEnt
             LobbyClient_GetRoomUsers(&users);
             CHECK(users.count == 19);
 
+            // The own place goes to the room's list once; the service's echo
+            // ends the publish.
+            alignas(4) static u8 globe[4088] = {};
+            globe[5] = 12;
+            globe[6] = 1;
+            LobbyClient_GetWork()->globe = globe;
+            CHECK(LobbyClient_PublishOwnPlace() == 1);
+            CHECK(LobbyClient_IsPlacePublished() == 0);
+            CHECK(FramesUntil([] { return LobbyClient_IsPlacePublished() == 1; }));
+            CHECK(LobbyClient_GetWorldPlaceCountry(0) == 12 && LobbyClient_GetWorldPlaceRegion(0) == 1);
+            CHECK(LobbyClient_PublishOwnPlace() == 0);
+            CHECK(LobbyClient_IsPlacePublished() == 1);
+
+            // An attraction's sub-channel: entered with the player in list 1,
+            // then left.
+            CHECK(LobbyClient_CanEnterSubRoom(2) == 1);
+            CHECK(LobbyClient_EnterSubRoom(2) == 1);
+            CHECK(FramesUntil([] { return LobbyClient_GetSubRoomEnterResult() != LOBBY_SUBROOM_WAITING; }));
+            CHECK(LobbyClient_GetSubRoomEnterResult() == LOBBY_SUBROOM_ENTERED);
+            CHECK(LobbyClient_FindUserInSubRoom(kOwnId) == 0);
+            CHECK(LobbyClient_LeaveSubRoom() == 1);
+            CHECK(FramesUntil([] { return LobbyClient_IsSubRoomLeft() == 1; }));
+            CHECK(LobbyClient_IsConnected() == 1);
+            s64 now = 0;
+            LobbyClient_GetServerTime(&now);
+            CHECK(now >= kBaseTime - kEpoch2000);
+
             LobbyClient_Shutdown();
             CHECK(FramesUntil([] { return LobbyClient_GetState() == LOBBY_CLIENT_NONE; }, 30000));
             LobbyClient_Delete();
