@@ -66,3 +66,33 @@ struct LobbyScreenView {
 // 1 and the view while the entry (or exit) screen runs, else 0.
 u32 LobbyEntry_GetView(LobbyScreenView *view);
 u32 LobbyLeave_GetView(LobbyScreenView *view);
+
+// The link's calls (game/link sits above this module), registered by port/
+// at start-up. Without them no link exists: a connection fails at once as
+// a stop of the lobby service.
+struct LobbyScreenLink {
+    void (*startLobby)(SaveData *save, void *ownProfile);
+    u32 (*isError)();
+    u32 (*isLobbyError)();
+    u32 (*isLoginDone)();
+    u32 (*isLobbyRunning)();
+    u32 (*getErrorRecord)(s32 *code, s32 *type);
+    void (*startDisconnect)();
+    u32 (*exists)();
+    void (*showWirelessIcon)();
+};
+// Null clears it.
+void LobbyScreens_SetLink(const LobbyScreenLink *link);
+
+// The lobby record's and client's calls the screens make; tests replace
+// them (null restores the lobby's own).
+struct LobbyScreenLobby {
+    void *(*getOwnProfile)(LobbySystem *lobby);
+    void (*publishPresence)(LobbySystem *lobby);
+    void (*freePresence)(LobbySystem *lobby);
+    u32 (*isDataCorrupted)(LobbySystem *lobby);
+    s32 (*getClientErrorNumber)(LobbySystem *lobby);
+    void (*publishOwnPlace)(LobbySystem *lobby);
+    u32 (*isPlacePublished)(LobbySystem *lobby);
+};
+void LobbyScreens_SetLobbyForTests(const LobbyScreenLobby *lobby);

@@ -278,7 +278,7 @@ u32 EndPlaza(LobbySubAppManager *m, u32 number)
 {
     const u32 code = Args<PlazaRoomArgs>(m, number)->exitCode;
     // An unknown code still leaves through the exit screen.
-    LobbySubAppManager_Start(m, code < std::size(kAfterPlaza) ? kAfterPlaza[code] : LOBBY_SUBAPP_LEAVE);
+    LobbySubAppManager_Start(m, code < std::size(kAfterPlaza) ? u32 { kAfterPlaza[code] } : u32 { LOBBY_SUBAPP_LEAVE });
     return 0;
 }
 
