@@ -31,7 +31,6 @@ constexpr Appearance kAppearances[LOBBY_APPEARANCES] = {
 };
 constexpr u32 kDefaultLookMale = 3;
 constexpr u32 kDefaultLookFemale = 6;
-constexpr u8 kHomeTimeFallbackHour = 12;
 constexpr u32 kDefaultLanguage = 2;
 
 u32 FindAppearance(u32 value)
@@ -131,7 +130,7 @@ u32 LobbyProfile_GetAppearance(const LobbyProfile *profile)
     if (profile->appearance < LOBBY_APPEARANCES) {
         return kAppearances[profile->appearance].value;
     }
-    return profile->gender == 1 ? kDefaultLookFemale : kDefaultLookMale;
+    return LobbyProfile_GetGender(profile) == 1 ? kDefaultLookFemale : kDefaultLookMale;
 }
 
 u32 LobbyProfile_GetAppearanceIndex(const LobbyProfile *profile)

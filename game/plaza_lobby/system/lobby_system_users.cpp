@@ -7,6 +7,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/phrase.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -209,12 +210,12 @@ void LobbySystem_OnScheduledEvent(u32 eventKind, void *context)
 void LobbySystem_OnProfileApproved(const u8 *profileBytes, u32 size, void *context)
 {
     auto *lobby = static_cast<LobbySystem *>(context);
-    if (lobby == nullptr || LobbySystem_CheckOwnProfile(lobby) == 0) {
+    if (lobby == nullptr || profileBytes == nullptr || LobbySystem_CheckOwnProfile(lobby) == 0) {
         return;
     }
     LobbyProfile &own = lobby->own.profile;
     // Only what arrived is taken: a short copy keeps the rest of the own profile.
-    const u32 taken = profileBytes == nullptr ? 0 : (size < LOBBY_PROFILE_SIZE ? size : LOBBY_PROFILE_SIZE);
+    const u32 taken = size < LOBBY_PROFILE_SIZE ? size : LOBBY_PROFILE_SIZE;
     std::memcpy(&own, profileBytes, taken);
     if (taken >= offsetof(LobbyProfile, name) + sizeof own.name) {
         std::memcpy(lobby->own.approvedName, own.name, sizeof own.name);
