@@ -344,7 +344,7 @@ void FreeBlocks(LobbySubAppManager *m)
 
 } // namespace
 
-LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, s64 *entryTime, LobbySystem *lobby,
+LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, u64 *entryTime, LobbySystem *lobby,
     u32 heapId)
 {
     auto *m = static_cast<LobbySubAppManager *>(Heap_AllocFromHead(heapId, sizeof(LobbySubAppManager)));
