@@ -128,6 +128,8 @@
 #include "port/port_lobby.h"
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
+#include "game/minigames/lobby_attractions.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_shutdown.h"
 
@@ -647,6 +649,10 @@ const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemp
     GroupExchangeStartChild, GroupExchangePartyMenu, GroupExchangeReadPartyMenu, GroupExchangeSummary,
     GroupExchangeFreeArgs };
 
+// The plaza's boards and minigames, a module above the lobby's manager.
+const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
+    &LobbyBallToss_ProcessTemplate, &LobbyBounce_ProcessTemplate, &LobbyBalloonPop_ProcessTemplate };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -679,6 +685,7 @@ void Port_OpenDoors()
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
     PortLobby_Configure(SIM_GetOptions());
+    LobbySubAppManager_SetAttractions(&kLobbyAttractions);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();

@@ -133,3 +133,5 @@ struct LobbyAttractionTemplates {
 };
 // Null clears them.
 void LobbySubAppManager_SetAttractions(const LobbyAttractionTemplates *templates);
+// Another screen in a number's place (tests); null restores the screen.
+void LobbySubAppManager_SetTemplateForTests(u32 number, const ProcessTemplate *processTemplate);
