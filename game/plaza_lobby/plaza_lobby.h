@@ -1,21 +1,12 @@
 #pragma once
-// The online plaza lobby application as the field starts it. The lobby has
-// no screens yet: its process keeps the arguments it was given and ends in
-// its first frame.
+// The online plaza lobby application as the field starts it, over the
+// overworld's LobbyAppArgs (system/lobby_app.h). Until the lobby system
+// record joins it, the application is its heap (104) and the
+// sub-application manager alone, run from the connect screen (5) until
+// the manager ends it.
 //
 // Sources: plaza_lobby.cpp.
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "game/system/memory/process.h"
-#include "zul/types.h"
-
-struct SaveData;
-
-struct PlazaLobbyArgs {
-    void *plazaArgs; // the field system's plaza block
-    SaveData *saveData;
-    u32 value;
-};
 
 extern const ProcessTemplate PlazaLobby_ProcessTemplate;
-
-// The arguments of the last lobby that ran (zero before any).
-PlazaLobbyArgs PlazaLobby_GetLastArgs();

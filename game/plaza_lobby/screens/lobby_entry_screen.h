@@ -31,7 +31,7 @@ struct LobbyEntryArgs {
     SaveData *save;
     LobbySystem *lobby;
     s32 skipQuestion;
-    s64 *entryTime;
+    u64 *entryTime;
     u32 entered; // 0 at start, 1 once in the lobby room
 };
 
@@ -67,9 +67,8 @@ struct LobbyScreenView {
 u32 LobbyEntry_GetView(LobbyScreenView *view);
 u32 LobbyLeave_GetView(LobbyScreenView *view);
 
-// The link's calls (game/link sits above this module), registered by port/
-// at start-up. Without them no link exists: a connection fails at once as
-// a stop of the lobby service.
+// The link's calls the screens make (game/link/comm_state.h); tests
+// replace them (null restores the link's own).
 struct LobbyScreenLink {
     void (*startLobby)(SaveData *save, void *ownProfile);
     u32 (*isError)();
@@ -81,8 +80,7 @@ struct LobbyScreenLink {
     u32 (*exists)();
     void (*showWirelessIcon)();
 };
-// Null clears it.
-void LobbyScreens_SetLink(const LobbyScreenLink *link);
+void LobbyScreens_SetLinkForTests(const LobbyScreenLink *link);
 
 // The lobby record's and client's calls the screens make; tests replace
 // them (null restores the lobby's own).

@@ -97,7 +97,7 @@ void LobbyScreen_OpenYesNo(LobbyEntryScreenWork *work);
 // MENU_NOTHING_CHOSEN while open, 0 yes, anything else no.
 intptr_t LobbyScreen_ProcessYesNo(LobbyEntryScreenWork *work);
 void LobbyScreen_FillView(const LobbyEntryScreenWork *work, LobbyScreenView *view);
-// The registered link (a link that never exists without one) and the
+// The link (the real one unless a test set its own) and the
 // lobby's calls.
 const LobbyScreenLink &LobbyScreen_Link();
 const LobbyScreenLobby &LobbyScreen_Lobby();

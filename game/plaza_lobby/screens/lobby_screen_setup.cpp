@@ -4,6 +4,8 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_state.h"
+#include "game/link/wireless_icon.h"
 #include "game/plaza_lobby/subapps/lobby_app_calls.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -66,31 +68,18 @@ constexpr WindowPlace kTitle = { LOBBY_FRAME_STANDARD, 5, 1, 22, 2, 540 };
 constexpr WindowPlace kTalk = { LOBBY_FRAME_MESSAGE_BOX, 2, 19, 27, 4, 40 };
 constexpr WindowPlace kError = { LOBBY_FRAME_STANDARD, 4, 4, 23, 16, 148 };
 
-LobbyScreenLink sLink {};
-bool sHasLink = false;
-
-u32 Zero()
-{
-    return 0;
-}
-
-u32 One()
-{
-    return 1;
-}
-
-// No link: nothing starts, and the lobby service reads as stopped.
-const LobbyScreenLink kNoLink = {
-    [](SaveData *, void *) {},
-    Zero,
-    One,
-    Zero,
-    Zero,
-    [](s32 *, s32 *) -> u32 { return 0; },
-    [] {},
-    Zero,
-    [] {},
+const LobbyScreenLink kLink = {
+    [](SaveData *save, void *ownProfile) { CommState_StartLobby(save, ownProfile); },
+    CommState_IsError,
+    CommState_IsLobbyError,
+    CommState_IsLobbyLoginDone,
+    CommState_IsLobbyRunning,
+    CommState_GetErrorRecord,
+    CommState_StartDisconnect,
+    CommState_Exists,
+    WirelessIcon_Show,
 };
+const LobbyScreenLink *sLink = &kLink;
 
 const LobbyScreenLobby kLobby = {
     LobbyAppCalls_GetOwnProfile,
@@ -169,7 +158,7 @@ void SetUpGraphics(LobbyEntryScreenWork *work)
 
 const LobbyScreenLink &LobbyScreen_Link()
 {
-    return sHasLink ? sLink : kNoLink;
+    return *sLink;
 }
 
 const LobbyScreenLobby &LobbyScreen_Lobby()
@@ -177,10 +166,9 @@ const LobbyScreenLobby &LobbyScreen_Lobby()
     return *sLobby;
 }
 
-void LobbyScreens_SetLink(const LobbyScreenLink *link)
+void LobbyScreens_SetLinkForTests(const LobbyScreenLink *link)
 {
-    sHasLink = link != nullptr;
-    sLink = link != nullptr ? *link : LobbyScreenLink {};
+    sLink = link != nullptr ? link : &kLink;
 }
 
 void LobbyScreens_SetLobbyForTests(const LobbyScreenLobby *lobby)

@@ -1,6 +1,7 @@
 #include "game/plaza_lobby/subapps/lobby_app_calls.h"
 
-#include "game/online/online_error.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/news/lobby_news.h"
 
 #include <cstring>
 
@@ -8,11 +9,6 @@ namespace {
 
 // The own profile's place until the lobby record holds it.
 alignas(8) u8 sOwnProfile[152];
-
-s32 MessageClass(s32 code, s32 type)
-{
-    return OnlineError_GetMessageIndex(code < 0 ? -code : code, type);
-}
 
 } // namespace
 
@@ -95,35 +91,27 @@ u32 LobbyAppCalls_IsDataCorrupted(LobbySystem *)
 
 s32 LobbyAppCalls_GetClientErrorNumber(LobbySystem *)
 {
-    return 0;
+    return LobbyClient_GetErrorKind(LobbyClient_GetError());
 }
 
-void LobbyAppCalls_PublishOwnPlace(LobbySystem *) {}
+void LobbyAppCalls_PublishOwnPlace(LobbySystem *)
+{
+    LobbyClient_PublishOwnPlace();
+}
 
 u32 LobbyAppCalls_IsPlacePublished(LobbySystem *)
 {
-    return 1;
+    // Without a client nothing is pending.
+    return LobbyClient_Exists() == 0 || LobbyClient_IsPlacePublished() != 0 ? 1 : 0;
 }
 
 u32 LobbyAppCalls_GetErrorMessageEntry(s32 code, s32 type)
 {
-    const s32 c = MessageClass(code, type);
-    if (c == 11 || code == 25) {
-        return 14;
-    }
-    if (code == 26) {
-        return 13;
-    }
-    return c < 0 ? 11 : static_cast<u32>(c);
+    const s32 entry = LobbyError_GetMessageEntry(code, type);
+    return entry >= 0 ? static_cast<u32>(entry) : 11;
 }
 
 u32 LobbyAppCalls_IsErrorFatal(s32 code, s32 type)
 {
-    s32 c = MessageClass(code, type);
-    if (code == 25) {
-        c = 11;
-    } else if (code == 26) {
-        c = 12;
-    }
-    return c == 1 || (c >= 4 && c <= 11) ? 0 : 1;
+    return LobbyError_IsFatal(code, type);
 }

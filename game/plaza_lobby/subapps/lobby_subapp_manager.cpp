@@ -15,6 +15,7 @@
 namespace {
 
 LobbyAttractionTemplates sAttractions {};
+const ProcessTemplate *sOverrides[LOBBY_SUBAPP_COUNT] {};
 
 s32 EndAtOnce(Process *, u32 *)
 {
@@ -50,6 +51,9 @@ void Run(LobbySubAppManager *m, const ProcessTemplate *processTemplate, u32 numb
         return;
     }
     m->current = static_cast<u8>(number);
+    if (sOverrides[number] != nullptr) {
+        processTemplate = sOverrides[number];
+    }
     m->process = Process_Create(processTemplate, m->args[number], m->heapId);
 }
 
@@ -344,7 +348,7 @@ void FreeBlocks(LobbySubAppManager *m)
 
 } // namespace
 
-LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, s64 *entryTime, LobbySystem *lobby,
+LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, u64 *entryTime, LobbySystem *lobby,
     u32 heapId)
 {
     auto *m = static_cast<LobbySubAppManager *>(Heap_AllocFromHead(heapId, sizeof(LobbySubAppManager)));
@@ -412,4 +416,11 @@ void LobbySubAppManager_VBlank(LobbySubAppManager *) {}
 void LobbySubAppManager_SetAttractions(const LobbyAttractionTemplates *templates)
 {
     sAttractions = templates != nullptr ? *templates : LobbyAttractionTemplates {};
+}
+
+void LobbySubAppManager_SetTemplateForTests(u32 number, const ProcessTemplate *processTemplate)
+{
+    if (number < LOBBY_SUBAPP_COUNT) {
+        sOverrides[number] = processTemplate;
+    }
 }

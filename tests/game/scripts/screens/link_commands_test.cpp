@@ -16,7 +16,8 @@
 #include "game/link/room/link_reception.h"
 #include "game/link/union/union_room.h"
 #include "game/online/host/online_club_host.h"
-#include "game/plaza_lobby/plaza_lobby.h"
+#include "game/field_events/screens/plaza_lobby_launch.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/frame/clock.h"
@@ -64,6 +65,23 @@ s32 ClubNote(Process *process, u32 *)
 }
 
 const ProcessTemplate kClubNote = { ClubNote, ClubNote, ClubNote, -1 };
+
+// The lobby as the script's launch sees it: keeps its arguments and, as
+// its entry screen does, writes the entry time.
+LobbyAppArgs gLobbySeen;
+
+s32 LobbyNote(Process *process, u32 *)
+{
+    if (auto *args = static_cast<LobbyAppArgs *>(Process_GetArgs(process))) {
+        gLobbySeen = *args;
+        if (args->entryTimeStore != nullptr) {
+            *args->entryTimeStore = static_cast<u64>(Clock_GetSeconds());
+        }
+    }
+    return 1;
+}
+
+const ProcessTemplate kLobbyNote = { LobbyNote, LobbyNote, LobbyNote, -1 };
 
 using test::ScriptBuilder;
 using test::ScriptOp;
@@ -533,7 +551,7 @@ TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
     EXPECT_EQ(Var(kResult), 1);
 }
 
-TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCountsFromItsEnd)
+TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCountsFromTheEntry)
 {
     Start([](ScriptBuilder &b) { b.Op(ScriptOp::StartPlazaLobby).Var(kResult); });
     Frame();
@@ -543,7 +561,7 @@ TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCou
 
     const s64 now = Clock_GetSeconds();
     for (const auto &[left, answer] : { std::pair<s64, u16> { now, 0 }, { now - 119, 0 }, { now - 121, 1 } }) {
-        field_.plazaLeftSeconds = left;
+        field_.plazaLeftSeconds = static_cast<u64>(left);
         Var(kResult) = 0xBEEF;
         Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckLobbyTimeElapsed).Var(kResult); });
         EndRun();
@@ -638,7 +656,7 @@ TEST_F(LinkCommandsTest, AReceptionOverARunningLinkFailsAtOnce)
     struct Case {
         ScriptOp op;
         u16 kind;
-        u32 plaza;
+        u64 plaza;
     };
     const Case cases[] = {
         { ScriptOp::LinkReceptionHost, 1, 9 },
@@ -647,14 +665,14 @@ TEST_F(LinkCommandsTest, AReceptionOverARunningLinkFailsAtOnce)
     };
     for (const Case &c : cases) {
         Link(0, { 1 });
-        field_.plazaResult = 9;
+        field_.plazaLeftSeconds = 9;
         Var(kResult) = 0;
         Start([&](ScriptBuilder &b) { b.Op(c.op).Value(c.kind).Value(1).Value(2).Var(kResult); });
         Frame();
         Settle();
         EXPECT_TRUE(GoneOn());
         EXPECT_EQ(Var(kResult), LINK_RECEPTION_CANCELLED);
-        EXPECT_EQ(field_.plazaResult, c.plaza) << "kinds 3 and 4 clear the plaza result";
+        EXPECT_EQ(field_.plazaLeftSeconds, c.plaza) << "kinds 3 and 4 clear the plaza entry time";
         EXPECT_EQ(LinkReception_Get(), nullptr) << "the result freed it";
         EXPECT_EQ(FieldComm_GetMan(), nullptr);
         EndRun();
@@ -821,6 +839,8 @@ TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScri
 {
     gClubSeen = {};
     OnlineClubHost_SetClubTemplate(&kClubNote);
+    gLobbySeen = {};
+    FieldTask_SetPlazaLobbyTemplateForTests(&kLobbyNote);
     Var(kResult) = 0xBEEF;
     ScriptBuilder b;
     b.Script();
@@ -846,8 +866,10 @@ TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScri
     EXPECT_EQ(club.val, 3u);
     EXPECT_EQ(club.save, save_);
     EXPECT_EQ(club.fullMenu, 1u);
-    EXPECT_EQ(PlazaLobby_GetLastArgs().value, 1u) << "the variable's value";
-    EXPECT_NE(field_.plazaLeftSeconds, 0) << "the lobby noted when it ended";
+    FieldTask_SetPlazaLobbyTemplateForTests(nullptr);
+    EXPECT_EQ(gLobbySeen.skipQuestion, 1u) << "the variable's value";
+    EXPECT_EQ(gLobbySeen.entryTimeStore, &field_.plazaLeftSeconds);
+    EXPECT_NE(field_.plazaLeftSeconds, 0u) << "the lobby noted when the player got in";
     EXPECT_EQ(Var(0x4006), 0) << "no time has passed since";
     EXPECT_EQ(Var(kAfter), 0x77);
 }
