@@ -3,7 +3,9 @@
 // item weights and draw, the own profile's changes and its checksum.
 #include "game/plaza_lobby/system/lobby_system.h"
 
+#include "game/data/blocks/block_access.h"
 #include "game/data/link/questionnaire_block.h"
+#include "game/data/records/journal.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
@@ -585,6 +587,80 @@ TEST_F(LobbySystemTest, ThePlaceListHoldsOwnPlayersAndSharedPlaces)
     EXPECT_EQ(LobbyPlaceList_GetCountry(list, 2), 106u);
     EXPECT_EQ(LobbyPlaceList_GetTag(list, 2), 1u);
     EXPECT_EQ(LobbyPlaceList_GetState(list, 3), 0u);
+}
+
+TEST_F(LobbySystemTest, MeetingsAndAttractionsGoIntoTodaysJournal)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, LOBBY_JOURNAL_HEAP_ID, 0x4000), 0);
+    Enter(5, 1, PeerProfile(1));
+    JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save_), 1);
+    ASSERT_NE(page, nullptr);
+    const u8 *latest = page->interactions[1];
+    LobbySystem_JournalTalkA(lobby_, 0);
+    EXPECT_EQ(page->interactions[0][0], 22);
+    EXPECT_EQ(page->interactions[0][1], 1);
+    // Without fonts the name cannot be shown: the stand-in name is kept.
+    EXPECT_EQ(page->interactions[0][2] | page->interactions[0][3] << 8, test::GameChars("Someone")[0]);
+    LobbySystem_JournalTalkB(lobby_, 0);
+    EXPECT_EQ(latest[0], 23);
+    LobbySystem_JournalTalkB(lobby_, 7); // an empty slot adds nothing
+    EXPECT_EQ(latest[0], 23);
+    struct Case {
+        u32 kind;
+        u8 type, flags;
+    };
+    const Case cases[] = { { 1, 24, 1 }, { 4, 25, 0 }, { 5, 26, 0 }, { 6, 27, 0 } };
+    for (const Case &c : cases) {
+        LobbySystem_JournalMinigame(lobby_, c.kind);
+        EXPECT_EQ(latest[0], c.type) << c.kind;
+        EXPECT_EQ(latest[1], c.flags) << c.kind;
+    }
+    LobbySystem_JournalMinigame(lobby_, 7);
+    EXPECT_EQ(latest[0], 27);
+    LobbySystem_JournalVisit(lobby_);
+    EXPECT_EQ(latest[0], 28);
+    EXPECT_EQ(Heap_GetBlockCount(LOBBY_JOURNAL_HEAP_ID), 0u);
+    Heap_Destroy(LOBBY_JOURNAL_HEAP_ID);
+}
+
+struct PresenceLog {
+    const TrainerInfo *madeFrom = nullptr;
+    int made = 0;
+    int freed = 0;
+    u8 record[36] {};
+};
+PresenceLog gPresence;
+
+TEST_F(LobbySystemTest, ThePresenceIsMadeOnceAndFreedWithTheVisit)
+{
+    gPresence = {};
+    LobbySystem_SetPresenceCalls(
+        [](const TrainerInfo *info, u32) -> void * {
+            gPresence.madeFrom = info;
+            gPresence.made++;
+            return gPresence.record;
+        },
+        [](void *record) {
+            EXPECT_EQ(record, gPresence.record);
+            gPresence.freed++;
+        });
+    test::AssertCounter asserts;
+    LobbySystem_PublishPresence(lobby_);
+    LobbySystem_PublishPresence(lobby_);
+    EXPECT_EQ(gPresence.made, 1);
+    EXPECT_EQ(gPresence.madeFrom, SaveData_GetTrainerInfo(save_));
+    EXPECT_EQ(asserts.count(), 1);
+    LobbySystem_FreePresence(lobby_);
+    LobbySystem_FreePresence(lobby_);
+    EXPECT_EQ(gPresence.freed, 1);
+    LobbySystem_PublishPresence(lobby_);
+    LobbySystem_Delete(lobby_);
+    EXPECT_EQ(gPresence.freed, 2);
+    LobbySystem_SetPresenceCalls(nullptr, nullptr);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    LobbySystem_PublishPresence(lobby_);
+    EXPECT_EQ(gPresence.made, 2);
 }
 
 } // namespace
