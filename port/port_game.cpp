@@ -72,6 +72,7 @@
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
 #include "game/online_club/online_club_session.h"
+#include "game/plaza_lobby/system/lobby_system.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/link/mixing/record_mix_corner.h"
@@ -686,6 +687,10 @@ void Port_OpenDoors()
     PortTradeExchange_Configure(SIM_GetOptions());
     PortLobby_Configure(SIM_GetOptions());
     LobbySubAppManager_SetAttractions(&kLobbyAttractions);
+    // The plaza publishes the same presence record as the online club.
+    LobbySystem_SetPresenceCalls(
+        [](const TrainerInfo *info, u32 heapId) -> void * { return OnlineStatus_New(info, heapId); },
+        [](void *record) { OnlineStatus_Free(static_cast<OnlineStatusRecord *>(record)); });
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();

@@ -259,7 +259,11 @@ u32 LobbyClient_Connect(const u8 *ownProfile, s32 flag)
         w->startResult = ZVQ_LobbyStart(LOBBY_GAME_NAME, sServiceKey, flag, callbacks, login, ownProfile,
             w->profileSize);
     }
-    return LobbyClient_CheckResult(w->startResult);
+    const u32 started = LobbyClient_CheckResult(w->startResult);
+    if (started == 1) {
+        w->state = LOBBY_CLIENT_CONNECTING;
+    }
+    return started;
 }
 
 u32 LobbyClient_Start(const u8 *ownProfile)
@@ -391,7 +395,7 @@ s32 LobbyClient_FindUserInSubRoom(s32 userId)
 
 s32 LobbyClient_GetRoomUser(u32 index)
 {
-    if (!Exists() || index >= gLobbyClient->lists[0].capacity) {
+    if (gLobbyClient == nullptr || index >= gLobbyClient->lists[0].capacity) {
         Debug_AssertFailed();
         return -1;
     }
@@ -400,7 +404,7 @@ s32 LobbyClient_GetRoomUser(u32 index)
 
 s32 LobbyClient_GetSubRoomUser(u32 index)
 {
-    if (!Exists() || index >= gLobbyClient->lists[1].capacity) {
+    if (gLobbyClient == nullptr || index >= gLobbyClient->lists[1].capacity) {
         Debug_AssertFailed();
         return -1;
     }
@@ -423,7 +427,7 @@ void LobbyClient_GetSubRoomUsers(LobbyUserList *out)
 
 const u8 *LobbyClient_GetUserProfile(s32 userId, u32 *size)
 {
-    const s32 slot = Exists() ? LobbyClient_FindUserInRoom(userId) : -1;
+    const s32 slot = LobbyClient_FindUserInRoom(userId);
     if (slot < 0) {
         Debug_AssertFailed();
         if (size != nullptr) {

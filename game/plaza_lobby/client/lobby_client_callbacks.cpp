@@ -2,6 +2,7 @@
 // before it touches the mirror.
 #include "game/plaza_lobby/client/lobby_client_internal.h"
 
+#include "game/data/world/globe_place.h"
 #include "game/system/frame/debug_assert.h"
 #include "lobby/lobby.h"
 
@@ -164,7 +165,8 @@ void OnChannelData(int, int, int, int, const char *key, const u8 *bytes, u32 siz
         place.country = static_cast<u16>(bytes[4 * i] | bytes[4 * i + 1] << 8);
         place.region = bytes[4 * i + 2];
         place.used = bytes[4 * i + 3];
-        if (place.used != 0 && (place.country == 0 || !LobbyClient_IsPlaceValid(place.country, place.region))) {
+        if (place.used != 0 && (place.country == 0 || place.country > GLOBE_COUNTRY_MAX
+                || LobbyClient_IsPlaceValid(place.country, place.region) == 0)) {
             place = {};
         }
         w->worldPlaces[i] = place;

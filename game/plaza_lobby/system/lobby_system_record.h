@@ -117,6 +117,7 @@ struct LobbySystem {
     u8 boardCacheStored;
     u32 heapId;
     u32 corrupted;
+    u32 sentProfiles; // profiles handed to the client this visit
 };
 
 // The client's five callbacks, in the client's order.
