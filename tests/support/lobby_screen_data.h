@@ -2,10 +2,12 @@
 // The plaza lobby's entry and exit screens' data: archive 92's pictures
 // (online_connect_data.h) and message banks 653 (news), 674 (the title and
 // the retry question) and 695 (the questions, the waits, the goodbye and
-// the errors, each error ending in slot 0: the number). Entries the
+// the errors, each error ending in slot 0: the number), with the yes/no
+// menu's bank. Entries the
 // screens show have words of their own; the others are "<bank>.<entry>".
 // Header-only.
 #include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
 #include "support/message_bank_builder.h"
 #include "support/online_connect_data.h"
 
@@ -38,7 +40,10 @@ inline std::map<u32, std::vector<u8>> LobbyScreenBanks()
     const std::map<u32, std::string> errors = { { 11, "Error " }, { 13, "No retry: " }, { 14, "Try again: " },
         { 17, "Go to the plaza?" }, { 23, "Connecting..." }, { 26, "Leaving the plaza..." }, { 27, "Goodbye!" },
         { 32, "Lobby error " } };
-    return { { 653, BuildMessageBank(LobbyBankEntries(653, 40, {}, false), 0x653) },
+    std::vector<Codes> yesNo(YES_NO_MESSAGE_NO + 1, GameText(""));
+    yesNo[YES_NO_MESSAGE_YES] = GameText("Yes");
+    yesNo[YES_NO_MESSAGE_NO] = GameText("No");
+    return { { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x361) }, { 653, BuildMessageBank(LobbyBankEntries(653, 40, {}, false), 0x653) },
         { 674, BuildMessageBank(LobbyBankEntries(674, 100, connect, false), 0x674) },
         { 695, BuildMessageBank(LobbyBankEntries(695, 40, errors, true), 0x695) } };
 }

@@ -191,6 +191,9 @@ LobbyEntryScreenWork *LobbyScreen_Create(Process *process, SaveData *save, bool 
     work->save = save;
     work->isEntry = entry ? 1 : 0;
     work->errorNumber = -1;
+    for (LobbyMessageWindow *w : { &work->talkA, &work->talkB, &work->error, &work->title }) {
+        w->shownEntry = LOBBY_NO_ENTRY;
+    }
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
     Display_ResetMainLayers();

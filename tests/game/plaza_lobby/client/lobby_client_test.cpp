@@ -566,6 +566,28 @@ TEST(LobbyClientLife, WithoutAWorkRecordEveryOperationHasItsFailureValue)
     LobbyClient_SendToAll(0, nullptr, 0);
     LobbyClient_Shutdown();
     EXPECT_EQ(asserts.count(), 5);
+    // The library may still call after the record is gone: nothing happens.
+    const ZVQ_LobbyCallbacks *cb = LobbyClient_GetLibraryCallbacks();
+    const u8 bytes[LOBBY_QUESTIONNAIRE_SIZE] = {};
+    const ZVQ_LobbySystemInfo info { 1, 5 };
+    cb->channelEntered(1, 0);
+    cb->channelEntered(1, 2);
+    cb->userEntered(5, &info, bytes, 152);
+    cb->userLeft(5);
+    cb->binaryReceived(5, 0, 0, bytes, 8);
+    cb->channelDataReceived(1, 1, 0, -1, LOBBY_WORLD_PLACE_KEY, bytes, 80, nullptr);
+    cb->systemInfoChanged(5, &info);
+    cb->profileChanged(5, bytes, 152);
+    cb->recruitReceived(5, bytes);
+    cb->recruitEnded(5, bytes);
+    cb->scheduleEvent(1);
+    cb->profileChecked(1, nullptr, 0);
+    EXPECT_EQ(cb->scheduleReceived(1, nullptr), 0);
+    cb->vipListReceived(0, bytes, 4);
+    cb->questionnaireReceived(0, bytes);
+    cb->questionnaireSent(0);
+    cb->floodNotice(3);
+    EXPECT_EQ(LobbyClient_TakeNotice(), 0u);
     // A second record, or a profile size of 300, is refused.
     test::ResetGameHeaps();
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x10000), 0);

@@ -377,4 +377,50 @@ TEST(LobbyClientRoom, NineteenMembersFillTheSlotsInOrderTheSeniorMarkMovesAndEnt
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
 }
 
+// The chat service drops the player: the client reports its error state
+// and the error's 5-digit number for the screens; shutting down leaves it.
+TEST(LobbyClientRoom, ADroppedConnectionIsTheErrorStateWithItsNumber)
+{
+    setenv("ZUL_DNS_TEST_PORT", std::to_string(kDns).c_str(), 1);
+    test::TempDir dir;
+    const std::string scenario = dir.file("scenario.txt");
+    test::WriteFile(scenario,
+        "start join " + kChannel + " " + Nick(601) + "\n" + RecordLines("start", 601, 1) + "utm " + kChannel + " drop\n");
+    test::OnlineService service({ "--chat", std::to_string(kChat), "--chat-game",
+        std::string(LOBBY_GAME_NAME) + "=" + LOBBY_DEFAULT_KEY, "--dns",
+        std::string(LOBBY_GAME_NAME) + ".chat.test=127.0.0.1", "--dns", "lobby.test=127.0.0.1", "--chat-scenario",
+        scenario, "--lobby-web", std::to_string(kWeb) });
+    ASSERT_TRUE(service.Ready());
+    const test::ChildResult r = test::ForkRun(
+        []() -> int {
+            CHECK(StartStack() == 0);
+            test::ResetGameHeaps();
+            CHECK(Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x20000) != 0);
+            gLobby = {};
+            gLobby.news = LobbyNews_New(kHeap);
+            CHECK(LobbyClient_Create(kHeap, nullptr, kProfileSize, &kSystem, nullptr) != nullptr);
+            LobbyClient_SetRoomMessageKinds(kKinds, 1, nullptr);
+            LobbyClient_SetUserIdForTests(kOwnId);
+            std::vector<u8> own(kProfileSize, 0x55);
+            CHECK(LobbyClient_Start(own.data()) == 1);
+            CHECK(FramesUntil([] { return LobbyClient_GetState() != LOBBY_CLIENT_CONNECTING; }));
+            CHECK(LobbyClient_IsConnected() == 1);
+            CHECK(LobbyClient_GetError() == 0);
+            u8 ping[4] = {};
+            LobbyClient_SendToAll(0, ping, 4);
+            CHECK(FramesUntil([] { return LobbyClient_GetState() == LOBBY_CLIENT_ERROR; }));
+            // The chat layer's lost connection, shown as 42003.
+            CHECK(LobbyClient_GetError() == 3);
+            CHECK(LobbyClient_GetErrorKind(LobbyClient_GetError()) == 42003);
+            CHECK(LobbyError_IsFatal(42003, 0) == 0);
+            LobbyClient_Shutdown();
+            CHECK(FramesUntil([] { return LobbyClient_GetState() == LOBBY_CLIENT_NONE; }, 30000));
+            LobbyClient_Delete();
+            LobbyNews_Free(gLobby.news);
+            return 0;
+        },
+        60);
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+}
+
 } // namespace
