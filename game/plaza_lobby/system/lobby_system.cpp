@@ -183,8 +183,10 @@ void LobbySystem_Delete(LobbySystem *lobby)
     if (lobby == nullptr) {
         return;
     }
+    // Only an answer given in this visit replaces the saved one: a visit
+    // without one keeps the last questionnaire taken part in.
     QuestionnaireBlock *block = SaveData_GetQuestionnaireBlock(lobby->save);
-    if (block != nullptr) {
+    if (block != nullptr && LobbySystem_GetAnsweredMark(lobby) != 0) {
         QuestionnaireBlock_SetNumber(block, lobby->own.profile.questionnaireNumber);
         QuestionnaireBlock_SetAnswer(block, static_cast<s32>(lobby->own.profile.questionnaireAnswer));
     }

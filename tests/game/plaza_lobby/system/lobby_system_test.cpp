@@ -557,11 +557,16 @@ TEST_F(LobbySystemTest, SmallFlagsCountDownAndKeepTheirValues)
     EXPECT_EQ(LobbySystem_WasClosedInSubApp(lobby_), 1u);
 }
 
-TEST_F(LobbySystemTest, TheQuestionnaireAnswerIsSavedWhenTheVisitEnds)
+TEST_F(LobbySystemTest, TheQuestionnaireAnswerIsSavedWhenTheVisitEndsAndKeptByAVisitWithoutOne)
 {
     LobbySystem_SetQuestionnaireAnswer(lobby_, 31, 1);
     LobbySystem_Delete(lobby_);
     const QuestionnaireBlock *block = SaveData_GetQuestionnaireBlock(save_);
+    EXPECT_EQ(QuestionnaireBlock_GetNumber(block), 31);
+    EXPECT_EQ(QuestionnaireBlock_GetAnswer(block), 1);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    LobbySystem_Delete(lobby_);
     EXPECT_EQ(QuestionnaireBlock_GetNumber(block), 31);
     EXPECT_EQ(QuestionnaireBlock_GetAnswer(block), 1);
     lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
