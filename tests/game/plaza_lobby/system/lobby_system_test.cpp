@@ -6,6 +6,8 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/link/questionnaire_block.h"
 #include "game/data/records/journal.h"
+#include "game/data/storage/party.h"
+#include "game/data/world/globe_place.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
@@ -18,6 +20,7 @@
 #include "lobby/lobby.h"
 #include "support/archive_builder.h"
 #include "support/assert_counter.h"
+#include "support/creature_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -666,6 +669,47 @@ TEST_F(LobbySystemTest, ThePresenceIsMadeOnceAndFreedWithTheVisit)
     ASSERT_NE(lobby_, nullptr);
     LobbySystem_PublishPresence(lobby_);
     EXPECT_EQ(gPresence.made, 2);
+}
+
+TEST_F(LobbySystemTest, TheOwnProfileIsBuiltFromTheSavedGame)
+{
+    TrainerInfo *trainer = SaveData_GetTrainerInfo(save_);
+    const u16 name[] = { 'K', 'i', 'm', LOBBY_NAME_END };
+    TrainerInfo_SetNameChars(trainer, name);
+    TrainerInfo_SetId(trainer, 0x0BAD'F00D);
+    TrainerInfo_SetGender(trainer, 1);
+    TrainerInfo_SetAppearance(trainer, 13);
+    TrainerInfo_SetLanguage(trainer, 7);
+    GlobeData_SetOwnPlace(SaveData_GetGlobeData(save_), 104, 0);
+    for (u16 species : { u16 { 25 }, u16 { 150 } }) {
+        test::PlainCreature plain;
+        plain.Put(test::PLAIN_A, 0, 2, species);
+        const CreatureRecord creature = test::EncodeCreature(plain);
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
+    }
+    LobbySystem_Delete(lobby_);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    const LobbyProfile *own = LobbySystem_GetOwnProfile(lobby_);
+    EXPECT_EQ(own->userId, -1);
+    EXPECT_EQ(own->trainerId, 0x0BAD'F00Du);
+    EXPECT_EQ(std::memcmp(own->name, name, sizeof name), 0);
+    EXPECT_EQ(std::memcmp(lobby_->own.localName, name, sizeof name), 0);
+    const u16 species[LOBBY_PROFILE_PARTY] = { 25, 150, 495, 495, 495, 495 };
+    EXPECT_EQ(std::memcmp(own->species, species, sizeof species), 0);
+    EXPECT_EQ(own->gender, 1);
+    EXPECT_EQ(own->language, 7);
+    EXPECT_EQ(own->appearance, 10);
+    EXPECT_EQ(LobbyProfile_GetAppearance(own), 13u);
+    EXPECT_EQ(LobbyProfile_GetCountry(own), 104u);
+    EXPECT_EQ(own->item, LOBBY_ITEM_NONE);
+    EXPECT_EQ(own->mark, LOBBY_PROFILE_MARK);
+    EXPECT_EQ(own->status, 0);
+    EXPECT_EQ(own->logKinds[11], LOBBY_LOG_KIND_EMPTY);
+    EXPECT_EQ(own->logUsers[11], -1);
+    EXPECT_EQ(own->questionnaireNumber, LOBBY_QUESTIONNAIRE_NONE);
+    EXPECT_EQ(own->questionnaireAnswer, LOBBY_ANSWER_NONE);
+    EXPECT_EQ(LobbySystem_IsDataCorrupted(lobby_), 0u);
 }
 
 } // namespace
