@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -270,6 +271,16 @@ TEST_F(LobbySystemTest, VipPhrasesComeFromTheSeedsBytes)
     Leave(20);
     EXPECT_EQ(LobbySystem_IsVip(lobby_, 0), 0u);
     EXPECT_EQ(LobbySystem_HasVipPhrase(lobby_, 0), 0u);
+
+    // Without the word list a VIP with a seed is a VIP without a phrase.
+    LobbySystem_Delete(lobby_);
+    std::remove(Archive_GetPath(ARCHIVE_ID_PASSPHRASES));
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    SetVips({ { 20, 0x0403'0201 } });
+    Enter(20, 1, PeerProfile());
+    EXPECT_EQ(LobbySystem_IsVip(lobby_, 0), 1u);
+    EXPECT_EQ(LobbySystem_GetVipPhrase(lobby_, 0), nullptr);
 }
 
 TEST_F(LobbySystemTest, AVipListOf128OrMoreEntriesStaysInItsTable)
