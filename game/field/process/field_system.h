@@ -118,7 +118,7 @@ struct FieldSystem {
     u32 drawFlags;
     // Clock seconds when the player last entered the plaza: the lobby's
     // entry screen writes it, link receptions of kinds 3 and 4 clear it.
-    u64 plazaLeftSeconds;
+    s64 plazaLeftSeconds;
 };
 
 // {FieldProcess_InitContinue, FieldProcess_Main, FieldProcess_Exit}, no overlay.

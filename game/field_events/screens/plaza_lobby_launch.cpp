@@ -2,7 +2,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/plaza_lobby/plaza_lobby.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-const ProcessTemplate *sTemplate = &PlazaLobby_ProcessTemplate;
+const ProcessTemplate *sTemplate = &LobbyApp_ProcessTemplate;
 
 struct LobbyLaunch {
     u16 step;
@@ -57,5 +57,5 @@ void FieldTask_RunPlazaLobby(FieldSystem *fieldSystem, u16 value)
 
 void FieldTask_SetPlazaLobbyTemplateForTests(const ProcessTemplate *processTemplate)
 {
-    sTemplate = processTemplate != nullptr ? processTemplate : &PlazaLobby_ProcessTemplate;
+    sTemplate = processTemplate != nullptr ? processTemplate : &LobbyApp_ProcessTemplate;
 }

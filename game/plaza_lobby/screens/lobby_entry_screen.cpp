@@ -143,7 +143,7 @@ u32 WaitRoom(Entry &e, u32 state)
         GameRecords_AddScore(SaveData_GetGameRecords(e.work->save), LOBBY_ENTRY_SCORE_EVENT);
     }
     if (e.args->entryTime != nullptr) {
-        *e.args->entryTime = static_cast<u64>(Clock_GetSeconds());
+        *e.args->entryTime = Clock_GetSeconds();
     }
     e.args->entered = 1;
     return ENTRY_WIPE_OUT;

@@ -31,7 +31,7 @@ struct LobbyEntryArgs {
     SaveData *save;
     LobbySystem *lobby;
     s32 skipQuestion;
-    u64 *entryTime;
+    s64 *entryTime;
     u32 entered; // 0 at start, 1 once in the lobby room
 };
 

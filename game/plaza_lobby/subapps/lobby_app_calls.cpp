@@ -2,91 +2,122 @@
 
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/news/lobby_news.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
+#include "game/plaza_lobby/system/lobby_system.h"
 
 #include <cstring>
 
-namespace {
-
-// The own profile's place until the lobby record holds it.
-alignas(8) u8 sOwnProfile[152];
-
-} // namespace
-
-u32 LobbyAppCalls_GetPlazaLayout(LobbySystem *)
+u32 LobbyAppCalls_GetPlazaLayout(LobbySystem *lobby)
 {
-    return 0;
+    return lobby != nullptr ? LobbySystem_GetPlazaLayout(lobby) : 0;
 }
 
-u32 LobbyAppCalls_GetPlazaVariant(LobbySystem *)
+u32 LobbyAppCalls_GetPlazaVariant(LobbySystem *lobby)
 {
-    return 0;
+    return lobby != nullptr ? LobbySystem_GetPlazaVariant(lobby) : 0;
 }
 
-u32 LobbyAppCalls_IsClosed(LobbySystem *)
+u32 LobbyAppCalls_IsClosed(LobbySystem *lobby)
 {
-    return 0;
+    return lobby != nullptr ? LobbySystem_IsClosed(lobby) : 0;
 }
 
-void *LobbyAppCalls_BuildPlaceList(LobbySystem *)
+void *LobbyAppCalls_BuildPlaceList(LobbySystem *lobby)
 {
-    return nullptr;
+    return lobby != nullptr ? LobbySystem_BuildPlaceList(lobby) : nullptr;
 }
 
-void *LobbyAppCalls_GetNews(LobbySystem *)
+void *LobbyAppCalls_GetNews(LobbySystem *lobby)
 {
-    return nullptr;
+    return lobby != nullptr ? LobbySystem_GetNews(lobby) : nullptr;
 }
 
-void *LobbyAppCalls_GetTimeOfDay(LobbySystem *)
+void *LobbyAppCalls_GetTimeOfDay(LobbySystem *lobby)
 {
-    return nullptr;
+    return lobby != nullptr ? LobbySystem_GetTimeOfDay(lobby) : nullptr;
 }
 
-u32 LobbyAppCalls_GetTimeOfDayWord(LobbySystem *)
+u32 LobbyAppCalls_GetTimeOfDayWord(LobbySystem *lobby)
 {
-    return 0;
+    const LobbyTimeOfDay *time = lobby != nullptr ? LobbySystem_GetTimeOfDay(lobby) : nullptr;
+    return time != nullptr ? *time : 0;
 }
 
-s32 LobbyAppCalls_GetOwnItem(LobbySystem *)
+s32 LobbyAppCalls_GetOwnItem(LobbySystem *lobby)
 {
-    return 0;
+    const LobbyProfile *own = lobby != nullptr ? LobbySystem_GetOwnProfile(lobby) : nullptr;
+    return own != nullptr ? static_cast<s32>(LobbyProfile_GetItem(own)) : 0;
 }
 
-void LobbyAppCalls_SetItem(LobbySystem *, s32) {}
-
-void LobbyAppCalls_SetSubAppResult(LobbySystem *, s32) {}
-
-void LobbyAppCalls_GetMinigameMembers(LobbySystem *, u8 *members)
+void LobbyAppCalls_SetItem(LobbySystem *lobby, s32 item)
 {
-    if (members != nullptr) {
-        std::memset(members, 0, 4);
+    // A minigame's item outside 0-26 is not stored.
+    if (lobby != nullptr && item >= 0) {
+        LobbySystem_SetItem(lobby, static_cast<u32>(item));
     }
 }
 
-void LobbyAppCalls_GetVipFlags(LobbySystem *, u8 *flags)
+void LobbyAppCalls_SetSubAppResult(LobbySystem *lobby, s32 result)
 {
-    if (flags != nullptr) {
-        std::memset(flags, 0, 20);
+    if (lobby != nullptr) {
+        LobbySystem_SetSubAppResult(lobby, static_cast<u32>(result));
     }
 }
 
-u32 LobbyAppCalls_FillTrainerInfo(LobbySystem *, u32, TrainerInfo *, u32)
+void LobbyAppCalls_GetMinigameMembers(LobbySystem *lobby, u8 *members)
 {
-    return 0;
+    if (members == nullptr) {
+        return;
+    }
+    std::memset(members, 0, 4);
+    if (lobby != nullptr) {
+        LobbySystem_GetMinigameMembers(lobby, members);
+    }
 }
 
-void *LobbyAppCalls_GetOwnProfile(LobbySystem *)
+void LobbyAppCalls_GetVipFlags(LobbySystem *lobby, u8 *flags)
 {
-    return sOwnProfile;
+    if (flags == nullptr) {
+        return;
+    }
+    std::memset(flags, 0, LOBBY_SLOTS);
+    if (lobby != nullptr) {
+        LobbySystem_GetVipFlags(lobby, flags);
+    }
 }
 
-void LobbyAppCalls_PublishPresence(LobbySystem *) {}
-
-void LobbyAppCalls_FreePresence(LobbySystem *) {}
-
-u32 LobbyAppCalls_IsDataCorrupted(LobbySystem *)
+u32 LobbyAppCalls_FillTrainerInfo(LobbySystem *lobby, u32 slot, TrainerInfo *trainer, u32 heapId)
 {
-    return 0;
+    const LobbyProfile *profile = lobby != nullptr ? LobbySystem_GetProfile(lobby, slot) : nullptr;
+    if (profile == nullptr || trainer == nullptr) {
+        return 0;
+    }
+    LobbyProfile_ToTrainerInfo(profile, trainer, heapId);
+    return 1;
+}
+
+void *LobbyAppCalls_GetOwnProfile(LobbySystem *lobby)
+{
+    return lobby != nullptr ? const_cast<LobbyProfile *>(LobbySystem_GetOwnProfile(lobby)) : nullptr;
+}
+
+void LobbyAppCalls_PublishPresence(LobbySystem *lobby)
+{
+    if (lobby != nullptr) {
+        LobbySystem_PublishPresence(lobby);
+    }
+}
+
+void LobbyAppCalls_FreePresence(LobbySystem *lobby)
+{
+    if (lobby != nullptr) {
+        LobbySystem_FreePresence(lobby);
+    }
+}
+
+u32 LobbyAppCalls_IsDataCorrupted(LobbySystem *lobby)
+{
+    return lobby != nullptr ? LobbySystem_IsDataCorrupted(lobby) : 0;
 }
 
 s32 LobbyAppCalls_GetClientErrorNumber(LobbySystem *)

@@ -1,9 +1,8 @@
 #pragma once
 // What the sub-application manager and the entry and exit screens use of
 // the lobby system record and the lobby service client, in one place:
-// each call forwards to its owner. Until the owners' records are joined
-// here they do the least: no layout, never closed, an empty own profile,
-// the place published at once.
+// each call forwards to its owner. Without a lobby record (null) each
+// gives its empty value: no layout, never closed, no profile.
 //
 // Main thread. Sources: lobby_app_calls.cpp.
 #include "zul/types.h"

@@ -348,7 +348,7 @@ void FreeBlocks(LobbySubAppManager *m)
 
 } // namespace
 
-LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, u64 *entryTime, LobbySystem *lobby,
+LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, s64 *entryTime, LobbySystem *lobby,
     u32 heapId)
 {
     auto *m = static_cast<LobbySubAppManager *>(Heap_AllocFromHead(heapId, sizeof(LobbySubAppManager)));
@@ -377,8 +377,11 @@ void LobbySubAppManager_Delete(LobbySubAppManager *manager)
         return;
     }
     if (manager->process != nullptr) {
-        // A screen still running frees what it made first.
-        Process_End(manager->process);
+        // A screen still running frees what it made first; one never run
+        // has made nothing.
+        if (manager->process->state != PROCESS_STATE_LOAD_OVERLAY) {
+            Process_End(manager->process);
+        }
         Process_Free(manager->process);
         manager->process = nullptr;
     }

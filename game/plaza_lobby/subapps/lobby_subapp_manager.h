@@ -109,11 +109,11 @@ struct LobbySubAppManager {
     u16 heapId;
     LobbySystem *lobby;
     SaveData *save;
-    u64 *entryTime; // the overworld's entry-time store
+    s64 *entryTime; // the overworld's entry-time store
 };
 
 // All 13 blocks made at once; null (nothing kept) without memory.
-LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, u64 *entryTime, LobbySystem *lobby,
+LobbySubAppManager *LobbySubAppManager_Create(u32 skipQuestion, SaveData *save, s64 *entryTime, LobbySystem *lobby,
     u32 heapId);
 // Ends a screen still running, then frees the blocks and the manager.
 void LobbySubAppManager_Delete(LobbySubAppManager *manager);

@@ -613,7 +613,7 @@ s32 ScriptCmd_CheckLobbyTimeElapsed(ScriptContext *context)
     if (ScriptContext_HasEnded(context) || context->fieldSystem == nullptr) {
         return 0;
     }
-    const s64 left = static_cast<s64>(context->fieldSystem->plazaLeftSeconds);
+    const s64 left = context->fieldSystem->plazaLeftSeconds;
     const s64 now = Clock_GetSeconds();
     // The same second is no time at all, not a turn of the clock.
     const s64 since = now >= left ? now - left : Clock_SecondsBetween(left, now);

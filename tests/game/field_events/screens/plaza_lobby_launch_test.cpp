@@ -4,7 +4,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/plaza_lobby/plaza_lobby.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "support/assert_counter.h"
 #include "support/field_frame.h"
 
@@ -81,7 +81,7 @@ TEST_F(PlazaLobbyLaunch, TheLobbyRunsAsTheFieldsChildAndTheTaskEndsAfterIt)
     EXPECT_EQ(sArgs.entryTimeStore, &fieldSystem_.plazaLeftSeconds) << "the 64-bit store, not a 32-bit word";
     EXPECT_EQ(sArgs.save, fieldSystem_.saveData);
     EXPECT_EQ(sArgs.skipQuestion, 0x1234u);
-    EXPECT_EQ(fieldSystem_.plazaLeftSeconds, 4321u) << "only the lobby writes the entry time, not the launch at its end";
+    EXPECT_EQ(fieldSystem_.plazaLeftSeconds, 4321) << "only the lobby writes the entry time, not the launch at its end";
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldHeap);
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD_TASKS), tasksHeap);
     EXPECT_EQ(asserts.count(), 0);

@@ -215,7 +215,7 @@ protected:
     test::TempDir dir_;
     std::optional<test::LoadedFonts> fonts_;
     SaveData *save_ = nullptr;
-    u64 entryTime_ = 0;
+    s64 entryTime_ = 0;
     LobbyEntryArgs entry_ {};
     LobbyLeaveArgs leave_ {};
     Process *screen_ = nullptr;
@@ -256,8 +256,8 @@ TEST_F(LobbyScreenTest, EntryAsksUnlessToldToSkipThenConnectsAndNotesTheTime)
         gScript.running = 1;
         ASSERT_TRUE(RunToEnd());
         EXPECT_EQ(entry_.entered, 1u);
-        EXPECT_GE(static_cast<s64>(entryTime_), before);
-        EXPECT_LE(static_cast<s64>(entryTime_), Clock_GetSeconds());
+        EXPECT_GE(entryTime_, before);
+        EXPECT_LE(entryTime_, Clock_GetSeconds());
         EXPECT_EQ(gScores, std::vector<u32> { LOBBY_ENTRY_SCORE_EVENT });
         EXPECT_FALSE(Called("disconnect")) << "the link outlives a successful entry";
         EXPECT_EQ(gScript.presence, 1u);
@@ -273,7 +273,7 @@ TEST_F(LobbyScreenTest, DecliningTheQuestionConnectsNothingAndEndsNotEntered)
     EXPECT_EQ(entry_.entered, 0u);
     EXPECT_EQ(gScript.starts, 0u);
     EXPECT_TRUE(gScript.calls.empty());
-    EXPECT_EQ(entryTime_, 0u);
+    EXPECT_EQ(entryTime_, 0);
 }
 
 TEST_F(LobbyScreenTest, AnErrorInTheFrameTheLoginCompletesShowsTheErrorNotTheRoomWait)
@@ -362,7 +362,7 @@ TEST_F(LobbyScreenTest, ErrorsShowTheirEntryAndNumberAndOfferARetryUnlessFatal)
         gScript.exists = 0;
         ASSERT_TRUE(RunToEnd());
         EXPECT_EQ(entry_.entered, 0u);
-        EXPECT_EQ(entryTime_, 0u);
+        EXPECT_EQ(entryTime_, 0);
         EXPECT_EQ(gScript.presence, 0u);
     }
 }

@@ -142,7 +142,7 @@ int Walk()
     LobbyScreens_SetLobbyForTests(&kLobby);
     int failures = 0;
 
-    u64 entryTime = 0;
+    s64 entryTime = 0;
     LobbyEntryArgs entry { save, nullptr, 0, &entryTime, 0 };
     gScreen = Process_Create(&LobbyEntry_ProcessTemplate, &entry, HEAP_ID_APPLICATION);
     if (!RunToMessage(695, 17) || !RunUntil([] { return View().yesNo != 0; })) {

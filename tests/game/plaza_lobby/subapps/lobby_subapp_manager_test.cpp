@@ -6,9 +6,16 @@
 #include "game/minigames/lobby_attractions.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
+#include "game/plaza_lobby/system/lobby_system.h"
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "support/archive_builder.h"
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +109,7 @@ protected:
     }
 
     u32 free_ = 0;
-    u64 entryTime_ = 0;
+    s64 entryTime_ = 0;
     LobbySubAppManager *manager_ = nullptr;
 };
 
@@ -246,3 +253,58 @@ TEST_F(LobbySubAppManagerTest, WithoutRoomForEveryBlockNoManagerIsMade)
 }
 
 } // namespace
+
+// Over the visit's own lobby record.
+class LobbySubAppManagerWithLobbyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        ASSERT_NE(save_, nullptr);
+        SysTask_InitSystemLists();
+        std::vector<u8> words(1'000 * 4, 0);
+        test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ words }));
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kHeap, LOBBY_SYSTEM_HEAP_SIZE), 0u);
+        lobby_ = LobbySystem_Create(save_, kHeap);
+        ASSERT_NE(lobby_, nullptr);
+        gRun = {};
+        OverrideAll(std::make_integer_sequence<u32, LOBBY_SUBAPP_COUNT> {});
+        manager_ = LobbySubAppManager_Create(0, save_, &entryTime_, lobby_, kHeap);
+        ASSERT_NE(manager_, nullptr) << "the whole visit fits the lobby's heap";
+    }
+    void TearDown() override
+    {
+        LobbySubAppManager_Delete(manager_);
+        if (lobby_ != nullptr) {
+            LobbySystem_Delete(lobby_);
+        }
+        for (u32 n = 0; n < LOBBY_SUBAPP_COUNT; n++) {
+            LobbySubAppManager_SetTemplateForTests(n, nullptr);
+        }
+        Heap_Destroy(kHeap);
+    }
+
+    test::TempDir dir_;
+    SaveData *save_ = nullptr;
+    LobbySystem *lobby_ = nullptr;
+    s64 entryTime_ = 0;
+    LobbySubAppManager *manager_ = nullptr;
+};
+
+TEST_F(LobbySubAppManagerWithLobbyTest, AMinigamesItemAndResultGoBackIntoTheOwnProfile)
+{
+    LobbySystem_SetItem(lobby_, 7);
+    gRun.plazaExits = { LOBBY_PLAZA_EXIT_BALLOON_POP };
+    LobbySubAppManager_Start(manager_, LOBBY_SUBAPP_ENTRY);
+    bool ended = false;
+    for (int frame = 0; frame < 100 && !ended; frame++) {
+        ended = LobbySubAppManager_Update(manager_) != 0;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(gRun.minigame.item, 7) << "the own item at the start";
+    EXPECT_EQ(gRun.minigame.lobby, lobby_);
+    EXPECT_EQ(gRun.minigame.save, save_);
+    EXPECT_EQ(LobbyProfile_GetItem(LobbySystem_GetOwnProfile(lobby_)), 20u) << "the minigame's item stored back";
+    EXPECT_EQ(LobbySystem_GetSubAppResult(lobby_), 3u);
+    EXPECT_EQ(LobbySystem_IsDataCorrupted(lobby_), 0u);
+}
