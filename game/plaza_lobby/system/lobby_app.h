@@ -12,7 +12,7 @@ struct SaveData;
 
 // Filled by the overworld before it starts the application.
 struct LobbyAppArgs {
-    u64 *entryTimeStore; // the connect screen stores the server's seconds here
+    s64 *entryTimeStore; // the connect screen stores the server's seconds here
     SaveData *save;
     u32 skipQuestion;    // nonzero skips the connect question
 };

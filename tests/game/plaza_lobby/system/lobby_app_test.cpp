@@ -42,7 +42,7 @@ protected:
 
 TEST_F(LobbyAppTest, TheVisitFitsItsHeapAndItsExitLeavesNothing)
 {
-    u64 entryTime = 0;
+    s64 entryTime = 0;
     LobbyAppArgs args { &entryTime, save_, 0 };
     Process *process = Process_Create(&LobbyApp_ProcessTemplate, &args, HEAP_ID_APPLICATION);
     ASSERT_NE(process, nullptr);
@@ -64,7 +64,7 @@ TEST_F(LobbyAppTest, TheVisitFitsItsHeapAndItsExitLeavesNothing)
 
 TEST_F(LobbyAppTest, AVisitWithoutItsRecordEndsAtOnce)
 {
-    u64 entryTime = 0;
+    s64 entryTime = 0;
     LobbyAppArgs args { &entryTime, save_, 0 };
     // A client left over from elsewhere keeps the record from being made.
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 90, 0x8000), 0);
