@@ -72,6 +72,7 @@
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
 #include "game/online_club/online_club_session.h"
+#include "game/plaza_lobby/system/lobby_system.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/link/mixing/record_mix_corner.h"
@@ -128,6 +129,8 @@
 #include "port/port_lobby.h"
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
+#include "game/minigames/lobby_attractions.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_shutdown.h"
 
@@ -647,6 +650,10 @@ const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemp
     GroupExchangeStartChild, GroupExchangePartyMenu, GroupExchangeReadPartyMenu, GroupExchangeSummary,
     GroupExchangeFreeArgs };
 
+// The plaza's boards and minigames, a module above the lobby's manager.
+const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
+    &LobbyBallToss_ProcessTemplate, &LobbyBounce_ProcessTemplate, &LobbyBalloonPop_ProcessTemplate };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -679,6 +686,11 @@ void Port_OpenDoors()
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
     PortLobby_Configure(SIM_GetOptions());
+    LobbySubAppManager_SetAttractions(&kLobbyAttractions);
+    // The plaza publishes the same presence record as the online club.
+    LobbySystem_SetPresenceCalls(
+        [](const TrainerInfo *info, u32 heapId) -> void * { return OnlineStatus_New(info, heapId); },
+        [](void *record) { OnlineStatus_Free(static_cast<OnlineStatusRecord *>(record)); });
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();

@@ -2300,3 +2300,67 @@ void Comm_HaltOnOnlineError(s32 code)
     ErrorScreen_ShowLinkError(HEAP_ID_SYSTEM, 5, static_cast<u32>(shown));
     Comm_StopUpdate();
 }
+
+u32 CommState_IsLobbyLoginDone()
+{
+    return sContext != nullptr && IsLobby() && sContext->lobbyConnected != 0 ? 1 : 0;
+}
+
+u32 CommState_IsLobbyRunning()
+{
+    if (sContext == nullptr || !IsLobby()) {
+        return 0;
+    }
+    switch (sContext->state) {
+    case CommStateId::LobbyReady:
+    case CommStateId::RoomJoin:
+    case CommStateId::RoomWait:
+    case CommStateId::RoomLeave:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+u32 CommState_IsLobbyError()
+{
+    return CommState_IsLobbyFailed();
+}
+
+u32 CommState_GetErrorRecord(s32 *code, s32 *type)
+{
+    if (sContext == nullptr || sContext->state != CommStateId::OnlineError) {
+        return 0;
+    }
+    if (code != nullptr) {
+        *code = sContext->onlineError[0];
+    }
+    if (type != nullptr) {
+        *type = sContext->onlineError[1];
+    }
+    return 1;
+}
+
+void CommState_StartDisconnect()
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    switch (sContext->state) {
+    case CommStateId::LobbyLeave:
+    case CommStateId::LobbyLeaveWait:
+    case CommStateId::EndWait:
+    case CommStateId::Teardown:
+        return;
+    default:
+        break;
+    }
+    // A lobby that logged in and has not failed says goodbye to the service;
+    // anything else has nobody to tell.
+    if (IsLobby() && sContext->lobbyConnected != 0 && sContext->state != CommStateId::OnlineError
+        && sContext->state != CommStateId::LobbyFailed) {
+        Set(CommStateId::LobbyLeave, 0);
+        return;
+    }
+    CommState_EndOnline();
+}
