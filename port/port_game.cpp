@@ -68,6 +68,7 @@
 #include "game/online/companion/companion_gift_app.h"
 #include "game/online/facility_room/battle_room_app.h"
 #include "game/online/gift/gift_reception.h"
+#include "game/online/mail/mail_settings.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
@@ -678,6 +679,7 @@ void Port_OpenDoors()
     Online_RegisterDriverStart(CommWireless_StartDriver);
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
+    MailAddress_SetParts(SIM_GetOptions()->onlineMailPrefix, SIM_GetOptions()->onlineMailDomain);
     PortLobby_Configure(SIM_GetOptions());
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
@@ -731,6 +733,8 @@ void Port_InstallGame()
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     MainMenu_SetGiftApp(&GiftReception_ProcessTemplate);
     MainMenu_SetCompanionApp(&CompanionGiftApp_ProcessTemplate);
+    MainMenu_SetMailApp(&MailSettingsApp);
+    MailSettingsApp_SetOnlineMark([](SaveData *save) { SystemFlags_SetOnlineConnected(SaveData_GetVarsFlags(save)); });
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
