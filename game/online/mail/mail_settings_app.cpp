@@ -113,7 +113,7 @@ void TookPassword(MailSettingsContext *context)
 
 void TookClub(MailSettingsContext *context)
 {
-    if (Comm_IsOnlineProfileValid(context->save) != 0) {
+    if (MailSettingsScreens_Library()->profileValid(context->save) != 0) {
         if (sMarkOnline != nullptr) {
             sMarkOnline(context->save);
         }

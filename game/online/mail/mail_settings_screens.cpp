@@ -67,6 +67,7 @@ const MailScreensLibrary kLibrary = {
     TradeExchangeClient_SetProfile,
     HLXi_CheckLinkLost,
     SaveData_Save,
+    Comm_IsOnlineProfileValid,
 };
 const MailScreensLibrary *sLibrary = &kLibrary;
 
@@ -159,7 +160,7 @@ s32 FirstState(MailScreens *s)
         return back;
     }
     if (back == MAIL_STATE_CONNECT) {
-        if (Comm_IsOnlineProfileValid(s->context->save) == 0) {
+        if (sLibrary->profileValid(s->context->save) == 0) {
             return MAIL_STATE_MENU;
         }
         WirelessIcon_Show();

@@ -50,6 +50,7 @@ struct MailScreensLibrary {
     void (*clientSetProfile)(const u8 *profile, u8 *reply);
     u32 (*checkLinkLost)();
     s32 (*save)(SaveData *save);
+    u32 (*profileValid)(SaveData *save);
 };
 // Null restores the real ones.
 void MailSettingsScreens_SetLibraryForTests(const MailScreensLibrary *library);

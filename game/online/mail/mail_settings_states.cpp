@@ -465,7 +465,7 @@ s32 ConfirmConnect(MailScreens *s)
     }
     if (answer == 0) {
         WaitThen(s, MAIL_STATE_MENU);
-    } else if (Comm_IsOnlineProfileValid(s->context->save) != 0) {
+    } else if (L().profileValid(s->context->save) != 0) {
         WaitThen(s, MAIL_STATE_CONNECT);
     } else {
         SetNextApp(s, MAIL_APP_CLUB, MAIL_STATE_CONNECT, MAIL_STATE_LEAVE);
