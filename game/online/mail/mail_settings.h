@@ -129,5 +129,8 @@ extern const ProcessTemplate MailSettingsApp;
 // Sets the event flag of a player who has been online (2444) after the club
 // application gave a valid profile; the port registers it at start-up.
 void MailSettingsApp_SetOnlineMark(void (*mark)(SaveData *save));
+// Another process in the keypads' place (their CodeInputArgs as its
+// argument); null restores the keypad.
+void MailSettingsApp_SetKeypadForTests(const ProcessTemplate *keypad);
 // The same exit alone: releases everything and queues the title screen.
 s32 MailSettingsApp_Exit(Process *process, u32 *subState);

@@ -34,6 +34,7 @@ constexpr u8 kSleepMask = 4;
 constexpr u16 kEnd = 0xFFFF;
 
 void (*sMarkOnline)(SaveData *save) = nullptr;
+const ProcessTemplate *sKeypad = &CodeInputApp;
 
 enum Step : u32 {
     STEP_LOAD_ONLINE = 0,
@@ -188,8 +189,9 @@ u32 Start(MailSettingsContext *context)
     context->argument = app.build(context);
     context->running = index;
     context->next = MAIL_APP_NONE;
+    const ProcessTemplate *process = app.process == &CodeInputApp ? sKeypad : app.process;
     context->process = context->argument != nullptr
-        ? Process_Create(app.process, context->argument, MAIL_SETTINGS_HEAP)
+        ? Process_Create(process, context->argument, MAIL_SETTINGS_HEAP)
         : nullptr;
     if (context->process == nullptr) {
         // Out of memory: the sequence cannot go on.
@@ -303,6 +305,11 @@ s32 MailSettingsApp_Exit(Process *process, u32 *)
     Heap_Destroy(MAIL_SETTINGS_HEAP);
     Main_SetNextProcess(0, &TitleScreen_ProcessTemplate);
     return 1;
+}
+
+void MailSettingsApp_SetKeypadForTests(const ProcessTemplate *keypad)
+{
+    sKeypad = keypad != nullptr ? keypad : &CodeInputApp;
 }
 
 void MailSettingsApp_SetOnlineMark(void (*mark)(SaveData *save))

@@ -29,6 +29,8 @@
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
 
+#include "mail_data.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,8 +41,6 @@
 #include <vector>
 
 namespace {
-
-constexpr u32 kNoticeLines = 9;
 
 // The service as the screens see it through the library.
 struct Reply {
@@ -175,37 +175,6 @@ u32 Msg(u32 bank, u32 entry)
     return bank << 16 | entry;
 }
 
-void WriteData()
-{
-    test::WriteLetterFontArchive();
-    test::WriteWindowFrameArchive();
-    std::map<u32, std::vector<u8>> banks = test::TitleMessageBanks();
-    auto texts = [](u32 count, const char *prefix) {
-        std::vector<test::Codes> entries;
-        for (u32 i = 0; i < count; i++) {
-            entries.push_back(test::GameText(prefix + std::to_string(i)));
-        }
-        return entries;
-    };
-    std::vector<test::Codes> main = texts(60, "M");
-    test::Codes notice;
-    for (u32 i = 0; i < kNoticeLines; i++) {
-        const test::Codes line = test::GameChars("Line" + std::to_string(i));
-        notice.insert(notice.end(), line.begin(), line.end());
-        if (i + 1 < kNoticeLines) {
-            notice.push_back(0xE000);
-        }
-    }
-    notice.push_back(0xFFFF);
-    main[44] = notice;
-    banks[358] = test::BuildMessageBank(main, 0x1358);
-    banks[671] = test::BuildMessageBank(texts(180, "S"), 0x1671);
-    banks[674] = test::BuildMessageBank(texts(4, "C"), 0x1674);
-    banks[695] = test::BuildMessageBank(texts(30, "E"), 0x1695);
-    banks[412] = test::BuildMessageBank(texts(4, "X"), 0x1412);
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-}
-
 std::vector<u16> Digits(const std::string &digits)
 {
     std::vector<u16> out;
@@ -243,7 +212,7 @@ protected:
 
     void SetUp() override
     {
-        WriteData();
+        test::WriteMailData();
         save_ = test::StartSaveContainer();
         MailBlock_Erase(save_); // a row before may have saved one
         Font_InitManager();
