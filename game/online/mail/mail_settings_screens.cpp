@@ -13,6 +13,7 @@
 #include "game/online/trade/trade_exchange_client.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
@@ -192,6 +193,9 @@ s32 Init(Process *process, u32 *)
     s->words = StringTemplate_NewEx(11, 64, MAIL_SCREENS_HEAP);
     s->text = String_New(kStringSize, MAIL_SCREENS_HEAP);
     SetUpGraphics(s);
+    // A keypad leaves the main engine below.
+    System_SetTopScreen(0);
+    Display_ApplyScreenSwap();
     s->state = FirstState(s);
     sRunning = s;
     sLastState = s->state;
@@ -303,6 +307,7 @@ bool MailScreens_Printed(MailScreens *s)
         return false;
     }
     s->printerId = MAIL_NO_PRINTER;
+    Window_PutAndCopy(&s->message);
     return true;
 }
 

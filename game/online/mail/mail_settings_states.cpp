@@ -284,6 +284,38 @@ s32 DeleteRegistration(MailScreens *s)
 
 // --- the notice ---
 
+constexpr u16 kArrowX = 228;
+constexpr u16 kArrowWidth = 9;
+constexpr u32 kBlinkFrames = 8;
+
+// An arrow of five rows at (kArrowX, y), pointing up or down; the second
+// frame of the blink draws it one row shorter, in the shadow colour.
+void DrawArrow(Window *window, u16 y, bool up, bool shown, u32 blink)
+{
+    Window_FillRectWithColor(window, 15, kArrowX, y, kArrowWidth, 6);
+    if (!shown) {
+        return;
+    }
+    const u8 colour = blink == 0 ? 1 : 2;
+    const u16 rows = blink == 0 ? 5 : 4;
+    for (u16 row = 0; row < rows; row++) {
+        const u16 half = up ? row : static_cast<u16>(rows - 1 - row);
+        Window_FillRectWithColor(window, colour, static_cast<u16>(kArrowX + 4 - half), static_cast<u16>(y + row),
+            static_cast<u16>(half * 2 + 1), 1);
+    }
+}
+
+void DrawArrows(MailScreens *s)
+{
+    if (!Window_IsInUse(&s->noticeUpper)) {
+        return;
+    }
+    const u32 blink = (s->noticeBlink / kBlinkFrames) % 2;
+    DrawArrow(&s->noticeUpper, 2, true, s->noticeFirst > 0, blink);
+    DrawArrow(&s->noticeUpper, 86, false, s->noticeFirst + kNoticeLinesShown < s->noticeCount, blink);
+    Window_PutAndCopy(&s->noticeUpper);
+}
+
 void DrawNotice(MailScreens *s)
 {
     if (!Window_IsInUse(&s->noticeUpper)) {
@@ -298,6 +330,7 @@ void DrawNotice(MailScreens *s)
         }
     }
     Window_PutAndCopy(&s->noticeUpper);
+    DrawArrows(s);
     Window_FillColor(&s->noticeLower, 15);
     if (s->noticeChoosing != 0) {
         static const u32 kChoices[2] = { 42, 43 };
@@ -351,6 +384,9 @@ bool LastLineShown(const MailScreens *s)
 // -1 while reading, 0 declined, 1 agreed.
 s32 StepNotice(MailScreens *s)
 {
+    if (++s->noticeBlink % kBlinkFrames == 0) {
+        DrawArrows(s);
+    }
     const u32 keys = Input_NewKeys();
     const u32 repeat = Input_RepeatKeys();
     if (s->noticeChoosing != 0) {

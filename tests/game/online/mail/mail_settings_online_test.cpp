@@ -15,6 +15,8 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
@@ -157,6 +159,9 @@ int RunApp(const ssltest::ServiceFiles &files, Player player, std::deque<std::st
     test::WriteMailData();
     test::WriteWirelessIconData();
     SaveData *save = test::StartSaveContainer();
+    // The task lists and printers the program's start-up makes.
+    SysTask_InitSystemLists();
+    TextPrinter_ResetSlots();
     Font_InitManager();
     Font_Load(0, HEAP_ID_APPLICATION);
     Font_Load(1, HEAP_ID_APPLICATION);

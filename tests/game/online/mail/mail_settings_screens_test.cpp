@@ -30,6 +30,7 @@
 #include "support/title_data_tree.h"
 
 #include "mail_data.h"
+#include "mail_fake_service.h"
 
 #include <gtest/gtest.h>
 
@@ -42,137 +43,22 @@
 
 namespace {
 
-// The service as the screens see it through the library.
-struct Reply {
-    s32 result = 0;
-    s32 word = 0;
-    s32 mail = 0;
-    bool silent = false;
-    u32 bytes = 8; // written into the reply
-};
-
-struct FakeService {
-    u32 connectStatus = HLX_INTERNET_CONNECTED;
-    u32 authResult = HLX_ACCOUNT_SUCCEEDED;
-    s32 errorCode = 0;
-    u32 errorType = 0;
-    std::deque<Reply> replies;
-    s32 saveResult = SAVE_RESULT_SUCCESS;
-    bool profileValid = true;
-    // What happened.
-    std::vector<std::vector<u8>> sent;
-    s32 halted = 0;
-    u32 cleanups = 0;
-    u32 resets = 0;
-    u32 saves = 0;
-    bool busy = false;
-    bool silent = false;
-    Reply current;
-    u8 *replyAt = nullptr;
-    s32 result = 0;
-};
-FakeService sService;
-
-void InitConnect(HlxInternetConnect *, u32, u32, u32) {}
-void SelectAuth(u32) {}
-void ConnectAsync() {}
-void ProcessConnect() {}
-u32 ConnectDone()
-{
-    return 1;
-}
-u32 ConnectStatus()
-{
-    return sService.connectStatus;
-}
-void Cleanup()
-{
-    sService.cleanups++;
-}
-u32 StartAuth()
-{
-    return 1;
-}
-u32 ProcessAuth()
-{
-    return sService.authResult;
-}
-u32 LastError(s32 *code, u32 *type)
-{
-    *code = sService.errorCode;
-    *type = sService.errorType;
-    return 1;
-}
-u32 ClearError()
-{
-    return 1;
-}
-void Halt(s32 code)
-{
-    sService.halted = code;
-}
-void ClientInit(s32, u64) {}
-void ClientReset()
-{
-    sService.resets++;
-    sService.busy = false;
-}
-void ClientPoll()
-{
-    if (!sService.busy || sService.current.silent) {
-        return;
-    }
-    sService.busy = false;
-    sService.result = sService.current.result;
-    if (sService.current.result == 0) {
-        u8 bytes[8];
-        for (u32 i = 0; i < 4; i++) {
-            bytes[i] = static_cast<u8>(static_cast<u32>(sService.current.word) >> (8 * i));
-            bytes[4 + i] = static_cast<u8>(static_cast<u32>(sService.current.mail) >> (8 * i));
-        }
-        std::memcpy(sService.replyAt, bytes, std::min<u32>(sService.current.bytes, 8));
-    }
-}
-s32 ClientIdle()
-{
-    return sService.busy ? 0 : 1;
-}
-s32 ClientResult()
-{
-    return sService.result;
-}
-void SetProfile(const u8 *profile, u8 *reply)
-{
-    sService.sent.emplace_back(profile, profile + MAIL_PROFILE_SIZE);
-    sService.current = sService.replies.empty() ? Reply {} : sService.replies.front();
-    if (!sService.replies.empty()) {
-        sService.replies.pop_front();
-    }
-    sService.replyAt = reply;
-    sService.busy = true;
-}
-u32 LinkLost()
-{
-    return 0;
-}
-s32 Save(SaveData *save)
-{
-    sService.saves++;
-    return sService.saveResult == SAVE_RESULT_SUCCESS ? SaveData_Save(save) : sService.saveResult;
-}
-
-u32 ProfileValid(SaveData *)
-{
-    return sService.profileValid ? 1 : 0;
-}
-
-const MailScreensLibrary kFake = { InitConnect, SelectAuth, ConnectAsync, ProcessConnect, ConnectDone, ConnectStatus,
-    Cleanup, StartAuth, ProcessAuth, LastError, ClearError, Halt, ClientInit, ClientReset, ClientPoll, ClientIdle,
-    ClientResult, SetProfile, LinkLost, Save, ProfileValid };
+using namespace mailtest;
 
 u32 Msg(u32 bank, u32 entry)
 {
     return bank << 16 | entry;
+}
+
+// Half-width digits as '0'-'9', anything else as '.'.
+std::string Ascii(const String *text)
+{
+    std::string out;
+    const u16 *chars = String_GetChars(text);
+    for (u32 i = 0; chars != nullptr && i < String_GetLength(text); i++) {
+        out += chars[i] >= 289 && chars[i] <= 298 ? static_cast<char>('0' + chars[i] - 289) : '.';
+    }
+    return out;
 }
 
 std::vector<u16> Digits(const std::string &digits)
@@ -200,6 +86,7 @@ struct Walk {
     std::vector<s32> states;  // every state entered
     u32 clubRuns = 0;
     u32 menus = 0; // times the menu opened
+    std::string shownText; // the address message as formatted
     bool ended = false;
 };
 
@@ -313,6 +200,9 @@ protected:
                     }
                 }
                 Frame(process, ended, keys);
+                if (!ended && s != nullptr && s->text != nullptr && (MailSettingsScreens_GetLastMessage() & 0xFFFF) == 41) {
+                    walk.shownText = Ascii(s->text);
+                }
             }
             Process_Free(process);
             const std::vector<u32> shown = MailSettingsScreens_TakeMessages();
@@ -506,6 +396,10 @@ TEST_F(MailScreensTest, TheAddressIsShownOnlyWithItsPassword)
         EXPECT_EQ(walk.keypads, (std::vector<u32> { 4 }));
         EXPECT_EQ(Shown(walk, Msg(358, 41)), right) << typed;
         EXPECT_EQ(Shown(walk, Msg(358, 40)), !right) << typed;
+        EXPECT_EQ(walk.shownText.find("0012.5678.9098"), std::string::npos) << walk.shownText;
+        if (right) {
+            EXPECT_NE(walk.shownText.find("0012.3456.7890.9876"), std::string::npos) << walk.shownText;
+        }
         EXPECT_TRUE(sService.sent.empty());
     }
 }
