@@ -29,7 +29,7 @@ std::vector<u16> Entry(const std::string &digits)
     return out;
 }
 
-struct ContextTest : testing::Test {
+struct MailContextTest : testing::Test {
     MailSettingsContext context {};
     void SetUp() override
     {
@@ -42,7 +42,7 @@ struct ContextTest : testing::Test {
 } // namespace
 
 // Each row types one entry after the rows before it in the same context.
-TEST_F(ContextTest, AddressEntriesAreTakenFirstThenComparedAndADifferenceStartsAgain)
+TEST_F(MailContextTest, AddressEntriesAreTakenFirstThenComparedAndADifferenceStartsAgain)
 {
     struct Row {
         const char *typed;
@@ -68,7 +68,7 @@ TEST_F(ContextTest, AddressEntriesAreTakenFirstThenComparedAndADifferenceStartsA
     EXPECT_STREQ(address, "z5555666677778888@post.zirbel.test");
 }
 
-TEST_F(ContextTest, SixteenZerosAndTheEmptyEntryAreAllZero)
+TEST_F(MailContextTest, SixteenZerosAndTheEmptyEntryAreAllZero)
 {
     EXPECT_EQ(MailAddress_IsAllZero(Entry("0000000000000000").data()), 1u);
     EXPECT_EQ(MailAddress_IsAllZero(Entry("").data()), 1u);
@@ -76,7 +76,7 @@ TEST_F(ContextTest, SixteenZerosAndTheEmptyEntryAreAllZero)
     EXPECT_EQ(MailAddress_IsAllZero(Entry("1000000000000000").data()), 0u);
 }
 
-TEST_F(ContextTest, TheConfirmationKeepsTheLastFourDigitsAndThePasswordAllFour)
+TEST_F(MailContextTest, TheConfirmationKeepsTheLastFourDigitsAndThePasswordAllFour)
 {
     MailSettingsContext_TakeConfirmEntry(&context, Entry("1234567").data());
     EXPECT_EQ(MailSettingsContext_GetMailCode(&context), 4567u);
@@ -148,7 +148,7 @@ TEST(MailAddress, PrefixAndDomainSettingsKeepTheAddressWithinTheBlock)
     MailAddress_SetParts(nullptr, nullptr);
 }
 
-TEST_F(ContextTest, TheProfileRecordAndTheStoredRegistrationHaveTheirBytes)
+TEST_F(MailContextTest, TheProfileRecordAndTheStoredRegistrationHaveTheirBytes)
 {
     test::TempDir dir;
     context.save = test::StartSaveContainer();

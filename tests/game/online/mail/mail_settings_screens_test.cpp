@@ -22,7 +22,6 @@
 #include "auth/hlx_internet.h"
 
 #include "support/input_registers.h"
-#include "support/pxi_channel.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -105,7 +104,6 @@ protected:
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
         Font_Load(1, HEAP_ID_APPLICATION);
-        test::StartPxiChannel();
         test::ReleaseAllInput();
         Input_Init();
         SysTask_InitSystemLists();
