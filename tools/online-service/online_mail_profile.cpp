@@ -21,6 +21,7 @@ std::string sMailPath;
 std::map<int, unsigned> sWaiting; // pid -> the four digits mailed
 std::mt19937 sRandom { 271 };
 bool sConfirmScripted = false;
+bool sConfirmExits = false;
 uint32_t sConfirmWords[2] = {};
 
 unsigned Read16(const std::string &body, size_t at)
@@ -45,6 +46,10 @@ bool MailProfileOption(const std::string &option, const char *value)
 {
     if (option == "--exchange-mail") {
         sMailPath = value;
+        return true;
+    }
+    if (option == "--exchange-mail-confirm" && std::string(value) == "exit") {
+        sConfirmExits = true;
         return true;
     }
     if (option == "--exchange-mail-confirm") {
@@ -79,6 +84,9 @@ bool MailProfileServe(int pid, const std::string &body, std::string *reply)
         return true;
     }
     auto waiting = sWaiting.find(pid);
+    if (sConfirmExits) {
+        std::_Exit(0); // the service vanishes between the registration and the confirmation
+    }
     if (sConfirmScripted) {
         *reply = Words(sConfirmWords[0], sConfirmWords[1]);
     } else if (waiting == sWaiting.end()) {

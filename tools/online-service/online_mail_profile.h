@@ -10,7 +10,8 @@
 //   --exchange-mail FILE   mail requests are served so; each mailed code
 //       is appended to FILE as a line "PID ADDRESS CODE".
 //   --exchange-mail-confirm A,B   every confirmation is answered with the
-//       two words A and B instead (the refusals after a registration).
+//       two words A and B instead (the refusals after a registration);
+//       "exit" ends the service at the confirmation instead.
 // Other replies (the refusals' words, sizes, silence) come from
 // --exchange-reply setProfile=MODE as for every request.
 #include <string>

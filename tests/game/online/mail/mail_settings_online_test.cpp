@@ -227,6 +227,18 @@ bool Has(const std::string &out, const std::string &line)
 
 } // namespace
 
+std::vector<std::string> ServiceArgs(const ssltest::ServiceFiles &files, const std::vector<std::string> &more)
+{
+    char cwd[4096] = {};
+    sMailFile = std::string(getcwd(cwd, sizeof cwd)) + "/mailed.txt";
+    std::vector<std::string> trade = { "--exchange", std::to_string(kTrade), "--exchange-keys",
+        std::string(kSalt) + "," + std::to_string(kMultiplier) + "," + std::to_string(kAddend) + ","
+            + std::to_string(kMask),
+        "--exchange-mail", sMailFile };
+    trade.insert(trade.end(), more.begin(), more.end());
+    return test::RecorderWalkServiceArgs(files, kPorts, trade);
+}
+
 TEST(MailSettingsOnline, ARegistrationIsSavedAndLaterViewedChangedAndDeleted)
 {
     test::TempDir dir;
@@ -234,14 +246,7 @@ TEST(MailSettingsOnline, ARegistrationIsSavedAndLaterViewedChangedAndDeleted)
     std::remove("save.bin");
     test::WriteSavedGame(3, -1, 7, 9, 1);
     ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
-    char cwd[4096] = {};
-    sMailFile = std::string(getcwd(cwd, sizeof cwd)) + "/mailed.txt";
-    std::vector<std::string> args = test::RecorderWalkServiceArgs(files, kPorts,
-        { "--exchange", std::to_string(kTrade), "--exchange-keys",
-            std::string(kSalt) + "," + std::to_string(kMultiplier) + "," + std::to_string(kAddend) + ","
-                + std::to_string(kMask),
-            "--exchange-mail", sMailFile });
-    test::OnlineService service(args);
+    test::OnlineService service(ServiceArgs(files, {}));
     ASSERT_TRUE(service.Ready());
 
     // Register: the notice, the number twice, connect, the mailed code, the
@@ -286,3 +291,55 @@ TEST(MailSettingsOnline, ARegistrationIsSavedAndLaterViewedChangedAndDeleted)
     EXPECT_FALSE(Has(second.output, "message 358/40")) << second.output;
     EXPECT_EQ(Block(), "block \"\" setting 1 random 0 code 0 password 0");
 }
+
+// A service that answers what no service should, or vanishes: each row
+// ends in its message, the goodbye and the end of the sequence, the saved
+// mail block as it was (a registration only comes with state 24).
+struct HostileRow {
+    const char *name;
+    std::vector<std::string> serviceArgs;
+    const char *message;
+};
+
+class MailSettingsHostile : public testing::TestWithParam<HostileRow> {};
+
+TEST_P(MailSettingsHostile, EndsInItsMessageWithTheSavedBlockUnchanged)
+{
+    const HostileRow &row = GetParam();
+    test::TempDir dir;
+    setenv("ZUL_DNS_TEST_PORT", kDnsPort, 1);
+    test::WriteSavedGame(3, -1, 7, 9, 1);
+    const std::string before = Block();
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
+    test::OnlineService service(ServiceArgs(files, row.serviceArgs));
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult run = test::ForkRun(
+        [&] {
+            Player player;
+            player.rows = { 0 };
+            player.answers = { true, true, true };
+            return RunApp(files, player, { kNumber, kNumber, "mailed", kPassword });
+        },
+        120);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Has(run.output, row.message)) << row.message << "\n" << run.output;
+    EXPECT_TRUE(Has(run.output, "message 358/15") && Has(run.output, "message 358/16")) << run.output;
+    EXPECT_FALSE(Has(run.output, "message 358/24")) << run.output;
+    EXPECT_EQ(Block(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, MailSettingsHostile,
+    testing::Values(HostileRow { "Empty", { "--exchange-reply", "setProfile=size:0" }, "message 358/56" },
+        HostileRow { "SevenBytes", { "--exchange-reply", "setProfile=size:7" }, "message 358/56" },
+        HostileRow { "NineBytes", { "--exchange-reply", "setProfile=size:9" }, "message 358/56" },
+        HostileRow { "Huge", { "--exchange-reply", "setProfile=size:65535" }, "message 358/56" },
+        HostileRow { "WordZeroMailFour", { "--exchange-reply", "setProfile=words:0,4" }, "message 358/56" },
+        HostileRow { "WordThree", { "--exchange-reply", "setProfile=words:3,1" }, "message 358/56" },
+        HostileRow { "Refused", { "--exchange-reply", "setProfile=words:0,2" }, "message 671/173" },
+        HostileRow { "ConfirmRefused", { "--exchange-mail-confirm", "2,0" }, "message 671/176" },
+        HostileRow { "ConfirmOutsideTheTable", { "--exchange-mail-confirm", "0,7" }, "message 358/56" },
+        HostileRow { "Closed", { "--exchange-reply", "setProfile=close" }, "message 358/57" },
+        HostileRow { "Silent", { "--exchange-reply", "setProfile=silent" }, "message 358/56" },
+        HostileRow { "VanishedBeforeTheConfirmation", { "--exchange-mail-confirm", "exit" }, "message 358/57" }),
+    [](const testing::TestParamInfo<HostileRow> &info) { return std::string(info.param.name); });
