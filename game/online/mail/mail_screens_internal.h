@@ -1,7 +1,8 @@
 #pragma once
 // The screens' record and drawing calls, shared by the process and its
 // states. Internal to the mail settings module.
-// Sources: mail_settings_screens.cpp, mail_settings_states.cpp.
+// Sources: mail_settings_screens.cpp, mail_settings_states.cpp,
+// mail_screens_look.cpp.
 #include "game/online/mail/mail_settings.h"
 #include "game/online/mail/mail_settings_screens.h"
 
@@ -14,12 +15,23 @@
 
 struct BgConfig;
 struct StringTemplate;
+struct SysTask;
 struct WaitIcon;
 
 inline constexpr u8 MAIL_NO_PRINTER = 255;
 inline constexpr u16 MAIL_STANDARD_FRAME_TILE = 31;
 inline constexpr u8 MAIL_STANDARD_FRAME_PALETTE = 11;
 inline constexpr u32 MAIL_NOTICE_LINES = 32;
+
+inline constexpr u32 MAIL_CYCLE_ROWS = 21;
+
+struct MailColourCycle {
+    u16 rows[MAIL_CYCLE_ROWS][16];
+    SysTask *task;
+    u32 row;
+    s32 direction;
+    u32 tick;
+};
 
 enum MailBank : u32 {
     MAIL_BANK_DEFAULT = 0, // 358
@@ -73,6 +85,7 @@ struct MailScreens {
     u32 noticeChoosing;
     u32 noticeChoice;
     u32 noticeBlink;
+    MailColourCycle cycle;
 };
 
 String *MailScreens_NewEntry(MailScreens *s, u32 bank, u32 entry);
@@ -86,6 +99,9 @@ void MailScreens_ClearLarge(MailScreens *s);
 void MailScreens_CloseMenus(MailScreens *s);
 void MailScreens_EndNotice(MailScreens *s);
 void MailScreens_NoteExplained(s32 code);
+// Archive 92's backdrops and their colour cycle; stopped before the layers go.
+void MailScreens_LoadPictures(MailScreens *s);
+void MailScreens_StopPictures(MailScreens *s);
 const MailScreensLibrary *MailScreens_Lib();
 // One frame of the current state; 1 when the process is to end.
 s32 MailScreens_RunState(MailScreens *s);

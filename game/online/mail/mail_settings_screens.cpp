@@ -121,6 +121,7 @@ void SetUpGraphics(MailScreens *s)
         static_cast<u8>(style), MAIL_SCREENS_HEAP);
     Bg_ClearTilesRange(kLayer, 32, 0, MAIL_SCREENS_HEAP);
     ScreenWipe_SetBackdropColor(0);
+    MailScreens_LoadPictures(s);
     DrawTitle(s);
     AddWindow(s, &s->message, kMessageWindow);
     AddWindow(s, &s->large, kLargeWindow);
@@ -132,6 +133,7 @@ void SetUpGraphics(MailScreens *s)
 void FreeGraphics(MailScreens *s)
 {
     VBlank_SetCallback(nullptr, nullptr);
+    MailScreens_StopPictures(s);
     MailScreens_CloseMenus(s);
     MailScreens_EndNotice(s);
     MailScreens_ShowWaitIcon(s, false);

@@ -15,7 +15,8 @@
 // was confirmed and the password typed (state 24), or through the menu's
 // setting and delete.
 //
-// Main thread. Sources: mail_settings_screens.cpp, mail_settings_states.cpp.
+// Main thread. Sources: mail_settings_screens.cpp, mail_settings_states.cpp,
+// mail_screens_look.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

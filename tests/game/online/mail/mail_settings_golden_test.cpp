@@ -1,5 +1,6 @@
 // The mail settings as they look, against goldens composed by both
-// compositors: the menu without and with a registration, the notice
+// compositors over archive 92's striped backdrops: the menu without and
+// with a registration, the notice
 // scrolled with both arrows, the sixteen-digit keypad, the question after
 // the code was mailed, an online error window with its code, and the
 // address behind the password. One walk in a forked child over a scripted
@@ -26,6 +27,7 @@
 #include "support/fork_run.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
+#include "support/online_connect_data.h"
 #include "support/input_registers.h"
 #include "support/recorder_walk_scene.h"
 #include "support/save_fixture.h"
@@ -182,6 +184,7 @@ int Walk(const ssltest::ServiceFiles &files)
     test::WriteCodeKeypadGraphics();
     test::WriteTextSpriteCellArchive();
     test::WriteWirelessIconData();
+    test::WriteOnlineConnectArchive();
     SaveData *save = test::StartSaveContainer();
     MailBlock_Erase(save);
     // The task lists and printers the program's start-up makes.
