@@ -9,7 +9,9 @@
 #include "game/online/mail/mail_settings.h"
 
 #include "game/data/link/mail_block.h"
+#include "game/online/online_club_apps.h"
 #include "game/online/trade/trade_exchange_client.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/online/trade/web_request.h"
 #include "game/party_screens/code_keypad/code_keypad.h"
 #include "game/system/frame/main_loop.h"
@@ -151,7 +153,7 @@ std::vector<SimButton> Keys(const MailScreens *s, Player &player)
 
 // The application from the main menu's choice until its exit, with the
 // player's rows and answers; the messages it showed.
-int RunApp(const ssltest::ServiceFiles &files, Player player, std::deque<std::string> typed)
+int RunApp(const ssltest::ServiceFiles &files, Player player, std::deque<std::string> typed, bool profile = true)
 {
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
@@ -169,7 +171,9 @@ int RunApp(const ssltest::ServiceFiles &files, Player player, std::deque<std::st
         std::printf("failed at the console\n");
         return 2;
     }
-    test::SetOnlineProfile(save, kProfile);
+    if (profile) {
+        test::SetOnlineProfile(save, kProfile);
+    }
     WebRequestKeys keys {};
     std::strcpy(keys.salt, kSalt);
     keys.multiplier = kMultiplier;
@@ -200,6 +204,8 @@ int RunApp(const ssltest::ServiceFiles &files, Player player, std::deque<std::st
     for (u32 m : MailSettingsScreens_TakeMessages()) {
         std::printf("message %u/%u\n", m >> 16, m & 0xFFFF);
     }
+    std::printf("club runs %u, online mark %u\n", OnlineClubMatching_GetRuns(),
+        VarsFlags_CheckFlag(SaveData_GetVarsFlags(save), 2444) ? 1u : 0u);
     std::printf("ended %d title queued %d pid %u\n", ended ? 1 : 0,
         Main_GetCurrentProcess() == nullptr ? 1 : 0, SystemData_GetFirstProfileId(SaveData_GetSystemData(save)));
     Process_Free(app);
@@ -289,6 +295,33 @@ TEST(MailSettingsOnline, ARegistrationIsSavedAndLaterViewedChangedAndDeleted)
         EXPECT_TRUE(Has(second.output, line)) << line << "\n" << second.output;
     }
     EXPECT_FALSE(Has(second.output, "message 358/40")) << second.output;
+    EXPECT_EQ(Block(), "block \"\" setting 1 random 0 code 0 password 0");
+}
+
+// Without an online profile the sequencer lets the online library go, runs
+// the club's matching application and loads the library again for the
+// screens; a club that gave no profile leads back to the menu, unregistered.
+TEST(MailSettingsOnline, APlayerWithoutAProfileIsSentThroughTheClubFirst)
+{
+    test::TempDir dir;
+    setenv("ZUL_DNS_TEST_PORT", kDnsPort, 1);
+    test::WriteSavedGame(3, -1, 7, 9, 1);
+    ssltest::ServiceFiles files = ssltest::WriteServiceFiles("127.0.0.1");
+    test::OnlineService service(ServiceArgs(files, {}));
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult run = test::ForkRun(
+        [&] {
+            OnlineClubMatching_SetStandInChoices({});
+            Player player;
+            player.rows = { 0 };
+            player.answers = { true, true };
+            return RunApp(files, player, { kNumber, kNumber }, false);
+        },
+        120);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Has(run.output, "club runs 1, online mark 0")) << run.output;
+    EXPECT_FALSE(Has(run.output, "state 13")) << "no connection without a profile\n" << run.output;
     EXPECT_EQ(Block(), "block \"\" setting 1 random 0 code 0 password 0");
 }
 
