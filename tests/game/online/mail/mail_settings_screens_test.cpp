@@ -8,6 +8,7 @@
 #include "game/online/mail/mail_settings.h"
 
 #include "game/data/link/mail_block.h"
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/online/online_error.h"
 #include "game/system/files/archive.h"
@@ -22,6 +23,7 @@
 #include "auth/hlx_internet.h"
 
 #include "support/input_registers.h"
+#include "support/online_connect_data.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -133,6 +135,7 @@ protected:
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
         VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
     }
 
     // What the player presses now, from the screens' record.
@@ -581,5 +584,42 @@ TEST_F(MailScreensTest, APlayerWithoutAProfilePassesTheClubApplicationFirst)
         EXPECT_EQ(walk.clubRuns, 1u);
         EXPECT_EQ(!sService.sent.empty(), gotProfile);
         EXPECT_EQ(MailBlock_IsRegistered(save_) != 0, gotProfile);
+    }
+}
+
+// The backdrop's colour 1 walks from the first of member 4's rows to the
+// last and back, a row every second frame: 20 steps up and 20 down make a
+// period of 80 frames.
+TEST_F(MailScreensTest, TheBackdropsColoursWalkThroughTheBlendedRowsAndBack)
+{
+    test::WriteOnlineConnectArchive(true);
+    Process *process = Process_Create(&MailSettingsScreens, &context_, HEAP_ID_APPLICATION);
+    bool ended = false;
+    std::vector<u16> colours;
+    for (int f = 0; f < 240; f++) {
+        Frame(process, ended, {});
+        colours.push_back(PaletteRam_GetMainBg()[1]);
+    }
+    for (int f = 0; f < 40 && !ended; f++) {
+        Frame(process, ended, { SIM_BUTTON_B });
+        Frame(process, ended, {});
+    }
+    Process_Free(process);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), test::Rgb15(2, 4, 9)), colours.end()) << "the first row";
+    EXPECT_NE(std::find(colours.begin(), colours.end(), test::Rgb15(9, 9, 9)), colours.end()) << "the last row";
+    const size_t start = 20; // past the fade-in
+    for (size_t f = start; f + 80 < colours.size(); f++) {
+        EXPECT_EQ(colours[f], colours[f + 80]) << f;
+    }
+    // Changes come on frames of one parity only.
+    std::vector<size_t> changes;
+    for (size_t f = start + 1; f < colours.size(); f++) {
+        if (colours[f] != colours[f - 1]) {
+            changes.push_back(f);
+        }
+    }
+    ASSERT_FALSE(changes.empty());
+    for (size_t f : changes) {
+        EXPECT_EQ(f % 2, changes[0] % 2) << f;
     }
 }
