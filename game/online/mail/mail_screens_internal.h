@@ -5,6 +5,7 @@
 // mail_screens_look.cpp.
 #include "game/online/mail/mail_settings.h"
 #include "game/online/mail/mail_settings_screens.h"
+#include "game/online/online_colour_cycle.h"
 
 #include "game/graphics/bg/window.h"
 #include "game/system/menu/choice_menu.h"
@@ -15,23 +16,12 @@
 
 struct BgConfig;
 struct StringTemplate;
-struct SysTask;
 struct WaitIcon;
 
 inline constexpr u8 MAIL_NO_PRINTER = 255;
 inline constexpr u16 MAIL_STANDARD_FRAME_TILE = 31;
 inline constexpr u8 MAIL_STANDARD_FRAME_PALETTE = 11;
 inline constexpr u32 MAIL_NOTICE_LINES = 32;
-
-inline constexpr u32 MAIL_CYCLE_ROWS = 21;
-
-struct MailColourCycle {
-    u16 rows[MAIL_CYCLE_ROWS][16];
-    SysTask *task;
-    u32 row;
-    s32 direction;
-    u32 tick;
-};
 
 enum MailBank : u32 {
     MAIL_BANK_DEFAULT = 0, // 358
@@ -85,7 +75,7 @@ struct MailScreens {
     u32 noticeChoosing;
     u32 noticeChoice;
     u32 noticeBlink;
-    MailColourCycle cycle;
+    OnlineColourCycle cycle;
 };
 
 String *MailScreens_NewEntry(MailScreens *s, u32 bank, u32 entry);

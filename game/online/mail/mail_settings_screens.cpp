@@ -112,6 +112,8 @@ void SetUpGraphics(MailScreens *s)
         return;
     }
     TextPrinter_ResetSlots();
+    // The backdrop's palette is loaded whole: before the font's and frames'.
+    MailScreens_LoadPictures(s);
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, MAIL_SCREENS_HEAP);
     Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, kTextPalette * 32u, MAIL_SCREENS_HEAP);
     WindowFrame_LoadGraphics(s->config, kLayer, MAIL_STANDARD_FRAME_TILE, MAIL_STANDARD_FRAME_PALETTE, 0,
@@ -121,7 +123,6 @@ void SetUpGraphics(MailScreens *s)
         static_cast<u8>(style), MAIL_SCREENS_HEAP);
     Bg_ClearTilesRange(kLayer, 32, 0, MAIL_SCREENS_HEAP);
     ScreenWipe_SetBackdropColor(0);
-    MailScreens_LoadPictures(s);
     DrawTitle(s);
     AddWindow(s, &s->message, kMessageWindow);
     AddWindow(s, &s->large, kLargeWindow);
