@@ -68,6 +68,7 @@
 #include "game/online/companion/companion_gift_app.h"
 #include "game/online/facility_room/battle_room_app.h"
 #include "game/online/gift/gift_reception.h"
+#include "game/online/mail/mail_settings.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/online_voice_chat.h"
 #include "game/online/roster/friend_roster_app.h"
@@ -687,6 +688,7 @@ void Port_OpenDoors()
     OnlineVoice_SetServices({ nullptr, nullptr, [] { return Comm_IsGroupService(CommState_GetServiceType()); } });
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
+    MailAddress_SetParts(SIM_GetOptions()->onlineMailPrefix, SIM_GetOptions()->onlineMailDomain);
     PortLobby_Configure(SIM_GetOptions());
     LobbySubAppManager_SetAttractions(&kLobbyAttractions);
     // The plaza publishes the same presence record as the online club.
@@ -745,6 +747,8 @@ void Port_InstallGame()
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     MainMenu_SetGiftApp(&GiftReception_ProcessTemplate);
     MainMenu_SetCompanionApp(&CompanionGiftApp_ProcessTemplate);
+    MainMenu_SetMailApp(&MailSettingsApp);
+    MailSettingsApp_SetOnlineMark([](SaveData *save) { SystemFlags_SetOnlineConnected(SaveData_GetVarsFlags(save)); });
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
