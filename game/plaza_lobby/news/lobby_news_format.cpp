@@ -1,13 +1,12 @@
 // The first news item as a sentence of message bank 653.
 #include "game/plaza_lobby/news/lobby_news.h"
 
+#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string_template.h"
 
 namespace {
-
-constexpr u32 kMessageArchive = 26;
 
 // 0: nothing to show; else the bank entry (entry 0 is never used as text).
 using Formatter = u32 (*)(const LobbyNewsItem &item, const u8 *vipFlags, StringTemplate *t);
@@ -164,7 +163,7 @@ u32 LobbyNews_FormatFirst(const LobbyNews *news, const u8 *vipFlags, String *des
         Debug_AssertFailed();
         return 0;
     }
-    MessageLoader *bank = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, kMessageArchive, LOBBY_NEWS_BANK, heapId);
+    MessageLoader *bank = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, LOBBY_NEWS_BANK, heapId);
     StringTemplate *t = StringTemplate_New(heapId);
     u32 shown = 0;
     if (bank != nullptr && t != nullptr) {

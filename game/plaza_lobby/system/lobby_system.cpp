@@ -6,6 +6,7 @@
 #include "game/data/records/journal.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
@@ -164,10 +165,11 @@ LobbySystem *LobbySystem_Create(SaveData *save, u32 heapId)
     LobbyClient_SetRoomMessageKinds(kNoRoomKinds, 0, lobby);
     InitEvents(lobby);
     std::memset(lobby->itemWeights, LOBBY_ITEM_WEIGHT_START, sizeof lobby->itemWeights);
-    lobby->passphrases = PassphraseList_New(heapId);
+    // Without the word list VIPs simply have no phrase.
+    lobby->passphrases = Archive_Exists(ARCHIVE_ID_PASSPHRASES) ? PassphraseList_New(heapId) : nullptr;
     LobbyActivityLog_Init(&lobby->log, save);
     lobby->ownTrainer = TrainerInfo_New(heapId);
-    bool complete = lobby->news != nullptr && lobby->ownTrainer != nullptr && lobby->passphrases != nullptr;
+    bool complete = lobby->news != nullptr && lobby->ownTrainer != nullptr;
     for (TrainerInfo *buffer : lobby->conversion) {
         complete = complete && buffer != nullptr;
     }
@@ -183,8 +185,10 @@ void LobbySystem_Delete(LobbySystem *lobby)
     if (lobby == nullptr) {
         return;
     }
+    // Only an answer given in this visit replaces the saved one: a visit
+    // without one keeps the last questionnaire taken part in.
     QuestionnaireBlock *block = SaveData_GetQuestionnaireBlock(lobby->save);
-    if (block != nullptr) {
+    if (block != nullptr && LobbySystem_GetAnsweredMark(lobby) != 0) {
         QuestionnaireBlock_SetNumber(block, lobby->own.profile.questionnaireNumber);
         QuestionnaireBlock_SetAnswer(block, static_cast<s32>(lobby->own.profile.questionnaireAnswer));
     }

@@ -3,11 +3,13 @@
 #include "game/plaza_lobby/system/lobby_app.h"
 
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/archive_builder.h"
+#include "support/lobby_screen_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -30,6 +32,8 @@ protected:
         test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ words }));
         test::WriteLetterFontArchive();
         test::WriteWindowFrameArchive();
+        // Leaving ends the connect screen, which builds its windows first.
+        test::WriteLobbyScreenData();
     }
 
     test::TempDir dir_;
@@ -64,7 +68,8 @@ TEST_F(LobbyAppTest, AVisitWithoutItsRecordEndsAtOnce)
     LobbyAppArgs args { &entryTime, save_, 0 };
     // A client left over from elsewhere keeps the record from being made.
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 90, 0x8000), 0);
-    ASSERT_NE(LobbyClient_Create(90, save_, LOBBY_PROFILE_SIZE_LIMIT - 1, nullptr, nullptr), nullptr);
+    const LobbySystemCallbacks none {};
+    ASSERT_NE(LobbyClient_Create(90, save_, LOBBY_PROFILE_SIZE, &none, nullptr), nullptr);
     Process *process = Process_Create(&LobbyApp_ProcessTemplate, &args, HEAP_ID_APPLICATION);
     ASSERT_NE(process, nullptr);
     u32 sub = 0;

@@ -3,7 +3,11 @@
 // item weights and draw, the own profile's changes and its checksum.
 #include "game/plaza_lobby/system/lobby_system.h"
 
+#include "game/data/blocks/block_access.h"
 #include "game/data/link/questionnaire_block.h"
+#include "game/data/records/journal.h"
+#include "game/data/storage/party.h"
+#include "game/data/world/globe_place.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
@@ -16,12 +20,14 @@
 #include "lobby/lobby.h"
 #include "support/archive_builder.h"
 #include "support/assert_counter.h"
+#include "support/creature_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +271,16 @@ TEST_F(LobbySystemTest, VipPhrasesComeFromTheSeedsBytes)
     Leave(20);
     EXPECT_EQ(LobbySystem_IsVip(lobby_, 0), 0u);
     EXPECT_EQ(LobbySystem_HasVipPhrase(lobby_, 0), 0u);
+
+    // Without the word list a VIP with a seed is a VIP without a phrase.
+    LobbySystem_Delete(lobby_);
+    std::remove(Archive_GetPath(ARCHIVE_ID_PASSPHRASES));
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    SetVips({ { 20, 0x0403'0201 } });
+    Enter(20, 1, PeerProfile());
+    EXPECT_EQ(LobbySystem_IsVip(lobby_, 0), 1u);
+    EXPECT_EQ(LobbySystem_GetVipPhrase(lobby_, 0), nullptr);
 }
 
 TEST_F(LobbySystemTest, AVipListOf128OrMoreEntriesStaysInItsTable)
@@ -555,11 +571,16 @@ TEST_F(LobbySystemTest, SmallFlagsCountDownAndKeepTheirValues)
     EXPECT_EQ(LobbySystem_WasClosedInSubApp(lobby_), 1u);
 }
 
-TEST_F(LobbySystemTest, TheQuestionnaireAnswerIsSavedWhenTheVisitEnds)
+TEST_F(LobbySystemTest, TheQuestionnaireAnswerIsSavedWhenTheVisitEndsAndKeptByAVisitWithoutOne)
 {
     LobbySystem_SetQuestionnaireAnswer(lobby_, 31, 1);
     LobbySystem_Delete(lobby_);
     const QuestionnaireBlock *block = SaveData_GetQuestionnaireBlock(save_);
+    EXPECT_EQ(QuestionnaireBlock_GetNumber(block), 31);
+    EXPECT_EQ(QuestionnaireBlock_GetAnswer(block), 1);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    LobbySystem_Delete(lobby_);
     EXPECT_EQ(QuestionnaireBlock_GetNumber(block), 31);
     EXPECT_EQ(QuestionnaireBlock_GetAnswer(block), 1);
     lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
@@ -585,6 +606,121 @@ TEST_F(LobbySystemTest, ThePlaceListHoldsOwnPlayersAndSharedPlaces)
     EXPECT_EQ(LobbyPlaceList_GetCountry(list, 2), 106u);
     EXPECT_EQ(LobbyPlaceList_GetTag(list, 2), 1u);
     EXPECT_EQ(LobbyPlaceList_GetState(list, 3), 0u);
+}
+
+TEST_F(LobbySystemTest, MeetingsAndAttractionsGoIntoTodaysJournal)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, LOBBY_JOURNAL_HEAP_ID, 0x4000), 0);
+    Enter(5, 1, PeerProfile(1));
+    JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save_), 1);
+    ASSERT_NE(page, nullptr);
+    const u8 *latest = page->interactions[1];
+    LobbySystem_JournalTalkA(lobby_, 0);
+    EXPECT_EQ(page->interactions[0][0], 22);
+    EXPECT_EQ(page->interactions[0][1], 1);
+    // Without fonts the name cannot be shown: the stand-in name is kept.
+    EXPECT_EQ(page->interactions[0][2] | page->interactions[0][3] << 8, test::GameChars("Someone")[0]);
+    LobbySystem_JournalTalkB(lobby_, 0);
+    EXPECT_EQ(latest[0], 23);
+    LobbySystem_JournalTalkB(lobby_, 7); // an empty slot adds nothing
+    EXPECT_EQ(latest[0], 23);
+    struct Case {
+        u32 kind;
+        u8 type, flags;
+    };
+    const Case cases[] = { { 1, 24, 1 }, { 4, 25, 0 }, { 5, 26, 0 }, { 6, 27, 0 } };
+    for (const Case &c : cases) {
+        LobbySystem_JournalMinigame(lobby_, c.kind);
+        EXPECT_EQ(latest[0], c.type) << c.kind;
+        EXPECT_EQ(latest[1], c.flags) << c.kind;
+    }
+    LobbySystem_JournalMinigame(lobby_, 7);
+    EXPECT_EQ(latest[0], 27);
+    LobbySystem_JournalVisit(lobby_);
+    EXPECT_EQ(latest[0], 28);
+    EXPECT_EQ(Heap_GetBlockCount(LOBBY_JOURNAL_HEAP_ID), 0u);
+    Heap_Destroy(LOBBY_JOURNAL_HEAP_ID);
+}
+
+struct PresenceLog {
+    const TrainerInfo *madeFrom = nullptr;
+    int made = 0;
+    int freed = 0;
+    u8 record[36] {};
+};
+PresenceLog gPresence;
+
+TEST_F(LobbySystemTest, ThePresenceIsMadeOnceAndFreedWithTheVisit)
+{
+    gPresence = {};
+    LobbySystem_SetPresenceCalls(
+        [](const TrainerInfo *info, u32) -> void * {
+            gPresence.madeFrom = info;
+            gPresence.made++;
+            return gPresence.record;
+        },
+        [](void *record) {
+            EXPECT_EQ(record, gPresence.record);
+            gPresence.freed++;
+        });
+    test::AssertCounter asserts;
+    LobbySystem_PublishPresence(lobby_);
+    LobbySystem_PublishPresence(lobby_);
+    EXPECT_EQ(gPresence.made, 1);
+    EXPECT_EQ(gPresence.madeFrom, SaveData_GetTrainerInfo(save_));
+    EXPECT_EQ(asserts.count(), 1);
+    LobbySystem_FreePresence(lobby_);
+    LobbySystem_FreePresence(lobby_);
+    EXPECT_EQ(gPresence.freed, 1);
+    LobbySystem_PublishPresence(lobby_);
+    LobbySystem_Delete(lobby_);
+    EXPECT_EQ(gPresence.freed, 2);
+    LobbySystem_SetPresenceCalls(nullptr, nullptr);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    LobbySystem_PublishPresence(lobby_);
+    EXPECT_EQ(gPresence.made, 2);
+}
+
+TEST_F(LobbySystemTest, TheOwnProfileIsBuiltFromTheSavedGame)
+{
+    TrainerInfo *trainer = SaveData_GetTrainerInfo(save_);
+    const u16 name[] = { 'K', 'i', 'm', LOBBY_NAME_END };
+    TrainerInfo_SetNameChars(trainer, name);
+    TrainerInfo_SetId(trainer, 0x0BAD'F00D);
+    TrainerInfo_SetGender(trainer, 1);
+    TrainerInfo_SetAppearance(trainer, 13);
+    TrainerInfo_SetLanguage(trainer, 7);
+    GlobeData_SetOwnPlace(SaveData_GetGlobeData(save_), 104, 0);
+    for (u16 species : { u16 { 25 }, u16 { 150 } }) {
+        test::PlainCreature plain;
+        plain.Put(test::PLAIN_A, 0, 2, species);
+        const CreatureRecord creature = test::EncodeCreature(plain);
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
+    }
+    LobbySystem_Delete(lobby_);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    const LobbyProfile *own = LobbySystem_GetOwnProfile(lobby_);
+    EXPECT_EQ(own->userId, -1);
+    EXPECT_EQ(own->trainerId, 0x0BAD'F00Du);
+    EXPECT_EQ(std::memcmp(own->name, name, sizeof name), 0);
+    EXPECT_EQ(std::memcmp(lobby_->own.localName, name, sizeof name), 0);
+    const u16 species[LOBBY_PROFILE_PARTY] = { 25, 150, 495, 495, 495, 495 };
+    EXPECT_EQ(std::memcmp(own->species, species, sizeof species), 0);
+    EXPECT_EQ(own->gender, 1);
+    EXPECT_EQ(own->language, 7);
+    EXPECT_EQ(own->appearance, 10);
+    EXPECT_EQ(LobbyProfile_GetAppearance(own), 13u);
+    EXPECT_EQ(LobbyProfile_GetCountry(own), 104u);
+    EXPECT_EQ(own->item, LOBBY_ITEM_NONE);
+    EXPECT_EQ(own->mark, LOBBY_PROFILE_MARK);
+    EXPECT_EQ(own->status, 0);
+    EXPECT_EQ(own->logKinds[11], LOBBY_LOG_KIND_EMPTY);
+    EXPECT_EQ(own->logUsers[11], -1);
+    EXPECT_EQ(own->questionnaireNumber, LOBBY_QUESTIONNAIRE_NONE);
+    EXPECT_EQ(own->questionnaireAnswer, LOBBY_ANSWER_NONE);
+    EXPECT_EQ(LobbySystem_IsDataCorrupted(lobby_), 0u);
 }
 
 } // namespace
