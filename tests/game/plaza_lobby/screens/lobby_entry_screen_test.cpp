@@ -310,6 +310,9 @@ TEST_F(LobbyScreenTest, ErrorsShowTheirEntryAndNumberAndOfferARetryUnlessFatal)
         bool retry;
     };
     const Case cases[] = {
+        { "class 11", 1, 0, 60'000, 1, 14, 60'000, true },
+        { "class 1", 1, 0, 20'101, 1, 1, 20'101, true },
+        { "class 2", 1, 0, 20'108, 1, 2, 20'108, false },
         { "code 25", 1, 0, 25, 1, 14, 25, true },
         { "code 26", 1, 0, 26, 1, 13, 26, false },
         { "lobby service stopped", 0, 1, 0, 0, 32, 10'620 + 3, true },
