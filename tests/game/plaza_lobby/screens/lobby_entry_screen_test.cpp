@@ -310,6 +310,9 @@ TEST_F(LobbyScreenTest, ErrorsShowTheirEntryAndNumberAndOfferARetryUnlessFatal)
         bool retry;
     };
     const Case cases[] = {
+        { "class 11", 1, 0, 60'000, 1, 14, 60'000, true },
+        { "class 1", 1, 0, 20'101, 1, 1, 20'101, true },
+        { "class 2", 1, 0, 20'108, 1, 2, 20'108, false },
         { "code 25", 1, 0, 25, 1, 14, 25, true },
         { "code 26", 1, 0, 26, 1, 13, 26, false },
         { "lobby service stopped", 0, 1, 0, 0, 32, 10'620 + 3, true },
@@ -387,13 +390,15 @@ TEST_F(LobbyScreenTest, TheExitPublishesThePlaceAtMost900FramesThenSaysGoodbyeFo
     struct Case {
         const char *name;
         bool lost;
+        bool corrupted;
         int publishedAfter; // -1: never
         int waitFrames; // frames waited for the list to come back
     };
     const Case cases[] = {
-        { "published", false, 5, 5 },
-        { "never published", false, -1, LOBBY_LEAVE_PUBLISH_FRAMES },
-        { "connection lost", true, -1, 0 },
+        { "published", false, false, 5, 5 },
+        { "never published", false, false, -1, LOBBY_LEAVE_PUBLISH_FRAMES },
+        { "connection lost", true, false, -1, 0 },
+        { "damaged own data", false, true, -1, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,6 +406,7 @@ TEST_F(LobbyScreenTest, TheExitPublishesThePlaceAtMost900FramesThenSaysGoodbyeFo
         gScript.exists = 1;
         gScript.presence = 1;
         gScript.error = c.lost ? 1 : 0;
+        gScript.corrupted = c.corrupted ? 1 : 0;
         StartLeave();
         ASSERT_TRUE(RunToMessage(695, 26));
         EXPECT_TRUE(Called("icon"));
@@ -414,8 +420,9 @@ TEST_F(LobbyScreenTest, TheExitPublishesThePlaceAtMost900FramesThenSaysGoodbyeFo
             }
             return Called("disconnect");
         }, 1200));
-        EXPECT_EQ(Called("publish place"), !c.lost);
-        if (!c.lost) {
+        const bool publishes = !c.lost && !c.corrupted;
+        EXPECT_EQ(Called("publish place"), publishes);
+        if (publishes) {
             // The frame that publishes, the waits, the frame that disconnects.
             EXPECT_EQ(wait - 2, c.waitFrames);
         }

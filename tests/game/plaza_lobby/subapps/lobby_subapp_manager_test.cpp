@@ -235,11 +235,49 @@ TEST_F(LobbySubAppManagerTest, AStartBeyondTheTableOrOverARunningScreenStartsNot
     EXPECT_EQ(asserts.count(), 2);
 }
 
-TEST_F(LobbySubAppManagerTest, DeletingWithAScreenRunningEndsItFirst)
+// A screen that holds a block of its own until its exit step.
+int gHeldExits;
+
+s32 HoldInit(Process *process, u32 *)
 {
+    Process_AllocData(process, 64, kHeap);
+    return 1;
+}
+
+s32 HoldMain(Process *, u32 *)
+{
+    return 0;
+}
+
+s32 HoldExit(Process *process, u32 *)
+{
+    gHeldExits++;
+    Process_FreeData(process);
+    return 1;
+}
+
+const ProcessTemplate kHold = { HoldInit, HoldMain, HoldExit, -1 };
+
+TEST_F(LobbySubAppManagerTest, DeletingWithAScreenRunningEndsItFirstAndOneNeverRunIsJustFreed)
+{
+    gHeldExits = 0;
+    LobbySubAppManager_SetTemplateForTests(LOBBY_SUBAPP_ENTRY, &kHold);
     LobbySubAppManager_Start(manager_, LOBBY_SUBAPP_ENTRY);
+    for (int frame = 0; frame < 3; frame++) {
+        EXPECT_EQ(LobbySubAppManager_Update(manager_), 0u);
+    }
     ASSERT_NE(manager_->process, nullptr);
-    // TearDown deletes it and finds the heap whole again.
+    LobbySubAppManager_Delete(manager_);
+    EXPECT_EQ(gHeldExits, 1) << "its exit step freed its block";
+    EXPECT_EQ(Heap_GetFreeSize(kHeap), free_);
+
+    manager_ = LobbySubAppManager_Create(0, nullptr, &entryTime_, nullptr, kHeap);
+    ASSERT_NE(manager_, nullptr);
+    LobbySubAppManager_Start(manager_, LOBBY_SUBAPP_ENTRY);
+    LobbySubAppManager_Delete(manager_);
+    manager_ = nullptr;
+    EXPECT_EQ(gHeldExits, 1) << "a screen that never ran has no exit step to run";
+    // TearDown finds the heap whole again.
 }
 
 TEST_F(LobbySubAppManagerTest, WithoutRoomForEveryBlockNoManagerIsMade)
