@@ -1,0 +1,58 @@
+#pragma once
+// What the club matching application asks of the layers around it: the
+// link layer's online club link, the online match glue (own and friends'
+// status records, partner, roster save request, error classes), the online
+// user record, and the room and the friend panels. One table of calls so
+// that the application's states can be driven over a scripted link in
+// tests; ClubMatchCalls_Default binds each to the layer that provides it.
+//
+// Sources: club_match_calls.cpp.
+#include "zul/types.h"
+
+struct SaveData;
+struct FriendRoster;
+
+struct ClubMatchCalls {
+    // Link layer.
+    s32 (*isOnlineService)();
+    void *(*startClubLink)(SaveData *save, u32 tableSize); // the status table
+    void *(*getClubStatusTable)();
+    void (*closeOnlineLink)();
+    u32 (*linkExists)();
+    u32 (*getOnlineStep)();
+    u32 (*isOnlineWaiting)();
+    u32 (*isMatchStarting)();
+    u32 (*isError)();
+    void (*getErrorInfo)(s32 *code, s32 *type);
+    void (*setErrorCheck)(u32 on, u32 autoCheck);
+    void (*startSync)(u32 point);
+    void (*deleteInfo)();
+    void (*restartAfterActivity)();
+    void (*restartMatching)();
+    void (*setServiceClub)();
+    u32 (*isDriverStarted)();
+    u32 (*isPlayerConnected)(u32 netId);
+    // Online match glue.
+    void (*setOwnStatus)(const void *record, u32 size);
+    void (*setFriendStatusBuffer)(void *records, u32 size);
+    s32 (*getPartnerIndex)();
+    u32 (*isRosterSaveRequested)();
+    void (*clearRosterSaveRequest)();
+    void (*setFriendFilter)(u32 (*accepts)(u32 friendIndex));
+    void (*setVoiceChat)(u32 on);
+    u32 (*getFriendState)(u32 friendIndex);
+    s32 (*classifyError)(s32 code, s32 type);
+    // Online user record (the roster's user data).
+    u32 (*hasProfile)(FriendRoster *roster);
+    u32 (*isProfileOfThisDevice)(FriendRoster *roster);
+    // The room and the lower screen.
+    void *(*createRoom)(u32 usedSlots, u32 appearanceSet, u32 heapId);
+    void (*deleteRoom)(void *room);
+    void (*addPlayer)(void *room);
+    u32 (*updateRoom)(void *room); // 1: the player walked out through the door
+    void *(*createPanels)(u32 heapId);
+    void (*deletePanels)(void *panels);
+    void (*redrawPanels)(void *panels);
+};
+
+const ClubMatchCalls *ClubMatchCalls_Default();
