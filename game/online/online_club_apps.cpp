@@ -164,6 +164,14 @@ void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
     sHold = nullptr;
 }
 
+void OnlineClubMatching_ClearStandInChoices()
+{
+    sChoices.clear();
+    sMatchingRuns = 0;
+    sStandInArmed = false;
+    sHold = nullptr;
+}
+
 void OnlineClubMatching_SetStandInHold(OnlineClubMatchingHoldFn hold)
 {
     sHold = hold;

@@ -52,8 +52,10 @@ struct OnlineClubRoomAnswer {
     u8 chosen;
     u8 activity;
 };
-// Setting the choices also drops the hold.
+// Setting the choices also drops the hold; clearing them lets the
+// registered application run again.
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value = 0);
+void OnlineClubMatching_ClearStandInChoices();
 // The screen stays up, a frame at a time, until the hold answers true (the
 // real screen waits for its link and for the player); run counts from 1.
 using OnlineClubMatchingHoldFn = bool (*)(u32 run);

@@ -536,6 +536,39 @@ TEST_F(ClubMatchAppTest, YesToTheReconnectionStartsTheLinkAgain)
     EXPECT_TRUE(Called("deleteRoom")) << "the room is built anew";
 }
 
+// The club session's screen is this application once it is registered
+// (as the program's start-up does): a visit that says no leaves with 8,
+// and the registration road ends with 10, each with the link closed.
+TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
+{
+    OnlineClubMatching_ClearStandInChoices();
+    OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
+    struct Case {
+        u32 kind;
+        bool yes;
+        u32 choice;
+    };
+    for (const Case c : { Case { 2, false, 8 }, Case { 1, true, 10 } }) {
+        SCOPED_TRACE(c.kind);
+        gScript = {};
+        states_.clear();
+        OnlineClubRequest request { save_, c.kind, 0 };
+        app_ = Process_Create(&OnlineClubMatching_ProcessTemplate, &request, HEAP_ID_APPLICATION);
+        ASSERT_NE(app_, nullptr);
+        Answer(6, c.yes);
+        if (c.yes) {
+            ASSERT_TRUE(RunToState(17));
+            Frames(5);
+            Press(SIM_BUTTON_A);
+        }
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(request.choice, c.choice);
+        EXPECT_FALSE(gScript.linkUp);
+        EXPECT_EQ(OnlineClubMatching_GetRuns(), 0u) << "no stand-in";
+    }
+    OnlineClubMatching_RegisterApplication(nullptr);
+}
+
 // Friends' records are any bytes: the present list holds only used slots
 // whose friend is online, shown and neither unset nor in the plaza.
 TEST_F(ClubMatchAppTest, HostileFriendRecordsStayInsideTheTable)
