@@ -116,7 +116,7 @@ namespace {
 
 bool HasMember(u32 member)
 {
-    return member < Archive_GetMemberCountById(kArchive) && Archive_GetMemberSizeById(kArchive, member) >= 4;
+    return Archive_HasMemberById(kArchive, member, 4);
 }
 
 int Compression(u32 member)
@@ -311,8 +311,7 @@ void FreeLabels(CapsuleEditorSprites *view)
 
 bool HasIconMember(u32 member)
 {
-    return Archive_Exists(CREATURE_ICON_ARCHIVE) && member < Archive_GetMemberCountById(CREATURE_ICON_ARCHIVE)
-        && Archive_GetMemberSizeById(CREATURE_ICON_ARCHIVE, member) >= 16;
+    return Archive_HasMemberById(CREATURE_ICON_ARCHIVE, member, 16);
 }
 
 int IconCompression(u32 member)

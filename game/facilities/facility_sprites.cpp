@@ -12,8 +12,7 @@ constexpr u32 kResourceHeader = 16;
 
 bool FacilitySprites_HasMember(ArchiveHandle *archive, u32 member, u32 least)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive)
-        && Archive_GetMemberSize(archive, member) >= least;
+    return Archive_HasMember(archive, member, least);
 }
 
 int FacilitySprites_Compression(ArchiveHandle *archive, u32 member)

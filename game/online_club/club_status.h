@@ -8,13 +8,15 @@
 // here only, and a code above 29 reads as 29 (unavailable).
 //
 // Sources: club_status.cpp.
+#include "game/online_club/club_icons.h"
+#include "game/online_club/club_panels.h"
 #include "zul/types.h"
 
 struct SaveData;
 
-inline constexpr u32 CLUB_STATUS_RECORD_SIZE = 36;
 inline constexpr u32 CLUB_STATUS_FRIENDS = 32;
 inline constexpr u32 CLUB_STATUS_TABLE_RECORDS = CLUB_STATUS_FRIENDS + 1;
+static_assert(CLUB_STATUS_TABLE_RECORDS == CLUB_STATUS_RECORDS);
 inline constexpr u32 CLUB_STATUS_TABLE_SIZE = CLUB_STATUS_TABLE_RECORDS * CLUB_STATUS_RECORD_SIZE;
 static_assert(CLUB_STATUS_TABLE_SIZE == 1'188);
 
@@ -35,6 +37,7 @@ enum ClubStatusField : u32 {
     CLUB_STATUS_AT_VOICE_WANTED = 34,
     CLUB_STATUS_AT_PAD = 35,
 };
+static_assert(CLUB_STATUS_AT_CODE == CLUB_STATUS_CODE_AT && CLUB_STATUS_AT_VOICE_ACTIVE == CLUB_STATUS_VOICE_AT);
 
 struct ClubStatusRecord {
     u8 bytes[CLUB_STATUS_RECORD_SIZE];
@@ -54,7 +57,6 @@ inline constexpr u32 CLUB_STATUS_RECRUIT_FACILITY = 21;
 inline constexpr u32 CLUB_STATUS_JOIN_MINIGAME_0 = 22;
 inline constexpr u32 CLUB_STATUS_RECRUIT_MINIGAME_2 = 27;
 inline constexpr u32 CLUB_STATUS_IN_PLAZA = 28;
-inline constexpr u32 CLUB_STATUS_UNAVAILABLE = 29;
 inline constexpr u32 CLUB_STATUS_CODES = 30;
 
 // Record n of a table (0-32), null past it or without a table.

@@ -107,8 +107,7 @@ const SpriteCharTemplate kChars { 3, 0x400, 0x400, G2D_MAPPING_1D_32K, G2D_MAPPI
 
 bool HasMember(u32 member)
 {
-    return Archive_Exists(kArchive) && member < Archive_GetMemberCountById(kArchive)
-        && Archive_GetMemberSizeById(kArchive, member) >= 8;
+    return Archive_HasMemberById(kArchive, member, 8);
 }
 
 int IsCompressed(u32 member)

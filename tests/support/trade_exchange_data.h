@@ -16,6 +16,7 @@
 #include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
+#include "support/online_connect_data.h"
 #include "support/game_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/text_screen.h"
@@ -347,6 +348,7 @@ inline void WriteTradeExchangeData()
     WriteDemoFontArchive();
     WriteWindowFrameArchive();
     WriteTradePictureArchive();
+    WriteOnlineConnectArchive(); // the entry's backdrop
     WriteTradeMessages();
     // The hand-off looks up trade evolutions: none unless a test writes its own.
     WriteGameArchive(34, std::vector<Bytes>(496, EvolutionMember({})));

@@ -191,8 +191,7 @@ void Log(FacilityBDisplay *d, const char *what, u32 member)
 
 bool HasMember(ArchiveHandle *archive, u32 member, u32 least = 8)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive)
-        && Archive_GetMemberSize(archive, member) >= least;
+    return Archive_HasMember(archive, member, least);
 }
 
 int Compression(ArchiveHandle *archive, u32 member)

@@ -87,7 +87,7 @@ SpriteResource *&Resource(FacilityDSprites *sprites, u32 set, u32 kind)
 
 bool HasMember(ArchiveHandle *handle, u32 member)
 {
-    return handle != nullptr && member < Archive_GetMemberCount(handle) && Archive_GetMemberSize(handle, member) >= 16;
+    return Archive_HasMember(handle, member, 16);
 }
 
 // A missing or short member leaves the slot empty (logged): the sprites
@@ -470,8 +470,7 @@ void FacilityD_DrawMessageBoxFrame(Window *window, u32 style)
 
 bool FacilityD_HasMember(ArchiveHandle *archive, u32 member, u32 least)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive)
-        && Archive_GetMemberSize(archive, member) >= least;
+    return Archive_HasMember(archive, member, least);
 }
 
 namespace {

@@ -70,7 +70,7 @@ void SetBgPriority(u32 layer, u16 priority)
 // An empty member is a piece the data leaves out: nothing is loaded.
 bool HasMember(ArchiveHandle *archive, u32 member)
 {
-    return archive != nullptr && member < Archive_GetMemberCount(archive) && Archive_GetMemberSize(archive, member) > 0;
+    return Archive_HasMember(archive, member, 1);
 }
 
 struct OrbitWork {

@@ -94,8 +94,7 @@ constexpr WindowPlace kWindows[BERRY_TAG_WINDOWS] = {
 
 bool HasMember(u32 member)
 {
-    return Archive_Exists(kArchive) && member < Archive_GetMemberCountById(kArchive)
-        && Archive_GetMemberSizeById(kArchive, member) >= 8;
+    return Archive_HasMemberById(kArchive, member, 8);
 }
 
 int IsCompressed(u32 member)

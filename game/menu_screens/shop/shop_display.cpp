@@ -85,8 +85,7 @@ bool Exchange(const ShopWork *work)
 
 bool HasMember(u32 member)
 {
-    return Archive_Exists(SHOP_ARCHIVE) && member < Archive_GetMemberCountById(SHOP_ARCHIVE)
-        && Archive_GetMemberSizeById(SHOP_ARCHIVE, member) >= 8;
+    return Archive_HasMemberById(SHOP_ARCHIVE, member, 8);
 }
 
 int IsCompressed(u32 member)

@@ -78,8 +78,7 @@ constexpr Flight kFlights[MIXER_PLAYERS_MAX] = {
 
 bool HasMember(u32 archive, u32 member)
 {
-    if (!Archive_Exists(archive) || member >= Archive_GetMemberCountById(archive)
-        || Archive_GetMemberSizeById(archive, member) < 16) {
+    if (!Archive_HasMemberById(archive, member, 16)) {
         std::fprintf(stderr, "berry mixer: member %u of archive %u is missing or short\n", member, archive);
         return false;
     }

@@ -64,8 +64,7 @@ const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 bool HasMember(u32 archive, u32 member)
 {
-    if (!Archive_Exists(archive) || member >= Archive_GetMemberCountById(archive)
-        || Archive_GetMemberSizeById(archive, member) == 0) {
+    if (!Archive_HasMemberById(archive, member, 1)) {
         std::fprintf(stderr, "records board: member %u of archive %u is missing\n", member, archive);
         return false;
     }

@@ -267,8 +267,7 @@ namespace {
 
 bool HasMember(u32 member)
 {
-    if (!Archive_Exists(SCRATCH_CARD_ARCHIVE) || member >= Archive_GetMemberCountById(SCRATCH_CARD_ARCHIVE)
-        || Archive_GetMemberSizeById(SCRATCH_CARD_ARCHIVE, member) == 0) {
+    if (!Archive_HasMemberById(SCRATCH_CARD_ARCHIVE, member, 1)) {
         std::fprintf(stderr, "scratch cards: member %u of archive %u is missing\n", member, SCRATCH_CARD_ARCHIVE);
         return false;
     }
@@ -907,8 +906,7 @@ void AnimateNearWin(ScratchCardGame *game)
         }
     }
     const u32 member = kNearWinPalettes + game->nearWinFrame;
-    if (!game->spritesMade || member >= Archive_GetMemberCountById(SCRATCH_CARD_ARCHIVE)
-        || Archive_GetMemberSizeById(SCRATCH_CARD_ARCHIVE, member) == 0) {
+    if (!game->spritesMade || !Archive_HasMemberById(SCRATCH_CARD_ARCHIVE, member, 1)) {
         return;
     }
     SpriteResourceCollection *palettes = game->sprites.collections[SPRITE_RESOURCE_PALETTE];

@@ -20,8 +20,7 @@ bool Odd(u8 type)
 
 bool HasMember(u32 archive, u32 member)
 {
-    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
-        && Archive_GetMemberSizeById(archive, member) != 0;
+    return Archive_HasMemberById(archive, member, 1);
 }
 
 // Null when the battler has no active sprite: then nothing changes.

@@ -2,6 +2,7 @@
 // drawing the states share. The states are battle_room_states.cpp.
 #include "game/online/online_heap.h"
 #include "game/online/facility_room/battle_room_work.h"
+#include "game/online/online_backdrop.h"
 
 #include "game/online/facility_room/battle_room_match.h"
 
@@ -49,7 +50,6 @@ namespace {
 constexpr u32 kHeap = BATTLE_ROOM_HEAP;
 constexpr u32 kHeapSize = 0x50000;
 constexpr u32 kOnlineHeapSize = 0x20000;
-constexpr u32 kBackdropArchive = 92;
 constexpr u32 kSpriteArchive = 104;
 constexpr u32 kBanks[3] = { 670, 674, 695 };
 constexpr u32 kTitleEntry = 10;
@@ -60,8 +60,6 @@ constexpr u32 kErrorChars = 256;
 constexpr u8 kNoPrinter = 255;
 constexpr u32 kFont = 1;
 constexpr u32 kDigitFont = 0;
-constexpr u32 kCyclePriority = 20;
-constexpr u32 kCycleSteps = 7;
 
 constexpr u8 kTextLayer = 0;
 constexpr u8 kMainPictureLayer = 1;
@@ -78,13 +76,6 @@ constexpr u32 kDigitColours = 0x10200;
 constexpr u32 kErrorDigits = 5;
 constexpr s32 kGeneralErrorEntry = 11;
 
-// Archive 92's members.
-constexpr u32 kBgPalette = 3;
-constexpr u32 kCyclePalette = 4;
-constexpr u32 kMainTiles = 2;
-constexpr u32 kMainTilemap = 5;
-constexpr u32 kSubTiles = 10;
-constexpr u32 kSubTilemap = 11;
 // Archive 104's arrows: characters, palette, cells, animations.
 constexpr u32 kArrowMembers[4] = { 35, 9, 36, 37 };
 constexpr s32 kArrowPalettes = 3;
@@ -163,73 +154,12 @@ BattleRoomRecordBuilder sRecordBuilder;
 BattleRoomWork *sRoom;
 bool HasMember(u32 archive, u32 member, u32 least)
 {
-    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
-        && Archive_GetMemberSizeById(archive, member) >= least;
-}
-
-// Colours 1-15 of palette j blended toward palette j + 1 in 0, 3, 6, 9,
-// 12, 15 and 16 sixteenths, rows 7j to 7j + 6; colour 0 stays 0.
-void BuildCycleRows(BattleRoomCycle *cycle, const u16 source[4][16])
-{
-    constexpr u32 kSixteenths[kCycleSteps] = { 0, 3, 6, 9, 12, 15, 16 };
-    for (u32 from = 0; from < 3; from++) {
-        for (u32 step = 0; step < kCycleSteps; step++) {
-            u16 *row = cycle->rows[from * kCycleSteps + step];
-            row[0] = 0;
-            for (u32 c = 1; c < 16; c++) {
-                u32 out = 0;
-                for (u32 shift : { 0u, 5u, 10u }) {
-                    const u32 a = (source[from][c] >> shift) & 31;
-                    const u32 b = (source[from + 1][c] >> shift) & 31;
-                    out |= (a * (16 - kSixteenths[step]) + b * kSixteenths[step]) / 16 << shift;
-                }
-                row[c] = static_cast<u16>(out);
-            }
-        }
-    }
-}
-
-// Every second frame a row into BG palette 0 of both screens, the index
-// running 0 .. 20 and back.
-void RunCycle(SysTask *, void *data)
-{
-    auto *cycle = static_cast<BattleRoomCycle *>(data);
-    if (cycle->enabled == 0 || (cycle->tick ^= 1) != 0) {
-        return;
-    }
-    Bg_LoadPalette(kTextLayer, cycle->rows[cycle->row], sizeof cycle->rows[0], 0);
-    Bg_LoadPalette(kSubTextLayer, cycle->rows[cycle->row], sizeof cycle->rows[0], 0);
-    if (cycle->downward == 0) {
-        if (++cycle->row >= BATTLE_ROOM_CYCLE_ROWS) {
-            cycle->row = BATTLE_ROOM_CYCLE_ROWS - 2;
-            cycle->downward = 1;
-        }
-    } else if (cycle->row == 0) {
-        cycle->row = 1;
-        cycle->downward = 0;
-    } else {
-        cycle->row--;
-    }
+    return Archive_HasMemberById(archive, member, least);
 }
 
 void StartCycle(BattleRoomWork *w)
 {
-    if (!HasMember(kBackdropArchive, kCyclePalette, 8)) {
-        return;
-    }
-    PaletteBlock *block = nullptr;
-    void *file = Graphics_GetPaletteData(kBackdropArchive, kCyclePalette, &block, kHeap);
-    u16 source[4][16] {};
-    // Four 16-colour palettes are needed; a shorter one leaves the cycle off.
-    if (file != nullptr && block != nullptr && block->colors != nullptr && block->size >= sizeof source) {
-        std::memcpy(source, block->colors, sizeof source);
-        BuildCycleRows(&w->cycle, source);
-        w->cycle.enabled = 1;
-        w->cycle.task = SysTask_CreateOnVBlankList(RunCycle, &w->cycle, kCyclePriority);
-    }
-    if (file != nullptr) {
-        Heap_Free(file);
-    }
+    OnlineBackdrop_StartCycle(&w->cycle, kTextLayer, kSubTextLayer, kHeap);
 }
 
 void VBlank(void *data)
@@ -325,21 +255,7 @@ void TearDownOnline(BattleRoomWork *w)
 
 void LoadBackdrop(BattleRoomWork *w)
 {
-    if (HasMember(kBackdropArchive, kBgPalette, 8)) {
-        Graphics_LoadPalette(kBackdropArchive, kBgPalette, GRAPHICS_PALETTE_MAIN_BG, 0, 0, kHeap);
-        Graphics_LoadPalette(kBackdropArchive, kBgPalette, GRAPHICS_PALETTE_SUB_BG, 0, 0, kHeap);
-    }
-    const struct {
-        u32 tiles;
-        u32 tilemap;
-        u8 layer;
-    } pictures[] = { { kMainTiles, kMainTilemap, kMainPictureLayer }, { kSubTiles, kSubTilemap, kSubPictureLayer } };
-    for (const auto &p : pictures) {
-        if (HasMember(kBackdropArchive, p.tiles, 8) && HasMember(kBackdropArchive, p.tilemap, 8)) {
-            Graphics_LoadBgTiles(kBackdropArchive, p.tiles, w->bg, p.layer, 0, 0, 0, kHeap);
-            Graphics_LoadBgTilemap(kBackdropArchive, p.tilemap, w->bg, p.layer, 0, 0, 0, kHeap);
-        }
-    }
+    OnlineBackdrop_Load(w->bg, kMainPictureLayer, kSubPictureLayer, kHeap, "battle room");
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, kHeap);
     Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, kTextPalette * 32, kHeap);
     const Options *options = w->args->options;
@@ -748,9 +664,5 @@ void BattleRoom_OpenYesNo(BattleRoomWork *w)
 
 void BattleRoom_StopCycle(BattleRoomWork *w)
 {
-    w->cycle.enabled = 0;
-    if (w->cycle.task != nullptr) {
-        SysTask_Remove(w->cycle.task);
-        w->cycle.task = nullptr;
-    }
+    OnlineColourCycle_Stop(&w->cycle);
 }

@@ -14,6 +14,7 @@
 //
 // Main thread. Sources: battle_room_app.cpp, battle_room_states.cpp,
 // battle_room_match.cpp.
+#include "game/online/online_connect_calls.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -52,22 +53,7 @@ extern const ProcessTemplate BattleRoomApp_ProcessTemplate;
 // The online library as the room uses it; tests stand in for the
 // connection while the web client talks to a real service.
 struct BattleRoomLibrary {
-    void (*startLink)(SaveData *save);
-    void (*stopLink)();
-    void (*initConnect)(HlxInternetConnect *context, u32 mode, u32 ignored, u32 priority);
-    void (*selectAuthServer)(u32 server);
-    void (*connectAsync)();
-    void (*processConnect)();
-    u32 (*isConnectDone)();
-    u32 (*getConnectStatus)();
-    u32 (*getApInfo)(HlxApInfoRecord *record);
-    void (*cleanupConnect)();
-    u32 (*startAccountAuth)();
-    u32 (*processAccountAuth)();
-    u32 (*getLastError)(s32 *code, u32 *handlingType);
-    u32 (*clearError)();
-    void (*shutdownFriendsMatch)();
-    s32 (*processHttp)();
+    OnlineConnectCalls connect;
     // Today on the service's clock (year << 16 | month << 8 | day).
     u32 (*getNetworkDate)();
     void (*haltOnFatalError)(s32 code);

@@ -129,7 +129,7 @@ void Disconnect(BattleRoomWork *w)
 {
     FacilityWebClient_Reset();
     if (w->connected != 0) {
-        Lib()->cleanupConnect();
+        Lib()->connect.cleanupConnect();
         w->connected = 0;
     }
 }
@@ -138,10 +138,10 @@ void TakeError(BattleRoomWork *w)
 {
     s32 code = 0;
     u32 type = 0;
-    w->errorClass = static_cast<s32>(Lib()->getLastError(&code, &type));
+    w->errorClass = static_cast<s32>(Lib()->connect.getLastError(&code, &type));
     w->errorCode = code;
     w->errorType = type;
-    Lib()->clearError();
+    Lib()->connect.clearError();
 }
 
 void Fail(BattleRoomWork *w, s32 result)
@@ -280,26 +280,26 @@ void ConnectAnswer(BattleRoomWork *w)
 void Connect(BattleRoomWork *w)
 {
     if (w->linkHeld == 0) {
-        Lib()->startLink(w->args->save);
+        Lib()->connect.startLink(w->args->save);
         w->linkHeld = 1;
     }
-    Lib()->initConnect(&w->connectContext, HLX_CONNECT_GAME_MODE, 1, HLX_CONNECT_PRIORITY);
-    Lib()->selectAuthServer(HLX_AUTH_SERVER_RELEASE);
-    Lib()->connectAsync();
+    Lib()->connect.initConnect(&w->connectContext, HLX_CONNECT_GAME_MODE, 1, HLX_CONNECT_PRIORITY);
+    Lib()->connect.selectAuthServer(HLX_AUTH_SERVER_RELEASE);
+    Lib()->connect.connectAsync();
     w->connected = 1;
     w->state = ST_CONNECT_WAIT;
 }
 
 void ConnectWait(BattleRoomWork *w)
 {
-    Lib()->processConnect();
-    if (Lib()->isConnectDone() == 0) {
+    Lib()->connect.processConnect();
+    if (Lib()->connect.isConnectDone() == 0) {
         return;
     }
-    switch (Lib()->getConnectStatus()) {
+    switch (Lib()->connect.getConnectStatus()) {
     case HLX_INTERNET_CONNECTED: {
         HlxApInfoRecord record {};
-        Lib()->getApInfo(&record);
+        Lib()->connect.getApInfo(&record);
         w->state = ST_SIGN_IN;
         return;
     }
@@ -317,13 +317,13 @@ void ConnectWait(BattleRoomWork *w)
 
 void SignIn(BattleRoomWork *w)
 {
-    Lib()->startAccountAuth();
+    Lib()->connect.startAccountAuth();
     w->state = ST_SIGN_IN_WAIT;
 }
 
 void SignInWait(BattleRoomWork *w)
 {
-    switch (Lib()->processAccountAuth()) {
+    switch (Lib()->connect.processAccountAuth()) {
     case HLX_ACCOUNT_SUCCEEDED:
         w->state = ST_START_CLIENT;
         return;
@@ -340,10 +340,10 @@ void SignInWait(BattleRoomWork *w)
     w->state = ST_ERROR;
     switch (w->errorType) {
     case 3:
-        Lib()->shutdownFriendsMatch();
+        Lib()->connect.shutdownFriendsMatch();
         break;
     case 4:
-        Lib()->processHttp();
+        Lib()->connect.processHttp();
         break;
     case 5:
     case 7:
@@ -712,7 +712,7 @@ void Quit(BattleRoomWork *w)
     Disconnect(w);
     BattleRoom_HideWaitIcon(w);
     if (w->linkHeld != 0) {
-        Lib()->stopLink();
+        Lib()->connect.stopLink();
         w->linkHeld = 0;
     }
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
@@ -831,7 +831,7 @@ static_assert(std::size(kStates) == ST_COUNT);
 
 void BattleRoomStates_Start(BattleRoomWork *w)
 {
-    if (Lib()->isConnectDone() != 0 && Lib()->getConnectStatus() == HLX_INTERNET_CONNECTED) {
+    if (Lib()->connect.isConnectDone() != 0 && Lib()->connect.getConnectStatus() == HLX_INTERNET_CONNECTED) {
         w->connected = 1;
         w->state = ST_CONNECTED_ASK;
     } else if (w->args->startConnected != 0) {

@@ -3,6 +3,7 @@
 // states use (battle_room_app.cpp) and the state step (battle_room_states.cpp).
 #include "game/online/facility_room/battle_room_app.h"
 #include "game/online/facility_room/facility_web_client.h"
+#include "game/online/online_colour_cycle.h"
 
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
@@ -22,16 +23,6 @@ struct StringTemplate;
 struct SysTask;
 struct WaitIcon;
 
-inline constexpr u32 BATTLE_ROOM_CYCLE_ROWS = 21;
-
-struct BattleRoomCycle {
-    u16 rows[BATTLE_ROOM_CYCLE_ROWS][16];
-    SysTask *task;
-    u16 row;
-    u8 downward;
-    u8 tick;
-    u8 enabled;
-};
 
 struct BattleRoomWork {
     BattleRoomArgs *args;
@@ -77,7 +68,7 @@ struct BattleRoomWork {
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     SpriteHandle *arrows[2];
-    BattleRoomCycle cycle;
+    OnlineColourCycle cycle;
     void *onlineBlock;
     ExpHeap *onlineHeap;
     u8 onlineReady;

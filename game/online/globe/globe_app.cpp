@@ -121,8 +121,7 @@ GlobeApp *sRunning = nullptr;
 
 bool HasMember(u32 archive, u32 member)
 {
-    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
-        && Archive_GetMemberSizeById(archive, member) != 0;
+    return Archive_HasMemberById(archive, member, 1);
 }
 
 Window *WindowOf(GlobeApp *app, GlobeWindow window)

@@ -11,6 +11,7 @@
 //
 // Main thread. Sources: online_club_host.cpp, online_connect_screen.cpp.
 #include "game/recorder/recorder.h"
+#include "game/online/online_connect_calls.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -83,22 +84,7 @@ s32 OnlineConnectScreen_GetShownError();
 // What the screen asks of the link and the online library; tests put a
 // scripted library in its place. Null restores the real one.
 struct OnlineConnectLibrary {
-    void (*startLink)(SaveData *save);
-    void (*stopLink)();
-    void (*initConnect)(HlxInternetConnect *context, u32 mode, u32 ignored, u32 priority);
-    void (*selectAuthServer)(u32 server);
-    void (*connectAsync)();
-    void (*processConnect)();
-    u32 (*isConnectDone)();
-    u32 (*getConnectStatus)();
-    u32 (*getApInfo)(HlxApInfoRecord *record);
-    void (*cleanupConnect)();
-    u32 (*startAccountAuth)();
-    u32 (*processAccountAuth)();
-    u32 (*getLastError)(s32 *code, u32 *handlingType);
-    u32 (*clearError)();
-    void (*shutdownFriendsMatch)();
-    s32 (*processHttp)();
+    OnlineConnectCalls connect;
     s32 (*getProfileId)(SaveData *save);
     void (*haltOnFatalError)(s32 code);
 };

@@ -15,6 +15,7 @@
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
+#include "game/online/online_backdrop.h"
 #include "game/online/online_error_class.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -46,7 +47,6 @@
 namespace {
 
 constexpr u32 kHeap = ONLINE_CONNECT_HEAP;
-constexpr u32 kArchive = 92;
 constexpr u32 kTitleBank = 671;
 constexpr u32 kConnectBank = 674;
 constexpr u32 kErrorBank = 695;
@@ -59,9 +59,6 @@ constexpr u8 kNoPrinter = 255;
 constexpr u32 kSpeed = 1;
 constexpr u32 kFont = 1;
 constexpr u32 kClosingFrames = 31;
-constexpr u32 kCycleRows = 21;
-constexpr u32 kCycleSteps = 7;
-constexpr u32 kCyclePriority = 20;
 constexpr s32 kErrorKindNeither = -2;
 
 constexpr u8 kTextLayer = 0;
@@ -76,13 +73,6 @@ constexpr u8 kTextPalette = 13;
 constexpr u32 kTitleColours = 0xF0E00;
 constexpr u32 kErrorNumberDigits = 5;
 
-// Archive 92's members.
-constexpr u32 kBgPalette = 3;
-constexpr u32 kCyclePalette = 4;
-constexpr u32 kMainTiles = 2;
-constexpr u32 kMainTilemap = 5;
-constexpr u32 kSubTiles = 10;
-constexpr u32 kSubTilemap = 11;
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_B,
     GX_VRAM_F | GX_VRAM_G };
@@ -118,13 +108,6 @@ enum ConnectState : u32 {
     CONNECT_STATE_COUNT = 14,
 };
 
-struct ColourCycle {
-    u16 rows[kCycleRows][16];
-    SysTask *task;
-    u32 row;
-    s32 direction;
-    u32 tick;
-};
 
 struct ConnectScreen {
     OnlineClubHostWork *host;
@@ -150,7 +133,7 @@ struct ConnectScreen {
     WaitIcon *waitIcon;
     u32 subStep;
     u32 frames;
-    ColourCycle cycle;
+    OnlineColourCycle cycle;
 };
 
 ConnectScreen *sScreen;
@@ -192,85 +175,14 @@ SaveData *Save(const ConnectScreen *s)
     return s->host->args != nullptr ? s->host->args->save : nullptr;
 }
 
-// Colours 1-15 of each of rows 0-2 blended toward the next row in 0, 3,
-// 6, 9, 12, 15 and 16 sixteenths; colour 0 stays 0.
-void BuildCycleRows(ColourCycle *cycle, const u16 source[4][16])
-{
-    constexpr u32 kSixteenths[kCycleSteps] = { 0, 3, 6, 9, 12, 15, 16 };
-    for (u32 from = 0; from < 3; from++) {
-        for (u32 step = 0; step < kCycleSteps; step++) {
-            u16 *row = cycle->rows[from * kCycleSteps + step];
-            const u32 t = kSixteenths[step];
-            row[0] = 0;
-            for (u32 c = 1; c < 16; c++) {
-                const u16 a = source[from][c];
-                const u16 b = source[from + 1][c];
-                u16 out = 0;
-                for (u32 shift : { 0u, 5u, 10u }) {
-                    const u32 x = (a >> shift) & 31;
-                    const u32 y = (b >> shift) & 31;
-                    const u32 mixed = (x * (16 - t) + y * t) / 16;
-                    out = static_cast<u16>(out | mixed << shift);
-                }
-                row[c] = out;
-            }
-        }
-    }
-}
-
-// Every second V-blank one row, walking 0 .. 20 .. 0.
-void RunColourCycle(SysTask *, void *data)
-{
-    auto *cycle = static_cast<ColourCycle *>(data);
-    if (++cycle->tick < 2) {
-        return;
-    }
-    cycle->tick = 0;
-    Bg_LoadPalette(kTextLayer, cycle->rows[cycle->row], sizeof cycle->rows[0], 0);
-    Bg_LoadPalette(kSubTextLayer, cycle->rows[cycle->row], sizeof cycle->rows[0], 0);
-    if (cycle->row == kCycleRows - 1) {
-        cycle->direction = -1;
-    } else if (cycle->row == 0) {
-        cycle->direction = 1;
-    }
-    cycle->row = static_cast<u32>(static_cast<s32>(cycle->row) + cycle->direction);
-}
-
-bool HasMember(u32 member, u32 least)
-{
-    return member < Archive_GetMemberCountById(kArchive) && Archive_GetMemberSizeById(kArchive, member) >= least;
-}
-
 void StartColourCycle(ConnectScreen *s)
 {
-    if (!HasMember(kCyclePalette, 8)) {
-        return;
-    }
-    PaletteBlock *block = nullptr;
-    void *file = Graphics_GetPaletteData(kArchive, kCyclePalette, &block, kHeap);
-    if (file == nullptr || block == nullptr) {
-        if (file != nullptr) {
-            Heap_Free(file);
-        }
-        return;
-    }
-    // Four 16-colour rows are needed; a shorter palette leaves the cycle off.
-    u16 source[4][16] {};
-    if (block->colors != nullptr && block->size >= sizeof source) {
-        std::memcpy(source, block->colors, sizeof source);
-        BuildCycleRows(&s->cycle, source);
-        s->cycle.direction = 1;
-        s->cycle.task = SysTask_CreateOnVBlankList(RunColourCycle, &s->cycle, kCyclePriority);
-    }
-    Heap_Free(file);
+    OnlineBackdrop_StartCycle(&s->cycle, kTextLayer, kSubTextLayer, kHeap);
 }
 
 void StopColourCycle(ConnectScreen *s)
 {
-    if (s->cycle.task != nullptr) {
-        SysTask_Remove(s->cycle.task);
-        s->cycle.task = nullptr;
-    }
+    OnlineColourCycle_Stop(&s->cycle);
 }
 
 void VBlank(void *data)
@@ -295,25 +207,7 @@ void InitLayers(ConnectScreen *s)
 
 void LoadGraphics(ConnectScreen *s)
 {
-    if (Archive_Exists(kArchive)) {
-        if (HasMember(kBgPalette, 8)) {
-            Graphics_LoadPalette(kArchive, kBgPalette, GRAPHICS_PALETTE_MAIN_BG, 0, 0, kHeap);
-            Graphics_LoadPalette(kArchive, kBgPalette, GRAPHICS_PALETTE_SUB_BG, 0, 0, kHeap);
-        }
-        const struct {
-            u32 tiles;
-            u32 tilemap;
-            u8 layer;
-        } pictures[] = { { kMainTiles, kMainTilemap, kMainPictureLayer }, { kSubTiles, kSubTilemap, kSubPictureLayer } };
-        for (const auto &p : pictures) {
-            if (HasMember(p.tiles, 8) && HasMember(p.tilemap, 8)) {
-                Graphics_LoadBgTiles(kArchive, p.tiles, s->bg, p.layer, 0, 0, 0, kHeap);
-                Graphics_LoadBgTilemap(kArchive, p.tilemap, s->bg, p.layer, 0, 0, 0, kHeap);
-            }
-        }
-    } else {
-        std::fprintf(stderr, "online connect: archive %u is missing\n", kArchive);
-    }
+    OnlineBackdrop_Load(s->bg, kMainPictureLayer, kSubPictureLayer, kHeap, "online connect");
     Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, kHeap);
     const Options *options = Save(s) != nullptr ? SaveData_GetOptions(Save(s)) : nullptr;
     const u8 frame = static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0);
@@ -424,10 +318,10 @@ void TakeError(ConnectScreen *s)
 {
     s32 code = 0;
     u32 type = 0;
-    s->errorClass = static_cast<s32>(sLibrary->getLastError(&code, &type));
+    s->errorClass = static_cast<s32>(sLibrary->connect.getLastError(&code, &type));
     s->errorCode = code;
     s->errorType = type;
-    sLibrary->clearError();
+    sLibrary->connect.clearError();
 }
 
 // State handlers: 1 when the screen is done.
@@ -463,7 +357,7 @@ s32 Ask(ConnectScreen *s)
 s32 Start(ConnectScreen *s)
 {
     if (s->subStep == 0) {
-        sLibrary->startLink(Save(s));
+        sLibrary->connect.startLink(Save(s));
         WirelessIcon_Show();
         PrintMessage(s, s->connecting, 1, kSpeed);
         WaitIconOn(s);
@@ -473,29 +367,29 @@ s32 Start(ConnectScreen *s)
     if (!PrinterIdle(s)) {
         return 0;
     }
-    sLibrary->initConnect(&s->host->connectContext, HLX_CONNECT_GAME_MODE, 1, HLX_CONNECT_PRIORITY);
-    sLibrary->selectAuthServer(HLX_AUTH_SERVER_RELEASE);
-    sLibrary->connectAsync();
+    sLibrary->connect.initConnect(&s->host->connectContext, HLX_CONNECT_GAME_MODE, 1, HLX_CONNECT_PRIORITY);
+    sLibrary->connect.selectAuthServer(HLX_AUTH_SERVER_RELEASE);
+    sLibrary->connect.connectAsync();
     s->state = CONNECT_WAIT_ACCESS_POINT;
     return 0;
 }
 
 s32 WaitAccessPoint(ConnectScreen *s)
 {
-    sLibrary->processConnect();
-    if (sLibrary->isConnectDone() == 0) {
+    sLibrary->connect.processConnect();
+    if (sLibrary->connect.isConnectDone() == 0) {
         return 0;
     }
-    switch (sLibrary->getConnectStatus()) {
+    switch (sLibrary->connect.getConnectStatus()) {
     case HLX_INTERNET_CONNECTED: {
         HlxApInfoRecord record {};
-        sLibrary->getApInfo(&record);
+        sLibrary->connect.getApInfo(&record);
         s->state = CONNECT_START_SIGN_IN;
         break;
     }
     case HLX_INTERNET_FAILED:
         TakeError(s);
-        sLibrary->cleanupConnect();
+        sLibrary->connect.cleanupConnect();
         WaitIconOff(s);
         s->state = CONNECT_SHOW_ERROR;
         break;
@@ -510,14 +404,14 @@ s32 WaitAccessPoint(ConnectScreen *s)
 
 s32 StartSignIn(ConnectScreen *s)
 {
-    sLibrary->startAccountAuth();
+    sLibrary->connect.startAccountAuth();
     s->state = CONNECT_WAIT_SIGN_IN;
     return 0;
 }
 
 s32 WaitSignIn(ConnectScreen *s)
 {
-    switch (sLibrary->processAccountAuth()) {
+    switch (sLibrary->connect.processAccountAuth()) {
     case HLX_ACCOUNT_SUCCEEDED:
         s->state = CONNECT_STORE_PROFILE;
         return 0;
@@ -530,14 +424,14 @@ s32 WaitSignIn(ConnectScreen *s)
     }
     WaitIconOff(s);
     TakeError(s);
-    sLibrary->cleanupConnect();
+    sLibrary->connect.cleanupConnect();
     s->state = CONNECT_SHOW_ERROR;
     switch (s->errorType) {
     case 3:
-        sLibrary->shutdownFriendsMatch();
+        sLibrary->connect.shutdownFriendsMatch();
         break;
     case 4:
-        sLibrary->processHttp();
+        sLibrary->connect.processHttp();
         break;
     case 5:
     case 7:
@@ -591,7 +485,7 @@ s32 Leave(ConnectScreen *s)
 
 s32 Stop(ConnectScreen *s)
 {
-    sLibrary->stopLink();
+    sLibrary->connect.stopLink();
     return Leave(s);
 }
 
@@ -614,8 +508,8 @@ s32 Closing(ConnectScreen *s)
         if (!PrinterIdle(s)) {
             return 0;
         }
-        sLibrary->stopLink();
-        sLibrary->cleanupConnect();
+        sLibrary->connect.stopLink();
+        sLibrary->connect.cleanupConnect();
         PrintMessage(s, s->titles, 179, kSpeed);
         s->subStep = 2;
         return 0;
@@ -647,8 +541,8 @@ s32 Disconnect(ConnectScreen *s)
         if (!PrinterIdle(s)) {
             return 0;
         }
-        sLibrary->cleanupConnect();
-        sLibrary->stopLink();
+        sLibrary->connect.cleanupConnect();
+        sLibrary->connect.stopLink();
         WirelessIcon_Destroy();
         PrintMessage(s, s->errors, 27, kSpeed);
         s->subStep = 2;

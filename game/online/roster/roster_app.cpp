@@ -65,8 +65,7 @@ constexpr BgTextLayer kLayers[] = {
 
 bool HasMember(u32 member)
 {
-    return Archive_Exists(kArchive) && member < Archive_GetMemberCountById(kArchive)
-        && Archive_GetMemberSizeById(kArchive, member) != 0;
+    return Archive_HasMemberById(kArchive, member, 1);
 }
 
 void InitLayers(BgConfig *bg)

@@ -7,6 +7,7 @@
 #include "game/online/trade/trade_entry_screen.h"
 #include "game/online/trade/trade_exchange_app.h"
 #include "game/online/trade/trade_exchange_display.h"
+#include "game/online/online_backdrop.h"
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/link/friend_roster.h"
@@ -79,8 +80,13 @@ enum EntryState : s32 {
     ENTRY_STATES = 25,
 };
 
-const TradeLayer kLayers[] = { { 0, 31, 0, 0, 0, 0 }, { 1, 30, 2, 1, 0, 0 }, { 4, 30, 4, 0, 0, 0 },
-    { 5, 28, 0, 2, 1, 0 } };
+// The backdrop's pictures and the moving colours' text layers.
+constexpr u8 kMainTextLayer = 0;
+constexpr u8 kMainPictureLayer = 1;
+constexpr u8 kSubTextLayer = 4;
+constexpr u8 kSubPictureLayer = 5;
+const TradeLayer kLayers[] = { { kMainTextLayer, 31, 0, 0, 0, 0 }, { kMainPictureLayer, 30, 2, 1, 0, 0 },
+    { kSubTextLayer, 30, 4, 0, 0, 0 }, { kSubPictureLayer, 27, 2, 2, 0, 0 } };
 const WindowTemplate kTitleWindow = { 0, 4, 1, 24, 2, TRADE_TEXT_PALETTE, 516 };
 const WindowTemplate kErrorWindow = { 0, 4, 4, 23, 16, TRADE_TEXT_PALETTE, 148 };
 const WindowTemplate kYesNoWindow = { 0, 23, 13, 7, 4, TRADE_TEXT_PALETTE, 564 };
@@ -107,6 +113,7 @@ struct EntryScreen {
     Window title;
     Window error;
     ChoiceMenu *yesNo;
+    OnlineColourCycle cycle;
 };
 
 EntryScreen *Screen(TradeExchangeWork *work)
@@ -607,8 +614,9 @@ void Draw(TradeExchangeWork *work, EntryScreen *s)
         return;
     }
     TradeExchange_InitLayers(work, kLayers, std::size(kLayers));
+    OnlineBackdrop_Load(display->bg, kMainPictureLayer, kSubPictureLayer, TRADE_EXCHANGE_HEAP, "trade entry");
     TradeExchange_LoadTextFrames(work);
-    TradeExchange_LoadLowerFrame(work);
+    OnlineBackdrop_StartCycle(&s->cycle, kMainTextLayer, kSubTextLayer, TRADE_EXCHANGE_HEAP);
     Window_AddFromTemplate(display->bg, &s->title, &kTitleWindow);
     Window_FillColor(&s->title, 0);
     if (String *title = TradeExchange_NewMessage(work, kTitleEntry); title != nullptr) {
@@ -718,6 +726,7 @@ s32 TradeEntryScreen_Init(TradeExchangeWork *work)
         s->connectBank = nullptr;
         s->errorBank = nullptr;
         s->yesNo = nullptr;
+        s->cycle.task = nullptr;
         Window_Init(&s->title);
         Window_Init(&s->error);
         if (Display(work) != nullptr && Display(work)->messages != nullptr) {
@@ -765,6 +774,7 @@ s32 TradeEntryScreen_Main(TradeExchangeWork *work)
 s32 TradeEntryScreen_Exit(TradeExchangeWork *work)
 {
     if (EntryScreen *s = Screen(work); s != nullptr) {
+        OnlineColourCycle_Stop(&s->cycle);
         if (s->yesNo != nullptr) {
             ChoiceMenu_FreeYesNo(s->yesNo, TRADE_EXCHANGE_HEAP);
         }

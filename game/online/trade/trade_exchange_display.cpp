@@ -91,8 +91,7 @@ void LoadIconPalettes()
 // Archive members are the data's: one too short for its kind is skipped.
 bool HasMember(u32 member, u32 least)
 {
-    return Archive_Exists(TRADE_PICTURE_ARCHIVE) && member < Archive_GetMemberCountById(TRADE_PICTURE_ARCHIVE)
-        && Archive_GetMemberSizeById(TRADE_PICTURE_ARCHIVE, member) >= least;
+    return Archive_HasMemberById(TRADE_PICTURE_ARCHIVE, member, least);
 }
 
 bool SpritesReadable()

@@ -85,8 +85,7 @@ bool HasMember(u32 archive, u32 member)
     if (!Archive_Exists(archive)) {
         return false;
     }
-    if (member >= Archive_GetMemberCountById(archive)
-        || Archive_GetMemberSizeById(archive, member) < 8) {
+    if (!Archive_HasMemberById(archive, member, 8)) {
         std::fprintf(stderr, "code keypad: archive %u member %u is missing or short\n", archive, member);
         return false;
     }

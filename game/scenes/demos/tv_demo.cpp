@@ -51,8 +51,7 @@ const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 bool HasMember(u32 archive, u32 member)
 {
-    if (!Archive_Exists(archive) || member >= Archive_GetMemberCountById(archive)
-        || Archive_GetMemberSizeById(archive, member) < 8) {
+    if (!Archive_HasMemberById(archive, member, 8)) {
         std::fprintf(stderr, "tv clip: member %u of archive %u is missing or short\n", member, archive);
         return false;
     }

@@ -103,8 +103,7 @@ constexpr LayerRow kLayers[] = {
 // are left out, and what they would draw stays blank.
 bool HasMember(u32 archive, u32 member)
 {
-    if (!Archive_Exists(archive) || member >= Archive_GetMemberCountById(archive)
-        || Archive_GetMemberSizeById(archive, member) < 8) {
+    if (!Archive_HasMemberById(archive, member, 8)) {
         std::fprintf(stderr, "egg hatch: member %u of archive %u is missing or short\n", member, archive);
         return false;
     }

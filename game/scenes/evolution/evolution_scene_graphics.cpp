@@ -74,8 +74,7 @@ constexpr LayerRow kLayers[] = {
 
 bool HasMember(u32 archive, u32 member)
 {
-    if (!Archive_Exists(archive) || member >= Archive_GetMemberCountById(archive)
-        || Archive_GetMemberSizeById(archive, member) < 4) {
+    if (!Archive_HasMemberById(archive, member, 4)) {
         std::fprintf(stderr, "evolution: member %u of archive %u is missing\n", member, archive);
         return false;
     }

@@ -108,8 +108,7 @@ const s16 kGenderX[2] = { 99, 227 };
 
 bool HasMember(u32 archive, u32 member)
 {
-    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
-        && Archive_GetMemberSizeById(archive, member) >= 8;
+    return Archive_HasMemberById(archive, member, 8);
 }
 
 int Compression(u32 archive, u32 member)

@@ -537,6 +537,24 @@ u32 Archive_GetMemberCountById(u32 archiveId)
     return count;
 }
 
+bool Archive_HasMemberById(u32 archiveId, u32 member, u32 least)
+{
+    // An unknown id or an absent container is an answer here, not a fault.
+    const char *path = Archive_GetPath(archiveId);
+    ArchiveHandle container;
+    if (path == nullptr || !FS_DataFileExists(path) || !OpenContainer(&container, path)) {
+        return false;
+    }
+    const bool has = Archive_HasMember(&container, member, least);
+    CloseContainer(&container);
+    return has;
+}
+
+bool Archive_HasMember(ArchiveHandle *handle, u32 member, u32 least)
+{
+    return handle != nullptr && member < Archive_GetMemberCount(handle) && Archive_GetMemberSize(handle, member) >= least;
+}
+
 u32 Archive_ReadMemberUpToById(void *destination, u32 archiveId, u32 member, u32 capacity)
 {
     const char *path = PathOf(archiveId);

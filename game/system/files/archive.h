@@ -52,6 +52,10 @@ u32 Archive_GetMemberSizeById(u32 archiveId, u32 member);
 
 // The member count of an archive, 0 when its container cannot be read.
 u32 Archive_GetMemberCountById(u32 archiveId);
+// Whether the archive holds the member with at least `least` bytes (1:
+// any non-empty member); false for an unreadable container. Screens ask
+// before loading, so a short or absent member leaves a part undrawn.
+bool Archive_HasMemberById(u32 archiveId, u32 member, u32 least);
 // The member's first bytes, at most capacity of them, into destination;
 // the number read. A member past the count or empty reads nothing (0)
 // without a failed check: the data tables take such a member as absent.
@@ -77,6 +81,8 @@ u32 Archive_ReadMemberPart(ArchiveHandle *handle, u32 member, u32 offset, u32 si
 u32 Archive_ReadNext(ArchiveHandle *handle, u32 size, void *destination);
 void Archive_Skip(ArchiveHandle *handle, s32 offset);
 u16 Archive_GetMemberCount(ArchiveHandle *handle);
+// As Archive_HasMemberById with an open handle; false for a null handle.
+bool Archive_HasMember(ArchiveHandle *handle, u32 member, u32 least);
 // The id the handle was opened with, for messages that name a member;
 // ARCHIVE_COUNT without a handle.
 u32 Archive_GetId(const ArchiveHandle *handle);

@@ -581,6 +581,11 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
                 std::memcpy(to, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
             }
         }
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "LobbyKey") == 0) {
+        std::memset(o->onlineLobbyKey, 0, sizeof o->onlineLobbyKey);
+        if (std::strlen(value) == 6) {
+            std::memcpy(o->onlineLobbyKey, value, 6);
+        }
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "TradeUrl") == 0) {
         std::memset(o->onlineTradeUrl, 0, sizeof o->onlineTradeUrl);
         std::memcpy(o->onlineTradeUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
@@ -666,6 +671,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "LobbyWebDevelopment=%s\n", o->onlineLobbyWeb[1]);
     std::fprintf(f, "LobbyWebTest=%s\n", o->onlineLobbyWeb[2]);
     std::fprintf(f, "LobbyWebParameters=%s\n", o->onlineLobbyWebParameters);
+    std::fprintf(f, "LobbyKey=%s\n", o->onlineLobbyKey);
     std::fprintf(f, "TradeUrl=%s\n", o->onlineTradeUrl);
     std::fprintf(f, "TradeSalt=%s\n", o->onlineTradeSalt);
     std::fprintf(f, "TradeMultiplier=%s\n", o->onlineTradeMultiplier);

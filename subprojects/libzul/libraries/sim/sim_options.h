@@ -119,6 +119,9 @@ struct SimOptions {
     // Empty (the default) keeps the lobby library's own.
     char onlineLobbyWeb[3][SIM_ONLINE_ADDRESS_SIZE];
     char onlineLobbyWebParameters[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] LobbyKey: the plaza service's 6-character key; empty (the
+    // default) or another length keeps the game's own.
+    char onlineLobbyKey[8];
     // [Online] TradeUrl: the trade exchange's service ("http://host:port";
     // tools/online-service started with "--exchange 43557" by default).
     // [Online] TradeSalt (exactly 20 characters), TradeMultiplier,

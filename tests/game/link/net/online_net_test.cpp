@@ -9,7 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online/online_match.h"
-#include "game/plaza_lobby/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/sys_task.h"

@@ -16,6 +16,7 @@
 #include "game/data/storage/party.h"
 #include "game/data/world/globe_place.h"
 #include "game/field_effects/tv/tv_topics.h"
+#include "game/graphics/display.h"
 #include "game/link/comm_state.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -279,6 +280,9 @@ TEST(TradeExchangeApp, ARefusedProfileIsSaidAndTheApplicationEnds)
         CHECK(test::CompareEachCompositorWithGolden([] { test::RunGameFrameWith([] { return 0; }); }, __FILE__,
                   "trade_entry_refused.png")
             == 0);
+        // The backdrop's moving colours (one line in this fixture) sit in
+        // BG palette 0 of both screens, over the backdrop palette's own.
+        CHECK(PaletteRam_GetMainBg()[1] == test::Rgb15(2, 4, 9) && PaletteRam_GetSubBg()[1] == test::Rgb15(2, 4, 9));
         bool menu = false;
         for (frames = 0; frames < 2000 && sProcess != nullptr; frames++) {
             menu = menu || work()->screen == TRADE_SCREEN_MENU;

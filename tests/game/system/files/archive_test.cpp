@@ -167,6 +167,36 @@ TEST_F(ArchiveTest, BoundedReadsByIdTakeAMissingMemberAsAbsent)
     EXPECT_EQ(asserts.count(), 2);
 }
 
+TEST_F(ArchiveTest, AMemberIsHeldWhenPresentAndLongEnough)
+{
+    test::WriteDataFile(Archive_GetPath(194), file);
+    test::AssertCounter asserts;
+    struct Case {
+        u32 member;
+        u32 least;
+        bool held;
+    };
+    const Case cases[] = {
+        { 2, 4, true },   // exactly the least
+        { 2, 5, false },  // one byte short
+        { 3, 1, true },
+        { 4, 1, false },  // past the count
+        { 0xFFFF, 0, false },
+    };
+    ArchiveHandle *handle = Archive_Open(194, kHeap);
+    ASSERT_NE(handle, nullptr);
+    for (const Case &c : cases) {
+        EXPECT_EQ(Archive_HasMemberById(194, c.member, c.least), c.held) << c.member << " " << c.least;
+        EXPECT_EQ(Archive_HasMember(handle, c.member, c.least), c.held) << c.member << " " << c.least;
+    }
+    Archive_Close(handle);
+    EXPECT_FALSE(Archive_HasMember(nullptr, 0, 0));
+    // An absent container or an id past the table holds nothing, without a fault.
+    EXPECT_FALSE(Archive_HasMemberById(192, 0, 0));
+    EXPECT_FALSE(Archive_HasMemberById(ARCHIVE_COUNT, 0, 0));
+    EXPECT_EQ(asserts.count(), 0);
+}
+
 TEST_F(ArchiveTest, AHandleReadsManyMembersAndContinuesThroughOne)
 {
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), file);

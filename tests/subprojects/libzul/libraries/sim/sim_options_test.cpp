@@ -105,6 +105,7 @@ const char *const kDefaultFile =
     "LobbyWebDevelopment=\n"
     "LobbyWebTest=\n"
     "LobbyWebParameters=\n"
+    "LobbyKey=\n"
     "TradeUrl=http://127.0.0.1:43557\n"
     "TradeSalt=\n"
     "TradeMultiplier=\n"
@@ -490,6 +491,10 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     EXPECT_STREQ(lobby.onlineLobbyWeb[1], "");
     EXPECT_STREQ(lobby.onlineLobbyWeb[2], "https://lobby.test/games/");
     EXPECT_STREQ(lobby.onlineLobbyWebParameters, "abc");
+    // The plaza key is kept only at its length of 6.
+    EXPECT_STREQ(LoadFrom("[Online]\nLobbyKey=Ab3dE6\n").onlineLobbyKey, "Ab3dE6");
+    EXPECT_STREQ(LoadFrom("[Online]\nLobbyKey=Ab3dE67\n").onlineLobbyKey, "");
+    EXPECT_STREQ(LoadFrom("[Online]\nLobbyKey=Ab3\n").onlineLobbyKey, "");
     // Longer than the key holds: cut, never past its buffer.
     SimOptions longer = LoadFrom("[Online]\nAuthUrl=https://" + std::string(300, 'a') + "\n");
     EXPECT_EQ(std::strlen(longer.onlineAuthUrl), static_cast<size_t>(SIM_ONLINE_ADDRESS_SIZE - 1));
