@@ -12,6 +12,8 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/link/comm.h"
 #include "game/link/wireless_icon.h"
 #include "game/online/online_club_apps.h"
@@ -34,6 +36,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
+#include "game/system/text/text_sprite.h"
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
 
@@ -165,6 +168,27 @@ void StartPulse(ClubMatchWork *work)
     pulse->task = SysTask_CreateOnVBlankList(RunPulse, pulse, kPulsePriority);
 }
 
+// The sprite list of 8 with its renderer (126 OAM and 32 affine entries a
+// screen), four resource collections and one text sprite: the profile
+// buttons' and labels'.
+void InitSprites(ClubMatchWork *work)
+{
+    static const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
+    static const SpriteCharTemplate kChars { 20, 0x20000, 0x4000, G2D_MAPPING_1D_128K, G2D_MAPPING_1D_32K };
+    static const u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 4, 4, 4, 4, 0, 0 };
+    work->sprites = SpriteSystem_New(kHeap);
+    if (work->sprites == nullptr) {
+        return;
+    }
+    SpriteSystem_InitRendering(work->sprites, &kRendering, &kChars, 20);
+    work->spriteManager = SpriteSystem_NewManager(work->sprites);
+    if (work->spriteManager != nullptr) {
+        SpriteSystem_InitSpriteList(work->sprites, work->spriteManager, 8);
+        SpriteSystem_InitResources(work->sprites, work->spriteManager, kCapacities);
+    }
+    work->textSprites = TextSprite_NewManager(1, kHeap);
+}
+
 void InitGraphics(ClubMatchWork *work)
 {
     VBlank_SetCallback(nullptr, nullptr);
@@ -201,6 +225,7 @@ void InitGraphics(ClubMatchWork *work)
     WindowFrame_LoadGraphics(work->bg, 1, kStandardFrameTile, kStandardFramePalette, 0, kHeap);
     StartPulse(work);
     VBlank_SetCallback(ClubMatchApp_VBlank, work);
+    InitSprites(work);
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
@@ -224,6 +249,22 @@ void FreeWork(ClubMatchWork *work)
     if (work->panels != nullptr) {
         ClubMatch_Calls()->deletePanels(work->panels);
         work->panels = nullptr;
+    }
+    if (work->iconsLoaded != 0) {
+        ClubIcons_Free(&work->icons);
+        work->iconsLoaded = 0;
+    }
+    if (work->textSprites != nullptr) {
+        TextSprite_FreeManager(work->textSprites);
+        work->textSprites = nullptr;
+    }
+    if (work->spriteManager != nullptr) {
+        SpriteSystem_FreeManager(work->sprites, work->spriteManager);
+        work->spriteManager = nullptr;
+    }
+    if (work->sprites != nullptr) {
+        SpriteSystem_Free(work->sprites);
+        work->sprites = nullptr;
     }
     if (work->yesNo != nullptr) {
         ChoiceMenu_FreeYesNo(work->yesNo, kHeap);
@@ -746,6 +787,12 @@ s32 ClubMatchApp_Main(Process *process, u32 *subState)
             return 1;
         }
         break;
+    }
+    if (work->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(work->spriteManager);
+    }
+    if (work->room != nullptr) {
+        ClubMatch_Calls()->drawRoom(work->room);
     }
     return 0;
 }

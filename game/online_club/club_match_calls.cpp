@@ -1,5 +1,9 @@
 #include "game/online_club/club_match_calls.h"
 
+#include "game/online_club/club_panels.h"
+#include "game/online_club/club_room_view.h"
+#include "game/system/memory/heap.h"
+
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
@@ -10,6 +14,8 @@
 #include "game/online/online_match.h"
 
 #include "base/hlx_user_record.h"
+
+#include <cstring>
 
 namespace {
 
@@ -72,26 +78,38 @@ u32 IsProfileOfThisDevice(FriendRoster *roster)
     return roster != nullptr ? HLX_IsOwnConsoleRecord(FriendRoster_GetUserData(roster)) : 0;
 }
 
-// The room view and the panels come with their own module; until then the
-// room is a token and the player never reaches the door.
-u8 sRoomToken;
-u8 sPanelsToken;
-
-void *CreateRoom(u32, u32, u32)
+ClubMatchRoom *CreateRoom(BgConfig *bg, u32 usedSlots, u32 appearanceSet, u32 heapId)
 {
-    return &sRoomToken;
+    auto *room = static_cast<ClubMatchRoom *>(Heap_AllocFromHead(heapId, sizeof(ClubMatchRoom)));
+    if (room == nullptr) {
+        return nullptr;
+    }
+    std::memset(room, 0, sizeof *room);
+    ClubMatchRoom_Create(room, heapId, nullptr, bg, appearanceSet, usedSlots);
+    return room;
 }
 
-void NoRoomCall(void *) {}
-
-u32 UpdateRoom(void *)
+void DeleteRoom(ClubMatchRoom *room)
 {
-    return 0;
+    ClubMatchRoom_Delete(room);
+    Heap_Free(room);
 }
 
-void *CreatePanels(u32)
+ClubPanels *CreatePanels(const ClubPanelsSource *source, u32 heapId)
 {
-    return &sPanelsToken;
+    auto *panels = static_cast<ClubPanels *>(Heap_AllocFromHead(heapId, sizeof(ClubPanels)));
+    if (panels == nullptr) {
+        return nullptr;
+    }
+    std::memset(panels, 0, sizeof *panels);
+    ClubPanels_Create(panels, source, nullptr, heapId);
+    return panels;
+}
+
+void DeletePanels(ClubPanels *panels)
+{
+    ClubPanels_Delete(panels);
+    Heap_Free(panels);
 }
 
 const ClubMatchCalls kDefault = {
@@ -125,12 +143,13 @@ const ClubMatchCalls kDefault = {
     HasProfile,
     IsProfileOfThisDevice,
     CreateRoom,
-    NoRoomCall,
-    NoRoomCall,
-    UpdateRoom,
+    DeleteRoom,
+    ClubMatchRoom_AddPlayer,
+    ClubMatchRoom_Update,
+    ClubMatchRoom_DrawSprites,
     CreatePanels,
-    NoRoomCall,
-    NoRoomCall,
+    DeletePanels,
+    ClubPanels_Draw,
 };
 
 } // namespace

@@ -9,8 +9,13 @@
 // Sources: club_match_calls.cpp.
 #include "zul/types.h"
 
-struct SaveData;
+struct BgConfig;
+struct ClubPanels;
+struct ClubPanelsSource;
+struct ClubMatchCharacter;
+struct ClubMatchRoom;
 struct FriendRoster;
+struct SaveData;
 
 struct ClubMatchCalls {
     // Link layer.
@@ -45,14 +50,15 @@ struct ClubMatchCalls {
     // Online user record (the roster's user data).
     u32 (*hasProfile)(FriendRoster *roster);
     u32 (*isProfileOfThisDevice)(FriendRoster *roster);
-    // The room and the lower screen.
-    void *(*createRoom)(u32 usedSlots, u32 appearanceSet, u32 heapId);
-    void (*deleteRoom)(void *room);
-    void (*addPlayer)(void *room);
-    u32 (*updateRoom)(void *room); // 1: the player walked out through the door
-    void *(*createPanels)(u32 heapId);
-    void (*deletePanels)(void *panels);
-    void (*redrawPanels)(void *panels);
+    // The room and the lower screen (null when they cannot be made).
+    ClubMatchRoom *(*createRoom)(BgConfig *bg, u32 usedSlots, u32 appearanceSet, u32 heapId);
+    void (*deleteRoom)(ClubMatchRoom *room);
+    ClubMatchCharacter *(*addPlayer)(ClubMatchRoom *room, u32 appearanceSet);
+    u32 (*updateRoom)(ClubMatchRoom *room); // 1: the player walked out through the door
+    void (*drawRoom)(ClubMatchRoom *room);
+    ClubPanels *(*createPanels)(const ClubPanelsSource *source, u32 heapId);
+    void (*deletePanels)(ClubPanels *panels);
+    void (*redrawPanels)(ClubPanels *panels);
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

@@ -5,6 +5,7 @@
 #include "game/online_club/club_match_calls.h"
 #include "game/online_club/club_match_work.h"
 #include "game/online_club/online_club_session.h"
+#include "game/online_club/club_panels.h"
 
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
@@ -425,6 +426,10 @@ s32 BuildRoom(ClubMatchWork *work, s32)
     }
     Calls()->setFriendFilter(OnlineClub_IsMatchingPartner);
     ClubPulse_Enable(work, false);
+    if (work->iconsLoaded == 0 && work->bg != nullptr) {
+        ClubIcons_Load(&work->icons, work->bg, nullptr, ClubMatch_Heap());
+        work->iconsLoaded = 1;
+    }
     ClubMatch_ResetVoiceActive(work);
     ClubMatch_CloseMessage(work);
     ClearMainLayer3(work);
@@ -432,16 +437,28 @@ s32 BuildRoom(ClubMatchWork *work, s32)
         work->usedSlots = work->roster != nullptr ? FriendRoster_GetUsedSlotCount(work->roster) : 0;
         const ClubStatusRecord *own = ClubMatch_OwnRecord(work);
         const u32 set = own != nullptr && own->bytes[CLUB_STATUS_AT_GENDER] != 0 ? kNewAppearanceSet : 0;
-        work->room = Calls()->createRoom(work->usedSlots, set, ClubMatch_Heap());
+        work->room = work->bg != nullptr ? Calls()->createRoom(work->bg, work->usedSlots, set, ClubMatch_Heap())
+                                         : nullptr;
         if (work->room != nullptr) {
-            Calls()->addPlayer(work->room);
-            work->characters[0] = work->room;
+            work->characters[0] = Calls()->addPlayer(work->room, set);
         }
     }
-    if (work->panels == nullptr) {
-        work->panels = Calls()->createPanels(ClubMatch_Heap());
+    if (work->panels == nullptr && work->bg != nullptr) {
+        ClubPanelsSource source {};
+        source.bg = work->bg;
+        source.save = work->save;
+        source.roster = work->roster;
+        source.statusTable = static_cast<const u8 *>(work->statusTable);
+        source.room = work->room;
+        source.icons = work->iconsLoaded != 0 ? &work->icons : nullptr;
+        source.spriteSystem = work->sprites;
+        source.spriteManager = work->spriteManager;
+        source.textSprites = work->textSprites;
+        work->panels = Calls()->createPanels(&source, ClubMatch_Heap());
     }
-    Calls()->redrawPanels(work->panels);
+    if (work->panels != nullptr) {
+        Calls()->redrawPanels(work->panels);
+    }
     ClubMatch_CloseMessage(work);
     ClubMatch_BuildPresentList(work);
     OpenStatusLine(work);

@@ -3,10 +3,17 @@
 // its states share (club_match_app.cpp), and the state table
 // (club_match_states.cpp). Not for other modules.
 #include "game/graphics/bg/window.h"
+#include "game/online_club/club_icons.h"
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/club_status.h"
 
 struct BgConfig;
+struct ClubMatchCharacter;
+struct ClubMatchRoom;
+struct ClubPanels;
+struct SpriteManager;
+struct SpriteSystem;
+struct TextSpriteManager;
 struct ChoiceMenu;
 struct FriendRoster;
 struct MessageLoader;
@@ -63,9 +70,14 @@ struct ClubMatchWork {
     u8 newIdentity;
     s32 connectingFriend;
 
-    void *room;
-    void *characters[CLUB_STATUS_TABLE_RECORDS];
-    void *panels;
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    TextSpriteManager *textSprites;
+    ClubIcons icons;
+    u8 iconsLoaded;
+    ClubMatchRoom *room;
+    ClubMatchCharacter *characters[CLUB_STATUS_TABLE_RECORDS];
+    ClubPanels *panels;
     ClubPulse pulse;
     u8 resetBrightness;
     u8 roomLocked;

@@ -15,15 +15,20 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/text_printer.h"
+#include "game/system/text/text_sprite.h"
 #include "game/data/items/item_data.h"
 #include "support/game_data_builder.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "support/club_room_data.h"
 #include "support/game_frame.h"
+#include "support/grid_world_archives.h"
 #include "support/input_registers.h"
 #include "support/loaded_fonts.h"
 #include "support/message_bank_builder.h"
 #include "support/online_connect_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/text_sprite_cells.h"
 #include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
@@ -128,16 +133,20 @@ const ClubMatchCalls kScripted = {
     [](s32, s32) -> s32 { return gScript.errorClass; },
     [](FriendRoster *) -> u32 { return gScript.profile ? 1 : 0; },
     [](FriendRoster *) -> u32 { return gScript.ownDevice ? 1 : 0; },
-    [](u32, u32, u32) -> void * {
+    [](BgConfig *, u32, u32, u32) -> ClubMatchRoom * {
         Note("createRoom");
-        return gScript.table;
+        return reinterpret_cast<ClubMatchRoom *>(gScript.table);
     },
-    [](void *) { Note("deleteRoom"); },
-    [](void *) { Note("addPlayer"); },
-    [](void *) -> u32 { return gScript.roomResult; },
-    [](u32) -> void * { return gScript.table + 1; },
-    [](void *) { Note("deletePanels"); },
-    [](void *) {},
+    [](ClubMatchRoom *) { Note("deleteRoom"); },
+    [](ClubMatchRoom *, u32) -> ClubMatchCharacter * {
+        Note("addPlayer");
+        return nullptr;
+    },
+    [](ClubMatchRoom *) -> u32 { return gScript.roomResult; },
+    [](ClubMatchRoom *) {},
+    [](const ClubPanelsSource *, u32) -> ClubPanels * { return reinterpret_cast<ClubPanels *>(gScript.table + 1); },
+    [](ClubPanels *) { Note("deletePanels"); },
+    [](ClubPanels *) {},
 };
 
 bool Called(const char *call)
@@ -157,6 +166,9 @@ protected:
         test::WriteLetterFontArchive();
         test::WriteWindowFrameArchive();
         test::WriteOnlineConnectArchive(true);
+        // The sprites' default animations and the text sprites' shapes.
+        test::WriteDataFile("data/clact_default.NANR", test::GridAnimBankFile());
+        test::WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
         // Every item in the first pocket: the bag answers for the treat case.
         u32 members = 0;
         for (u32 item = 0; item < ITEM_COUNT; item++) {
@@ -567,6 +579,53 @@ TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
         EXPECT_EQ(OnlineClubMatching_GetRuns(), 0u) << "no stand-in";
     }
     OnlineClubMatching_RegisterApplication(nullptr);
+}
+
+// Over the real room and panels (the link still scripted): the player
+// walks out through the door, says yes and the club closes its link.
+TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
+{
+    test::WriteClubArchive();
+    test::WriteGridCharacterArchive({ { 0, GRID_SHEET_LARGE }, { 97, GRID_SHEET_LARGE } });
+    test::WriteGridRoomArchive();
+    auto banks = test::OnlineConnectBanks();
+    for (auto &[bank, data] : test::ClubMessageBanks()) {
+        if (bank != 695) {
+            banks[bank] = data;
+        }
+    }
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    ClubMatchCalls calls = kScripted;
+    const ClubMatchCalls *real = ClubMatchCalls_Default();
+    calls.createRoom = real->createRoom;
+    calls.deleteRoom = real->deleteRoom;
+    calls.addPlayer = real->addPlayer;
+    calls.updateRoom = real->updateRoom;
+    calls.drawRoom = real->drawRoom;
+    calls.createPanels = real->createPanels;
+    calls.deletePanels = real->deletePanels;
+    calls.redrawPanels = real->redrawPanels;
+    ClubMatchApp_SetCallsForTests(&calls);
+    gScript.profile = true;
+    gScript.linkFrames = 4;
+    AddFriend(0);
+    Start();
+    Answer(2, true);
+    ASSERT_TRUE(RunToState(19));
+    Frames(20);
+    // Facing the door first, then through it.
+    for (int i = 0; i < 120 && ClubMatchApp_GetState() == 19; i++) {
+        test::HoldButtons({ SIM_BUTTON_DOWN });
+        Frames(1);
+        test::ReleaseAllInput();
+        Frames(1);
+    }
+    ASSERT_EQ(ClubMatchApp_GetState(), 57) << testing::PrintToString(states_);
+    Answer(58, true);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+    EXPECT_FALSE(gScript.linkUp);
+    EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
 }
 
 // Friends' records are any bytes: the present list holds only used slots
