@@ -1,6 +1,7 @@
 #include "game/online_club/club_match_calls.h"
 
 #include "game/online_club/club_panels.h"
+#include "game/online_club/club_presence.h"
 #include "game/online_club/club_room_view.h"
 #include "game/system/memory/heap.h"
 
@@ -150,6 +151,7 @@ const ClubMatchCalls kDefault = {
     CreatePanels,
     DeletePanels,
     ClubPanels_Draw,
+    ClubPresence_Refresh,
 };
 
 } // namespace

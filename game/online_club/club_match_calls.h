@@ -12,6 +12,7 @@
 struct BgConfig;
 struct ClubPanels;
 struct ClubPanelsSource;
+struct ClubPresence;
 struct ClubMatchCharacter;
 struct ClubMatchRoom;
 struct FriendRoster;
@@ -59,6 +60,8 @@ struct ClubMatchCalls {
     ClubPanels *(*createPanels)(const ClubPanelsSource *source, u32 heapId);
     void (*deletePanels)(ClubPanels *panels);
     void (*redrawPanels)(ClubPanels *panels);
+    // Friends come into and go out of the room as their records say.
+    void (*refreshRoom)(ClubPresence *presence, ClubMatchRoom *room, ClubPanels *panels, u32 heapId);
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

@@ -442,6 +442,7 @@ s32 BuildRoom(ClubMatchWork *work, s32)
         if (work->room != nullptr) {
             work->characters[0] = Calls()->addPlayer(work->room, set);
         }
+        ClubPresence_Init(&work->presence, work->usedSlots, Calls()->getFriendState);
     }
     if (work->panels == nullptr && work->bg != nullptr) {
         ClubPanelsSource source {};
@@ -481,6 +482,10 @@ s32 RoomStep(ClubMatchWork *work, s32)
     if (Calls()->isError() != 0) {
         ClubMatch_HandleOnlineError(work);
         return kStay;
+    }
+    if (work->room != nullptr && work->panels != nullptr) {
+        Calls()->refreshRoom(&work->presence, work->room, work->panels, ClubMatch_Heap());
+        std::memcpy(work->present, work->presence.present, sizeof work->present);
     }
     const u32 r = work->roomLocked == 0 && work->room != nullptr ? Calls()->updateRoom(work->room) : 0;
     if (r == 1) {

@@ -4,6 +4,7 @@
 // (club_match_states.cpp). Not for other modules.
 #include "game/graphics/bg/window.h"
 #include "game/online_club/club_icons.h"
+#include "game/online_club/club_presence.h"
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/club_status.h"
 
@@ -78,6 +79,7 @@ struct ClubMatchWork {
     ClubMatchRoom *room;
     ClubMatchCharacter *characters[CLUB_STATUS_TABLE_RECORDS];
     ClubPanels *panels;
+    ClubPresence presence;
     ClubPulse pulse;
     u8 resetBrightness;
     u8 roomLocked;

@@ -147,6 +147,7 @@ const ClubMatchCalls kScripted = {
     [](const ClubPanelsSource *, u32) -> ClubPanels * { return reinterpret_cast<ClubPanels *>(gScript.table + 1); },
     [](ClubPanels *) { Note("deletePanels"); },
     [](ClubPanels *) {},
+    [](ClubPresence *, ClubMatchRoom *, ClubPanels *, u32) {},
 };
 
 bool Called(const char *call)
@@ -581,8 +582,8 @@ TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
     OnlineClubMatching_RegisterApplication(nullptr);
 }
 
-// Over the real room and panels (the link still scripted): the player
-// walks out through the door, says yes and the club closes its link.
+// Over the real room and panels (the link still scripted): a friend
+// online drops in; the player walks out through the door, says yes and the club closes its link.
 TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
 {
     test::WriteClubArchive();
@@ -605,14 +606,24 @@ TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
     calls.createPanels = real->createPanels;
     calls.deletePanels = real->deletePanels;
     calls.redrawPanels = real->redrawPanels;
+    calls.refreshRoom = real->refreshRoom;
     ClubMatchApp_SetCallsForTests(&calls);
     gScript.profile = true;
     gScript.linkFrames = 4;
+    gScript.friendState = 1;
     AddFriend(0);
+    AddFriend(1);
     Start();
     Answer(2, true);
     ASSERT_TRUE(RunToState(19));
-    Frames(20);
+    // Friend 0 comes online idle with a look; friend 1 stays unset.
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = CLUB_STATUS_IDLE;
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_APPEARANCE] = 3; // a look of the room set
+    Frames(60);
+    u8 present[32] {};
+    ASSERT_TRUE(ClubMatchApp_GetPresentList(present));
+    EXPECT_EQ(present[0], 1);
+    EXPECT_EQ(present[1], 0);
     // Facing the door first, then through it.
     for (int i = 0; i < 120 && ClubMatchApp_GetState() == 19; i++) {
         test::HoldButtons({ SIM_BUTTON_DOWN });
