@@ -352,6 +352,43 @@ TEST_F(ClubMatchAppTest, TheFirstEntryRoadsAskAndAgreeingConnects)
     }
 }
 
+// Heap 54 is smaller for the registration only; heap 121 is made on every
+// first entry and after a two-player activity, but after a group activity
+// its memory is still there and it is not made again.
+TEST_F(ClubMatchAppTest, TheHeapsFollowTheEntryKind)
+{
+    struct Case {
+        bool online;
+        s32 kind;
+        bool groupHeap;
+        bool smallHeap;
+    };
+    const Case cases[] = {
+        { false, CLUB_KIND_VISIT, true, false },
+        { false, CLUB_KIND_REGISTER, true, true },
+        { true, CLUB_RESULT_TRADE, true, false },
+        { true, CLUB_RESULT_FACILITY, true, false },
+        { true, CLUB_RESULT_MIXING, false, false },
+        { true, CLUB_RESULT_MINIGAME_2, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.online << " kind " << c.kind);
+        gScript = {};
+        gScript.online = c.online;
+        gScript.linkUp = c.online;
+        gScript.table[CLUB_STATUS_AT_CODE] = CLUB_STATUS_JOIN_TRADE;
+        Heap_Destroy(CLUB_GROUP_HEAP);
+        args_ = ClubVisitArgs { save_, c.kind, 77 };
+        Start();
+        Frames(2);
+        ASSERT_TRUE(Heap_Exists(CLUB_MATCH_HEAP));
+        EXPECT_EQ(Heap_Exists(CLUB_GROUP_HEAP), c.groupHeap);
+        EXPECT_EQ(Heap_GetFreeSize(CLUB_MATCH_HEAP) < Heap_HostSize(CLUB_MATCH_HEAP_SIZE_REGISTER), c.smallHeap);
+        EndApp();
+        EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
+    }
+}
+
 TEST_F(ClubMatchAppTest, AfterConnectingAnEmptyRosterLeavesAndTheRegistrationEndsWithTen)
 {
     struct Case {
