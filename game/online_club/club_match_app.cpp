@@ -1,6 +1,7 @@
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/club_match_calls.h"
 #include "game/online_club/club_match_work.h"
+#include "game/online_club/club_room_view.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -442,6 +443,32 @@ void ClubMatch_LoadMainGraphics(ClubMatchWork *work)
             Graphics_LoadBgTilemap(kArchive, p.tilemap, work->bg, p.layer, 0, 0, 0, kHeap);
         }
     }
+}
+
+void ClubMatch_LockRoom(ClubMatchWork *work, u32 showMessage)
+{
+    if (work->roomLocked != 0) {
+        return;
+    }
+    work->roomLocked = 1;
+    if (work->room != nullptr) {
+        work->room->locked = 1;
+    }
+    if (showMessage == 1) {
+        ClubMatch_ShowMessage(work, 9, 0);
+    }
+}
+
+void ClubMatch_UnlockRoom(ClubMatchWork *work)
+{
+    if (work->roomLocked == 0) {
+        return;
+    }
+    work->roomLocked = 0;
+    if (work->room != nullptr) {
+        work->room->locked = 0;
+    }
+    ClubMatch_CloseMessage(work);
 }
 
 void ClubMatch_StartWipe(u32 type)

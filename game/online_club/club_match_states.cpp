@@ -490,8 +490,8 @@ s32 RoomStep(ClubMatchWork *work, s32)
     const u32 r = work->roomLocked == 0 && work->room != nullptr ? Calls()->updateRoom(work->room) : 0;
     if (r == 1) {
         work->result = CLUB_RESULT_LEAVE;
+        ClubMatch_LockRoom(work, 0);
         ClubMatch_ShowMessage(work, 25, 1);
-        work->roomLocked = 1;
         work->state = 57;
     }
     return kStay;
@@ -552,7 +552,7 @@ s32 AnswerLeave(ClubMatchWork *work, s32)
         break;
     case ANSWER_NO:
         ClubMatch_CloseMessage(work);
-        work->roomLocked = 0;
+        ClubMatch_UnlockRoom(work);
         work->state = 19;
         break;
     case ANSWER_YES:

@@ -110,6 +110,10 @@ u32 ClubMatch_ReturnToRoom(ClubMatchWork *work);
 u32 ClubMatch_BuildPresentList(ClubMatchWork *work);
 void ClubMatch_HandleOnlineError(ClubMatchWork *work);
 void ClubMatch_StartWipe(u32 type);
+// While locked the room ignores the player's movement keys; a second
+// lock does nothing, and unlocking a locked room closes the message.
+void ClubMatch_LockRoom(ClubMatchWork *work, u32 showMessage);
+void ClubMatch_UnlockRoom(ClubMatchWork *work);
 
 void ClubMatch_LoadMainGraphics(ClubMatchWork *work);
 void ClubPulse_Enable(ClubMatchWork *work, bool on);

@@ -4,6 +4,7 @@
 // what the status records, the pulse and the save see.
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/club_match_calls.h"
+#include "game/online_club/club_room_view.h"
 #include "game/online_club/club_status.h"
 
 #include "game/data/facilities/facility_data.h"
@@ -67,6 +68,8 @@ struct Script {
     u32 publishes = 0;
 };
 Script gScript;
+// The scripted room: a record nobody draws.
+ClubMatchRoom gRoom;
 
 void Note(const char *call)
 {
@@ -135,7 +138,8 @@ const ClubMatchCalls kScripted = {
     [](FriendRoster *) -> u32 { return gScript.ownDevice ? 1 : 0; },
     [](BgConfig *, u32, u32, u32) -> ClubMatchRoom * {
         Note("createRoom");
-        return reinterpret_cast<ClubMatchRoom *>(gScript.table);
+        gRoom = {};
+        return &gRoom;
     },
     [](ClubMatchRoom *) { Note("deleteRoom"); },
     [](ClubMatchRoom *, u32) -> ClubMatchCharacter * {
@@ -453,9 +457,11 @@ TEST_F(ClubMatchAppTest, NoToLeavingGoesBackToTheRoom)
     ASSERT_TRUE(RunToState(19));
     gScript.roomResult = 1;
     ASSERT_TRUE(RunToState(57));
+    EXPECT_EQ(gRoom.locked, 1) << "the player stands still while asked";
     gScript.roomResult = 0;
     Answer(58, false);
     ASSERT_TRUE(RunToState(19));
+    EXPECT_EQ(gRoom.locked, 0);
     EXPECT_FALSE(Called("closeOnlineLink"));
 }
 
