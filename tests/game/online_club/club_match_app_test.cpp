@@ -393,6 +393,18 @@ TEST_F(ClubMatchAppTest, TheHeapsFollowTheEntryKind)
     }
 }
 
+TEST_F(ClubMatchAppTest, WithoutItsHeapTheApplicationLeavesAtOnce)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, CLUB_MATCH_HEAP, 0x1000), 0);
+    args_.kind = CLUB_KIND_VISIT;
+    Start();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+    EXPECT_TRUE(gScript.calls.empty());
+    EXPECT_EQ(ClubMatchApp_GetState(), -1);
+    Heap_Destroy(CLUB_MATCH_HEAP);
+}
+
 TEST_F(ClubMatchAppTest, AfterConnectingAnEmptyRosterLeavesAndTheRegistrationEndsWithTen)
 {
     struct Case {
