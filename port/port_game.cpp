@@ -73,6 +73,7 @@
 #include "game/online/online_voice_chat.h"
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
+#include "game/online_club/club_match_app.h"
 #include "game/online_club/online_club_session.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/field/menu/field_app_flows.h"
@@ -753,6 +754,7 @@ void Port_InstallGame()
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
     OnlineClubRoom_SetLinkTableInstallers(ClubRoomComm_SetTable, ClubRoomComm_SetTableBare);
+    OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);

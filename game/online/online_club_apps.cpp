@@ -23,11 +23,21 @@ OnlineClubRoomTableFn sInstallRoomTable = nullptr;
 OnlineClubRoomBareTableFn sInstallBareRoomTable = nullptr;
 bool sStatusSet = false;
 OnlineClubMatchingHoldFn sHold = nullptr;
+const ProcessTemplate *sApplication = nullptr;
+// Choices set by a test; the application runs otherwise.
+bool sStandInArmed = false;
+bool sRunningApplication = false;
 
 constexpr u32 kLeave = 8;
 
-s32 MatchingInit(Process *process, u32 *)
+s32 MatchingInit(Process *process, u32 *subState)
 {
+    if (*subState == 0) {
+        sRunningApplication = sApplication != nullptr && !sStandInArmed;
+    }
+    if (sRunningApplication) {
+        return sApplication->init(process, subState);
+    }
     auto *request = static_cast<OnlineClubRequest *>(Process_GetArgs(process));
     sMatchingRuns++;
     if (request != nullptr) {
@@ -75,8 +85,11 @@ s32 Done(Process *, u32 *)
     return 1;
 }
 
-s32 MatchingMain(Process *, u32 *)
+s32 MatchingMain(Process *process, u32 *subState)
 {
+    if (sRunningApplication) {
+        return sApplication->main(process, subState);
+    }
     return sHold == nullptr || sHold(sMatchingRuns) ? 1 : 0;
 }
 
@@ -89,9 +102,20 @@ s32 RoomExit(Process *, u32 *)
     return 1;
 }
 
+s32 MatchingExit(Process *process, u32 *subState)
+{
+    return sRunningApplication ? sApplication->exit(process, subState) : 1;
+}
+
 } // namespace
 
-const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, MatchingMain, Done, -1 };
+const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, MatchingMain, MatchingExit, -1 };
+
+void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application)
+{
+    sApplication = application;
+}
+
 const ProcessTemplate OnlineClubRoom_ProcessTemplate = { RoomInit, Done, RoomExit, -1 };
 
 void ClubRoom_OnAnswer(OnlineClubRoomLink *room, const void *data)
@@ -134,8 +158,17 @@ void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, Onlin
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
 {
     sChoices = std::move(choices);
+    sStandInArmed = true;
     sValue = value;
     sMatchingRuns = 0;
+    sHold = nullptr;
+}
+
+void OnlineClubMatching_ClearStandInChoices()
+{
+    sChoices.clear();
+    sMatchingRuns = 0;
+    sStandInArmed = false;
     sHold = nullptr;
 }
 

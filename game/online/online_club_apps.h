@@ -1,10 +1,13 @@
 #pragma once
 // The online club's screens as its field task runs them: the matching
-// screen (friends, what to do) and the room of a group activity. Not built
-// yet: each process ends in its first frame; the matching screen reports
-// the next choice set with OnlineClubMatching_SetStandInChoices (8, leave
-// the club, once they are used up) and the room the next answer set with
-// OnlineClubRoom_SetStandInAnswers (nothing chosen once used up).
+// screen (friends, what to do) and the room of a group activity. The
+// matching screen is the club matching application, which lives above
+// this module and is registered at start-up; a test that sets choices
+// with OnlineClubMatching_SetStandInChoices gets them reported instead
+// (8, leave the club, once they are used up), as it does while nothing is
+// registered. The room is not built yet: it ends in its first frame with
+// the next answer set with OnlineClubRoom_SetStandInAnswers (nothing
+// chosen once used up).
 // While it runs the room screen installs the club room's link commands
 // with its link record (through the installers registered at start-up) and
 // leaves them installed bare when it ends.
@@ -42,14 +45,17 @@ struct OnlineClubRoomArgs {
 static_assert(sizeof(OnlineClubRoomArgs) == 16);
 
 extern const ProcessTemplate OnlineClubMatching_ProcessTemplate;
+void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application);
 extern const ProcessTemplate OnlineClubRoom_ProcessTemplate;
 
 struct OnlineClubRoomAnswer {
     u8 chosen;
     u8 activity;
 };
-// Setting the choices also drops the hold.
+// Setting the choices also drops the hold; clearing them lets the
+// registered application run again.
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value = 0);
+void OnlineClubMatching_ClearStandInChoices();
 // The screen stays up, a frame at a time, until the hold answers true (the
 // real screen waits for its link and for the player); run counts from 1.
 using OnlineClubMatchingHoldFn = bool (*)(u32 run);
