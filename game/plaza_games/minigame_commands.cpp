@@ -42,7 +42,7 @@ void OnEnd(u32 netId, u32, const void *, void *context)
 void OnDraw(u32 netId, u32 size, const void *data, void *context)
 {
     auto *intro = static_cast<MinigameIntro *>(context);
-    if (size < 4 || data == nullptr || !FromParent(&intro->table, netId)) {
+    if (size != 4 || data == nullptr || !FromParent(&intro->table, netId)) {
         return;
     }
     u32 value;

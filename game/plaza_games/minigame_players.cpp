@@ -148,8 +148,13 @@ u32 MinigameTool_CheckLinkBroken(const MinigamePlayerTable *table)
     if (args == nullptr) {
         return 0;
     }
+    // A table with nobody in it has no link to play over: every wait on a
+    // sync point would last for ever.
+    // The online steps mean something only while the online state machine
+    // runs; a local link has none.
+    const bool online = CommState_GetState() != CommStateId::None;
     const bool broken = CommState_GetOnlineFlag() == 1 || Comm_GetConnectedCount() != table->count
-        || CommState_GetOnlineStep() > 1;
+        || (online && CommState_GetOnlineStep() > 1) || table->count == 0;
     if (broken) {
         args->linkBroken = 1;
     }
@@ -166,7 +171,8 @@ u32 MinigameTool_ShutDownLink(const MinigamePlayerTable *table)
         CommState_LeaveLobbyRoom();
         return 0;
     }
-    return CommState_IsOnlineWaiting() != 0 ? 1 : 0;
+    // Without the online state machine there is nothing left to settle.
+    return CommState_GetState() == CommStateId::None || CommState_IsOnlineWaiting() != 0 ? 1 : 0;
 }
 
 void MinigameTool_Send(MinigamePendingSend *pending, u32 command, const void *data, u32 size)
