@@ -2,7 +2,8 @@
 // The intro and result screens' records, shared by their step machines and
 // the toolkit's command rows. Internal to the module.
 //
-// Sources: minigame_intro.cpp, minigame_results.cpp, minigame_commands.cpp.
+// Sources: minigame_panels.cpp, minigame_intro.cpp, minigame_results.cpp,
+// minigame_commands.cpp.
 #include "game/plaza_games/minigame_tool.h"
 
 // A player's band on the intro and result screens: it slides in after a

@@ -15,6 +15,14 @@ extern const ProcessTemplate BallToss_ProcessTemplate;
 extern const ProcessTemplate BounceGame_ProcessTemplate;
 extern const ProcessTemplate BalloonPop_ProcessTemplate;
 
+// The plaza manager's launch steps for sub-applications 6-8: a zeroed
+// record on the heap with the plaza tail (voice chat off), the save and
+// four profiles to fill; freed with its profiles. Null when out of memory.
+MinigameArgs *PlazaGames_NewPlazaArgs(u32 kind, SaveData *save, u32 heapId);
+void PlazaGames_FreePlazaArgs(MinigameArgs *args);
+// The application of a kind (0-2); null for any other.
+const ProcessTemplate *PlazaGames_GetTemplate(u32 kind);
+
 enum : u32 {
     HEAP_ID_BALL_TOSS = 99,
     HEAP_ID_BOUNCE = 106,

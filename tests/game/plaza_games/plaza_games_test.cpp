@@ -183,6 +183,27 @@ TEST_F(PlazaGamesTest, EachGameRunsItsCycleToTheVoteWhereOneNoEndsAndBothYesPlay
     }
 }
 
+TEST_F(PlazaGamesTest, APlazaGameEndsAfterOnePlayWithoutAVote)
+{
+    Link(0);
+    for (u32 kind : { MINIGAME_BALL_TOSS, MINIGAME_BOUNCE, MINIGAME_BALLOON_POP }) {
+        MinigameArgs *args = PlazaGames_NewPlazaArgs(kind, nullptr, HEAP_ID_APPLICATION);
+        ASSERT_NE(args, nullptr);
+        args->itemValue = 4;
+        process_ = Process_Create(PlazaGames_GetTemplate(kind), args, HEAP_ID_APPLICATION);
+        ownSync_ = 0;
+        u32 syncs = 0;
+        Play(false, false, 20000, &syncs);
+        EXPECT_EQ(process_, nullptr) << kind;
+        EXPECT_EQ(syncs, 1u) << kind;
+        EXPECT_EQ(PlazaGames_GetLastLaunch().fromPlaza, 1u) << kind;
+        EXPECT_EQ(args->itemValue, 4) << kind << ": scores 0 raise nothing";
+        EXPECT_EQ(args->linkBroken, 0) << kind;
+        PlazaGames_FreePlazaArgs(args);
+    }
+    EXPECT_EQ(PlazaGames_GetTemplate(3), nullptr);
+}
+
 TEST_F(PlazaGamesTest, AParentThatNeverSendsHoldsTheIntroUntilTheLinkBreaks)
 {
     Link(1);
