@@ -507,14 +507,16 @@ TEST_F(MinigameResultsTest, ARankedPlazaGameRaisesTheWinnersItemAndReportsTheWin
         s32 itemAfter;
         std::vector<s32> messages;
         u32 reportCount;
-        std::vector<u8> ranks;
+        bool vip;
     };
     const Case cases[] = {
-        { "winner with 4", { 8, 3 }, 0, 4, 5, { 1, 17, 2 }, 1, { 0, 1 } },
-        { "winner with 5", { 8, 3 }, 0, 5, 5, { 1, 17, 19 }, 1, { 0, 1 } },
-        { "loser", { 8, 3 }, 1, 4, 4, { 1, 18, 9 }, 0, { 0, 1 } },
-        { "all scores 0", { 0, 0, 0, 0 }, 0, 4, 4, { 1, 18, 9 }, 0, { 3, 3, 3, 3 } },
-        { "tied winners", { 6, 6, 1 }, 0, 0, 1, { 1, 17, 2 }, 2, { 0, 0, 2 } },
+        { "winner with 4", { 8, 3 }, 0, 4, 5, { 1, 17, 2 }, 1, false },
+        { "winner with 5", { 8, 3 }, 0, 5, 5, { 1, 17, 19 }, 1, false },
+        { "loser", { 8, 3 }, 1, 4, 4, { 1, 18, 9 }, 0, false },
+        { "all scores 0", { 0, 0, 0, 0 }, 0, 4, 4, { 1, 18, 9 }, 0, false },
+        { "tied winners", { 6, 6, 1 }, 0, 0, 1, { 1, 17, 2 }, 2, false },
+        { "a VIP winner", { 8, 3 }, 0, 4, 5, { 1, 22, 20 }, 1, true },
+        { "a VIP loser", { 8, 3 }, 1, 4, 4, { 1, 23, 9 }, 0, true },
     };
     for (const Case &c : cases) {
         std::vector<u32> ids;
@@ -526,6 +528,7 @@ TEST_F(MinigameResultsTest, ARankedPlazaGameRaisesTheWinnersItemAndReportsTheWin
             args_.lobbySlot[i] = static_cast<u8>(10 + i);
         }
         args_.itemValue = c.item;
+        args_.vipMark[10 + c.own] = c.vip ? 1 : 0;
         MinigameScores scores {};
         for (u32 i = 0; i < c.scores.size(); i++) {
             scores.score[i] = c.scores[i];
