@@ -1,5 +1,6 @@
 #include "game/plaza_games/plaza_games.h"
 
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 
@@ -159,6 +160,9 @@ s32 Main(Process *process, u32 *)
         return 1;
     }
     if (game->step != GAME_SHUT_DOWN && MinigameTool_CheckLinkBroken(&game->table) != 0) {
+        // Leave at once on black: nothing half-faded stays on screen.
+        ScreenWipe_Abort();
+        ScreenWipe_SetBothBrightnessToColor(0);
         game->step = GAME_SHUT_DOWN;
     }
     if (game->step == GAME_SHUT_DOWN) {
