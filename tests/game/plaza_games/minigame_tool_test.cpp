@@ -6,6 +6,7 @@
 #include "game/plaza_games/minigame_tool.h"
 
 #include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
 #include "game/plaza_games/plaza_games_calls.h"
 #include "game/sound/sound.h"
@@ -192,6 +193,35 @@ TEST_F(MinigameToolTest, ABrokenLinkLatchesEvenWhenTheCountRecovers)
     args_ = {};
     Link(0, { 0, 1, 2, 3, 4, 5 });
     EXPECT_EQ(MinigameTool_CheckLinkBroken(&table_), 1u);
+}
+
+TEST_F(MinigameToolTest, WithTheLinksPlayerInfoTheTableStoresFourOfSixAndTheShutdownEndsTheExchange)
+{
+    CommSession_Start(0);
+    CommInfo_Init(nullptr, nullptr);
+    ASSERT_EQ(CommInfo_Exists(), 1u);
+    for (u32 id = 0; id < 6; id++) {
+        if (id != 0) {
+            CommSession_Join(id);
+        }
+        CommPlayerInfo info {};
+        info.trainer.id = 500 + id;
+        info.country = static_cast<u8>(id);
+        CommInfo_OnOwnInfo(id, COMM_INFO_SIZE, &info, nullptr);
+        CommInfo_Accept(id);
+    }
+    ASSERT_EQ(CommInfo_CountAcceptedPlayers(), 6u);
+    MinigameTool_InitPlayerTable(&table_, false, nullptr, false, &args_);
+    EXPECT_EQ(table_.count, 4u) << "the count is what was stored";
+    EXPECT_EQ(std::vector<u8>(table_.linkId, table_.linkId + 4), (std::vector<u8> { 0, 1, 2, 3 }));
+    ASSERT_NE(MinigameTool_GetPlayerProfile(&table_, 3), nullptr);
+    EXPECT_EQ(MinigameTool_GetPlayerProfile(&table_, 3)->id, 503u);
+
+    // Six connected against four in the table: broken, then the exchange ends.
+    EXPECT_EQ(MinigameTool_CheckLinkBroken(&table_), 1u);
+    EXPECT_EQ(MinigameTool_ShutDownLink(&table_), 0u);
+    EXPECT_EQ(CommInfo_Exists(), 0u);
+    EXPECT_EQ(MinigameTool_ShutDownLink(&table_), 1u);
 }
 
 TEST_F(MinigameToolTest, TheParentCountsEachTablePlayersFirstAnswerAndAnnouncesTheOutcome)
