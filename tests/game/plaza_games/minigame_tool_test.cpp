@@ -311,8 +311,13 @@ TEST_F(MinigameToolTest, ARefusedSendIsTriedAgainNextFrame)
 
 TEST_F(MinigameToolTest, TheIntroRunsToTheSyncAndWaitsForTheParentsDraw)
 {
-    for (u32 own : { 0u, 1u }) {
-        Link(own, { 0, 1 });
+    struct Case {
+        u32 own;
+        std::vector<u32> ids;
+    };
+    for (const Case &c : { Case { 0, { 0, 1 } }, Case { 1, { 0, 1 } }, Case { 0, { 0 } } }) {
+        const u32 own = c.own;
+        Link(own, c.ids);
         MinigameIntro *intro = MinigameTool_NewBalloonPopIntro(&table_, kHeap);
         ASSERT_NE(intro, nullptr);
         CommSession_ClearSent();
@@ -322,7 +327,7 @@ TEST_F(MinigameToolTest, TheIntroRunsToTheSyncAndWaitsForTheParentsDraw)
             frames++;
         }
         ASSERT_EQ(MinigameTool_GetIntroStep(intro), 10u) << own;
-        EXPECT_EQ(Sound_CountLoggedEffect(1382), 2u) << "both panels slid in";
+        EXPECT_EQ(Sound_CountLoggedEffect(1382), c.ids.size()) << "every panel slid in";
         PeersSync(MINIGAME_SYNC_INTRO);
         for (u32 i = 0; i < 40; i++) {
             MinigameTool_StepIntro(intro);
