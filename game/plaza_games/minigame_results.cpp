@@ -554,6 +554,13 @@ MinigameResults *MinigameTool_NewResults(const MinigamePlayerTable *table, const
         r->table.count = MINIGAME_PLAYERS;
     }
     r->scores = *scores;
+    // A rank past the players would never be revealed and the screen would
+    // wait for its panel for ever.
+    for (u32 i = 0; i < MINIGAME_PLAYERS; i++) {
+        if (r->table.count != 0 && r->scores.rank[i] >= r->table.count) {
+            r->scores.rank[i] = static_cast<u8>(r->table.count - 1);
+        }
+    }
     r->kind = static_cast<u8>(kind < 3 ? kind : 0);
     r->heapId = static_cast<u16>(heapId);
     r->message[0] = -1;

@@ -590,6 +590,21 @@ TEST_F(MinigameResultsTest, ARankedPlazaGameRaisesTheWinnersItemAndReportsTheWin
     }
 }
 
+TEST_F(MinigameResultsTest, RanksPastThePlayersAreShownLastInsteadOfWaitedForEver)
+{
+    Link(0, { 0, 1 });
+    MinigameScores scores {};
+    scores.score[0] = 3;
+    scores.score[1] = 1;
+    scores.rank[0] = 0;
+    scores.rank[1] = 200;
+    MinigameResults *results = MinigameTool_NewBallTossResults(&table_, &scores, kHeap);
+    EXPECT_LT(Run(results), 5000u);
+    EXPECT_EQ(MinigameTool_IsResultsDone(results), 1u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1382), 2u);
+    MinigameTool_FreeResults(results);
+}
+
 TEST_F(MinigameResultsTest, TwoPlayersAppearTogetherAfterTheStartMessage)
 {
     Link(0, { 0, 1 });
