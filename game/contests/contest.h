@@ -327,6 +327,9 @@ bool Contest_AreFlashesDone(const ContestManager *manager);
 void Contest_StopFlashes(ContestManager *manager);
 void Contest_SetTextPrinting(u32 linked);
 void Contest_ResetTextPrinting();
+// Linked screens outside a contest: 1 lets text advance by itself, never
+// sped up and deaf to touches; 0 gives speed-up, button and touch advance.
+void Contest_SetLinkTextMode(u32 flag);
 
 // Results (contest_results.cpp): what a finished contest leaves in the save.
 void Contest_RecordResults(ContestManager *manager, SaveData *saveData, u32 placeNameId, JournalPage *journal);

@@ -342,6 +342,13 @@ void Contest_SetTextPrinting(u32 linked)
     }
 }
 
+void Contest_SetLinkTextMode(u32 flag)
+{
+    TextRender_SetCanSpeedUp(flag != 0 ? 0 : 1);
+    TextRender_SetAutoScroll(flag != 0 ? 1 : 0);
+    TextRender_SetTouchAdvance(flag != 0 ? 0 : 1);
+}
+
 void Contest_ResetTextPrinting()
 {
     TextRender_SetCanSpeedUp(0);

@@ -10,7 +10,7 @@
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/minigames/minigame_apps.h"
-#include "game/minigames/plaza_minigames.h"
+#include "game/plaza_games/plaza_games.h"
 #include "game/facilities/facility_app.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/online/online_club_apps.h"
@@ -161,12 +161,12 @@ void RoomEnded(OnlineClubSession *session, u32 kind)
     session->appArgs = nullptr;
 }
 
-void StartMinigame(FieldTask *task, OnlineClubSession *session, const ProcessTemplate *game, bool bounce)
+void StartMinigame(FieldTask *task, OnlineClubSession *session, const ProcessTemplate *game, u32 kind)
 {
     SaveData *save = SaveOf(task);
     GameRecords_AddScore(SaveData_GetGameRecords(save), ONLINE_CLUB_MINIGAME_SCORE);
     Overlay_LoadOnlineLib();
-    auto *args = static_cast<PlazaMinigameArgs *>(Heap_AllocFromHead(HEAP_ID_FIELD, sizeof(PlazaMinigameArgs)));
+    auto *args = static_cast<MinigameArgs *>(Heap_AllocFromHead(HEAP_ID_FIELD, sizeof(MinigameArgs)));
     if (args == nullptr) {
         Overlay_UnloadOnlineLib();
         session->step = STEP_MATCHING;
@@ -174,12 +174,8 @@ void StartMinigame(FieldTask *task, OnlineClubSession *session, const ProcessTem
     }
     std::memset(args, 0, sizeof *args);
     args->save = save;
-    if (bounce) {
-        const u32 argument = session->roomArgument;
-        std::memcpy(args->data + 4, &argument, 4);
-    } else {
-        args->data[0] = static_cast<u8>(session->roomArgument);
-    }
+    // A club launch: not from the plaza, voice chat as the room handed it.
+    MinigameArgs_SetFlags(args, kind, false, session->roomArgument != 0);
     session->appArgs = args;
     FieldSystem_StartChildProcess(FieldTask_GetFieldSystem(task), game, args);
     session->step++;
@@ -306,13 +302,13 @@ s32 RunSession(FieldTask *task)
         AppEnded(task, session);
         return 0;
     case STEP_BALL_TOSS:
-        StartMinigame(task, session, &BallToss_ProcessTemplate, false);
+        StartMinigame(task, session, &BallToss_ProcessTemplate, MINIGAME_BALL_TOSS);
         return 0;
     case STEP_BOUNCE:
-        StartMinigame(task, session, &BounceGame_ProcessTemplate, true);
+        StartMinigame(task, session, &BounceGame_ProcessTemplate, MINIGAME_BOUNCE);
         return 0;
     case STEP_BALLOON_POP:
-        StartMinigame(task, session, &BalloonPop_ProcessTemplate, false);
+        StartMinigame(task, session, &BalloonPop_ProcessTemplate, MINIGAME_BALLOON_POP);
         return 0;
     case STEP_BALL_TOSS + 1:
     case STEP_BOUNCE + 1:

@@ -126,6 +126,35 @@ void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count)
     DateToday(record);
 }
 
+namespace {
+
+void AddMinigameCount(FriendRoster *roster, u32 entry, u32 game, u32 count)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return;
+    }
+    FriendRecord &record = roster->records[entry];
+    record.minigames[game] = AddCapped(record.minigames[game], count);
+    DateToday(record);
+}
+
+} // namespace
+
+void FriendRoster_AddBallTossCount(FriendRoster *roster, u32 entry, u32 count)
+{
+    AddMinigameCount(roster, entry, 0, count);
+}
+
+void FriendRoster_AddBounceCount(FriendRoster *roster, u32 entry, u32 count)
+{
+    AddMinigameCount(roster, entry, 1, count);
+}
+
+void FriendRoster_AddBalloonPopCount(FriendRoster *roster, u32 entry, u32 count)
+{
+    AddMinigameCount(roster, entry, 2, count);
+}
+
 void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry)
 {
     if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {

@@ -72,6 +72,10 @@ void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry);
 void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades);
 // Adds berry mixings the same way (capped at 9,999, dated today).
 void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count);
+// Adds plays of the plaza minigames the same way (capped, dated today).
+void FriendRoster_AddBallTossCount(FriendRoster *roster, u32 entry, u32 count);
+void FriendRoster_AddBounceCount(FriendRoster *roster, u32 entry, u32 count);
+void FriendRoster_AddBalloonPopCount(FriendRoster *roster, u32 entry, u32 count);
 
 // Field ids of a friend record, as the roster screens read them.
 enum FriendValue : u32 {

@@ -8,6 +8,7 @@
 #include "game/contests/visual_round.h"
 #include "game/data/creature/creature.h"
 #include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_system.h"
 #include "game/system/memory/heap.h"
@@ -447,3 +448,23 @@ TEST(ContestLinkTest, RoundMessagesBeforeTheRoundOpensWaitForIt)
 }
 
 } // namespace
+
+TEST(ContestLinkTextModeTest, LinkedTextAdvancesByItselfAndTheResetClearsIt)
+{
+    struct Case {
+        u32 flag;
+        u8 set;
+        u8 clear;
+    };
+    const Case cases[] = {
+        { 1, TEXT_RENDER_AUTO_ADVANCE, TEXT_RENDER_CAN_SPEED_UP | TEXT_RENDER_TOUCH_ADVANCE },
+        { 0, TEXT_RENDER_CAN_SPEED_UP | TEXT_RENDER_TOUCH_ADVANCE, TEXT_RENDER_AUTO_ADVANCE },
+    };
+    for (const Case &c : cases) {
+        Contest_SetLinkTextMode(c.flag);
+        EXPECT_EQ(TextRender_GetFlags() & c.set, c.set) << c.flag;
+        EXPECT_EQ(TextRender_GetFlags() & c.clear, 0) << c.flag;
+    }
+    Contest_ResetTextPrinting();
+    EXPECT_EQ(TextRender_GetFlags() & (TEXT_RENDER_AUTO_ADVANCE | TEXT_RENDER_CAN_SPEED_UP | TEXT_RENDER_TOUCH_ADVANCE), 0);
+}

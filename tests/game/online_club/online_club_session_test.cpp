@@ -12,7 +12,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
-#include "game/minigames/plaza_minigames.h"
+#include "game/plaza_games/plaza_games.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/online_match.h"
 #include "game/system/records/trainer_info.h"
@@ -40,6 +40,7 @@ constexpr u16 kResult = 0x4000;
 constexpr u16 kAfter = 0x4003;
 constexpr u16 kRoomRan = 0x4004;
 constexpr u16 kUntouched = 0x1234;
+constexpr u32 kNoMinigame = 0; // else the kind + 1
 
 u32 ScoreOf(u32 event)
 {
@@ -77,7 +78,7 @@ protected:
         b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
         Open(b.Build(), { "x" });
         *VarsFlags_GetVarAddress(vars_, kResult) = kUntouched;
-        MinigameApps_ResetRuns();
+        PlazaGames_ResetLaunches();
         CommCmd_SetTable(nullptr, 0, nullptr);
     }
 
@@ -112,7 +113,7 @@ struct SessionCase {
     u16 result;
     u32 matchingRuns;
     std::vector<u8> roomKinds;
-    u32 minigame;         // the last minigame that ran
+    u32 minigame;         // the last minigame that ran (kind + 1)
     u32 minigameArgument; // as it read the room argument
     u32 unused;
 };
@@ -133,10 +134,11 @@ TEST_P(OnlineClubChoiceTest, EachChoiceLeadsToItsActivityAndBackToTheMatchingScr
     EXPECT_EQ(Var(kResult), c.result);
     EXPECT_EQ(OnlineClubMatching_GetRuns(), c.matchingRuns);
     EXPECT_EQ(OnlineClubRoom_GetKinds(), c.roomKinds);
-    const PlazaMinigameRun run = MinigameApps_GetLastRun();
-    EXPECT_EQ(run.game, c.minigame);
-    if (c.minigame != PLAZA_MINIGAME_NONE) {
-        EXPECT_EQ(run.argument, c.minigameArgument);
+    const PlazaGameLaunch run = PlazaGames_GetLastLaunch();
+    EXPECT_EQ(run.launches != 0 ? run.kind + 1 : 0, c.minigame);
+    if (c.minigame != kNoMinigame) {
+        EXPECT_EQ(run.fromPlaza, 0u) << "a club launch";
+        EXPECT_EQ(run.voiceChat, c.minigameArgument != 0 ? 1u : 0u);
         EXPECT_EQ(run.save, save_);
         EXPECT_EQ(Score() - scoreBefore, ScoreOf(ONLINE_CLUB_MINIGAME_SCORE)) << "one minigame scored";
     }
@@ -153,21 +155,21 @@ TEST_P(OnlineClubChoiceTest, EachChoiceLeadsToItsActivityAndBackToTheMatchingScr
 }
 
 const SessionCase kSessionCases[] = {
-    { "ResultKindWithAProfileEndsAtOnceWithZero", true, true, {}, {}, 0, 0, {}, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "ResultKindWithoutAProfileRunsTheMatching", true, false, { 8 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "PlainKindAlwaysRunsTheMatching", false, true, { 8 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "LeavingWithResultOne", true, false, { 10 }, {}, 1, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "ChoiceZeroLeavesInsteadOfRereadingForEver", true, false, { 0 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "AChoiceAbove15Leaves", false, false, { 77 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "TheFacilityBattleThenBack", false, false, { 12, 8 }, {}, kUntouched, 2, {}, PLAZA_MINIGAME_NONE, 0, 1 },
-    { "BerryMixingRoomThenBack", false, false, { 11, 8 }, { { 1, 3 } }, kUntouched, 2, { 0 }, PLAZA_MINIGAME_NONE, 0, 0 },
-    { "BallTossRoomThenBack", false, false, { 13, 8 }, { { 1, 4 } }, kUntouched, 2, { 1 }, PLAZA_MINIGAME_BALL_TOSS, 4, 0 },
-    { "BounceRoomThenBack", false, false, { 14, 8 }, { { 1, 2 } }, kUntouched, 2, { 2 }, PLAZA_MINIGAME_BOUNCE, 2, 0 },
-    { "BalloonPopRoomThenBack", false, false, { 15, 8 }, { { 1, 3 } }, kUntouched, 2, { 3 }, PLAZA_MINIGAME_BALLOON_POP, 3, 0 },
+    { "ResultKindWithAProfileEndsAtOnceWithZero", true, true, {}, {}, 0, 0, {}, kNoMinigame, 0, 0 },
+    { "ResultKindWithoutAProfileRunsTheMatching", true, false, { 8 }, {}, kUntouched, 1, {}, kNoMinigame, 0, 0 },
+    { "PlainKindAlwaysRunsTheMatching", false, true, { 8 }, {}, kUntouched, 1, {}, kNoMinigame, 0, 0 },
+    { "LeavingWithResultOne", true, false, { 10 }, {}, 1, 1, {}, kNoMinigame, 0, 0 },
+    { "ChoiceZeroLeavesInsteadOfRereadingForEver", true, false, { 0 }, {}, kUntouched, 1, {}, kNoMinigame, 0, 0 },
+    { "AChoiceAbove15Leaves", false, false, { 77 }, {}, kUntouched, 1, {}, kNoMinigame, 0, 0 },
+    { "TheFacilityBattleThenBack", false, false, { 12, 8 }, {}, kUntouched, 2, {}, kNoMinigame, 0, 1 },
+    { "BerryMixingRoomThenBack", false, false, { 11, 8 }, { { 1, 3 } }, kUntouched, 2, { 0 }, kNoMinigame, 0, 0 },
+    { "BallTossRoomThenBack", false, false, { 13, 8 }, { { 1, 4 } }, kUntouched, 2, { 1 }, MINIGAME_BALL_TOSS + 1, 4, 0 },
+    { "BounceRoomThenBack", false, false, { 14, 8 }, { { 1, 2 } }, kUntouched, 2, { 2 }, MINIGAME_BOUNCE + 1, 2, 0 },
+    { "BalloonPopRoomThenBack", false, false, { 15, 8 }, { { 1, 3 } }, kUntouched, 2, { 3 }, MINIGAME_BALLOON_POP + 1, 3, 0 },
     // A room left without a choice goes back to the profile check and the
     // matching screen.
     { "ARoomWithoutAChoiceGoesBackToTheProfileCheck", true, false, { 14, 8 }, { { 0, 0 } }, kUntouched, 2, { 2 },
-        PLAZA_MINIGAME_NONE, 0, 0 },
+        kNoMinigame, 0, 0 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Choices, OnlineClubChoiceTest, testing::ValuesIn(kSessionCases),

@@ -129,6 +129,35 @@ TEST_F(FriendRosterTest, BerryMixingsAddUpToTheirCapAndDateTheRecord)
     EXPECT_EQ(std::memcmp(&before, roster_.get(), sizeof before), 0);
 }
 
+TEST_F(FriendRosterTest, MinigamePlaysAddUpPerGameToTheirCapAndDateTheRecord)
+{
+    test::HostClock clock { "UTC0" };
+    clock.SetUtc(2013, 5, 6, 9, 0, 0);
+    Clock_Init();
+    using AddFn = void (*)(FriendRoster *, u32, u32);
+    const AddFn adds[] = { FriendRoster_AddBallTossCount, FriendRoster_AddBounceCount, FriendRoster_AddBalloonPopCount };
+    for (u32 game = 0; game < 3; game++) {
+        SCOPED_TRACE(game);
+        FriendRecord &record = roster_->records[4];
+        record = {};
+        record.minigames[game] = 9'998;
+        adds[game](roster_.get(), 4, 5);
+        EXPECT_EQ(record.minigames[game], 9'999u);
+        EXPECT_EQ(FriendRoster_GetFriendValue(roster_.get(), 4, FRIEND_VALUE_MINIGAME_0 + game), 9'999u);
+        for (u32 other = 0; other < 3; other++) {
+            if (other != game) {
+                EXPECT_EQ(record.minigames[other], 0u) << "only its own counter";
+            }
+        }
+        EXPECT_EQ(record.year, 2013u);
+        EXPECT_EQ(record.day, 6u);
+        const FriendRoster before = *roster_;
+        adds[game](roster_.get(), FRIEND_ROSTER_SIZE, 1);
+        adds[game](nullptr, 0, 1);
+        EXPECT_EQ(std::memcmp(&before, roster_.get(), sizeof before), 0);
+    }
+}
+
 TEST(FacilityFriendRemoval, ValuesAndFlagsMoveDownWithTheirFriend)
 {
     auto data = std::make_unique<FacilityData>();
