@@ -734,7 +734,6 @@ void Port_InstallGame()
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
-    OnlineClubRoom_SetLinkTableInstallers(ClubRoomComm_SetTable, ClubRoomComm_SetTableBare);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);

@@ -113,7 +113,9 @@ inline constexpr u8 JOURNAL_INTERACTION_GROUP_EXCHANGE = 17;
 JournalEntry *JournalEntry_NewGroupExchange(u32 heapId);
 
 // An online service's interaction record (the recorder's services, types
-// 18-21): the type alone. Null for another type or out of memory.
+// 18-21) and the club's gathering for a group activity (type 29): the type
+// alone. Null for another type or out of memory.
+inline constexpr u8 JOURNAL_INTERACTION_CLUB_GATHERING = 29;
 JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId);
 
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
