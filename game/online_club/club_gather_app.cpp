@@ -815,9 +815,9 @@ s32 AppExit(Process *process, u32 *)
     const bool ran = app->standIn == 0;
     if (ran) {
         ClubRoom_StopVoiceChat(&app->work);
-        // Commands of a room that ended may still come: they find no work.
-        ClubRoomComm_SetTableBare();
     }
+    // Commands of a room that ended may still come: they find no work.
+    ClubRoomComm_SetTableBare();
     Process_FreeData(process);
     if (ran) {
         Heap_Destroy(kVoiceHeap);
