@@ -77,6 +77,15 @@ void StartVoice()
     OnlineMatch_StartVoiceChat(kVoiceHeap);
 }
 
+void MusicForVoice(u32 lowered)
+{
+    if (lowered != 0) {
+        Sound_LowerForVoiceChat(Sound_GetCurrentBgm());
+    } else {
+        Sound_SetPlayerVolume(0, kRestoredVolume);
+    }
+}
+
 // The online match has no end-when-alone or stop-accepting switches yet:
 // the room then starts as soon as its own count says so.
 void NoSwitch(u32) {}
@@ -134,6 +143,7 @@ const ClubRoomLinkOps kGameOps = {
     OnlineMatch_SetVoiceChat,
     StartVoice,
     OnlineMatch_StopVoiceChat,
+    MusicForVoice,
     NoSwitch,
     NoStep,
     Accepting,
@@ -248,9 +258,11 @@ void ClubRoom_InitWork(ClubRoomWork *work, const ClubRoomArgs *args)
     work->checkConnections = 1;
 }
 
-void ClubRoom_OnAdmission(ClubRoomWork *work, u32, const void *data)
+// Only the host admits, starts and tells the voice states: the same
+// commands from a guest are ignored.
+void ClubRoom_OnAdmission(ClubRoomWork *work, u32 senderNetId, const void *data)
 {
-    if (work == nullptr || data == nullptr || work->host != 0) {
+    if (work == nullptr || data == nullptr || work->host != 0 || senderNetId != 0) {
         return;
     }
     const u32 target = AsNetId(ReadU16(data, 0));
@@ -273,18 +285,18 @@ void ClubRoom_OnAdmission(ClubRoomWork *work, u32, const void *data)
     }
 }
 
-u32 ClubRoom_OnStartCommand(ClubRoomWork *work, u32)
+u32 ClubRoom_OnStartCommand(ClubRoomWork *work, u32 senderNetId)
 {
-    if (work == nullptr || work->startReceived != 0) {
+    if (work == nullptr || senderNetId != 0 || work->startReceived != 0) {
         return 0;
     }
     work->startReceived = 1;
     return 1;
 }
 
-void ClubRoom_OnVoice(ClubRoomWork *work, u32, const void *data)
+void ClubRoom_OnVoice(ClubRoomWork *work, u32 senderNetId, const void *data)
 {
-    if (work == nullptr || data == nullptr || work->host != 0) {
+    if (work == nullptr || data == nullptr || work->host != 0 || senderNetId != 0) {
         return;
     }
     std::memcpy(work->voice, data, CLUB_ROOM_PLAYERS);
@@ -542,14 +554,18 @@ void ClubRoom_StartVoiceChat(ClubRoomWork *work)
     if (work->voiceChatRunning == 0 && Ops().connectedCount() > 0) {
         Ops().startVoiceChat();
         work->voiceChatRunning = 1;
+        Ops().musicForVoice(1);
     }
 }
 
-void ClubRoom_StopVoiceChat(ClubRoomWork *work)
+void ClubRoom_StopVoiceChat(ClubRoomWork *work, bool restoreVolume)
 {
     if (work->voiceChatRunning != 0) {
         Ops().stopVoiceChat();
         work->voiceChatRunning = 0;
+        if (restoreVolume) {
+            Ops().musicForVoice(0);
+        }
     }
 }
 
@@ -814,7 +830,7 @@ s32 AppExit(Process *process, u32 *)
     }
     const bool ran = app->standIn == 0;
     if (ran) {
-        ClubRoom_StopVoiceChat(&app->work);
+        ClubRoom_StopVoiceChat(&app->work, false);
     }
     // Commands of a room that ended may still come: they find no work.
     ClubRoomComm_SetTableBare();

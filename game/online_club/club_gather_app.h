@@ -158,6 +158,7 @@ struct ClubRoomLinkOps {
     void (*setVoiceChat)(u32 on);
     void (*startVoiceChat)();
     void (*stopVoiceChat)();
+    void (*musicForVoice)(u32 lowered); // 0 restores the volume
     void (*setEndWhenAlone)(u32 on);
     void (*resetStopAccepting)();
     u32 (*stopAccepting)();
@@ -177,7 +178,9 @@ void ClubRoom_InitWork(ClubRoomWork *work, const ClubRoomArgs *args);
 u32 ClubRoom_Frame(ClubRoomWork *work);
 
 // The receive operations of commands 22-24 (the link checked each size).
-// A target above 3 is ignored; an answer other than 0-2 is a refusal.
+// Only the host's (sender 0) count, and only in a guest's room (23 in
+// every room). A target above 3 is ignored; an answer other than 0-2 is a
+// refusal.
 void ClubRoom_OnAdmission(ClubRoomWork *work, u32 senderNetId, const void *data);
 // 1 on the first receipt: the link then starts sync point 13.
 u32 ClubRoom_OnStartCommand(ClubRoomWork *work, u32 senderNetId);
@@ -209,7 +212,8 @@ void ClubRoom_AddCharacter(ClubRoomWork *work, u32 netId);
 void ClubRoom_UpdateCharacters(ClubRoomWork *work);
 void ClubRoom_DrawPlayerList(ClubRoomWork *work);
 void ClubRoom_StartVoiceChat(ClubRoomWork *work);
-void ClubRoom_StopVoiceChat(ClubRoomWork *work);
+// The application's exit stops it without touching the music.
+void ClubRoom_StopVoiceChat(ClubRoomWork *work, bool restoreVolume = true);
 void ClubRoom_ToggleVoice(ClubRoomWork *work);
 void ClubRoom_RestartVoiceChat(ClubRoomWork *work);
 void ClubRoom_SetActivityStatus(ClubRoomWork *work);

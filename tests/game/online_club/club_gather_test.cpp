@@ -36,6 +36,7 @@ struct Player {
     u32 journal = 0;
     u32 restarts = 0;
     u32 voiceStarts = 0;
+    u32 musicLowered = 0;
     std::function<u32(const ClubRoomWork &)> keys;
     ClubRoomWork work {};
     bool closed = false;
@@ -169,6 +170,7 @@ const ClubRoomLinkOps kOps = {
     [](u32) {},
     [] { Me().voiceStarts++; },
     [] {},
+    [](u32 lowered) { Me().musicLowered = lowered; },
     [](u32) {},
     [] {},
     [] { return 1u; },
@@ -604,8 +606,8 @@ TEST_F(ClubGatherTest, VoiceStatesGoFromTheHostToTheGuestsOnly)
     net_.current = 0;
     ClubRoom_OnVoice(&P(0).work, 1, voice);
     EXPECT_EQ(P(0).work.voice[1], 1u) << "the host ignores command 24";
-    // The start counts once, whoever sends it.
-    EXPECT_EQ(ClubRoom_OnStartCommand(&P(1).work, 3), 1u);
+    // The start counts once.
+    EXPECT_EQ(ClubRoom_OnStartCommand(&P(1).work, 0), 1u);
     EXPECT_EQ(ClubRoom_OnStartCommand(&P(1).work, 0), 0u);
     // A friend's voice change reaches the guests in the same frame.
     P(0).info = { 3, 2, 0, 0 };
@@ -616,7 +618,50 @@ TEST_F(ClubGatherTest, VoiceStatesGoFromTheHostToTheGuestsOnly)
     EXPECT_EQ(sent[0].data, (std::vector<u8> { 0, 0, 1, 1 }));
 }
 
-TEST_F(ClubGatherTest, SharedDataShorterOrMissingNeverCounts)
+TEST_F(ClubGatherTest, CommandsFromAnyoneButTheHostChangeNothing)
+{
+    Open(3);
+    P(2).info = { 2, 1, 1, 0 };
+    net_.current = 2;
+    const u8 admit[8] = { 2, 0, 0, 0, 1, 0, 0, 0 };
+    const u8 refuseOther[8] = { 1, 0, 0, 0, 0, 0, 0, 0 };
+    const u8 voice[4] = { 0, 0, 0, 0 };
+    for (u32 sender : { 1u, 3u, 4u, 200u, 0xFFFF'FFFFu }) {
+        SCOPED_TRACE(sender);
+        const ClubRoomWork before = P(2).work;
+        ClubRoom_OnAdmission(&P(2).work, sender, admit);
+        ClubRoom_OnAdmission(&P(2).work, sender, refuseOther);
+        ClubRoom_OnVoice(&P(2).work, sender, voice);
+        EXPECT_EQ(ClubRoom_OnStartCommand(&P(2).work, sender), 0u);
+        EXPECT_EQ(std::memcmp(&before, &P(2).work, sizeof before), 0);
+        EXPECT_EQ(P(2).info, (std::array<u8, 4> { 2, 1, 1, 0 }));
+    }
+    ClubRoom_OnAdmission(nullptr, 0, admit);
+    ClubRoom_OnVoice(&P(2).work, 0, nullptr);
+}
+
+TEST_F(ClubGatherTest, SwitchingTheVoiceChatPublishesItAndLowersTheMusic)
+{
+    Open(2);
+    net_.current = 1;
+    ClubRoomWork &work = P(1).work;
+    ClubRoom_ToggleVoice(&work);
+    EXPECT_EQ(P(1).status[CLUB_STATUS_VOICE_WANTED], 1u);
+    EXPECT_EQ(P(1).status[CLUB_STATUS_VOICE_ACTIVE], 1u);
+    EXPECT_EQ(work.voiceChatRunning, 1u);
+    EXPECT_EQ(P(1).musicLowered, 1u);
+    ClubRoom_ToggleVoice(&work);
+    EXPECT_EQ(P(1).status[CLUB_STATUS_VOICE_ACTIVE], 0u);
+    EXPECT_EQ(work.voiceChatRunning, 0u);
+    EXPECT_EQ(P(1).musicLowered, 0u) << "the music back at its volume";
+    // Alone there is nobody to talk to.
+    Open(1);
+    net_.current = 0;
+    ClubRoom_ToggleVoice(&P(0).work);
+    EXPECT_EQ(P(0).work.voiceChatRunning, 0u);
+}
+
+TEST_F(ClubGatherTest, MissingSharedDataWaitsAndAllSixteenBitsAreCompared)
 {
     Open(3);
     P(0).info = { 3, 2, 2, 0 };
