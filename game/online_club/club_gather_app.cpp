@@ -111,7 +111,13 @@ void PlaySound(u32 sound)
     Sound_PlayEffect(sound);
 }
 
+u32 IsOnlineService()
+{
+    return CommState_IsOnlineService() != 0 ? 1 : 0;
+}
+
 const ClubRoomLinkOps kGameOps = {
+    IsOnlineService,
     Comm_GetCurrentNetId,
     CommInfo_Exists,
     InfoState,
@@ -769,7 +775,7 @@ s32 AppInit(Process *process, u32 *)
         return 1;
     }
     std::memset(app, 0, sizeof *app);
-    if (standIn || args == nullptr || CommState_IsOnlineService() == 0) {
+    if (standIn || args == nullptr || Ops().isOnlineService() == 0) {
         // Nothing to gather (a test's queued answer, or no online link).
         app->standIn = 1;
         if (args != nullptr) {
@@ -845,3 +851,9 @@ s32 AppExit(Process *process, u32 *)
 } // namespace
 
 const ProcessTemplate OnlineClubRoom_ProcessTemplate = { AppInit, AppMain, AppExit, -1 };
+
+const ClubRoomWork *ClubRoom_GetProcessWork(Process *process)
+{
+    const auto *app = process != nullptr ? static_cast<const ClubRoomApp *>(Process_GetData(process)) : nullptr;
+    return app != nullptr && app->standIn == 0 ? &app->work : nullptr;
+}

@@ -127,6 +127,7 @@ struct ClubRoomWork {
 
 // Everything the room asks of the link, the online match and the player.
 struct ClubRoomLinkOps {
+    u32 (*isOnlineService)();
     u32 (*netId)();
     u32 (*infoExists)();
     u32 (*infoState)(u32 netId);
@@ -231,6 +232,11 @@ void ClubRoom_RemoveWaitIcon(ClubRoomWork *work);
 void ClubRoom_OpenYesNo(ClubRoomWork *work, bool cursorOnNo);
 s32 ClubRoom_PollYesNo(ClubRoomWork *work);
 void ClubRoom_FreeYesNo(ClubRoomWork *work);
+
+// The work of a running room application (null before its init, after
+// its exit and for a room that gathered nothing).
+struct Process;
+const ClubRoomWork *ClubRoom_GetProcessWork(Process *process);
 
 // The state machines (a step: 1 when the room is to close).
 u32 ClubRoomHost_Step(ClubRoomWork *work);

@@ -8,7 +8,11 @@
 #include "game/link/club_room_comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_command.h"
 #include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "support/game_heaps.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,7 @@ struct Net {
     u32 error = 0;
     std::array<bool, 4> connected { true, true, true, true };
     bool refuseSends = false;
+    bool online = true;
 };
 
 Net *gNet = nullptr;
@@ -70,6 +75,7 @@ u32 InMatch()
 }
 
 const ClubRoomLinkOps kOps = {
+    [] { return gNet->online ? 1u : 0u; },
     [] { return gNet->current; },
     [] { return 1u; },
     [](u32 id) { return id < 4 ? static_cast<u32>(Me().info[id]) : 0u; },
@@ -736,5 +742,64 @@ TEST_F(ClubGatherTest, AStateOutsideTheTablesEndsInTheErrorState)
     ClubRoomGuest_Step(&P(1).work);
     EXPECT_EQ(P(1).work.state, 16u) << "error state 15 ran";
 }
+
+struct AppCase {
+    const char *name;
+    bool online;
+    std::vector<OnlineClubRoomAnswer> queued;
+    u8 result;
+    u8 voiceChat;
+    bool ranTheRoom;
+};
+
+class ClubGatherAppTest : public ClubGatherTest, public testing::WithParamInterface<AppCase> {};
+
+TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingBehind)
+{
+    const AppCase &c = GetParam();
+    test::ResetGameHeaps();
+    Open(1);
+    net_.online = c.online;
+    OnlineClubRoom_SetStandInAnswers(c.queued);
+    // The host alone closes the room: B, then yes twice.
+    static Process *sProcess = nullptr;
+    P(0).keys = [](const ClubRoomWork &) {
+        const ClubRoomWork &work = *ClubRoom_GetProcessWork(sProcess);
+        if (work.state == 2) {
+            return static_cast<u32>(INPUT_KEY_B);
+        }
+        return work.yesNoOpen != 0 ? static_cast<u32>(INPUT_KEY_UP | (work.yesNoOpen == 1 ? INPUT_KEY_A : 0)) : 0u;
+    };
+    ClubRoomArgs args { 0, 2, 3, 0xEE, 0xEE, {}, nullptr };
+    Process *process = Process_Create(&OnlineClubRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    ASSERT_NE(process, nullptr);
+    sProcess = process;
+    net_.current = 0;
+    u32 frames = 0;
+    while (Process_Run(process) == 0 && frames < 400) {
+        frames++;
+    }
+    Process_Free(process);
+    EXPECT_LT(frames, 400u);
+    EXPECT_EQ(args.result, c.result);
+    EXPECT_EQ(args.voiceChat, c.voiceChat);
+    EXPECT_EQ(OnlineClubRoom_GetRuns(), 1u);
+    EXPECT_EQ(OnlineClubRoom_GetKinds(), (std::vector<u8> { 0 }));
+    EXPECT_FALSE(Heap_Exists(96));
+    EXPECT_FALSE(Heap_Exists(97));
+    EXPECT_EQ(CommCmd_GetContext(), nullptr) << "the room's commands left bare";
+    EXPECT_EQ(P(0).restarts, c.ranTheRoom ? 1u : 0u) << "closing the room returns to matchmaking";
+    EXPECT_EQ(frames > 30, c.ranTheRoom);
+    OnlineClubRoom_SetStandInAnswers({});
+}
+
+const AppCase kAppCases[] = {
+    { "TheHostClosesTheRoom", true, {}, 0, 0, true },
+    { "WithoutTheOnlineLinkNothingIsGathered", false, {}, 0, 0, false },
+    { "AQueuedAnswerIsTakenAtOnce", true, { { 1, 1 } }, 1, 1, false },
+};
+
+INSTANTIATE_TEST_SUITE_P(App, ClubGatherAppTest, testing::ValuesIn(kAppCases),
+    [](const testing::TestParamInfo<AppCase> &info) { return std::string(info.param.name); });
 
 } // namespace
