@@ -686,6 +686,42 @@ TEST_F(ClubGatherTest, MissingSharedDataWaitsAndAllSixteenBitsAreCompared)
     EXPECT_EQ(ClubRoom_CompareStatus(&P(0).work), 1);
 }
 
+struct ListCase {
+    const char *name;
+    u32 own;
+    std::array<u8, 4> info;
+    std::array<u8, 4> voice;
+    u8 ownVoice;
+    std::array<u8, 4> rows;
+    std::array<u8, 4> icons;
+};
+
+class ClubGatherListTest : public ClubGatherTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ClubGatherListTest, TheHostsRowShowsWhenPresentTheOthersOnceAdmitted)
+{
+    const ListCase &c = GetParam();
+    Open(4);
+    Player &p = P(c.own);
+    net_.current = c.own;
+    p.info = c.info;
+    std::memcpy(p.work.voice, c.voice.data(), 4);
+    p.status[CLUB_STATUS_VOICE_ACTIVE] = c.ownVoice;
+    ClubRoom_DrawPlayerList(&p.work);
+    EXPECT_EQ(std::vector<u8>(p.work.listRows, p.work.listRows + 4), std::vector<u8>(c.rows.begin(), c.rows.end()));
+    EXPECT_EQ(std::vector<u8>(p.work.listIcons, p.work.listIcons + 4), std::vector<u8>(c.icons.begin(), c.icons.end()));
+}
+
+const ListCase kListCases[] = {
+    { "AGuestSeesTheArrivedHostOnly", 1, { 1, 1, 1, 0 }, { 1, 1, 1, 1 }, 0, { 1, 0, 0, 0 }, { 1, 0, 0, 0 } },
+    { "TheHostSeesItsAdmittedGuests", 0, { 3, 2, 1, 0 }, { 0, 1, 1, 1 }, 1, { 1, 1, 0, 0 }, { 1, 1, 0, 0 } },
+    { "TheOwnIconFollowsTheOwnRecord", 2, { 2, 2, 2, 2 }, { 0, 1, 1, 0 }, 0, { 1, 1, 1, 1 }, { 0, 1, 0, 0 } },
+    { "NothingPresentNothingDrawn", 1, { 0, 0, 0, 0 }, { 1, 1, 1, 1 }, 1, { 0, 0, 0, 0 }, { 0, 0, 0, 0 } },
+};
+
+INSTANTIATE_TEST_SUITE_P(List, ClubGatherListTest, testing::ValuesIn(kListCases),
+    [](const testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+
 TEST_F(ClubGatherTest, ThePaletteRowsCycleInSeventyTwoFrames)
 {
     Open(1);
@@ -768,7 +804,7 @@ TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingB
         if (work.state == 2) {
             return static_cast<u32>(INPUT_KEY_B);
         }
-        return work.yesNoOpen != 0 ? static_cast<u32>(INPUT_KEY_UP | (work.yesNoOpen == 1 ? INPUT_KEY_A : 0)) : 0u;
+        return work.yesNoOpen != 0 ? static_cast<u32>(INPUT_KEY_UP | (work.yesNoOpen == 1 ? static_cast<u32>(INPUT_KEY_A) : 0u)) : 0u;
     };
     ClubRoomArgs args { 0, 2, 3, 0xEE, 0xEE, {}, nullptr };
     Process *process = Process_Create(&OnlineClubRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
@@ -776,9 +812,13 @@ TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingB
     sProcess = process;
     net_.current = 0;
     u32 frames = 0;
+    bool installed = false;
     while (Process_Run(process) == 0 && frames < 400) {
+        const ClubRoomWork *work = ClubRoom_GetProcessWork(process);
+        installed = installed || (work != nullptr && CommCmd_GetContext() == work);
         frames++;
     }
+    EXPECT_EQ(installed, c.ranTheRoom) << "the room's commands reach its work while it runs";
     Process_Free(process);
     EXPECT_LT(frames, 400u);
     EXPECT_EQ(args.result, c.result);
