@@ -541,6 +541,31 @@ const BreakCase kBreakCases[] = {
 INSTANTIATE_TEST_SUITE_P(Break, ClubGatherBreakTest, testing::ValuesIn(kBreakCases),
     [](const testing::TestParamInfo<BreakCase> &info) { return std::string(info.param.name); });
 
+class ClubGatherKillTest : public ClubGatherTest, public testing::WithParamInterface<u8> {};
+
+TEST_P(ClubGatherKillTest, AGuestKilledDuringTheStartEndsTheOthersWithResultZero)
+{
+    const u8 hostState = GetParam();
+    P(0).keys = YesIn({ 5, 10 });
+    GatherThree();
+    ASSERT_TRUE(RunUntil([&] { return P(0).work.state == hostState; }));
+    net_.connected[1] = false;
+    for (u32 i : { 0u, 2u }) {
+        net_.current = i;
+        ClubRoom_OnDisconnect(&P(i).work, 1);
+    }
+    ASSERT_TRUE(RunUntil([&] { return P(0).closed && P(2).closed; }, 3'000));
+    for (u32 i : { 0u, 2u }) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(P(i).work.result, 0u);
+        EXPECT_EQ(P(i).work.message, 118u);
+        EXPECT_EQ(P(i).journal, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kill, ClubGatherKillTest, testing::Values(11, 12, 13, 14, 15, 16, 17),
+    [](const testing::TestParamInfo<u8> &info) { return "HostState" + std::to_string(info.param); });
+
 TEST_F(ClubGatherTest, ALeavingApplicantNotYetAdmittedIsNoError)
 {
     Open(2);
