@@ -68,10 +68,14 @@
 #include "game/online/companion/companion_gift_app.h"
 #include "game/online/facility_room/battle_room_app.h"
 #include "game/online/gift/gift_reception.h"
+#include "game/online/mail/mail_settings.h"
 #include "game/online/online_club_apps.h"
+#include "game/online/online_voice_chat.h"
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
+#include "game/online_club/club_match_app.h"
 #include "game/online_club/online_club_session.h"
+#include "game/plaza_lobby/system/lobby_system.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/link/mixing/record_mix_corner.h"
@@ -128,6 +132,8 @@
 #include "port/port_lobby.h"
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
+#include "game/minigames/lobby_attractions.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_shutdown.h"
 
@@ -647,6 +653,10 @@ const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemp
     GroupExchangeStartChild, GroupExchangePartyMenu, GroupExchangeReadPartyMenu, GroupExchangeSummary,
     GroupExchangeFreeArgs };
 
+// The plaza's boards and minigames, a module above the lobby's manager.
+const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
+    &LobbyBallToss_ProcessTemplate, &LobbyBounce_ProcessTemplate, &LobbyBalloonPop_ProcessTemplate };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -676,9 +686,16 @@ void Port_OpenDoors()
     FriendRosterApp_RegisterFieldCalls(&kFriendRosterFieldCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
+    OnlineVoice_SetServices({ nullptr, nullptr, [] { return Comm_IsGroupService(CommState_GetServiceType()); } });
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
+    MailAddress_SetParts(SIM_GetOptions()->onlineMailPrefix, SIM_GetOptions()->onlineMailDomain);
     PortLobby_Configure(SIM_GetOptions());
+    LobbySubAppManager_SetAttractions(&kLobbyAttractions);
+    // The plaza publishes the same presence record as the online club.
+    LobbySystem_SetPresenceCalls(
+        [](const TrainerInfo *info, u32 heapId) -> void * { return OnlineStatus_New(info, heapId); },
+        [](void *record) { OnlineStatus_Free(static_cast<OnlineStatusRecord *>(record)); });
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();
@@ -731,9 +748,12 @@ void Port_InstallGame()
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     MainMenu_SetGiftApp(&GiftReception_ProcessTemplate);
     MainMenu_SetCompanionApp(&CompanionGiftApp_ProcessTemplate);
+    MainMenu_SetMailApp(&MailSettingsApp);
+    MailSettingsApp_SetOnlineMark([](SaveData *save) { SystemFlags_SetOnlineConnected(SaveData_GetVarsFlags(save)); });
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
+    OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);

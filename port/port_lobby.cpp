@@ -1,5 +1,6 @@
 #include "port/port_lobby.h"
 
+#include "game/plaza_lobby/client/lobby_client.h"
 #include "lobby/lobby.h"
 #include "lobby/lobby_web_storage.h"
 
@@ -24,4 +25,5 @@ void PortLobby_Configure(const SimOptions *options)
         sParameters[sizeof sParameters - 1] = '\0';
         ZVQ_LobbySetWebInitString(sParameters);
     }
+    LobbyClient_SetServiceKey(options->onlineLobbyKey[0] != '\0' ? options->onlineLobbyKey : LOBBY_DEFAULT_KEY);
 }

@@ -16,7 +16,8 @@
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/online_match.h"
-#include "game/plaza_lobby/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/error_screen.h"
@@ -917,7 +918,10 @@ void StepOnlineLogin()
             Set(CommStateId::MatchStart, 0);
             return;
         }
-        if (LobbyClient_Connect(sContext->lobbyData) == 0) {
+        // The lobby service itself runs when the lobby system made its
+        // client; the rooms' session in any case.
+        if ((LobbyClient_Exists() != 0 && LobbyClient_Start(static_cast<const u8 *>(sContext->lobbyData)) == 0)
+            || LobbyRooms_Connect(sContext->lobbyData) == 0) {
             Set(CommStateId::LobbyFailed, 0);
             return;
         }
@@ -1029,7 +1033,7 @@ void StepEndMatch()
 
 void StepLobbyCheck()
 {
-    if (LobbyClient_GetState() == LOBBY_CLIENT_FAILED) {
+    if (LobbyRooms_GetState() == LOBBY_ROOMS_FAILED || LobbyClient_GetState() == LOBBY_CLIENT_ERROR) {
         Set(CommStateId::LobbyFailed, 0);
     }
 }
@@ -1067,7 +1071,8 @@ void StepLobbyWait()
         return;
     }
     Comm_SetOnlineMatched(1);
-    if (LobbyStep() && LobbyClient_IsConnected() != 0) {
+    if (LobbyStep() && LobbyRooms_IsConnected() != 0
+        && (LobbyClient_Exists() == 0 || LobbyClient_IsConnected() != 0)) {
         Set(CommStateId::LobbyReady, 0);
     }
 }
@@ -1114,7 +1119,7 @@ void StepRoomLeave()
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    if (LobbyClient_IsSound() != 0 && OnlineMatch_LeaveMatch(0) != 0 && OnlineMatch_IsIdle() != 0) {
+    if (LobbyRooms_IsSound() != 0 && OnlineMatch_LeaveMatch(0) != 0 && OnlineMatch_IsIdle() != 0) {
         Comm_ResetTransfer();
         Comm_SetOnlineTransferMode(0);
         Set(CommStateId::LobbyReady, 0);
@@ -1125,7 +1130,7 @@ void StepLobbyLeaveWait()
 {
     OnlineMatch_Step();
     StepLobbyCheck();
-    if (LobbyClient_IsLoggedOut() != 0) {
+    if (LobbyRooms_IsLoggedOut() != 0 && LobbyClient_GetState() != LOBBY_CLIENT_SHUT_DOWN) {
         System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
         CommInfo_Delete();
         Set(CommStateId::EndWait, COMM_END_WAIT_FRAMES);
@@ -1187,7 +1192,10 @@ void StepOnline()
         StepRoomLeave();
         break;
     case CommStateId::LobbyLeave:
-        LobbyClient_Logout();
+        if (LobbyClient_Exists() != 0) {
+            LobbyClient_Shutdown();
+        }
+        LobbyRooms_Logout();
         Set(CommStateId::LobbyLeaveWait, 0);
         break;
     case CommStateId::LobbyLeaveWait:
@@ -1328,7 +1336,7 @@ void CommState_Destroy()
     CommWireless_StopDriver();
     OnlineMatch_Destroy();
     if (IsOnline(sContext->serviceType)) {
-        LobbyClient_Reset();
+        LobbyRooms_Reset();
     }
     if (Heap_Exists(COMM_ONLINE_HEAP_ID)) {
         Heap_Destroy(COMM_ONLINE_HEAP_ID);
@@ -1369,6 +1377,10 @@ s32 CommState_GetTimer()
 
 void CommState_Update()
 {
+    // The lobby's callbacks run here, before the application's frame.
+    if (sContext != nullptr && IsLobby()) {
+        LobbyClient_Update();
+    }
     if (sContext != nullptr) {
         Step();
     }
@@ -2287,4 +2299,68 @@ void Comm_HaltOnOnlineError(s32 code)
     const s32 shown = code < 0 ? -code : code;
     ErrorScreen_ShowLinkError(HEAP_ID_SYSTEM, 5, static_cast<u32>(shown));
     Comm_StopUpdate();
+}
+
+u32 CommState_IsLobbyLoginDone()
+{
+    return sContext != nullptr && IsLobby() && sContext->lobbyConnected != 0 ? 1 : 0;
+}
+
+u32 CommState_IsLobbyRunning()
+{
+    if (sContext == nullptr || !IsLobby()) {
+        return 0;
+    }
+    switch (sContext->state) {
+    case CommStateId::LobbyReady:
+    case CommStateId::RoomJoin:
+    case CommStateId::RoomWait:
+    case CommStateId::RoomLeave:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+u32 CommState_IsLobbyError()
+{
+    return CommState_IsLobbyFailed();
+}
+
+u32 CommState_GetErrorRecord(s32 *code, s32 *type)
+{
+    if (sContext == nullptr || sContext->state != CommStateId::OnlineError) {
+        return 0;
+    }
+    if (code != nullptr) {
+        *code = sContext->onlineError[0];
+    }
+    if (type != nullptr) {
+        *type = sContext->onlineError[1];
+    }
+    return 1;
+}
+
+void CommState_StartDisconnect()
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    switch (sContext->state) {
+    case CommStateId::LobbyLeave:
+    case CommStateId::LobbyLeaveWait:
+    case CommStateId::EndWait:
+    case CommStateId::Teardown:
+        return;
+    default:
+        break;
+    }
+    // A lobby that logged in and has not failed says goodbye to the service;
+    // anything else has nobody to tell.
+    if (IsLobby() && sContext->lobbyConnected != 0 && sContext->state != CommStateId::OnlineError
+        && sContext->state != CommStateId::LobbyFailed) {
+        Set(CommStateId::LobbyLeave, 0);
+        return;
+    }
+    CommState_EndOnline();
 }

@@ -241,6 +241,18 @@ u32 CommState_IsOnlineWaiting();
 u32 CommState_IsLobbyConnected();
 u32 CommState_IsLobbyFailed();
 u32 CommState_GetLobbyRoomStep();
+// The plaza visit as its entry and exit screens follow it: logged in (the
+// lobby client started), in the lobby room, stopped in the lobby service's
+// error state. The error record: 1 and the online error's code (positive)
+// and handling type while the link is in its online error state, else 0.
+// The disconnection leaves the lobby in order when it is logged in and
+// sound, else ends the online link; the context is gone once it is done
+// (CommState_Exists).
+u32 CommState_IsLobbyLoginDone();
+u32 CommState_IsLobbyRunning();
+u32 CommState_IsLobbyError();
+u32 CommState_GetErrorRecord(s32 *code, s32 *type);
+void CommState_StartDisconnect();
 // The match layer's fatal error: the link error screen with the code, and
 // the game waits there for A and resets.
 void Comm_HaltOnOnlineError(s32 code);

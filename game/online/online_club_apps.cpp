@@ -20,11 +20,21 @@ std::vector<u8> sRoomKinds;
 u8 sStatus[36];
 bool sStatusSet = false;
 OnlineClubMatchingHoldFn sHold = nullptr;
+const ProcessTemplate *sApplication = nullptr;
+// Choices set by a test; the application runs otherwise.
+bool sStandInArmed = false;
+bool sRunningApplication = false;
 
 constexpr u32 kLeave = 8;
 
-s32 MatchingInit(Process *process, u32 *)
+s32 MatchingInit(Process *process, u32 *subState)
 {
+    if (*subState == 0) {
+        sRunningApplication = sApplication != nullptr && !sStandInArmed;
+    }
+    if (sRunningApplication) {
+        return sApplication->init(process, subState);
+    }
     auto *request = static_cast<OnlineClubRequest *>(Process_GetArgs(process));
     sMatchingRuns++;
     if (request != nullptr) {
@@ -40,19 +50,27 @@ s32 MatchingInit(Process *process, u32 *)
     return 1;
 }
 
-s32 Done(Process *, u32 *)
+s32 MatchingMain(Process *process, u32 *subState)
 {
-    return 1;
+    if (sRunningApplication) {
+        return sApplication->main(process, subState);
+    }
+    return sHold == nullptr || sHold(sMatchingRuns) ? 1 : 0;
 }
 
-s32 MatchingMain(Process *, u32 *)
+s32 MatchingExit(Process *process, u32 *subState)
 {
-    return sHold == nullptr || sHold(sMatchingRuns) ? 1 : 0;
+    return sRunningApplication ? sApplication->exit(process, subState) : 1;
 }
 
 } // namespace
 
-const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, MatchingMain, Done, -1 };
+const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, MatchingMain, MatchingExit, -1 };
+
+void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application)
+{
+    sApplication = application;
+}
 
 bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer)
 {
@@ -71,8 +89,17 @@ bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
 {
     sChoices = std::move(choices);
+    sStandInArmed = true;
     sValue = value;
     sMatchingRuns = 0;
+    sHold = nullptr;
+}
+
+void OnlineClubMatching_ClearStandInChoices()
+{
+    sChoices.clear();
+    sMatchingRuns = 0;
+    sStandInArmed = false;
     sHold = nullptr;
 }
 

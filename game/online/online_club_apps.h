@@ -1,12 +1,14 @@
 #pragma once
 // The online club's screens as its field task runs them: the matching
 // screen (friends, what to do) and the gathering room of a group activity
-// (game/online_club/club_gather_app.h). The matching screen is not built
-// yet: it ends in its first frame and reports the next choice set with
-// OnlineClubMatching_SetStandInChoices (8, leave the club, once they are
-// used up). Tests of the activities after the room may queue room answers
-// with OnlineClubRoom_SetStandInAnswers: while any is queued the room takes
-// one and closes at once instead of gathering.
+// (game/online_club/club_gather_app.h). The matching screen is the club
+// matching application, which lives above this module and is registered
+// at start-up; a test that sets choices with
+// OnlineClubMatching_SetStandInChoices gets them reported instead (8, leave
+// the club, once they are used up), as it does while nothing is
+// registered. Tests of the activities after the room may queue room
+// answers with OnlineClubRoom_SetStandInAnswers: while any is queued the
+// room takes one and closes at once instead of gathering.
 // Also the friends service's presence data and the online library's
 // preparation before a reset, as far as the club uses them.
 //
@@ -42,14 +44,17 @@ static_assert(sizeof(ClubRoomArgs) == 16);
 using OnlineClubRoomArgs = ClubRoomArgs;
 
 extern const ProcessTemplate OnlineClubMatching_ProcessTemplate;
+void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application);
 extern const ProcessTemplate OnlineClubRoom_ProcessTemplate;
 
 struct OnlineClubRoomAnswer {
     u8 chosen;
     u8 activity;
 };
-// Setting the choices also drops the hold.
+// Setting the choices also drops the hold; clearing them lets the
+// registered application run again.
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value = 0);
+void OnlineClubMatching_ClearStandInChoices();
 // The screen stays up, a frame at a time, until the hold answers true (the
 // real screen waits for its link and for the player); run counts from 1.
 using OnlineClubMatchingHoldFn = bool (*)(u32 run);

@@ -36,7 +36,7 @@ constexpr u8 kFramePalette = 3;
 constexpr u8 kTextPalette = 1;
 constexpr u8 kFillColor = 15;
 constexpr u16 kBackdrop = 0x6C21;
-constexpr u32 kMaxEntries = 4;
+constexpr u32 kMaxEntries = 5;
 
 // The bank and its entries are this program's own choice, made here: each
 // row the entry's text, its value, whether a saved game must exist and
@@ -55,10 +55,12 @@ const MenuEntry kEntries[kMaxEntries] = {
     { 1, MAIN_MENU_NEW_GAME, false, false },
     // Last, so that the rows above keep their places.
     { 3, MAIN_MENU_COMPANION, true, false },
+    { 4, MAIN_MENU_MAIL, true, false },
 };
 
 const ProcessTemplate *sGiftApp = nullptr;
 const ProcessTemplate *sCompanionApp = nullptr;
+const ProcessTemplate *sMailApp = nullptr;
 
 enum MainMenuState : u32 {
     MAIN_MENU_WAIT_FADE_IN,
@@ -90,6 +92,9 @@ bool IsOffered(const MenuEntry &entry, SaveData *save)
         return false;
     }
     if (entry.value == MAIN_MENU_COMPANION && sCompanionApp == nullptr) {
+        return false;
+    }
+    if (entry.value == MAIN_MENU_MAIL && sMailApp == nullptr) {
         return false;
     }
     return !entry.needsGiftMenu
@@ -150,6 +155,8 @@ const ProcessTemplate *NextFor(intptr_t choice)
         return sGiftApp != nullptr ? sGiftApp : &TitleScreen_ProcessTemplate;
     case MAIN_MENU_COMPANION:
         return sCompanionApp != nullptr ? sCompanionApp : &TitleScreen_ProcessTemplate;
+    case MAIN_MENU_MAIL:
+        return sMailApp != nullptr ? sMailApp : &TitleScreen_ProcessTemplate;
     default:
         return &TitleScreen_ProcessTemplate;
     }
@@ -235,6 +242,11 @@ void MainMenu_SetGiftApp(const ProcessTemplate *app)
 void MainMenu_SetCompanionApp(const ProcessTemplate *app)
 {
     sCompanionApp = app;
+}
+
+void MainMenu_SetMailApp(const ProcessTemplate *app)
+{
+    sMailApp = app;
 }
 
 const ProcessTemplate MainMenuApp = {

@@ -71,7 +71,7 @@ std::map<u32, std::vector<u8>> TitleMessageBanks()
     return {
         { kNoticeBank, BuildMessageBank(Texts(notice), 0x1D3B) },
         { kEraseBank, BuildMessageBank(Texts({ kEraseTexts[0], kEraseTexts[1], kEraseTexts[2] }), 0x6A21) },
-        { kMainMenuBank, BuildMessageBank(Texts({ kMainMenuTexts[0], kMainMenuTexts[1], kMainMenuTexts[2], kMainMenuTexts[3] }), 0x3C55) },
+        { kMainMenuBank, BuildMessageBank(Texts({ kMainMenuTexts[0], kMainMenuTexts[1], kMainMenuTexts[2], kMainMenuTexts[3], kMainMenuTexts[4] }), 0x3C55) },
         { YES_NO_MESSAGE_BANK, BuildMessageBank(yesNo, 0x4C07) },
         { kIntroBank, BuildMessageBank(Texts({ kIntroTexts[0], kIntroTexts[1], kIntroTexts[2], kIntroTexts[3] }),
                           0x2B17) },
@@ -99,7 +99,7 @@ void WritePictureArchive(u32 archiveId, const std::vector<u32> &seeds)
 } // namespace
 
 const char *const kEraseTexts[3] = { "EraseAll", "ReallyEraseAll", "Erasing" };
-const char *const kMainMenuTexts[4] = { "Continue", "NewGame", "Gifts", "Companion" };
+const char *const kMainMenuTexts[5] = { "Continue", "NewGame", "Gifts", "Companion", "Mail" };
 const char *const kIntroTexts[4] = { "Welcome", "BoyOrGirl", "Boy", "Girl" };
 const char *const kStarterTexts[2] = { "PickOne", "ThisOneForSure" };
 const u32 kStarterSpecies[3] = { 387, 390, 393 };

@@ -22,7 +22,7 @@ namespace test {
 // "Problem" followed by entry + 1 letters "z".
 std::string NoticeText(u32 entry);
 extern const char *const kEraseTexts[3];
-extern const char *const kMainMenuTexts[4];
+extern const char *const kMainMenuTexts[5];
 extern const char *const kIntroTexts[4];
 extern const char *const kStarterTexts[2];
 extern const u32 kStarterSpecies[3];

@@ -2,6 +2,7 @@
 
 #include "online_facility_store.h"
 #include "online_listen.h"
+#include "online_mail_profile.h"
 
 #include "base/hlx_service_settings.h"
 #include "math/math_sha1.h"
@@ -371,6 +372,9 @@ std::string Serve(const std::string &name, int32_t pid, const std::string &body)
     if (name == "info") {
         return Code(1);
     }
+    if (std::string mail; name == "setProfile" && MailProfileServe(pid, body, &mail)) {
+        return mail;
+    }
     if (name == "setProfile") {
         return body.size() == 100 ? std::string(8, '\0') : Code(5);
     }
@@ -483,6 +487,9 @@ uint32_t Number(const char *text)
 
 bool ExchangeOption(const std::string &option, const char *value)
 {
+    if (MailProfileOption(option, value)) {
+        return true;
+    }
     if (option == "--exchange") {
         sPort = std::atoi(value);
     } else if (option == "--exchange-keys") {

@@ -116,3 +116,13 @@ void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot)
     std::memmove(at, at + kFriendBytes, (FACILITY_FRIENDS - 1 - friendSlot) * kFriendBytes);
     std::memset(WordAt(data, FACILITY_FRIENDS - 1, 0), 0, kFriendBytes);
 }
+
+void FacilityData_ClearFriendRecords(FacilityData *data)
+{
+    if (data == nullptr) {
+        return;
+    }
+    for (u32 slot = 0; slot < FACILITY_FRIENDS; slot++) {
+        std::memset(WordAt(data, slot, 0), 0, FACILITY_FRIEND_RECORDS * 2);
+    }
+}

@@ -28,3 +28,6 @@ u32 FacilityData_SetRecordToMax(FacilityData *data, u32 id, u32 friendSlot, u32 
 // The friend's values and flags go; later friends move down one place and
 // slot 31 is cleared. A slot of 32 or more changes nothing.
 void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot);
+// Every friend's values and flags cleared (a new online identity has no
+// friends yet); the player's own records stay.
+void FacilityData_ClearFriendRecords(FacilityData *data);

@@ -177,12 +177,33 @@ JournalEntry *JournalEntry_NewBerryMixing(u32 heapId)
 
 JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId)
 {
-    if ((type < 18 || type > 21) && type != JOURNAL_INTERACTION_CLUB_GATHERING) {
+    if ((type < 18 || type > 21) && (type < 25 || type > 28) && type != JOURNAL_INTERACTION_CLUB_GATHERING) {
         return nullptr;
     }
     JournalEntry *entry = JournalEntry_New(heapId);
     if (entry != nullptr) {
         entry->interaction[0] = static_cast<u8>(type);
+    }
+    return entry;
+}
+
+JournalEntry *JournalEntry_NewWithName(const u16 *name, u32 gender, u32 heapId, u32 type)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = static_cast<u8>(type);
+        entry->interaction[1] = static_cast<u8>(gender & 1);
+        WriteName(entry, 2, name, JOURNAL_LINK_NAME_LENGTH);
+    }
+    return entry;
+}
+
+JournalEntry *JournalEntry_NewWithKind(u32 kind, u32 heapId, u32 type)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = static_cast<u8>(type);
+        entry->interaction[1] = static_cast<u8>(kind & 0xF);
     }
     return entry;
 }

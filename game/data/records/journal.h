@@ -113,10 +113,22 @@ inline constexpr u8 JOURNAL_INTERACTION_GROUP_EXCHANGE = 17;
 JournalEntry *JournalEntry_NewGroupExchange(u32 heapId);
 
 // An online service's interaction record (the recorder's services, types
-// 18-21) and the club's gathering for a group activity (type 29): the type
-// alone. Null for another type or out of memory.
+// 18-21; the plaza's visits and attractions, 25-28; the club's gathering
+// for a group activity, 29): the type alone. Null for another type or out
+// of memory.
 inline constexpr u8 JOURNAL_INTERACTION_CLUB_GATHERING = 29;
 JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId);
+
+// A plaza meeting (the lobby's types 22 and 23): byte 0 the type, byte 1
+// bit 0 the other player's gender, bytes 2-17 the name (8 characters, as a
+// trade's partner name).
+inline constexpr u8 JOURNAL_INTERACTION_PLAZA_TALK_A = 22;
+inline constexpr u8 JOURNAL_INTERACTION_PLAZA_TALK_B = 23;
+JournalEntry *JournalEntry_NewWithName(const u16 *name, u32 gender, u32 heapId, u32 type);
+// A plaza minigame (type 24): byte 0 the type, byte 1 bits 0-3 the kind
+// (0-15; a larger kind keeps its low 4 bits).
+inline constexpr u8 JOURNAL_INTERACTION_PLAZA_MINIGAME = 24;
+JournalEntry *JournalEntry_NewWithKind(u32 kind, u32 heapId, u32 type);
 
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);

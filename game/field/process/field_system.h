@@ -116,8 +116,9 @@ struct FieldSystem {
     u32 sceneFlag; // 1: the map-entry records are not kept
     u32 *battleExtraState; // two words, zero
     u32 drawFlags;
-    u32 plazaResult;
-    s64 plazaLeftSeconds; // clock seconds when the plaza lobby last ended
+    // Clock seconds when the player last entered the plaza: the lobby's
+    // entry screen writes it, link receptions of kinds 3 and 4 clear it.
+    s64 plazaLeftSeconds;
 };
 
 // {FieldProcess_InitContinue, FieldProcess_Main, FieldProcess_Exit}, no overlay.

@@ -2,8 +2,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/plaza_lobby/plaza_lobby.h"
-#include "game/system/frame/clock.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
@@ -11,10 +10,12 @@
 
 namespace {
 
+const ProcessTemplate *sTemplate = &LobbyApp_ProcessTemplate;
+
 struct LobbyLaunch {
     u16 step;
     u16 value;
-    PlazaLobbyArgs args;
+    LobbyAppArgs args;
 };
 
 s32 LobbyLaunchTask(FieldTask *task)
@@ -23,12 +24,12 @@ s32 LobbyLaunchTask(FieldTask *task)
     auto *work = static_cast<LobbyLaunch *>(FieldTask_GetEnv(task));
     switch (work->step) {
     case 0:
-        work->args = { &fieldSystem->plazaResult, fieldSystem->saveData, work->value };
-        FieldTask_RunChildProcess(task, &PlazaLobby_ProcessTemplate, &work->args);
+        // The entry screen notes when the player got in.
+        work->args = { &fieldSystem->plazaLeftSeconds, fieldSystem->saveData, work->value };
+        FieldTask_RunChildProcess(task, sTemplate, &work->args);
         ++work->step;
         return 0;
     default:
-        fieldSystem->plazaLeftSeconds = Clock_GetSeconds();
         Heap_Free(work);
         return 1;
     }
@@ -52,4 +53,9 @@ void FieldTask_RunPlazaLobby(FieldSystem *fieldSystem, u16 value)
     if (FieldTask_Call(fieldSystem->task, LobbyLaunchTask, work) == nullptr) {
         Heap_Free(work);
     }
+}
+
+void FieldTask_SetPlazaLobbyTemplateForTests(const ProcessTemplate *processTemplate)
+{
+    sTemplate = processTemplate != nullptr ? processTemplate : &LobbyApp_ProcessTemplate;
 }

@@ -92,7 +92,7 @@ s32 OpenReception(ScriptContext *context, bool parent)
         return 0;
     }
     if (context->fieldSystem != nullptr && (kind == 3 || kind == 4)) {
-        context->fieldSystem->plazaResult = 0;
+        context->fieldSystem->plazaLeftSeconds = 0;
     }
     context->registers[0] = varId;
     if (parent) {

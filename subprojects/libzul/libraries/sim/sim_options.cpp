@@ -480,6 +480,8 @@ void SimOptions_SetDefaults(SimOptions *o)
     std::strcpy(o->onlineTradeUrl, SIM_ONLINE_TRADE_ADDRESS);
     std::strcpy(o->onlinePresenceAddress, SIM_ONLINE_PRESENCE_ADDRESS);
     std::strcpy(o->onlineMasterAddress, SIM_ONLINE_MASTER_ADDRESS);
+    std::strcpy(o->onlineMailPrefix, SIM_MAIL_PREFIX);
+    std::strcpy(o->onlineMailDomain, SIM_MAIL_DOMAIN);
 
     // Copies started in the same second must not draw the same address.
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
@@ -533,6 +535,39 @@ void StoreHostAndPort(const char *key, const char *value, char (&address)[SIM_ON
     }
 }
 
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// One letter; anything else is reported and the letter held kept.
+void StoreMailPrefix(const char *value, char (&prefix)[SIM_MAIL_PREFIX_SIZE])
+{
+    if (IsLetter(value[0]) && value[1] == '\0') {
+        prefix[0] = value[0];
+        prefix[1] = '\0';
+    } else {
+        std::printf("[Online] MailPrefix=%s is not one letter; kept %s\n", value, prefix);
+    }
+}
+
+// 1-33 letters, digits, '.' and '-': 1 + 16 + 1 + the domain stay within
+// the mail block's 51 characters.
+void StoreMailDomain(const char *value, char (&domain)[SIM_MAIL_DOMAIN_SIZE])
+{
+    const size_t length = std::strlen(value);
+    bool ok = length >= 1 && length < sizeof domain;
+    for (size_t i = 0; ok && i < length; i++) {
+        ok = IsLetter(value[i]) || (value[i] >= '0' && value[i] <= '9') || value[i] == '.' || value[i] == '-';
+    }
+    if (ok) {
+        std::memset(domain, 0, sizeof domain);
+        std::memcpy(domain, value, length);
+    } else {
+        std::printf("[Online] MailDomain=%s is no domain of 1-33 characters; kept %s\n", value, domain);
+    }
+}
+
 } // namespace
 
 int SimOptions_IniHandler(void *user, const char *section, const char *key, const char *value)
@@ -581,6 +616,11 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
                 std::memcpy(to, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
             }
         }
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "LobbyKey") == 0) {
+        std::memset(o->onlineLobbyKey, 0, sizeof o->onlineLobbyKey);
+        if (std::strlen(value) == 6) {
+            std::memcpy(o->onlineLobbyKey, value, 6);
+        }
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "TradeUrl") == 0) {
         std::memset(o->onlineTradeUrl, 0, sizeof o->onlineTradeUrl);
         std::memcpy(o->onlineTradeUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
@@ -590,6 +630,10 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         StoreHostAndPort(key, value, o->onlinePresenceAddress);
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "MasterAddress") == 0) {
         StoreHostAndPort(key, value, o->onlineMasterAddress);
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "MailPrefix") == 0) {
+        StoreMailPrefix(value, o->onlineMailPrefix);
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "MailDomain") == 0) {
+        StoreMailDomain(value, o->onlineMailDomain);
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -666,6 +710,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "LobbyWebDevelopment=%s\n", o->onlineLobbyWeb[1]);
     std::fprintf(f, "LobbyWebTest=%s\n", o->onlineLobbyWeb[2]);
     std::fprintf(f, "LobbyWebParameters=%s\n", o->onlineLobbyWebParameters);
+    std::fprintf(f, "LobbyKey=%s\n", o->onlineLobbyKey);
     std::fprintf(f, "TradeUrl=%s\n", o->onlineTradeUrl);
     std::fprintf(f, "TradeSalt=%s\n", o->onlineTradeSalt);
     std::fprintf(f, "TradeMultiplier=%s\n", o->onlineTradeMultiplier);
@@ -673,6 +718,8 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "TradeMask=%s\n", o->onlineTradeMask);
     std::fprintf(f, "PresenceAddress=%s\n", o->onlinePresenceAddress);
     std::fprintf(f, "MasterAddress=%s\n", o->onlineMasterAddress);
+    std::fprintf(f, "MailPrefix=%s\n", o->onlineMailPrefix);
+    std::fprintf(f, "MailDomain=%s\n", o->onlineMailDomain);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

@@ -61,6 +61,10 @@ inline constexpr int SIM_FW_NICKNAME_MAX = 10;
 inline constexpr int SIM_FW_COMMENT_MAX = 24;
 inline constexpr int SIM_SERVER_IP_SIZE = 16;
 inline constexpr int SIM_ONLINE_ADDRESS_SIZE = 128;
+inline constexpr int SIM_MAIL_PREFIX_SIZE = 2;
+inline constexpr int SIM_MAIL_DOMAIN_SIZE = 34;
+inline constexpr const char *SIM_MAIL_PREFIX = "z";
+inline constexpr const char *SIM_MAIL_DOMAIN = "post.zirbel.test";
 inline constexpr const char *SIM_ONLINE_WEB_ADDRESS = "http://127.0.0.1:43558";
 inline constexpr const char *SIM_ONLINE_TRADE_ADDRESS = "http://127.0.0.1:43557";
 inline constexpr int SIM_TRADE_SALT_SIZE = 21;
@@ -119,6 +123,9 @@ struct SimOptions {
     // Empty (the default) keeps the lobby library's own.
     char onlineLobbyWeb[3][SIM_ONLINE_ADDRESS_SIZE];
     char onlineLobbyWebParameters[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] LobbyKey: the plaza service's 6-character key; empty (the
+    // default) or another length keeps the game's own.
+    char onlineLobbyKey[8];
     // [Online] TradeUrl: the trade exchange's service ("http://host:port";
     // tools/online-service started with "--exchange 43557" by default).
     // [Online] TradeSalt (exactly 20 characters), TradeMultiplier,
@@ -138,6 +145,12 @@ struct SimOptions {
     // heartbeats and TCP browsing; tools/online-service --master PORT);
     // checked as PresenceAddress is.
     char onlineMasterAddress[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] MailPrefix: the one letter before the sixteen digits of a
+    // registered mail address ("z"); [Online] MailDomain: the domain after
+    // its at sign ("post.zirbel.test"), at most 33 letters, digits, '.' and
+    // '-' so that the address fits its 52 bytes. Other values keep these.
+    char onlineMailPrefix[SIM_MAIL_PREFIX_SIZE];
+    char onlineMailDomain[SIM_MAIL_DOMAIN_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

@@ -271,9 +271,9 @@ TEST_F(JournalTest, ALinkMeetingKeepsTheNameWithinItsRoomAndOnlyTheGendersBit)
 
 TEST_F(JournalTest, OnlineServiceInteractionsAreTheirTypeAlone)
 {
-    for (u32 type : { 17u, 18u, 19u, 20u, 21u, 22u }) {
+    for (u32 type : { 17u, 18u, 19u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 28u, 29u }) {
         JournalEntry *entry = JournalEntry_NewInteraction(type, HEAP_ID_APPLICATION);
-        const bool service = type >= 18 && type <= 21;
+        const bool service = (type >= 18 && type <= 21) || (type >= 25 && type <= 28);
         ASSERT_EQ(entry != nullptr, service) << type;
         if (entry != nullptr) {
             EXPECT_EQ(entry->interaction[0], type);
@@ -282,6 +282,27 @@ TEST_F(JournalTest, OnlineServiceInteractionsAreTheirTypeAlone)
             }
             Heap_Free(entry);
         }
+    }
+}
+
+TEST_F(JournalTest, PlazaMeetingsKeepTheNameAndMinigamesTheirKind)
+{
+    const u16 name[] = { 'M', 'i', 'r', 0xFFFF };
+    JournalEntry *talk = JournalEntry_NewWithName(name, 3, HEAP_ID_APPLICATION, JOURNAL_INTERACTION_PLAZA_TALK_B);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->interaction[0], JOURNAL_INTERACTION_PLAZA_TALK_B);
+    EXPECT_EQ(talk->interaction[1], 1); // the gender bit alone
+    for (u32 i = 0; i < 8; i++) {
+        EXPECT_EQ(StoredChar(talk->interaction, 2 + 2 * i), i < 3 ? name[i] : 0xFFFF) << i;
+    }
+    Journal_AddEntry(nullptr, talk, JOURNAL_ENTRY_INTERACTION);
+
+    for (u32 kind : { 0u, 2u, 15u, 18u }) {
+        JournalEntry *entry = JournalEntry_NewWithKind(kind, HEAP_ID_APPLICATION, JOURNAL_INTERACTION_PLAZA_MINIGAME);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->interaction[0], JOURNAL_INTERACTION_PLAZA_MINIGAME);
+        EXPECT_EQ(entry->interaction[1], kind & 0xF) << kind;
+        Journal_AddEntry(nullptr, entry, JOURNAL_ENTRY_INTERACTION);
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/plaza_lobby/plaza_lobby.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "support/assert_counter.h"
 #include "support/field_frame.h"
 
@@ -13,6 +13,27 @@
 namespace {
 
 int sParentSteps;
+LobbyAppArgs sArgs;
+
+// The lobby as far as the launch sees it: it keeps its arguments and, as
+// its entry screen does, notes the entry time.
+s32 KeepArgs(Process *process, u32 *)
+{
+    if (auto *args = static_cast<LobbyAppArgs *>(Process_GetArgs(process))) {
+        sArgs = *args;
+        if (args->entryTimeStore != nullptr) {
+            *args->entryTimeStore = 4321;
+        }
+    }
+    return 1;
+}
+
+s32 Done(Process *, u32 *)
+{
+    return 1;
+}
+
+const ProcessTemplate kLobby = { KeepArgs, Done, Done, -1 };
 
 s32 LaunchingParent(FieldTask *task)
 {
@@ -26,7 +47,20 @@ s32 LaunchingParent(FieldTask *task)
     return 1;
 }
 
-class PlazaLobbyLaunch : public test::FieldFrameFixture {};
+class PlazaLobbyLaunch : public test::FieldFrameFixture {
+protected:
+    void SetUp() override
+    {
+        test::FieldFrameFixture::SetUp();
+        sArgs = {};
+        FieldTask_SetPlazaLobbyTemplateForTests(&kLobby);
+    }
+    void TearDown() override
+    {
+        FieldTask_SetPlazaLobbyTemplateForTests(nullptr);
+        test::FieldFrameFixture::TearDown();
+    }
+};
 
 TEST_F(PlazaLobbyLaunch, TheLobbyRunsAsTheFieldsChildAndTheTaskEndsAfterIt)
 {
@@ -34,6 +68,7 @@ TEST_F(PlazaLobbyLaunch, TheLobbyRunsAsTheFieldsChildAndTheTaskEndsAfterIt)
     sParentSteps = 0;
     const u32 fieldHeap = Heap_GetFreeSize(HEAP_ID_FIELD);
     const u32 tasksHeap = Heap_GetFreeSize(HEAP_ID_FIELD_TASKS);
+    fieldSystem_.plazaLeftSeconds = 7;
     FieldTask_Start(&fieldSystem_, LaunchingParent, nullptr);
     bool sawLobby = false;
     for (int frame = 0; frame < 30 && FieldSystem_HasTask(&fieldSystem_); ++frame) {
@@ -43,10 +78,10 @@ TEST_F(PlazaLobbyLaunch, TheLobbyRunsAsTheFieldsChildAndTheTaskEndsAfterIt)
     EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
     EXPECT_TRUE(sawLobby);
     EXPECT_EQ(sParentSteps, 2); // resumed once the launch had ended
-    const PlazaLobbyArgs args = PlazaLobby_GetLastArgs();
-    EXPECT_EQ(args.plazaArgs, &fieldSystem_.plazaResult);
-    EXPECT_EQ(args.saveData, fieldSystem_.saveData);
-    EXPECT_EQ(args.value, 0x1234u);
+    EXPECT_EQ(sArgs.entryTimeStore, &fieldSystem_.plazaLeftSeconds) << "the 64-bit store, not a 32-bit word";
+    EXPECT_EQ(sArgs.save, fieldSystem_.saveData);
+    EXPECT_EQ(sArgs.skipQuestion, 0x1234u);
+    EXPECT_EQ(fieldSystem_.plazaLeftSeconds, 4321) << "only the lobby writes the entry time, not the launch at its end";
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldHeap);
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD_TASKS), tasksHeap);
     EXPECT_EQ(asserts.count(), 0);

@@ -9,7 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online/online_match.h"
-#include "game/plaza_lobby/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/sys_task.h"
@@ -633,6 +633,54 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
         CHECK(LobbyClient_RoomExists(3) == 0);
         CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
         CommState_LeaveLobby();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    ExpectAllExited(RunWithServer(run, {}, bodies));
+}
+
+// What the plaza's entry and exit screens ask of the link: logged in and
+// in the lobby once it is ready, no error record, then the disconnection
+// that takes the link away; an online error gives its record and is ended
+// without saying goodbye.
+TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        StartGame(run, "player");
+        static u8 lobbyData[16];
+        CommState_StartLobby(nullptr, lobbyData);
+        CHECK(CommState_IsLobbyLoginDone() == 0);
+        CHECK(CommState_IsLobbyRunning() == 0);
+        CHECK(FramesUntil([] { return CommState_IsLobbyRunning() == 1; }));
+        CHECK(CommState_IsLobbyLoginDone() == 1);
+        CHECK(CommState_IsLobbyError() == 0);
+        s32 code = 7;
+        s32 type = 7;
+        CHECK(CommState_GetErrorRecord(&code, &type) == 0);
+        CHECK(code == 7 && type == 7);
+        CommState_StartDisconnect();
+        CHECK(CommState_GetState() == CommStateId::LobbyLeave);
+        CommState_StartDisconnect();
+        // A second call changes nothing.
+        CHECK(CommState_GetState() == CommStateId::LobbyLeave);
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+
+        // Again, into the online error state.
+        CommState_StartLobby(nullptr, lobbyData);
+        CHECK(FramesUntil([] { return CommState_IsLobbyRunning() == 1; }));
+        CommState_SetOnlineError(-20'110, 1, 3);
+        CommState_SetState(CommStateId::OnlineError, 0);
+        CHECK(CommState_IsLobbyRunning() == 0);
+        CHECK(CommState_IsError() == 1);
+        CHECK(CommState_GetErrorRecord(&code, &type) == 1);
+        CHECK(code == 20'110 && type == 1);
+        CommState_StartDisconnect();
+        CHECK(CommState_GetState() == CommStateId::EndWait);
         CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
         test::Touch(run.at("server_stop"));
         return 0;

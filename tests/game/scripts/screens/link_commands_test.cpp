@@ -16,7 +16,10 @@
 #include "game/link/room/link_reception.h"
 #include "game/link/union/union_room.h"
 #include "game/online/host/online_club_host.h"
-#include "game/plaza_lobby/plaza_lobby.h"
+#include "game/field_events/screens/plaza_lobby_launch.h"
+#include "game/plaza_lobby/screens/lobby_entry_screen.h"
+#include "game/plaza_lobby/system/lobby_app.h"
+#include "game/plaza_lobby/system/lobby_system.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/frame/clock.h"
@@ -30,6 +33,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "support/lobby_screen_data.h"
 #include "support/online_connect_data.h"
 #include "support/online_user_record_data.h"
 #include "support/title_data_tree.h"
@@ -64,6 +68,23 @@ s32 ClubNote(Process *process, u32 *)
 }
 
 const ProcessTemplate kClubNote = { ClubNote, ClubNote, ClubNote, -1 };
+
+// The lobby as the script's launch sees it: keeps its arguments and, as
+// its entry screen does, writes the entry time.
+LobbyAppArgs gLobbySeen;
+
+s32 LobbyNote(Process *process, u32 *)
+{
+    if (auto *args = static_cast<LobbyAppArgs *>(Process_GetArgs(process))) {
+        gLobbySeen = *args;
+        if (args->entryTimeStore != nullptr) {
+            *args->entryTimeStore = Clock_GetSeconds();
+        }
+    }
+    return 1;
+}
+
+const ProcessTemplate kLobbyNote = { LobbyNote, LobbyNote, LobbyNote, -1 };
 
 using test::ScriptBuilder;
 using test::ScriptOp;
@@ -533,7 +554,7 @@ TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
     EXPECT_EQ(Var(kResult), 1);
 }
 
-TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCountsFromItsEnd)
+TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCountsFromTheEntry)
 {
     Start([](ScriptBuilder &b) { b.Op(ScriptOp::StartPlazaLobby).Var(kResult); });
     Frame();
@@ -638,7 +659,7 @@ TEST_F(LinkCommandsTest, AReceptionOverARunningLinkFailsAtOnce)
     struct Case {
         ScriptOp op;
         u16 kind;
-        u32 plaza;
+        s64 plaza;
     };
     const Case cases[] = {
         { ScriptOp::LinkReceptionHost, 1, 9 },
@@ -647,14 +668,14 @@ TEST_F(LinkCommandsTest, AReceptionOverARunningLinkFailsAtOnce)
     };
     for (const Case &c : cases) {
         Link(0, { 1 });
-        field_.plazaResult = 9;
+        field_.plazaLeftSeconds = 9;
         Var(kResult) = 0;
         Start([&](ScriptBuilder &b) { b.Op(c.op).Value(c.kind).Value(1).Value(2).Var(kResult); });
         Frame();
         Settle();
         EXPECT_TRUE(GoneOn());
         EXPECT_EQ(Var(kResult), LINK_RECEPTION_CANCELLED);
-        EXPECT_EQ(field_.plazaResult, c.plaza) << "kinds 3 and 4 clear the plaza result";
+        EXPECT_EQ(field_.plazaLeftSeconds, c.plaza) << "kinds 3 and 4 clear the plaza entry time";
         EXPECT_EQ(LinkReception_Get(), nullptr) << "the result freed it";
         EXPECT_EQ(FieldComm_GetMan(), nullptr);
         EndRun();
@@ -817,10 +838,61 @@ TEST_F(LinkAppsTest, TheClubsConnectionScreenAsksAndNoReturnsToTheScript)
     EXPECT_FALSE(Heap_Exists(ONLINE_CLUB_HEAP));
 }
 
+// The plaza counter's road: command 759 runs the lobby application, whose
+// manager starts the entry screen; its question is answered no, so the
+// lobby ends with no exit screen, no link and no entry time, and the
+// script goes on.
+TEST_F(LinkAppsTest, ThePlazaCountersQuestionAnsweredNoReturnsToTheScriptWithoutAVisit)
+{
+    std::map<u32, std::vector<u8>> banks = test::LobbyScreenBanks();
+    banks.emplace(test::kMapMessageBank, test::BuildMessageBank({ test::GameText("hi") }, 6));
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_SCRIPT_MESSAGES), banks);
+    test::WriteLetterFontArchive();
+    test::WriteWindowFrameArchive();
+    test::WriteOnlineConnectArchive();
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
+    field_.plazaLeftSeconds = 5;
+    Var(kResult) = 0xBEEF;
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::StartPlazaLobby).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    Var(kResult) = 0;
+    ScriptManager_Start(&field_, 1, nullptr);
+    bool asked = false;
+    for (int i = 0; i < 600 && FieldSystem_HasTask(&field_); ++i) {
+        if (asked && i % 2 == 0) {
+            test::HoldButtons({ SIM_BUTTON_B });
+        } else {
+            test::ReleaseAllInput();
+        }
+        Input_Update();
+        FieldFrame();
+        LobbyScreenView view {};
+        asked = asked || (LobbyEntry_GetView(&view) != 0 && view.bank == 695 && view.entry == 17 && view.yesNo != 0);
+        EXPECT_EQ(LobbyLeave_GetView(&view), 0u) << "no exit screen";
+        SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    test::ReleaseAllInput();
+    EXPECT_TRUE(asked) << "the entry screen asked";
+    ASSERT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Var(kAfter), 0x77) << "the script went on";
+    EXPECT_EQ(field_.plazaLeftSeconds, 5) << "no entry, no time";
+    EXPECT_EQ(CommState_Exists(), 0u);
+    EXPECT_FALSE(Heap_Exists(LOBBY_SCREEN_HEAP));
+    EXPECT_FALSE(Heap_Exists(LOBBY_SYSTEM_HEAP_ID));
+}
+
 TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScriptWaits)
 {
     gClubSeen = {};
     OnlineClubHost_SetClubTemplate(&kClubNote);
+    gLobbySeen = {};
+    FieldTask_SetPlazaLobbyTemplateForTests(&kLobbyNote);
     Var(kResult) = 0xBEEF;
     ScriptBuilder b;
     b.Script();
@@ -846,8 +918,10 @@ TEST_F(LinkAppsTest, WithAProfileTheClubAndTheLobbyRunAsTheFieldsChildAndTheScri
     EXPECT_EQ(club.val, 3u);
     EXPECT_EQ(club.save, save_);
     EXPECT_EQ(club.fullMenu, 1u);
-    EXPECT_EQ(PlazaLobby_GetLastArgs().value, 1u) << "the variable's value";
-    EXPECT_NE(field_.plazaLeftSeconds, 0) << "the lobby noted when it ended";
+    FieldTask_SetPlazaLobbyTemplateForTests(nullptr);
+    EXPECT_EQ(gLobbySeen.skipQuestion, 1u) << "the variable's value";
+    EXPECT_EQ(gLobbySeen.entryTimeStore, &field_.plazaLeftSeconds);
+    EXPECT_NE(field_.plazaLeftSeconds, 0) << "the lobby noted when the player got in";
     EXPECT_EQ(Var(0x4006), 0) << "no time has passed since";
     EXPECT_EQ(Var(kAfter), 0x77);
 }

@@ -105,6 +105,7 @@ const char *const kDefaultFile =
     "LobbyWebDevelopment=\n"
     "LobbyWebTest=\n"
     "LobbyWebParameters=\n"
+    "LobbyKey=\n"
     "TradeUrl=http://127.0.0.1:43557\n"
     "TradeSalt=\n"
     "TradeMultiplier=\n"
@@ -112,6 +113,8 @@ const char *const kDefaultFile =
     "TradeMask=\n"
     "PresenceAddress=gp.local:29900\n"
     "MasterAddress=master.local:27900\n"
+    "MailPrefix=z\n"
+    "MailDomain=post.zirbel.test\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -490,6 +493,10 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     EXPECT_STREQ(lobby.onlineLobbyWeb[1], "");
     EXPECT_STREQ(lobby.onlineLobbyWeb[2], "https://lobby.test/games/");
     EXPECT_STREQ(lobby.onlineLobbyWebParameters, "abc");
+    // The plaza key is kept only at its length of 6.
+    EXPECT_STREQ(LoadFrom("[Online]\nLobbyKey=Ab3dE6\n").onlineLobbyKey, "Ab3dE6");
+    EXPECT_STREQ(LoadFrom("[Online]\nLobbyKey=Ab3dE67\n").onlineLobbyKey, "");
+    EXPECT_STREQ(LoadFrom("[Online]\nLobbyKey=Ab3\n").onlineLobbyKey, "");
     // Longer than the key holds: cut, never past its buffer.
     SimOptions longer = LoadFrom("[Online]\nAuthUrl=https://" + std::string(300, 'a') + "\n");
     EXPECT_EQ(std::strlen(longer.onlineAuthUrl), static_cast<size_t>(SIM_ONLINE_ADDRESS_SIZE - 1));
@@ -582,6 +589,37 @@ TEST(SimOptions, OnlineMasterAddressNeedsAHostAndAPortAndStandsApart)
     SimOptions chosen = LoadFrom("[Online]\nMasterAddress=127.0.0.1:44751\n");
     ASSERT_EQ(SimOptions_Write(&chosen), 1);
     EXPECT_STREQ(LoadFrom(test::ReadFile(SIM_OPTIONS_PATH)).onlineMasterAddress, "127.0.0.1:44751");
+}
+
+// One letter and a domain of 1-33 letters, digits, '.' and '-' keep a
+// mail address within its 52 bytes; anything else keeps the defaults.
+TEST(SimOptions, MailPrefixAndDomainAreTakenOnlyWhenTheyFit)
+{
+    test::TempDir dir;
+    const std::string longest(33, 'd');
+    const struct {
+        std::string text;
+        const char *prefix;
+        std::string domain;
+    } cases[] = {
+        { "", "z", "post.zirbel.test" },
+        { "[Online]\nMailPrefix=q\nMailDomain=mail-1.example.test\n", "q", "mail-1.example.test" },
+        { "[Online]\nMailPrefix=qq\nMailDomain=a b\n", "z", "post.zirbel.test" },
+        { "[Online]\nMailPrefix=7\nMailDomain=\n", "z", "post.zirbel.test" },
+        { "[Online]\nMailDomain=" + longest + "\n", "z", longest },
+        { "[Online]\nMailDomain=" + longest + "d\n", "z", "post.zirbel.test" },
+        { "[Online]\nMailDomain=x@y\n", "z", "post.zirbel.test" },
+    };
+    for (const auto &c : cases) {
+        SimOptions o = LoadFrom(c.text);
+        EXPECT_STREQ(o.onlineMailPrefix, c.prefix) << c.text;
+        EXPECT_EQ(std::string(o.onlineMailDomain), c.domain) << c.text;
+    }
+    SimOptions chosen = LoadFrom("[Online]\nMailPrefix=k\nMailDomain=k.test\n");
+    ASSERT_EQ(SimOptions_Write(&chosen), 1);
+    SimOptions again = LoadFrom(test::ReadFile(SIM_OPTIONS_PATH));
+    EXPECT_STREQ(again.onlineMailPrefix, "k");
+    EXPECT_STREQ(again.onlineMailDomain, "k.test");
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)

@@ -1,11 +1,11 @@
-#include "game/plaza_lobby/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_rooms.h"
 
 #include "game/online/online_match.h"
 
 namespace {
 
 struct Lobby {
-    u32 state = LOBBY_CLIENT_NONE;
+    u32 state = LOBBY_ROOMS_NONE;
     u8 places[LOBBY_ROOMS] = {};
     s32 room = -1;
     bool owner = false;
@@ -16,30 +16,30 @@ Lobby sLobby;
 
 } // namespace
 
-u32 LobbyClient_Connect(const void *lobbyData)
+u32 LobbyRooms_Connect(const void *lobbyData)
 {
     if (lobbyData == nullptr || OnlineMatch_IsIdle() == 0) {
-        sLobby.state = LOBBY_CLIENT_FAILED;
+        sLobby.state = LOBBY_ROOMS_FAILED;
         return 0;
     }
     sLobby = Lobby {};
-    sLobby.state = LOBBY_CLIENT_CONNECTED;
+    sLobby.state = LOBBY_ROOMS_CONNECTED;
     return 1;
 }
 
-u32 LobbyClient_GetState()
+u32 LobbyRooms_GetState()
 {
     return sLobby.state;
 }
 
-u32 LobbyClient_IsConnected()
+u32 LobbyRooms_IsConnected()
 {
-    return sLobby.state == LOBBY_CLIENT_CONNECTED || sLobby.state == LOBBY_CLIENT_IN_ROOM ? 1 : 0;
+    return sLobby.state == LOBBY_ROOMS_CONNECTED || sLobby.state == LOBBY_ROOMS_IN_ROOM ? 1 : 0;
 }
 
-u32 LobbyClient_IsSound()
+u32 LobbyRooms_IsSound()
 {
-    return sLobby.state != LOBBY_CLIENT_FAILED ? 1 : 0;
+    return sLobby.state != LOBBY_ROOMS_FAILED ? 1 : 0;
 }
 
 u32 LobbyClient_RoomExists(u32 room)
@@ -49,20 +49,20 @@ u32 LobbyClient_RoomExists(u32 room)
 
 u32 LobbyClient_JoinRoom(u32 room)
 {
-    if (LobbyClient_RoomExists(room) == 0 || LobbyClient_IsConnected() == 0
+    if (LobbyClient_RoomExists(room) == 0 || LobbyRooms_IsConnected() == 0
         || OnlineMatch_StartMatching(sLobby.places[room], 0) != 1) {
         return 0;
     }
     sLobby.room = static_cast<s32>(room);
     sLobby.owner = false;
     sLobby.finished = false;
-    sLobby.state = LOBBY_CLIENT_IN_ROOM;
+    sLobby.state = LOBBY_ROOMS_IN_ROOM;
     return 1;
 }
 
 u32 LobbyClient_OpenRoom(u32 room, u32 places)
 {
-    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_MATCH_AIDS || LobbyClient_IsConnected() == 0
+    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_MATCH_AIDS || LobbyRooms_IsConnected() == 0
         || OnlineMatch_StartMatching(places, 0) != 1) {
         return 0;
     }
@@ -70,7 +70,7 @@ u32 LobbyClient_OpenRoom(u32 room, u32 places)
     sLobby.room = static_cast<s32>(room);
     sLobby.owner = true;
     sLobby.finished = false;
-    sLobby.state = LOBBY_CLIENT_IN_ROOM;
+    sLobby.state = LOBBY_ROOMS_IN_ROOM;
     return 1;
 }
 
@@ -95,8 +95,8 @@ void LobbyClient_LeaveRoom()
 {
     sLobby.room = -1;
     sLobby.owner = false;
-    if (sLobby.state == LOBBY_CLIENT_IN_ROOM) {
-        sLobby.state = LOBBY_CLIENT_CONNECTED;
+    if (sLobby.state == LOBBY_ROOMS_IN_ROOM) {
+        sLobby.state = LOBBY_ROOMS_CONNECTED;
     }
 }
 
@@ -110,19 +110,19 @@ void LobbyClient_SetRoomRequestFinished(u32 finished)
     sLobby.finished = finished != 0;
 }
 
-void LobbyClient_Logout()
+void LobbyRooms_Logout()
 {
-    if (sLobby.state != LOBBY_CLIENT_FAILED) {
-        sLobby.state = LOBBY_CLIENT_LOGGED_OUT;
+    if (sLobby.state != LOBBY_ROOMS_FAILED) {
+        sLobby.state = LOBBY_ROOMS_LOGGED_OUT;
     }
 }
 
-u32 LobbyClient_IsLoggedOut()
+u32 LobbyRooms_IsLoggedOut()
 {
-    return sLobby.state == LOBBY_CLIENT_LOGGED_OUT ? 1 : 0;
+    return sLobby.state == LOBBY_ROOMS_LOGGED_OUT ? 1 : 0;
 }
 
-void LobbyClient_Reset()
+void LobbyRooms_Reset()
 {
     sLobby = Lobby {};
 }

@@ -1,0 +1,16 @@
+#include "game/minigames/lobby_attractions.h"
+
+namespace {
+
+s32 EndAtOnce(Process *, u32 *)
+{
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate NewsBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
+const ProcessTemplate FootprintBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
+const ProcessTemplate LobbyBallToss_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
+const ProcessTemplate LobbyBounce_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
+const ProcessTemplate LobbyBalloonPop_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };

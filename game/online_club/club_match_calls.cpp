@@ -1,0 +1,162 @@
+#include "game/online_club/club_match_calls.h"
+
+#include "game/online_club/club_panels.h"
+#include "game/online_club/club_presence.h"
+#include "game/online_club/club_room_view.h"
+#include "game/system/memory/heap.h"
+
+#include "game/data/link/friend_roster.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/online/online_club_apps.h"
+#include "game/online/online_error_class.h"
+#include "game/online/online_match.h"
+
+#include "base/hlx_user_record.h"
+
+#include <cstring>
+
+namespace {
+
+// The link layer's error record is {code, handling type, class}.
+void GetErrorInfo(s32 *code, s32 *type)
+{
+    s32 record[3] = {};
+    CommState_GetOnlineErrorRecord(record);
+    *code = record[0];
+    *type = record[1];
+}
+
+// The link layer has no restart of its own after an activity yet: the
+// matchmaking is opened again.
+void RestartAfterActivity()
+{
+    CommState_RestartMatch();
+}
+
+void SetServiceClub()
+{
+    CommState_SetOnlineMode(COMM_SERVICE_ONLINE_CLUB);
+}
+
+void SetOwnStatus(const void *record, u32 size)
+{
+    OnlineFriends_SetStatusData(record, size);
+}
+
+// The friends' records: the glue writes them into the table it is given;
+// until it takes the table they stay as the link layer zeroed them.
+void SetFriendStatusBuffer(void *, u32) {}
+
+s32 GetPartnerIndex()
+{
+    return -1;
+}
+
+u32 NoRosterSave()
+{
+    return 0;
+}
+
+void ClearRosterSave() {}
+
+void SetFriendFilter(u32 (*)(u32)) {}
+
+u32 NoFriendState(u32)
+{
+    return 0;
+}
+
+u32 HasProfile(FriendRoster *roster)
+{
+    return roster != nullptr ? HLX_CheckHasProfile(FriendRoster_GetUserData(roster)) : 0;
+}
+
+u32 IsProfileOfThisDevice(FriendRoster *roster)
+{
+    return roster != nullptr ? HLX_IsOwnConsoleRecord(FriendRoster_GetUserData(roster)) : 0;
+}
+
+ClubMatchRoom *CreateRoom(BgConfig *bg, u32 usedSlots, u32 appearanceSet, u32 heapId)
+{
+    auto *room = static_cast<ClubMatchRoom *>(Heap_AllocFromHead(heapId, sizeof(ClubMatchRoom)));
+    if (room == nullptr) {
+        return nullptr;
+    }
+    std::memset(room, 0, sizeof *room);
+    ClubMatchRoom_Create(room, heapId, nullptr, bg, appearanceSet, usedSlots);
+    return room;
+}
+
+void DeleteRoom(ClubMatchRoom *room)
+{
+    ClubMatchRoom_Delete(room);
+    Heap_Free(room);
+}
+
+ClubPanels *CreatePanels(const ClubPanelsSource *source, u32 heapId)
+{
+    auto *panels = static_cast<ClubPanels *>(Heap_AllocFromHead(heapId, sizeof(ClubPanels)));
+    if (panels == nullptr) {
+        return nullptr;
+    }
+    std::memset(panels, 0, sizeof *panels);
+    ClubPanels_Create(panels, source, nullptr, heapId);
+    return panels;
+}
+
+void DeletePanels(ClubPanels *panels)
+{
+    ClubPanels_Delete(panels);
+    Heap_Free(panels);
+}
+
+const ClubMatchCalls kDefault = {
+    CommState_IsOnlineService,
+    CommState_StartOnlineClub,
+    CommState_GetWorkBlock,
+    CommState_EndOnline,
+    CommState_Exists,
+    CommState_GetOnlineStep,
+    CommState_IsOnlineWaiting,
+    CommState_IsOnlineRestarting,
+    CommState_IsError,
+    GetErrorInfo,
+    CommState_SetErrorCheck,
+    CommTiming_StartSync,
+    CommInfo_Delete,
+    RestartAfterActivity,
+    CommState_RestartMatch,
+    SetServiceClub,
+    CommWireless_IsDriverStarted,
+    Comm_IsPlayerConnected,
+    SetOwnStatus,
+    SetFriendStatusBuffer,
+    GetPartnerIndex,
+    NoRosterSave,
+    ClearRosterSave,
+    SetFriendFilter,
+    OnlineMatch_SetVoiceChat,
+    NoFriendState,
+    OnlineMatch_ClassifyError,
+    HasProfile,
+    IsProfileOfThisDevice,
+    CreateRoom,
+    DeleteRoom,
+    ClubMatchRoom_AddPlayer,
+    ClubMatchRoom_Update,
+    ClubMatchRoom_DrawSprites,
+    CreatePanels,
+    DeletePanels,
+    ClubPanels_Draw,
+    ClubPresence_Refresh,
+};
+
+} // namespace
+
+const ClubMatchCalls *ClubMatchCalls_Default()
+{
+    return &kDefault;
+}

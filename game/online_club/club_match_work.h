@@ -1,0 +1,122 @@
+#pragma once
+// Inside the club matching application: its work record and the helpers
+// its states share (club_match_app.cpp), and the state table
+// (club_match_states.cpp). Not for other modules.
+#include "game/graphics/bg/window.h"
+#include "game/online_club/club_icons.h"
+#include "game/online_club/club_presence.h"
+#include "game/online_club/club_match_app.h"
+#include "game/online_club/club_status.h"
+
+struct BgConfig;
+struct ClubMatchCharacter;
+struct ClubMatchRoom;
+struct ClubPanels;
+struct SpriteManager;
+struct SpriteSystem;
+struct TextSpriteManager;
+struct ChoiceMenu;
+struct FriendRoster;
+struct MessageLoader;
+struct String;
+struct StringTemplate;
+struct SysTask;
+struct WaitIcon;
+
+inline constexpr u32 CLUB_PULSE_ROWS = 21;
+inline constexpr u8 CLUB_NO_PRINTER = 8;
+inline constexpr u32 CLUB_BANK_CLUB = 674;
+inline constexpr u32 CLUB_BANK_SYSTEM = 695;
+
+struct ClubPulse {
+    SysTask *task;
+    u8 enabled;
+    u16 source[4][16];
+    u16 rows[CLUB_PULSE_ROWS][16];
+    ClubPulseStep step;
+};
+
+struct ClubMatchWork {
+    FriendRoster *roster;
+    SaveData *save;
+    ClubVisitArgs *args;
+    void *statusTable;
+    u8 present[CLUB_STATUS_FRIENDS];
+    u8 previousPresent[CLUB_STATUS_FRIENDS];
+    s32 lastStatus[CLUB_STATUS_FRIENDS];
+    s32 lastVoice[CLUB_STATUS_FRIENDS];
+    u32 usedSlots;
+
+    BgConfig *bg;
+    StringTemplate *words;
+    MessageLoader *clubBank;
+    MessageLoader *systemBank;
+    String *message;
+    String *formatted;
+    String *shortText;
+    u8 printerId;
+    ChoiceMenu *yesNo;
+    WaitIcon *waitIcon;
+
+    Window messageBox;
+    Window statusLine;
+    Window statusFrame;
+    Window systemWindow;
+    Window titleWindow;
+
+    u32 state;
+    s32 result;
+    s32 entryKind;
+    s32 countdown;
+    u8 newIdentity;
+    s32 connectingFriend;
+
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    TextSpriteManager *textSprites;
+    ClubIcons icons;
+    u8 iconsLoaded;
+    ClubMatchRoom *room;
+    ClubMatchCharacter *characters[CLUB_STATUS_TABLE_RECORDS];
+    ClubPanels *panels;
+    ClubPresence presence;
+    ClubPulse pulse;
+    u8 resetBrightness;
+    u8 roomLocked;
+};
+
+const ClubMatchCalls *ClubMatch_Calls();
+u32 ClubMatch_Heap();
+
+void ClubMatch_ShowMessage(ClubMatchWork *work, u32 entry, u32 systemBank);
+void ClubMatch_ShowSystemMessage(ClubMatchWork *work, u32 entry);
+void ClubMatch_CloseMessage(ClubMatchWork *work);
+void ClubMatch_CloseSystemWindow(ClubMatchWork *work);
+bool ClubMatch_IsPrinting(ClubMatchWork *work);
+void ClubMatch_AddWaitIcon(ClubMatchWork *work);
+void ClubMatch_SetFriendNameSlot(ClubMatchWork *work, s32 index);
+void ClubMatch_DrawTitle(ClubMatchWork *work);
+void ClubMatch_SetPriorities(const u8 priorities[4]);
+
+ClubStatusRecord *ClubMatch_OwnRecord(ClubMatchWork *work);
+u32 ClubMatch_GetEffectiveStatus(ClubMatchWork *work, const ClubStatusRecord *record);
+void ClubMatch_SetOwnStatus(ClubMatchWork *work, u32 code);
+void ClubMatch_ApplyOwnStatus(ClubMatchWork *work, u32 code);
+void ClubMatch_PublishOwnStatus(ClubMatchWork *work);
+void ClubMatch_FillOwnStatus(ClubMatchWork *work, u32 code);
+void ClubMatch_ResetVoiceActive(ClubMatchWork *work);
+void ClubMatch_PlayClubMusic();
+u32 ClubMatch_ReturnToRoom(ClubMatchWork *work);
+u32 ClubMatch_BuildPresentList(ClubMatchWork *work);
+void ClubMatch_HandleOnlineError(ClubMatchWork *work);
+void ClubMatch_StartWipe(u32 type);
+// While locked the room ignores the player's movement keys; a second
+// lock does nothing, and unlocking a locked room closes the message.
+void ClubMatch_LockRoom(ClubMatchWork *work, u32 showMessage);
+void ClubMatch_UnlockRoom(ClubMatchWork *work);
+
+void ClubMatch_LoadMainGraphics(ClubMatchWork *work);
+void ClubPulse_Enable(ClubMatchWork *work, bool on);
+
+using ClubMatchState = s32 (*)(ClubMatchWork *work, s32 subState);
+extern const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES];

@@ -1,0 +1,814 @@
+// The club matching application run frame by frame over a scripted link:
+// the first-entry roads, the connection and the first registration,
+// leaving the club, the start after an activity, the error routes, and
+// what the status records, the pulse and the save see.
+#include "game/online_club/club_match_app.h"
+#include "game/online_club/club_match_calls.h"
+#include "game/online_club/club_room_view.h"
+#include "game/online_club/club_status.h"
+
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/link/friend_roster.h"
+#include "game/online/online_club_apps.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/text/text_sprite.h"
+#include "game/data/items/item_data.h"
+#include "support/game_data_builder.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "support/club_room_data.h"
+#include "support/game_frame.h"
+#include "support/grid_world_archives.h"
+#include "support/input_registers.h"
+#include "support/loaded_fonts.h"
+#include "support/message_bank_builder.h"
+#include "support/online_connect_data.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+#include "support/text_sprite_cells.h"
+#include "support/title_data_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the scripted layers answer and what they were asked.
+struct Script {
+    bool online = false;        // online service mode (after an activity)
+    bool profile = false;
+    bool ownDevice = true;
+    u32 startingAfter = 3;      // frames of the link before its matchmaking starts
+    bool waiting = true;
+    bool error = false;
+    s32 errorCode = 0;
+    s32 errorClass = 0;
+    u32 step = 2;
+    u32 linkFrames = 0;         // frames the link exists after its close
+    bool rosterSave = false;
+    u32 friendState = 0;
+    u32 roomResult = 0;
+    s32 partner = -1;
+    u8 table[CLUB_STATUS_TABLE_SIZE] {};
+    bool linkUp = false;
+    u32 linkAge = 0;
+    u32 closeWait = 0;
+    std::vector<std::string> calls;
+    std::vector<u8> published;
+    u32 publishes = 0;
+};
+Script gScript;
+// The scripted room: a record nobody draws.
+ClubMatchRoom gRoom;
+
+void Note(const char *call)
+{
+    gScript.calls.emplace_back(call);
+}
+
+// A closed link goes after its frames; the driver with it.
+u32 TickLink()
+{
+    if (gScript.closeWait > 0 && --gScript.closeWait == 0) {
+        gScript.linkUp = false;
+    }
+    return gScript.linkUp ? 1 : 0;
+}
+
+const ClubMatchCalls kScripted = {
+    []() -> s32 { return gScript.online ? 1 : 0; },
+    [](SaveData *, u32 size) -> void * {
+        Note(size == CLUB_STATUS_TABLE_SIZE ? "startClubLink" : "startClubLink?");
+        gScript.linkUp = true;
+        gScript.linkAge = 0;
+        std::memset(gScript.table, 0, sizeof gScript.table);
+        return gScript.table;
+    },
+    []() -> void * { return gScript.table; },
+    [] {
+        Note("closeOnlineLink");
+        gScript.closeWait = gScript.linkFrames + 1;
+    },
+    TickLink,
+    []() -> u32 { return gScript.step; },
+    []() -> u32 { return gScript.waiting ? 1 : 0; },
+    []() -> u32 { return gScript.linkUp && ++gScript.linkAge > gScript.startingAfter ? 1 : 0; },
+    []() -> u32 { return gScript.error ? 1 : 0; },
+    [](s32 *code, s32 *type) {
+        *code = gScript.errorCode;
+        *type = 0;
+    },
+    [](u32 on, u32 autoCheck) { Note(on == 1 && autoCheck == 1 ? "errorCheckOn" : "errorCheckOff"); },
+    [](u32 point) { Note(point == 16 ? "sync16" : "sync?"); },
+    [] { Note("deleteInfo"); },
+    [] { Note("restartAfterActivity"); },
+    [] { Note("restartMatching"); },
+    [] { Note("serviceClub"); },
+    TickLink,
+    [](u32) -> u32 { return 0; },
+    [](const void *record, u32 size) {
+        gScript.publishes++;
+        gScript.published.assign(static_cast<const u8 *>(record), static_cast<const u8 *>(record) + size);
+    },
+    [](void *records, u32 size) {
+        Note(records == gScript.table + CLUB_STATUS_RECORD_SIZE && size == CLUB_STATUS_RECORD_SIZE ? "friendBuffer"
+                                                                                                   : "friendBuffer?");
+    },
+    []() -> s32 { return gScript.partner; },
+    []() -> u32 { return gScript.rosterSave ? 1 : 0; },
+    [] {
+        Note("clearRosterSave");
+        gScript.rosterSave = false;
+    },
+    [](u32 (*)(u32)) { Note("friendFilter"); },
+    [](u32) {},
+    [](u32) -> u32 { return gScript.friendState; },
+    [](s32, s32) -> s32 { return gScript.errorClass; },
+    [](FriendRoster *) -> u32 { return gScript.profile ? 1 : 0; },
+    [](FriendRoster *) -> u32 { return gScript.ownDevice ? 1 : 0; },
+    [](BgConfig *, u32, u32, u32) -> ClubMatchRoom * {
+        Note("createRoom");
+        gRoom = {};
+        return &gRoom;
+    },
+    [](ClubMatchRoom *) { Note("deleteRoom"); },
+    [](ClubMatchRoom *, u32) -> ClubMatchCharacter * {
+        Note("addPlayer");
+        return nullptr;
+    },
+    [](ClubMatchRoom *) -> u32 { return gScript.roomResult; },
+    [](ClubMatchRoom *) {},
+    [](const ClubPanelsSource *, u32) -> ClubPanels * { return reinterpret_cast<ClubPanels *>(gScript.table + 1); },
+    [](ClubPanels *) { Note("deletePanels"); },
+    [](ClubPanels *) {},
+    [](ClubPresence *, ClubMatchRoom *, ClubPanels *, u32) {},
+};
+
+bool Called(const char *call)
+{
+    return std::find(gScript.calls.begin(), gScript.calls.end(), call) != gScript.calls.end();
+}
+
+class ClubMatchAppTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        test::ReleaseAllInput();
+        Input_Init();
+        SysTask_InitSystemLists();
+        TextPrinter_ResetSlots();
+        test::WriteLetterFontArchive();
+        test::WriteWindowFrameArchive();
+        test::WriteOnlineConnectArchive(true);
+        // The sprites' default animations and the text sprites' shapes.
+        test::WriteDataFile("data/clact_default.NANR", test::GridAnimBankFile());
+        test::WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
+        // Every item in the first pocket: the bag answers for the treat case.
+        u32 members = 0;
+        for (u32 item = 0; item < ITEM_COUNT; item++) {
+            members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+        }
+        test::WriteGameArchive(15, std::vector<test::Bytes>(members, test::ItemRecord({ { ITEM_PARAM_POCKET, 0 } })));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::OnlineConnectBanks());
+        fonts_.emplace();
+        gScript = {};
+        ClubMatchApp_SetCallsForTests(&kScripted);
+        args_ = ClubVisitArgs { save_, CLUB_KIND_VISIT, 77 };
+    }
+    // Ended by its host: a frame for what the last one removed (a wait
+    // icon goes back to its heap at the V-blank), then the exit.
+    void EndApp()
+    {
+        Frames(1);
+        if (app_ != nullptr) {
+            Process_End(app_);
+            Process_Free(app_);
+            app_ = nullptr;
+        }
+    }
+    void TearDown() override
+    {
+        EndApp();
+        test::ReleaseAllInput();
+        ClubMatchApp_SetCallsForTests(nullptr);
+        Heap_Destroy(CLUB_GROUP_HEAP);
+        fonts_.reset();
+    }
+    void Start()
+    {
+        app_ = Process_Create(&ClubMatchApp_ProcessTemplate, &args_, HEAP_ID_APPLICATION);
+        ASSERT_NE(app_, nullptr);
+    }
+    // Frames until the application ends or stop says so; false after 1200.
+    template <typename Stop>
+    bool RunUntil(Stop stop)
+    {
+        for (int i = 0; i < 1200; i++) {
+            if (Frame() != 0) {
+                Process_Free(app_);
+                app_ = nullptr;
+                return true;
+            }
+            if (stop()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // One frame, noting each state the application passes.
+    int Frame()
+    {
+        Note();
+        const int ended = test::RunGameFrame(app_);
+        if (ended == 0) {
+            Note();
+        }
+        return ended;
+    }
+    void Note()
+    {
+        const s32 state = ClubMatchApp_GetState();
+        if (states_.empty() || states_.back() != state) {
+            states_.push_back(state);
+        }
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count && app_ != nullptr; i++) {
+            if (Frame() != 0) {
+                Process_Free(app_);
+                app_ = nullptr;
+            }
+        }
+    }
+    bool RunToState(s32 state)
+    {
+        return RunUntil([state] { return ClubMatchApp_GetState() == state; }) && app_ != nullptr;
+    }
+    bool RunToEnd()
+    {
+        return RunUntil([] { return false; }) && app_ == nullptr;
+    }
+    void Press(SimButton button)
+    {
+        test::HoldButtons({ button });
+        Frames(1);
+        test::ReleaseAllInput();
+        Frames(1);
+    }
+    // At a question: frames for its menu to come up, then A (yes) or B.
+    void Answer(s32 state, bool yes)
+    {
+        if (ClubMatchApp_GetState() != state) {
+            ASSERT_TRUE(RunToState(state)) << testing::PrintToString(states_);
+        }
+        Frames(30);
+        // The identity questions start on no.
+        if (yes && (state == 4 || state == 5)) {
+            Press(SIM_BUTTON_UP);
+        }
+        Press(yes ? SIM_BUTTON_A : SIM_BUTTON_B);
+    }
+    bool Visited(s32 state) const { return std::find(states_.begin(), states_.end(), state) != states_.end(); }
+    void AddFriend(u32 entry)
+    {
+        FriendKey *key = FriendRoster_GetFriendKey(SaveData_GetFriendRoster(save_), entry);
+        ASSERT_NE(key, nullptr);
+        key->bytes[0] = static_cast<u8>(entry + 1);
+    }
+
+    test::TempDir dir_;
+    std::optional<test::LoadedFonts> fonts_;
+    SaveData *save_ = nullptr;
+    ClubVisitArgs args_ {};
+    Process *app_ = nullptr;
+    std::vector<s32> states_;
+};
+
+TEST_F(ClubMatchAppTest, TheFirstEntryRoadsAskAndAgreeingConnects)
+{
+    struct Case {
+        const char *name;
+        bool profile;
+        bool ownDevice;
+        std::vector<std::pair<s32, bool>> answers; // state and answer
+        bool connects;
+        bool newIdentity;
+    };
+    const Case cases[] = {
+        { "no profile, no", false, true, { { 6, false } }, false, false },
+        { "no profile, yes", false, true, { { 6, true } }, true, true },
+        { "own profile, no", true, true, { { 2, false } }, false, false },
+        { "own profile, yes", true, true, { { 2, true } }, true, false },
+        { "another console's, no at the first", true, false, { { 4, false } }, false, false },
+        { "another console's, no at the second", true, false, { { 4, true }, { 5, false } }, false, false },
+        { "another console's, yes twice", true, false, { { 4, true }, { 5, true } }, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gScript = {};
+        gScript.profile = c.profile;
+        gScript.ownDevice = c.ownDevice;
+        states_.clear();
+        AddFriend(3);
+        FacilityData_SetRecord(SaveData_GetFacilityData(save_), FACILITY_FIRST_FRIEND_RECORD, 3, 42);
+        args_ = ClubVisitArgs { save_, CLUB_KIND_VISIT, 77 };
+        Start();
+        if (!c.profile || c.ownDevice) {
+            ASSERT_TRUE(RunToState(c.profile ? 1 : 6));
+        } else {
+            ASSERT_TRUE(RunToState(3));
+            Frames(10);
+            Press(SIM_BUTTON_A);
+        }
+        for (const auto &[state, yes] : c.answers) {
+            Answer(state, yes);
+        }
+        if (!c.connects) {
+            ASSERT_TRUE(RunToEnd());
+            EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+            EXPECT_FALSE(Called("startClubLink")) << "nothing started";
+            EXPECT_EQ(args_.partner, 77) << "no partner written for result 8";
+        } else {
+            // The new identity is confirmed first (16); a known one builds the room.
+            ASSERT_TRUE(RunUntil([] { return ClubMatchApp_GetState() == 16 || ClubMatchApp_GetState() == 19; }));
+            EXPECT_EQ(ClubMatchApp_GetState(), c.newIdentity ? 16 : 19);
+            EXPECT_TRUE(Called("startClubLink"));
+            EXPECT_TRUE(Visited(14) && Visited(15));
+        }
+        const bool cleared = c.connects && !c.ownDevice;
+        EXPECT_EQ(FriendRoster_IsFriendValid(SaveData_GetFriendRoster(save_), 3), !cleared);
+        EXPECT_EQ(FacilityData_GetRecord(SaveData_GetFacilityData(save_), FACILITY_FIRST_FRIEND_RECORD, 3),
+            cleared ? 0u : 42u);
+        EndApp();
+        EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
+    }
+}
+
+// Heap 54 is smaller for the registration only; heap 121 is made on every
+// first entry and after a two-player activity, but after a group activity
+// its memory is still there and it is not made again.
+TEST_F(ClubMatchAppTest, TheHeapsFollowTheEntryKind)
+{
+    struct Case {
+        bool online;
+        s32 kind;
+        bool groupHeap;
+        bool smallHeap;
+    };
+    const Case cases[] = {
+        { false, CLUB_KIND_VISIT, true, false },
+        { false, CLUB_KIND_REGISTER, true, true },
+        { true, CLUB_RESULT_TRADE, true, false },
+        { true, CLUB_RESULT_FACILITY, true, false },
+        { true, CLUB_RESULT_MIXING, false, false },
+        { true, CLUB_RESULT_MINIGAME_2, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.online << " kind " << c.kind);
+        gScript = {};
+        gScript.online = c.online;
+        gScript.linkUp = c.online;
+        gScript.table[CLUB_STATUS_AT_CODE] = CLUB_STATUS_JOIN_TRADE;
+        Heap_Destroy(CLUB_GROUP_HEAP);
+        args_ = ClubVisitArgs { save_, c.kind, 77 };
+        Start();
+        Frames(2);
+        ASSERT_TRUE(Heap_Exists(CLUB_MATCH_HEAP));
+        EXPECT_EQ(Heap_Exists(CLUB_GROUP_HEAP), c.groupHeap);
+        EXPECT_EQ(Heap_GetFreeSize(CLUB_MATCH_HEAP) < Heap_HostSize(CLUB_MATCH_HEAP_SIZE_REGISTER), c.smallHeap);
+        EndApp();
+        EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
+    }
+}
+
+TEST_F(ClubMatchAppTest, WithoutItsHeapTheApplicationLeavesAtOnce)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, CLUB_MATCH_HEAP, 0x1000), 0);
+    args_.kind = CLUB_KIND_VISIT;
+    Start();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+    EXPECT_TRUE(gScript.calls.empty());
+    EXPECT_EQ(ClubMatchApp_GetState(), -1);
+    Heap_Destroy(CLUB_MATCH_HEAP);
+}
+
+TEST_F(ClubMatchAppTest, AfterConnectingAnEmptyRosterLeavesAndTheRegistrationEndsWithTen)
+{
+    struct Case {
+        s32 kind;
+        s32 result;
+        bool emptyRosterMessages;
+    };
+    for (const Case c : { Case { CLUB_KIND_VISIT, CLUB_RESULT_LEAVE, true },
+             Case { CLUB_KIND_REGISTER, CLUB_RESULT_REGISTERED, false } }) {
+        SCOPED_TRACE(c.kind);
+        gScript = {};
+        gScript.linkFrames = 5;
+        states_.clear();
+        args_ = ClubVisitArgs { save_, c.kind, 77 };
+        Start();
+        Answer(6, true);
+        ASSERT_TRUE(RunToState(17));
+        Frames(5);
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(args_.kind, c.result);
+        EXPECT_TRUE(Called("closeOnlineLink"));
+        EXPECT_FALSE(gScript.linkUp) << "the link is gone before the application ends";
+        EXPECT_EQ(Visited(59) && Visited(60), c.emptyRosterMessages);
+        EXPECT_TRUE(Visited(34));
+        EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
+        EXPECT_FALSE(Heap_Exists(CLUB_GROUP_HEAP)) << "results 8 and 10 free the group heap";
+    }
+}
+
+TEST_F(ClubMatchAppTest, InTheRoomTheOwnStatusIsIdleAndWalkingOutLeavesWithTheLinkClosed)
+{
+    gScript.profile = true;
+    gScript.linkFrames = 8;
+    AddFriend(0);
+    Start();
+    Answer(2, true);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_TRUE(Called("friendBuffer"));
+    EXPECT_TRUE(Called("friendFilter"));
+    EXPECT_TRUE(Called("createRoom") && Called("addPlayer") && Called("serviceClub"));
+    ASSERT_EQ(gScript.published.size(), CLUB_STATUS_RECORD_SIZE);
+    EXPECT_EQ(gScript.published[CLUB_STATUS_AT_CODE], CLUB_STATUS_IDLE);
+    EXPECT_EQ(gScript.published[CLUB_STATUS_AT_VOICE_WANTED], 1);
+    EXPECT_EQ(std::vector<u8>(gScript.table, gScript.table + CLUB_STATUS_RECORD_SIZE), gScript.published);
+    gScript.roomResult = 1;
+    ASSERT_TRUE(RunToState(57));
+    gScript.roomResult = 0;
+    Answer(58, true);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+    EXPECT_FALSE(gScript.linkUp);
+    EXPECT_TRUE(Visited(59) && Visited(60) && Visited(34));
+    EXPECT_TRUE(Called("deleteRoom") && Called("deletePanels"));
+}
+
+TEST_F(ClubMatchAppTest, NoToLeavingGoesBackToTheRoom)
+{
+    gScript.profile = true;
+    Start();
+    Answer(2, true);
+    ASSERT_TRUE(RunToState(19));
+    gScript.roomResult = 1;
+    ASSERT_TRUE(RunToState(57));
+    EXPECT_EQ(gRoom.locked, 1) << "the player stands still while asked";
+    gScript.roomResult = 0;
+    Answer(58, false);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_EQ(gRoom.locked, 0);
+    EXPECT_FALSE(Called("closeOnlineLink"));
+}
+
+// Only the roster save writes the save file, and the connection goes on
+// once it has finished.
+TEST_F(ClubMatchAppTest, ARosterSaveDuringTheLoginIsTheOnlyWriteOfTheSave)
+{
+    for (const bool requested : { false, true }) {
+        SCOPED_TRACE(requested);
+        gScript = {};
+        gScript.profile = true;
+        gScript.rosterSave = requested;
+        gScript.startingAfter = 40;
+        states_.clear();
+        SaveData_Save(save_);
+        const std::vector<u8> before = test::ReadSaveFile();
+        FriendKey *key = FriendRoster_GetFriendKey(SaveData_GetFriendRoster(save_), 5);
+        key->bytes[0] = static_cast<u8>(requested ? 9 : 8);
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(19));
+        EXPECT_EQ(Visited(69) && Visited(71), requested);
+        EXPECT_EQ(Called("clearRosterSave"), requested);
+        EXPECT_EQ(test::ReadSaveFile() != before, requested);
+        EndApp();
+    }
+}
+
+TEST_F(ClubMatchAppTest, AfterAnActivityTradesAndGroupsGoBackAndBattlesSyncFirst)
+{
+    struct Case {
+        u8 ownCode;
+        s32 kind;
+        bool toRoom;
+    };
+    const Case cases[] = {
+        { CLUB_STATUS_JOIN_TRADE, CLUB_RESULT_TRADE, true },
+        { 22, CLUB_RESULT_MINIGAME_0, true },
+        { 2, CLUB_RESULT_SINGLE_50, false },
+        { 7, CLUB_RESULT_DOUBLE_FREE, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ownCode));
+        gScript = {};
+        gScript.online = true;
+        gScript.linkUp = true;
+        gScript.table[CLUB_STATUS_AT_CODE] = c.ownCode;
+        gScript.table[CLUB_STATUS_AT_VOICE_WANTED] = 1;
+        states_.clear();
+        args_ = ClubVisitArgs { save_, c.kind, 77 };
+        const bool groupHeapBefore = Heap_Exists(CLUB_GROUP_HEAP);
+        Start();
+        if (c.toRoom) {
+            ASSERT_TRUE(RunToState(19));
+            EXPECT_TRUE(Visited(65) && Visited(18));
+            EXPECT_TRUE(Called("restartAfterActivity") && Called("deleteInfo"));
+            EXPECT_EQ(gScript.table[CLUB_STATUS_AT_CODE], CLUB_STATUS_IDLE);
+        } else {
+            ASSERT_TRUE(RunToState(61));
+            EXPECT_TRUE(Called("sync16") && Called("errorCheckOn"));
+            EXPECT_FALSE(Called("restartAfterActivity"));
+        }
+        EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], 1);
+        EXPECT_FALSE(Called("startClubLink")) << "the link of the visit goes on";
+        // After a minigame its memory is still in the group heap: not made again.
+        if (c.kind == CLUB_RESULT_MINIGAME_0) {
+            EXPECT_EQ(Heap_Exists(CLUB_GROUP_HEAP), groupHeapBefore);
+        } else {
+            EXPECT_TRUE(Heap_Exists(CLUB_GROUP_HEAP));
+        }
+        EndApp();
+    }
+}
+
+TEST_F(ClubMatchAppTest, OnlineErrorsOfferAReconnectionOrLeave)
+{
+    struct Case {
+        s32 code;
+        s32 errorClass;
+        s32 state;
+    };
+    const Case cases[] = { { 25, 0, 10 }, { 26, 1, 35 }, { 52201, 1, 10 }, { 20100, 0, 35 }, { 1, -1, 35 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        gScript = {};
+        gScript.profile = true;
+        gScript.startingAfter = 1000;
+        gScript.errorCode = c.code;
+        gScript.errorClass = c.errorClass;
+        gScript.linkFrames = 3;
+        states_.clear();
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(15));
+        gScript.error = true;
+        ASSERT_TRUE(RunToState(c.state));
+        gScript.error = false;
+        Frames(40);
+        Press(SIM_BUTTON_A);
+        if (c.state == 10) {
+            // No to the reconnection leaves.
+            Answer(12, false);
+        }
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+        EXPECT_TRUE(Called("closeOnlineLink"));
+        EXPECT_FALSE(gScript.linkUp);
+    }
+}
+
+TEST_F(ClubMatchAppTest, YesToTheReconnectionStartsTheLinkAgain)
+{
+    gScript.profile = true;
+    gScript.errorCode = 25;
+    gScript.linkFrames = 3;
+    Start();
+    Answer(2, true);
+    ASSERT_TRUE(RunToState(19));
+    gScript.error = true;
+    ASSERT_TRUE(RunToState(10));
+    gScript.error = false;
+    Frames(40);
+    Press(SIM_BUTTON_A);
+    Answer(12, true);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_TRUE(Visited(13));
+    EXPECT_EQ(std::count(gScript.calls.begin(), gScript.calls.end(), "startClubLink"), 2);
+    EXPECT_TRUE(Called("deleteRoom")) << "the room is built anew";
+}
+
+// The club session's screen is this application once it is registered
+// (as the program's start-up does): a visit that says no leaves with 8,
+// and the registration road ends with 10, each with the link closed.
+TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
+{
+    OnlineClubMatching_ClearStandInChoices();
+    OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
+    struct Case {
+        u32 kind;
+        bool yes;
+        u32 choice;
+    };
+    for (const Case c : { Case { 2, false, 8 }, Case { 1, true, 10 } }) {
+        SCOPED_TRACE(c.kind);
+        gScript = {};
+        states_.clear();
+        OnlineClubRequest request { save_, c.kind, 0 };
+        app_ = Process_Create(&OnlineClubMatching_ProcessTemplate, &request, HEAP_ID_APPLICATION);
+        ASSERT_NE(app_, nullptr);
+        Answer(6, c.yes);
+        if (c.yes) {
+            ASSERT_TRUE(RunToState(17));
+            Frames(5);
+            Press(SIM_BUTTON_A);
+        }
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(request.choice, c.choice);
+        EXPECT_FALSE(gScript.linkUp);
+        EXPECT_EQ(OnlineClubMatching_GetRuns(), 0u) << "no stand-in";
+    }
+    OnlineClubMatching_RegisterApplication(nullptr);
+}
+
+// Over the real room and panels (the link still scripted): a friend
+// online drops in; the player walks out through the door, says yes and the club closes its link.
+TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
+{
+    test::WriteClubArchive();
+    test::WriteGridCharacterArchive({ { 0, GRID_SHEET_LARGE }, { 97, GRID_SHEET_LARGE } });
+    test::WriteGridRoomArchive();
+    auto banks = test::OnlineConnectBanks();
+    for (auto &[bank, data] : test::ClubMessageBanks()) {
+        if (bank != 695) {
+            banks[bank] = data;
+        }
+    }
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    ClubMatchCalls calls = kScripted;
+    const ClubMatchCalls *real = ClubMatchCalls_Default();
+    calls.createRoom = real->createRoom;
+    calls.deleteRoom = real->deleteRoom;
+    calls.addPlayer = real->addPlayer;
+    calls.updateRoom = real->updateRoom;
+    calls.drawRoom = real->drawRoom;
+    calls.createPanels = real->createPanels;
+    calls.deletePanels = real->deletePanels;
+    calls.redrawPanels = real->redrawPanels;
+    calls.refreshRoom = real->refreshRoom;
+    ClubMatchApp_SetCallsForTests(&calls);
+    gScript.profile = true;
+    gScript.linkFrames = 4;
+    gScript.friendState = 1;
+    AddFriend(0);
+    AddFriend(1);
+    Start();
+    Answer(2, true);
+    ASSERT_TRUE(RunToState(19));
+    // Friend 0 comes online idle with a look; friend 1 stays unset.
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = CLUB_STATUS_IDLE;
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_APPEARANCE] = 3; // a look of the room set
+    Frames(60);
+    u8 present[32] {};
+    ASSERT_TRUE(ClubMatchApp_GetPresentList(present));
+    EXPECT_EQ(present[0], 1);
+    EXPECT_EQ(present[1], 0);
+    // Facing the door first, then through it.
+    for (int i = 0; i < 120 && ClubMatchApp_GetState() == 19; i++) {
+        test::HoldButtons({ SIM_BUTTON_DOWN });
+        Frames(1);
+        test::ReleaseAllInput();
+        Frames(1);
+    }
+    ASSERT_EQ(ClubMatchApp_GetState(), 57) << testing::PrintToString(states_);
+    Answer(58, true);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
+    EXPECT_FALSE(gScript.linkUp);
+    EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
+}
+
+// Friends' records are any bytes: the present list holds only used slots
+// whose friend is online, shown and neither unset nor in the plaza.
+TEST_F(ClubMatchAppTest, HostileFriendRecordsStayInsideTheTable)
+{
+    gScript.profile = true;
+    gScript.friendState = 1;
+    for (u32 entry : { 0u, 2u, 4u }) {
+        AddFriend(entry);
+    }
+    Start();
+    Answer(2, true);
+    ASSERT_TRUE(RunToState(18));
+    std::mt19937 random(249);
+    for (u32 i = CLUB_STATUS_RECORD_SIZE; i < CLUB_STATUS_TABLE_SIZE; i++) {
+        gScript.table[i] = static_cast<u8>(random());
+    }
+    // Friend 0 unset, 1 shown, 2 in the plaza, 3 shown but past nobody, 4 code 200.
+    const u8 codes[5] = { 0, 16, 28, 16, 200 };
+    for (u32 j = 0; j < 5; j++) {
+        gScript.table[(j + 1) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = codes[j];
+        gScript.table[(j + 1) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_APPEARANCE] = 5;
+    }
+    ASSERT_TRUE(RunToState(19));
+    u8 present[32] {};
+    ASSERT_TRUE(ClubMatchApp_GetPresentList(present));
+    // Used slots: 5 (entries 0-4); code 200 reads as 29, which is shown.
+    const std::vector<u8> expected = { 2, 4, 5 };
+    EXPECT_EQ(std::vector<u8>(present, present + 3), expected);
+    EXPECT_EQ(present[3], 0);
+}
+
+TEST(ClubStatusTest, CodesSetsAndTheEffectiveStatus)
+{
+    ClubStatusRecord record {};
+    const ClubStatusView all { true, true };
+    const ClubStatusView none { false, false };
+    struct Case {
+        u32 code;
+        u32 withAll;
+        u32 withNone;
+        u32 counterpart;
+    };
+    const Case cases[] = {
+        { 18, 18, 29, 19 }, { 19, 19, 29, 18 }, { 20, 20, 29, 21 }, { 21, 21, 29, 20 }, { 22, 22, 22, 23 },
+        { 27, 27, 27, 26 }, { 16, 16, 16, 1 }, { 9, 9, 9, 2 }, { 8, 8, 8, 15 }, { 28, 28, 28, 29 },
+        { 30, 29, 29, 29 }, { 255, 29, 29, 29 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        record.bytes[CLUB_STATUS_AT_CODE] = static_cast<u8>(c.code);
+        EXPECT_EQ(ClubStatus_GetEffective(&record, all), c.withAll);
+        EXPECT_EQ(ClubStatus_GetEffective(&record, none), c.withNone);
+        EXPECT_EQ(ClubStatus_GetCounterpart(ClubStatus_GetRawCode(&record)), c.counterpart);
+    }
+    // The treat case alone opens berry mixing, flag 53 alone the facility.
+    record.bytes[CLUB_STATUS_AT_CODE] = 19;
+    EXPECT_EQ(ClubStatus_GetEffective(&record, ClubStatusView { true, false }), 29u);
+    EXPECT_EQ(ClubStatus_GetEffective(&record, ClubStatusView { false, true }), 19u);
+    record.bytes[CLUB_STATUS_AT_CODE] = 21;
+    EXPECT_EQ(ClubStatus_GetEffective(&record, ClubStatusView { true, false }), 21u);
+    // Every recruiting code pairs with a joining one and back.
+    for (u32 code = 0; code < 256; code++) {
+        const u32 counterpart = ClubStatus_GetCounterpart(code);
+        ASSERT_LT(counterpart, CLUB_STATUS_CODES);
+        if (ClubStatus_IsRecruiting(code)) {
+            EXPECT_TRUE(ClubStatus_IsJoining(counterpart)) << code;
+            EXPECT_EQ(ClubStatus_GetCounterpart(counterpart), code);
+        }
+    }
+    EXPECT_EQ(ClubStatus_ToResult(19), 11u);
+    EXPECT_EQ(ClubStatus_ToResult(24), 14u);
+    EXPECT_EQ(ClubStatus_GetRawCode(nullptr), 29u);
+    EXPECT_EQ(ClubStatusTable_GetRecord(gScript.table, CLUB_STATUS_TABLE_RECORDS), nullptr);
+}
+
+TEST(ClubErrorRouteTest, CodesAndClassesChooseTheMessageAndTheState)
+{
+    struct Case {
+        s32 code;
+        s32 errorClass;
+        u32 entry;
+        u32 state;
+    };
+    const Case cases[] = {
+        { 25, 0, 14, 10 }, { 25, 3, 14, 10 }, { 26, 1, 13, 35 }, { 100, 1, 1, 10 }, { 100, 0, 0, 35 },
+        { 100, 2, 2, 35 }, { 100, 3, 3, 35 }, { 100, 4, 4, 10 }, { 100, 10, 10, 10 }, { 100, 11, 14, 10 },
+        { 100, 12, 12, 35 }, { 100, 15, 15, 35 }, { 100, -1, 11, 35 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " class " << c.errorClass);
+        const ClubErrorRoute route = ClubMatch_RouteError(c.code, c.errorClass);
+        EXPECT_EQ(route.entry, c.entry);
+        EXPECT_EQ(route.state, c.state);
+    }
+}
+
+TEST(ClubPulseTest, RowsWalkUpAndDownTwoFramesEach)
+{
+    ClubPulseStep step {};
+    std::vector<s16> frames;
+    for (int i = 0; i < 2 * 45; i++) {
+        s16 shown = -1;
+        const bool moved = ClubPulse_Step(&step, &shown);
+        frames.push_back(moved ? shown : frames.empty() ? -1 : frames.back());
+    }
+    std::vector<s16> expected;
+    s16 row = 0;
+    for (const s16 r : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 19, 18, 17, 16, 15,
+             14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4 }) {
+        row = r;
+        expected.push_back(row);
+        expected.push_back(row);
+    }
+    expected.resize(frames.size());
+    EXPECT_EQ(frames, expected);
+}
+
+} // namespace
