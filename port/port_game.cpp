@@ -753,7 +753,6 @@ void Port_InstallGame()
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
-    OnlineClubRoom_SetLinkTableInstallers(ClubRoomComm_SetTable, ClubRoomComm_SetTableBare);
     OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);

@@ -18,9 +18,6 @@ u32 sRoomRuns = 0;
 u32 sLastKind = 0;
 std::vector<u8> sRoomKinds;
 u8 sStatus[36];
-OnlineClubRoomLink sRoomLink;
-OnlineClubRoomTableFn sInstallRoomTable = nullptr;
-OnlineClubRoomBareTableFn sInstallBareRoomTable = nullptr;
 bool sStatusSet = false;
 OnlineClubMatchingHoldFn sHold = nullptr;
 const ProcessTemplate *sApplication = nullptr;
@@ -53,53 +50,12 @@ s32 MatchingInit(Process *process, u32 *subState)
     return 1;
 }
 
-u32 ReadU32(const void *data, u32 at)
-{
-    const auto *bytes = static_cast<const u8 *>(data);
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<u32>(bytes[at + 3]) << 24;
-}
-
-s32 RoomInit(Process *process, u32 *)
-{
-    auto *room = static_cast<OnlineClubRoomArgs *>(Process_GetArgs(process));
-    sRoomRuns++;
-    sRoomLink = {};
-    if (sInstallRoomTable != nullptr) {
-        sInstallRoomTable(&sRoomLink);
-    }
-    if (room != nullptr) {
-        sRoomKinds.push_back(room->kind);
-        OnlineClubRoomAnswer answer {};
-        if (!sAnswers.empty()) {
-            answer = sAnswers.front();
-            sAnswers.erase(sAnswers.begin());
-        }
-        room->chosen = answer.chosen;
-        room->activity = answer.activity;
-    }
-    return 1;
-}
-
-s32 Done(Process *, u32 *)
-{
-    return 1;
-}
-
 s32 MatchingMain(Process *process, u32 *subState)
 {
     if (sRunningApplication) {
         return sApplication->main(process, subState);
     }
     return sHold == nullptr || sHold(sMatchingRuns) ? 1 : 0;
-}
-
-// The commands of a room that ended may still come: they find no record.
-s32 RoomExit(Process *, u32 *)
-{
-    if (sInstallBareRoomTable != nullptr) {
-        sInstallBareRoomTable();
-    }
-    return 1;
 }
 
 s32 MatchingExit(Process *process, u32 *subState)
@@ -116,43 +72,18 @@ void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application)
     sApplication = application;
 }
 
-const ProcessTemplate OnlineClubRoom_ProcessTemplate = { RoomInit, Done, RoomExit, -1 };
-
-void ClubRoom_OnAnswer(OnlineClubRoomLink *room, const void *data)
+bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer)
 {
-    if (room == nullptr || data == nullptr) {
-        return;
+    sRoomRuns++;
+    sRoomKinds.push_back(static_cast<u8>(activity));
+    if (sAnswers.empty()) {
+        return false;
     }
-    const u32 member = ReadU32(data, 0);
-    if (member >= ONLINE_CLUB_ROOM_MEMBERS) {
-        return;
+    if (answer != nullptr) {
+        *answer = sAnswers.front();
     }
-    room->answered = static_cast<u8>(room->answered | 1u << member);
-    room->kinds[member] = ReadU32(data, 4);
-}
-
-u32 ClubRoom_OnStart(OnlineClubRoomLink *room)
-{
-    if (room == nullptr || room->started != 0) {
-        return 0;
-    }
-    room->started = 1;
-    return 1;
-}
-
-void ClubRoom_OnValue(OnlineClubRoomLink *room, const void *data)
-{
-    if (room == nullptr || data == nullptr) {
-        return;
-    }
-    room->value = ReadU32(data, 0);
-    room->values++;
-}
-
-void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, OnlineClubRoomBareTableFn bare)
-{
-    sInstallRoomTable = withRoom;
-    sInstallBareRoomTable = bare;
+    sAnswers.erase(sAnswers.begin());
+    return true;
 }
 
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)

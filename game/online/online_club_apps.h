@@ -1,16 +1,14 @@
 #pragma once
 // The online club's screens as its field task runs them: the matching
-// screen (friends, what to do) and the room of a group activity. The
-// matching screen is the club matching application, which lives above
-// this module and is registered at start-up; a test that sets choices
-// with OnlineClubMatching_SetStandInChoices gets them reported instead
-// (8, leave the club, once they are used up), as it does while nothing is
-// registered. The room is not built yet: it ends in its first frame with
-// the next answer set with OnlineClubRoom_SetStandInAnswers (nothing
-// chosen once used up).
-// While it runs the room screen installs the club room's link commands
-// with its link record (through the installers registered at start-up) and
-// leaves them installed bare when it ends.
+// screen (friends, what to do) and the gathering room of a group activity
+// (game/online_club/club_gather_app.h). The matching screen is the club
+// matching application, which lives above this module and is registered
+// at start-up; a test that sets choices with
+// OnlineClubMatching_SetStandInChoices gets them reported instead (8, leave
+// the club, once they are used up), as it does while nothing is
+// registered. Tests of the activities after the room may queue room
+// answers with OnlineClubRoom_SetStandInAnswers: while any is queued the
+// room takes one and closes at once instead of gathering.
 // Also the friends service's presence data and the online library's
 // preparation before a reset, as far as the club uses them.
 //
@@ -32,17 +30,18 @@ struct OnlineClubRequest {
 };
 static_assert(sizeof(OnlineClubRequest) == 16);
 
-// The room screen's argument record (16 bytes).
-struct OnlineClubRoomArgs {
-    u8 kind;      // 0-3
-    u8 two;       // 2
-    u8 capacity;  // by kind: 3, 4, 4, 4
-    u8 chosen;    // out: 1 = an activity was chosen
-    u8 activity;  // out: its argument
+// The gathering room's argument record (16 bytes), kept by the club task.
+struct ClubRoomArgs {
+    u8 activity;   // 0 berry mixing, 1-3 plaza minigame 0-2
+    u8 minPlayers; // 2
+    u8 maxPlayers; // 3 for berry mixing, else 4
+    u8 result;     // out: 1 = start the activity
+    u8 voiceChat;  // out: 1 = the room's voice chat ran at the end
     u8 pad[3];
     SaveData *save;
 };
-static_assert(sizeof(OnlineClubRoomArgs) == 16);
+static_assert(sizeof(ClubRoomArgs) == 16);
+using OnlineClubRoomArgs = ClubRoomArgs;
 
 extern const ProcessTemplate OnlineClubMatching_ProcessTemplate;
 void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application);
@@ -68,26 +67,9 @@ u32 OnlineClubRoom_GetRuns();
 u32 OnlineClubMatching_GetLastKind();
 const std::vector<u8> &OnlineClubRoom_GetKinds();
 
-// The room screen's link record: what the members' commands 22-24 left.
-inline constexpr u32 ONLINE_CLUB_ROOM_MEMBERS = 8;
-struct OnlineClubRoomLink {
-    u8 answered; // a bit per link id that answered
-    u32 kinds[ONLINE_CLUB_ROOM_MEMBERS];
-    u8 started;  // the start came (once)
-    u32 value;
-    u32 values;  // values received
-};
-// The room's receive operations. An answer (8 bytes: u32 link id, u32 kind,
-// little-endian) for a link id past the members is dropped. The start
-// answers 1 the first time only: the link then starts the room's sync
-// point. A value (u32) replaces the last.
-void ClubRoom_OnAnswer(OnlineClubRoomLink *room, const void *data);
-u32 ClubRoom_OnStart(OnlineClubRoomLink *room);
-void ClubRoom_OnValue(OnlineClubRoomLink *room, const void *data);
-// The link's installers of the room's commands (with the record, or bare).
-using OnlineClubRoomTableFn = void (*)(OnlineClubRoomLink *room);
-using OnlineClubRoomBareTableFn = void (*)();
-void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, OnlineClubRoomBareTableFn bare);
+// Every room run records itself and its activity here; true when an answer
+// was queued (then taken).
+bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer);
 
 // The own presence record the friends see; 1 when published.
 u32 OnlineFriends_SetStatusData(const void *data, u32 size);

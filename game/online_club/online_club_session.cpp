@@ -143,9 +143,9 @@ void StartRoom(FieldTask *task, OnlineClubSession *session, u32 kind)
         return;
     }
     std::memset(room, 0, sizeof *room);
-    room->kind = static_cast<u8>(kind);
-    room->two = 2;
-    room->capacity = kRoomCapacity[kind];
+    room->activity = static_cast<u8>(kind);
+    room->minPlayers = 2;
+    room->maxPlayers = kRoomCapacity[kind];
     room->save = SaveOf(task);
     session->appArgs = room;
     FieldSystem_StartChildProcess(FieldTask_GetFieldSystem(task), &OnlineClubRoom_ProcessTemplate, room);
@@ -155,8 +155,8 @@ void StartRoom(FieldTask *task, OnlineClubSession *session, u32 kind)
 void RoomEnded(OnlineClubSession *session, u32 kind)
 {
     auto *room = static_cast<OnlineClubRoomArgs *>(session->appArgs);
-    session->step = room->chosen == 1 ? kActivitySteps[kind] : STEP_PROFILE;
-    session->roomArgument = room->activity;
+    session->step = room->result == 1 ? kActivitySteps[kind] : STEP_PROFILE;
+    session->roomArgument = room->voiceChat;
     Heap_Free(room);
     session->appArgs = nullptr;
 }

@@ -177,7 +177,7 @@ JournalEntry *JournalEntry_NewBerryMixing(u32 heapId)
 
 JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId)
 {
-    if ((type < 18 || type > 21) && (type < 25 || type > 28)) {
+    if ((type < 18 || type > 21) && (type < 25 || type > 28) && type != JOURNAL_INTERACTION_CLUB_GATHERING) {
         return nullptr;
     }
     JournalEntry *entry = JournalEntry_New(heapId);

@@ -113,8 +113,10 @@ inline constexpr u8 JOURNAL_INTERACTION_GROUP_EXCHANGE = 17;
 JournalEntry *JournalEntry_NewGroupExchange(u32 heapId);
 
 // An online service's interaction record (the recorder's services, types
-// 18-21; the plaza's visits and attractions, 25-28): the type alone. Null
-// for another type or out of memory.
+// 18-21; the plaza's visits and attractions, 25-28; the club's gathering
+// for a group activity, 29): the type alone. Null for another type or out
+// of memory.
+inline constexpr u8 JOURNAL_INTERACTION_CLUB_GATHERING = 29;
 JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId);
 
 // A plaza meeting (the lobby's types 22 and 23): byte 0 the type, byte 1

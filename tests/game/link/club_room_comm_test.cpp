@@ -1,7 +1,7 @@
-// The online club room's commands 22-24 between the game and a partner
-// played by the seam: with the room's record installed each reaches the
-// room (an answer for a link id past the members dropped, the start's sync
-// point started once), installed bare none changes anything.
+// The club room's commands 22-24 between the game and a partner played by
+// the seam: with a room's work installed each reaches the registered
+// receivers with its sender (the start's sync point started once, as the
+// receiver answers), installed bare none reaches them.
 #include "game/link/club_room_comm.h"
 
 #include "game/link/comm.h"
@@ -34,13 +34,42 @@ struct Send {
     std::vector<u8> data;
 };
 
+// What the receivers saw, kept in the work record they were installed with.
+struct Room {
+    u32 answers = 0;
+    u32 lastSender = 99;
+    std::vector<u8> lastAnswer;
+    u32 starts = 0;
+    u32 values = 0;
+    u32 value = 0;
+};
+
+const ClubRoomReceivers kReceivers = {
+    [](void *work, u32 sender, const void *data) {
+        auto *room = static_cast<Room *>(work);
+        room->answers++;
+        room->lastSender = sender;
+        room->lastAnswer.assign(static_cast<const u8 *>(data), static_cast<const u8 *>(data) + 8);
+    },
+    [](void *work, u32) {
+        auto *room = static_cast<Room *>(work);
+        return ++room->starts == 1 ? 1u : 0u;
+    },
+    [](void *work, u32, const void *data) {
+        auto *room = static_cast<Room *>(work);
+        const auto *bytes = static_cast<const u8 *>(data);
+        room->value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24;
+        room->values++;
+    },
+};
+
 struct RoomCase {
     const char *name;
     bool withRoom;
     std::vector<Send> sends;
-    u8 answered;
-    u32 kindOfMember1;
-    u8 started;
+    u32 answers;
+    std::vector<u8> lastAnswer;
+    u32 starts;
     u32 value;
     u32 values;
     u32 syncSends; // the game's announcements of point 13
@@ -68,6 +97,7 @@ protected:
     void TearDown() override
     {
         CommCmd_SetTable(nullptr, 0, nullptr);
+        ClubRoomComm_SetReceivers(nullptr);
         seam_.reset();
     }
 
@@ -83,10 +113,11 @@ protected:
     std::unique_ptr<test::LinkSeam> seam_;
 };
 
-TEST_P(ClubRoomCommTest, ThePartnersCommandsReachTheRoomOnlyWhileItsRecordIsInstalled)
+TEST_P(ClubRoomCommTest, ThePartnersCommandsReachTheRoomOnlyWhileItsWorkIsInstalled)
 {
     const RoomCase &c = GetParam();
-    OnlineClubRoomLink room {};
+    Room room;
+    ClubRoomComm_SetReceivers(&kReceivers);
     if (c.withRoom) {
         ClubRoomComm_SetTable(&room);
     } else {
@@ -100,26 +131,31 @@ TEST_P(ClubRoomCommTest, ThePartnersCommandsReachTheRoomOnlyWhileItsRecordIsInst
     }
     seam_->Frames(4);
     EXPECT_EQ(Comm_HasError(), 0u) << "every command parsed with its size";
-    EXPECT_EQ(room.answered, c.answered);
-    EXPECT_EQ(room.kinds[1], c.kindOfMember1);
-    EXPECT_EQ(room.started, c.started);
+    EXPECT_EQ(room.answers, c.answers);
+    EXPECT_EQ(room.lastAnswer, c.lastAnswer);
+    if (c.answers != 0) {
+        EXPECT_EQ(room.lastSender, 1u) << "the sender's net id";
+    }
+    EXPECT_EQ(room.starts, c.starts);
     EXPECT_EQ(room.value, c.value);
     EXPECT_EQ(room.values, c.values);
     EXPECT_EQ(SyncSends(CLUB_ROOM_SYNC_START), c.syncSends);
 }
 
 const RoomCase kRoomCases[] = {
-    { "AnAnswerIsKeptForItsMember", true, { { CLUB_ROOM_CMD_ANSWER, Words(1, 5) } }, 0x02, 5, 0, 0, 0, 0 },
-    { "AnAnswerForALinkIdPastTheMembersIsDropped", true,
-        { { CLUB_ROOM_CMD_ANSWER, Words(8, 5) }, { CLUB_ROOM_CMD_ANSWER, Words(0xFFFF'FFFF, 5) } }, 0, 0, 0, 0, 0, 0 },
-    { "TwoStartsStartTheSyncPointOnce", true, { { CLUB_ROOM_CMD_START, {} }, { CLUB_ROOM_CMD_START, {} } }, 0, 0, 1, 0,
-        0, 1 },
+    { "AnAnswerReachesTheRoomWithItsSender", true, { { CLUB_ROOM_CMD_ANSWER, Words(1, 5) } }, 1, Words(1, 5), 0, 0, 0,
+        0 },
+    { "AnAnswerForAnyTargetIsTheRoomsToJudge", true,
+        { { CLUB_ROOM_CMD_ANSWER, Words(8, 5) }, { CLUB_ROOM_CMD_ANSWER, Words(0xFFFF'FFFF, 300) } }, 2,
+        Words(0xFFFF'FFFF, 300), 0, 0, 0, 0 },
+    { "TwoStartsStartTheSyncPointOnce", true, { { CLUB_ROOM_CMD_START, {} }, { CLUB_ROOM_CMD_START, {} } }, 0, {}, 2,
+        0, 0, 1 },
     { "AValueReplacesTheLast", true,
-        { { CLUB_ROOM_CMD_VALUE, { 1, 0, 0, 0 } }, { CLUB_ROOM_CMD_VALUE, { 0x78, 0x56, 0x34, 0x12 } } }, 0, 0, 0,
+        { { CLUB_ROOM_CMD_VALUE, { 1, 0, 0, 0 } }, { CLUB_ROOM_CMD_VALUE, { 0x78, 0x56, 0x34, 0x12 } } }, 0, {}, 0,
         0x1234'5678, 2, 0 },
     { "InstalledBareNothingChanges", false,
         { { CLUB_ROOM_CMD_ANSWER, Words(1, 5) }, { CLUB_ROOM_CMD_START, {} }, { CLUB_ROOM_CMD_VALUE, { 9, 0, 0, 0 } } },
-        0, 0, 0, 0, 0, 0 },
+        0, {}, 0, 0, 0, 0 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Room, ClubRoomCommTest, testing::ValuesIn(kRoomCases),
