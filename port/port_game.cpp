@@ -134,6 +134,7 @@
 #include "port/save_upgrade.h"
 #include "game/minigames/lobby_attractions.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
+#include "game/plaza_games/plaza_games.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_shutdown.h"
 
@@ -653,9 +654,13 @@ const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemp
     GroupExchangeStartChild, GroupExchangePartyMenu, GroupExchangeReadPartyMenu, GroupExchangeSummary,
     GroupExchangeFreeArgs };
 
-// The plaza's boards and minigames, a module above the lobby's manager.
+// The plaza's boards and minigames, modules above the lobby's manager. The
+// manager's minigame block is the games' argument record.
+static_assert(sizeof(LobbyMinigameArgs) == sizeof(MinigameArgs));
+static_assert(offsetof(LobbyMinigameArgs, result) == offsetof(MinigameArgs, linkBroken));
+static_assert(offsetof(LobbyMinigameArgs, game) == offsetof(MinigameArgs, flags));
 const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
-    &LobbyBallToss_ProcessTemplate, &LobbyBounce_ProcessTemplate, &LobbyBalloonPop_ProcessTemplate };
+    &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate, &BalloonPop_ProcessTemplate };
 
 } // namespace
 

@@ -11,6 +11,3 @@ s32 EndAtOnce(Process *, u32 *)
 
 const ProcessTemplate NewsBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
 const ProcessTemplate FootprintBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
-const ProcessTemplate LobbyBallToss_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
-const ProcessTemplate LobbyBounce_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
-const ProcessTemplate LobbyBalloonPop_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };

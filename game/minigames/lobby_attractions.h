@@ -1,8 +1,8 @@
 #pragma once
-// The plaza lobby's boards and minigames as its sub-application manager
-// runs them (news board, footprint boards, ball toss, bounce, balloon
-// pop), over the manager's argument blocks (lobby_subapp_manager.h). Not
-// built yet: each ends in its first frame, leaving its block as it was.
+// The plaza lobby's boards as its sub-application manager runs them (news
+// board, footprint boards), over the manager's argument blocks
+// (lobby_subapp_manager.h). Not built yet: each ends in its first frame,
+// leaving its block as it was. The minigames are game/plaza_games'.
 // port/ registers them with the manager at start-up.
 //
 // Main thread. Sources: lobby_attractions.cpp.
@@ -10,6 +10,3 @@
 
 extern const ProcessTemplate NewsBoard_ProcessTemplate;
 extern const ProcessTemplate FootprintBoard_ProcessTemplate;
-extern const ProcessTemplate LobbyBallToss_ProcessTemplate;
-extern const ProcessTemplate LobbyBounce_ProcessTemplate;
-extern const ProcessTemplate LobbyBalloonPop_ProcessTemplate;

@@ -4,6 +4,7 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 
 #include "game/minigames/lobby_attractions.h"
+#include "game/plaza_games/plaza_games.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
@@ -213,12 +214,12 @@ TEST_F(LobbySubAppManagerTest, UnregisteredAttractionsEndAtOnceAndTheRegisteredO
     EXPECT_EQ(manager_->current, LOBBY_SUBAPP_LEAVE);
 
     const LobbyAttractionTemplates real = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
-        &LobbyBallToss_ProcessTemplate, &LobbyBounce_ProcessTemplate, &LobbyBalloonPop_ProcessTemplate };
+        &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate, &BalloonPop_ProcessTemplate };
     LobbySubAppManager_SetAttractions(&real);
     gRun = {};
     gRun.plazaExits = { LOBBY_PLAZA_EXIT_BOUNCE };
     ASSERT_TRUE(RunVisit());
-    EXPECT_EQ(gRun.screens.size(), 4u) << "the bounce stand-in ran between the plaza runs";
+    EXPECT_EQ(gRun.screens.size(), 4u) << "the bounce game ran between the plaza runs";
 }
 
 TEST_F(LobbySubAppManagerTest, AStartBeyondTheTableOrOverARunningScreenStartsNothing)

@@ -6,6 +6,7 @@
 // closing the map
 // before and reopening it after, but for the slot machine, and the script
 // goes on in the frame the flow ends.
+#include "game/online/online_club_apps.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/field/menu/sentence_input.h"
@@ -361,17 +362,19 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
         b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
         b.Op(ScriptOp::ShowPartnerTrainerCard);
     });
+    // The club's sessions run the club's application, which asks the
+    // player first (its tests are the online club's): here its test path
+    // leaves the club at once, which leaves the result as it was.
+    OnlineClubMatching_SetStandInChoices({});
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    // The club's sessions (their matching screen's stand-in leaves the club,
-    // which leaves the result as it was; the sessions are the online club's
-    // tests) and the card: each command yields, the next runs when its flow
-    // ends.
+    // Each command yields; the next runs when its flow ends.
     for (int frames = 0; frames < 400 && FieldSystem_HasTask(fieldSystem_); ++frames) {
         Frame();
     }
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_EQ(Var(kResult), kUntouched);
     EXPECT_EQ(Var(kAfter), 1);
+    OnlineClubMatching_ClearStandInChoices();
 }
 
 // The sentence task's menus by keys every 30 frames (its messages of this
