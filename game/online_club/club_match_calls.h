@@ -62,6 +62,21 @@ struct ClubMatchCalls {
     void (*redrawPanels)(ClubPanels *panels);
     // Friends come into and go out of the room as their records say.
     void (*refreshRoom)(ClubPresence *presence, ClubMatchRoom *room, ClubPanels *panels, u32 heapId);
+    // Recruiting, joining and the activity handshake.
+    s32 (*getConnectingFriend)(); // roster index, -1 none
+    // Opens the own recruitment (-1) or connects to a friend; 1 started.
+    u32 (*startMatch)(s32 friendIndex, u32 code, u8 voice);
+    void (*setServiceKind)(u32 code);
+    u32 (*isSyncReached)(u32 point);
+    void (*clearSharedData)();
+    u32 (*sendSharedData)(u32 ownNetId, u16 value); // 1 sent
+    s32 (*getSharedData)(u32 netId);                // the 16-bit value, -1 until it came
+    u32 (*ownNetId)();
+    void (*initInfo)(SaveData *save);
+    void (*sendOwnInfo)();
+    u32 (*isOnlineLinkUp)();
+    void (*setTransferMode)(u32 on);
+    void (*updateFriendRoster)(SaveData *save);
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

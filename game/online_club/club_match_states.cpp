@@ -1,7 +1,8 @@
 // The club matching application's states that connect, build the room,
-// recover from online errors and leave the club; the room's own states
-// (recruiting, joining, calls, the activity handshake) have their places in
-// the table and, until they are built, bring the player back to the room.
+// recover from online errors and leave the club; the room's own states are
+// in club_match_room_states.cpp. The room's menus (the terminal's activity
+// menu, the join menu, the voice chat and the question after a battle)
+// still bring the player back to the room.
 #include "game/online_club/club_match_calls.h"
 #include "game/online_club/club_match_work.h"
 #include "game/online_club/online_club_session.h"
@@ -472,31 +473,6 @@ s32 BuildRoom(ClubMatchWork *work, s32)
     return kStay;
 }
 
-// The room step as far as leaving goes; walking, recruiting and joining
-// come with the room's own states.
-s32 RoomStep(ClubMatchWork *work, s32)
-{
-    if (!ScreenWipe_IsDone()) {
-        return kStay;
-    }
-    if (Calls()->isError() != 0) {
-        ClubMatch_HandleOnlineError(work);
-        return kStay;
-    }
-    if (work->room != nullptr && work->panels != nullptr) {
-        Calls()->refreshRoom(&work->presence, work->room, work->panels, ClubMatch_Heap());
-        std::memcpy(work->present, work->presence.present, sizeof work->present);
-    }
-    const u32 r = work->roomLocked == 0 && work->room != nullptr ? Calls()->updateRoom(work->room) : 0;
-    if (r == 1) {
-        work->result = CLUB_RESULT_LEAVE;
-        ClubMatch_LockRoom(work, 0);
-        ClubMatch_ShowMessage(work, 25, 1);
-        work->state = 57;
-    }
-    return kStay;
-}
-
 // The room's states still to come bring the player back to the room.
 s32 BackToRoom(ClubMatchWork *work, s32)
 {
@@ -653,20 +629,21 @@ const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES] = {
     Start, AskKnown, AnswerKnown, AskOtherDevice, AnswerOtherDevice, ConfirmNewIdentity, AnswerNoProfile,
     nullptr, nullptr, nullptr, // 7-9
     ErrorReconnectable, AskReconnect, AnswerReconnect, Reconnect, ConnectPriorities, Connecting, NewIdentityDone,
-    AfterRegistration, BuildRoom, RoomStep,
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
-    BackToRoom, // 20-29
+    AfterRegistration, BuildRoom, ClubRoom_Step,
+    ClubRoom_AfterVoiceToggle, ClubRoom_Calling, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
+    ClubRoom_MessageRestart, BackToRoom, ClubRoom_MessageBack, // 20-29
     nullptr, nullptr, nullptr, nullptr, // 30-33
     End, ErrorFatal,
     BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
-    BackToRoom, // 36-45
+    ClubRoom_Joining, // 36-45
     nullptr, nullptr, // 46, 47
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, // 48-53
+    ClubRoom_FriendConnected, ClubRoom_Handshake13, ClubRoom_Handshake14, ClubRoom_HandshakeShared,
+    ClubRoom_Handshake15, ClubRoom_Handshake18, // 48-53
     nullptr, nullptr, nullptr, // 54-56
     AskLeave, AnswerLeave, Disconnect, Disconnected,
     BackToRoom, BackToRoom, BackToRoom, BackToRoom, // 61-64
     AfterConnection,
     nullptr, nullptr, // 66, 67
-    BackToRoom, SaveRoster, BackToRoom, SavingRoster,
+    ClubRoom_GroupRecruited, SaveRoster, ClubRoom_TimedOut, SavingRoster,
     nullptr, // 72
 };

@@ -83,6 +83,13 @@ struct ClubMatchWork {
     ClubPulse pulse;
     u8 resetBrightness;
     u8 roomLocked;
+
+    // The room's activities.
+    s32 callTimer;
+    u8 repeat;
+    u32 talkStatus;
+    u8 talkVoice;
+    s32 talkIndex; // roster index + 1
 };
 
 const ClubMatchCalls *ClubMatch_Calls();
@@ -117,6 +124,22 @@ void ClubMatch_UnlockRoom(ClubMatchWork *work);
 
 void ClubMatch_LoadMainGraphics(ClubMatchWork *work);
 void ClubPulse_Enable(ClubMatchWork *work, bool on);
+
+// The room's states (club_match_room_states.cpp).
+s32 ClubRoom_Step(ClubMatchWork *work, s32 subState);           // 19
+s32 ClubRoom_AfterVoiceToggle(ClubMatchWork *work, s32 subState); // 20
+s32 ClubRoom_Calling(ClubMatchWork *work, s32 subState);        // 21
+s32 ClubRoom_MessageRestart(ClubMatchWork *work, s32 subState); // 27
+s32 ClubRoom_MessageBack(ClubMatchWork *work, s32 subState);    // 29
+s32 ClubRoom_Joining(ClubMatchWork *work, s32 subState);        // 45
+s32 ClubRoom_FriendConnected(ClubMatchWork *work, s32 subState); // 48
+s32 ClubRoom_Handshake13(ClubMatchWork *work, s32 subState);    // 49
+s32 ClubRoom_Handshake14(ClubMatchWork *work, s32 subState);    // 50
+s32 ClubRoom_HandshakeShared(ClubMatchWork *work, s32 subState); // 51
+s32 ClubRoom_Handshake15(ClubMatchWork *work, s32 subState);    // 52
+s32 ClubRoom_Handshake18(ClubMatchWork *work, s32 subState);    // 53
+s32 ClubRoom_GroupRecruited(ClubMatchWork *work, s32 subState); // 68
+s32 ClubRoom_TimedOut(ClubMatchWork *work, s32 subState);       // 70
 
 using ClubMatchState = s32 (*)(ClubMatchWork *work, s32 subState);
 extern const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES];

@@ -63,6 +63,13 @@ struct Script {
     bool linkUp = false;
     u32 linkAge = 0;
     u32 closeWait = 0;
+    s32 connecting = -1;        // the friend the glue reports connecting
+    u32 peerSync = 0;           // the highest point the partner started
+    bool peerSyncsAll = true;   // the partner starts every point the player does
+    u32 ownSync = 0;
+    s32 peerShared = -1;        // the partner's shared status; -1 its own counterpart
+    s32 ownShared = -1;
+    bool ownerZeroConnected = false;
     std::vector<std::string> calls;
     std::vector<u8> published;
     u32 publishes = 0;
@@ -109,13 +116,16 @@ const ClubMatchCalls kScripted = {
         *type = 0;
     },
     [](u32 on, u32 autoCheck) { Note(on == 1 && autoCheck == 1 ? "errorCheckOn" : "errorCheckOff"); },
-    [](u32 point) { Note(point == 16 ? "sync16" : "sync?"); },
+    [](u32 point) {
+        Note(("sync" + std::to_string(point)).c_str());
+        gScript.ownSync = point;
+    },
     [] { Note("deleteInfo"); },
     [] { Note("restartAfterActivity"); },
     [] { Note("restartMatching"); },
     [] { Note("serviceClub"); },
     TickLink,
-    [](u32) -> u32 { return 0; },
+    [](u32 netId) -> u32 { return netId == 0 && gScript.ownerZeroConnected ? 1 : 0; },
     [](const void *record, u32 size) {
         gScript.publishes++;
         gScript.published.assign(static_cast<const u8 *>(record), static_cast<const u8 *>(record) + size);
@@ -152,6 +162,28 @@ const ClubMatchCalls kScripted = {
     [](ClubPanels *) { Note("deletePanels"); },
     [](ClubPanels *) {},
     [](ClubPresence *, ClubMatchRoom *, ClubPanels *, u32) {},
+    []() -> s32 { return gScript.connecting; },
+    [](s32 friendIndex, u32 code, u8) -> u32 {
+        Note(("startMatch" + std::to_string(friendIndex) + ":" + std::to_string(code)).c_str());
+        return 1;
+    },
+    [](u32 code) { Note(("serviceKind" + std::to_string(code)).c_str()); },
+    [](u32 point) -> u32 {
+        const u32 peer = gScript.peerSyncsAll ? gScript.ownSync : gScript.peerSync;
+        return gScript.ownSync == point && peer >= point ? 1 : 0;
+    },
+    [] { Note("clearShared"); },
+    [](u32, u16 value) -> u32 {
+        gScript.ownShared = value;
+        return 1;
+    },
+    [](u32 netId) -> s32 { return netId == 1 ? gScript.peerShared : -1; },
+    []() -> u32 { return 0; },
+    [](SaveData *) { Note("initInfo"); },
+    [] { Note("sendOwnInfo"); },
+    []() -> u32 { return gScript.linkUp ? 1 : 0; },
+    [](u32 on) { Note(on != 0 ? "transferOn" : "transferOff"); },
+    [](SaveData *) { Note("updateRoster"); },
 };
 
 bool Called(const char *call)

@@ -1,0 +1,663 @@
+// The club room's states: the room step, the answers to a friend who
+// connects, joining a recruiter, calls, and the four-point handshake that
+// confirms one activity on both sides before the application ends with it.
+// Every waiting state checks the link each frame, so a partner who goes
+// away leads back to the room with a message instead of an activity.
+#include "game/online_club/club_match_room.h"
+
+#include "game/online_club/club_match_calls.h"
+#include "game/online_club/club_match_work.h"
+
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/blocks/block_access.h"
+#include "game/data/goods/treat_case.h"
+#include "game/data/items/bag.h"
+#include "game/data/records/journal.h"
+#include "game/data/storage/party.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/system/input/input.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr s32 kStay = 1;
+constexpr s32 kEnd = 2;
+constexpr u32 kBerryPocket = 4;
+constexpr u32 kTreatCaseItem = 449;
+constexpr u32 kTreatCaseFull = 100;
+constexpr u32 kInteractionClub = 29;
+constexpr u16 kUnknownKind = 495;
+constexpr u16 kLastKnownItem = 467;
+
+const ClubMatchCalls *Calls()
+{
+    return ClubMatch_Calls();
+}
+
+bool NewAOrB()
+{
+    return (Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0;
+}
+
+bool LinkError()
+{
+    return Calls()->isError() != 0;
+}
+
+u32 OwnStatus(ClubMatchWork *work)
+{
+    return ClubMatch_GetEffectiveStatus(work, ClubMatch_OwnRecord(work));
+}
+
+// The roster friend's record (0-31), null past the table.
+const ClubStatusRecord *FriendRecord(ClubMatchWork *work, s32 index)
+{
+    if (index < 0 || index >= static_cast<s32>(CLUB_STATUS_FRIENDS)) {
+        return nullptr;
+    }
+    return ClubStatusTable_GetRecord(work->statusTable, static_cast<u32>(index) + 1);
+}
+
+s32 Partner(ClubMatchWork *work)
+{
+    return work->connectingFriend >= 0 ? work->connectingFriend : Calls()->getPartnerIndex();
+}
+
+u32 PartnerStatus(ClubMatchWork *work)
+{
+    const ClubStatusRecord *record = FriendRecord(work, Partner(work));
+    return record != nullptr ? ClubMatch_GetEffectiveStatus(work, record) : CLUB_STATUS_UNAVAILABLE;
+}
+
+void Say(ClubMatchWork *work, s32 friendIndex, u32 entry, u32 next)
+{
+    if (friendIndex >= 0) {
+        ClubMatch_SetFriendNameSlot(work, friendIndex);
+    }
+    ClubMatch_ShowMessage(work, entry, 0);
+    work->state = next;
+}
+
+void SayPartner(ClubMatchWork *work, u32 entry, u32 next)
+{
+    Say(work, Partner(work), entry, next);
+}
+
+void EndWithFade(ClubMatchWork *work)
+{
+    work->repeat = 0;
+    ClubMatch_StartWipe(SCREEN_WIPE_TYPE_BRIGHTNESS_OUT);
+}
+
+// A step of 3 or more means the partner is gone; an error has its route.
+bool HandshakeBroken(ClubMatchWork *work)
+{
+    if (Calls()->getOnlineStep() >= 3) {
+        SayPartner(work, 18, 27);
+    } else if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+    } else {
+        return false;
+    }
+    work->repeat = 0;
+    return true;
+}
+
+u32 OtherNetId()
+{
+    return Calls()->ownNetId() == 0 ? 1 : 0;
+}
+
+void AddJournalEntry(ClubMatchWork *work)
+{
+    if (work->save == nullptr) {
+        return;
+    }
+    JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(work->save), 1);
+    JournalEntry *entry = JournalEntry_NewInteraction(kInteractionClub, ClubMatch_Heap());
+    if (page != nullptr && entry != nullptr) {
+        Journal_AddEntry(page, entry, JOURNAL_ENTRY_INTERACTION);
+    }
+}
+
+void BackIntoRoom(ClubMatchWork *work)
+{
+    if (ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+        own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = own->bytes[CLUB_STATUS_AT_VOICE_WANTED];
+        ClubMatch_PublishOwnStatus(work);
+    }
+    work->connectingFriend = -1;
+    work->state = 19;
+    ClubMatch_UnlockRoom(work);
+}
+
+// States 27 and 29: a message, then back to the room.
+s32 MessageThenBack(ClubMatchWork *work, bool restart)
+{
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    if (restart && OwnStatus(work) != CLUB_STATUS_IDLE) {
+        ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        work->countdown = 30;
+        return kStay;
+    }
+    if (work->countdown > 0) {
+        work->countdown--;
+    }
+    if (!NewAOrB() && work->countdown > 0) {
+        return kStay;
+    }
+    ClubMatch_CloseMessage(work);
+    if (restart) {
+        Calls()->restartMatching();
+    }
+    Calls()->setServiceKind(CLUB_STATUS_IDLE);
+    if (!restart) {
+        ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    }
+    if (work->room != nullptr) {
+        BackIntoRoom(work);
+    } else if (restart) {
+        work->countdown = 20;
+        work->state = 65;
+    } else {
+        work->state = ClubMatch_ReturnToRoom(work);
+    }
+    return kStay;
+}
+
+constexpr u8 kPairs[][2] = { { 9, 2 }, { 10, 3 }, { 11, 4 }, { 12, 5 }, { 13, 6 }, { 14, 7 }, { 15, 8 }, { 19, 18 },
+    { 21, 20 }, { 23, 22 }, { 25, 24 }, { 27, 26 } };
+
+// The table's final status and result for a partner's status.
+constexpr ClubFinal kFinals[] = { { 2, 1 }, { 3, 2 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 7, 6 }, { 8, 7 }, { 18, 11 },
+    { 20, 12 }, { 22, 13 }, { 24, 14 }, { 26, 15 } };
+static_assert(std::size(kFinals) == std::size(kPairs));
+
+} // namespace
+
+u32 ClubMatch_TalkEntry(u32 friendStatus, s32 *minigame)
+{
+    if (minigame != nullptr) {
+        *minigame = -1;
+    }
+    switch (friendStatus) {
+    case 9: case 10: case 11: case 12: case 13: case 14: return 2;
+    case 15: return 3;
+    case 19: return 4;
+    case 21: return 5;
+    case 23: case 25: case 27:
+        if (minigame != nullptr) {
+            *minigame = static_cast<s32>(friendStatus - 23) / 2;
+        }
+        return 6;
+    case 2: case 3: case 4: case 5: case 6: case 7: return 81;
+    case 8: return 82;
+    case 18: return 83;
+    case 20: return 84;
+    case 22: case 24: case 26: return 85;
+    case 1: return 86;
+    default: return 7;
+    }
+}
+
+u32 ClubMatch_BerryMixingCheck(bool berriesEmpty, bool treatCase, u32 treats)
+{
+    if (berriesEmpty) {
+        return 1;
+    }
+    if (!treatCase) {
+        return 3;
+    }
+    return treats >= kTreatCaseFull ? 2 : 0;
+}
+
+u32 ClubMatch_BerryRefusalEntry(u32 check)
+{
+    switch (check) {
+    case 1: return 104;
+    case 2: return 105;
+    case 3: return 106;
+    default: return 0;
+    }
+}
+
+bool ClubMatch_IsPartyKnown(const ClubStatusRecord *record)
+{
+    if (record == nullptr) {
+        return false;
+    }
+    for (u32 i = 0; i < 6; i++) {
+        if (ClubStatus_ReadU16(record, CLUB_STATUS_AT_SPECIES + 2 * i) >= kUnknownKind
+            || ClubStatus_ReadU16(record, CLUB_STATUS_AT_HELD + 2 * i) > kLastKnownItem) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ClubMenuChoice ClubMatch_ChooseActivity(s32 value, u32 fitCreatures, u32 berryCheck)
+{
+    switch (value) {
+    case 19:
+        if (berryCheck != 0) {
+            return { CLUB_MENU_REFUSE, ClubMatch_BerryRefusalEntry(berryCheck), 0, 0 };
+        }
+        return { CLUB_MENU_RECRUIT, 0, 0, 19 };
+    case 15:
+        if (fitCreatures <= 1) {
+            return { CLUB_MENU_REFUSE, 89, 0, 0 };
+        }
+        return { CLUB_MENU_RECRUIT, 0, 0, 15 };
+    case 21:
+        return { CLUB_MENU_RECRUIT, 0, 0, 21 };
+    case 1:
+        if (fitCreatures <= 1) {
+            return { CLUB_MENU_REFUSE, 103, 0, 0 };
+        }
+        return { CLUB_MENU_SUBMENU, 0, 1, 0 };
+    case 0:
+        return { CLUB_MENU_SUBMENU, 0, 0, 0 };
+    case 29:
+        return { CLUB_MENU_SUBMENU, 0, 2, 0 };
+    default:
+        return { CLUB_MENU_NOTHING, 0, 0, 0 };
+    }
+}
+
+u32 ClubMatch_JoinItemEntry(u32 friendStatus, u8 friendVoice, u8 ownVoice)
+{
+    if ((friendStatus >= 9 && friendStatus <= 15) || friendStatus == 17 || friendStatus == 19 || friendStatus == 21
+        || friendStatus == 23 || friendStatus == 25 || friendStatus == 27) {
+        return 39;
+    }
+    if (friendStatus == CLUB_STATUS_IDLE && friendVoice == 1 && ownVoice == 1) {
+        return 36;
+    }
+    return 0;
+}
+
+u32 ClubMatch_JoinRefusal(u32 friendStatus, u32 fitCreatures, u32 berryCheck, bool partyKnown)
+{
+    if (!partyKnown) {
+        return 16;
+    }
+    if (ClubStatus_NeedsTwoCreatures(friendStatus) && fitCreatures <= 1) {
+        return friendStatus == 15 ? 89 : 103;
+    }
+    if (friendStatus == 19 && berryCheck != 0) {
+        return ClubMatch_BerryRefusalEntry(berryCheck);
+    }
+    return 0;
+}
+
+ClubFinal ClubMatch_FinalOf(u32 partnerStatus)
+{
+    for (u32 i = 0; i < std::size(kPairs); i++) {
+        if (kPairs[i][0] == partnerStatus || kPairs[i][1] == partnerStatus) {
+            return kFinals[i];
+        }
+    }
+    return { 0, 0 };
+}
+
+bool ClubMatch_StatusesPair(u32 own, u32 other)
+{
+    return own < CLUB_STATUS_UNAVAILABLE && (other == own || other == ClubStatus_GetCounterpart(own));
+}
+
+u32 ClubMatch_CountFitCreatures(SaveData *save)
+{
+    if (save == nullptr) {
+        return 0;
+    }
+    const Party *party = SaveData_GetParty(save);
+    u32 fit = 0;
+    for (u32 i = 0; party != nullptr && i < Party_GetCount(party); i++) {
+        const CreatureRecord *creature = Party_GetCreature(party, i);
+        if (creature != nullptr && Creature_GetValue(creature, CREATURE_VALUE_HP, nullptr) > 0
+            && Creature_GetValue(creature, CREATURE_VALUE_EGG_FLAG, nullptr) == 0) {
+            fit++;
+        }
+    }
+    return fit;
+}
+
+u32 ClubMatch_CheckBerryMixing(SaveData *save, u32 heapId)
+{
+    if (save == nullptr) {
+        return 1;
+    }
+    Bag *bag = SaveData_GetBag(save);
+    bool empty = true;
+    for (u32 i = 0; bag != nullptr && i < BagPocket_GetSize(kBerryPocket); i++) {
+        const BagSlot *slot = Bag_GetPocketSlot(bag, kBerryPocket, i);
+        if (slot != nullptr && slot->item != 0 && slot->quantity != 0) {
+            empty = false;
+            break;
+        }
+    }
+    const bool treatCase = bag != nullptr && Bag_CanRemoveItem(bag, kTreatCaseItem, 1, heapId) != 0;
+    const TreatCase *treats = SaveData_GetTreatCase(save);
+    return ClubMatch_BerryMixingCheck(empty, treatCase, treats != nullptr ? TreatCase_CountTreats(treats) : 0);
+}
+
+// State 19: the room step, as far as connections and leaving go.
+s32 ClubRoom_Step(ClubMatchWork *work, s32)
+{
+    if (!ScreenWipe_IsDone()) {
+        return kStay;
+    }
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    if (Calls()->getOnlineStep() == 4) {
+        SayPartner(work, 18, 29);
+        ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+        Calls()->restartMatching();
+        return kStay;
+    }
+    if (work->room != nullptr && work->panels != nullptr) {
+        Calls()->refreshRoom(&work->presence, work->room, work->panels, ClubMatch_Heap());
+        std::memcpy(work->present, work->presence.present, sizeof work->present);
+    }
+    const s32 glueFriend = Calls()->getConnectingFriend();
+    if (work->roomLocked == 0 && glueFriend < 0 && (Input_NewKeys() & INPUT_KEY_X) != 0) {
+        if (ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+            const u8 wanted = own->bytes[CLUB_STATUS_AT_VOICE_WANTED] == 0 ? 1 : 0;
+            own->bytes[CLUB_STATUS_AT_VOICE_WANTED] = wanted;
+            own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = wanted;
+            ClubMatch_PublishOwnStatus(work);
+            ClubMatch_ShowMessage(work, wanted == 1 ? 90 : 91, 0);
+        }
+        work->state = 20;
+        return kStay;
+    }
+    if (Calls()->getOnlineStep() == 1 && work->connectingFriend >= 0) {
+        work->state = 48;
+        return kStay;
+    }
+    const ClubStatusRecord *own = ClubMatch_OwnRecord(work);
+    if (work->connectingFriend < 0 && glueFriend >= 0 && FriendRecord(work, glueFriend) != nullptr) {
+        work->connectingFriend = glueFriend;
+        Say(work, glueFriend, 76, 19);
+        Calls()->setVoiceChat(own != nullptr ? own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] : 0);
+    } else if (work->connectingFriend >= 0 && glueFriend < 0) {
+        Calls()->setVoiceChat(0);
+        SayPartner(work, 18, 27);
+        Calls()->restartMatching();
+        return kStay;
+    }
+    const u32 r = work->roomLocked == 0 && work->room != nullptr && work->connectingFriend < 0
+        ? Calls()->updateRoom(work->room)
+        : 0;
+    if (r == 1) {
+        work->result = CLUB_RESULT_LEAVE;
+        ClubMatch_LockRoom(work, 0);
+        ClubMatch_ShowMessage(work, 25, 1);
+        work->state = 57;
+    }
+    return kStay;
+}
+
+s32 ClubRoom_AfterVoiceToggle(ClubMatchWork *work, s32)
+{
+    if (Calls()->getConnectingFriend() >= 0) {
+        if (const ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+            Calls()->setVoiceChat(own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE]);
+        }
+        ClubMatch_UnlockRoom(work);
+        work->state = 19;
+        return kStay;
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    ClubMatch_UnlockRoom(work);
+    ClubMatch_CloseMessage(work);
+    work->state = 19;
+    return kStay;
+}
+
+s32 ClubRoom_Calling(ClubMatchWork *work, s32)
+{
+    if (--work->callTimer < 0) {
+        work->state = 70;
+        return kStay;
+    }
+    switch (Calls()->getOnlineStep()) {
+    case 5: SayPartner(work, 15, 27); return kStay;
+    case 3: SayPartner(work, 18, 27); return kStay;
+    case 4: SayPartner(work, 19, 27); return kStay;
+    default: break;
+    }
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    const ClubStatusRecord *called = FriendRecord(work, work->talkIndex - 1);
+    if (called == nullptr || called->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] != 1
+        || ClubMatch_GetEffectiveStatus(work, called) != CLUB_STATUS_IDLE) {
+        Say(work, work->talkIndex - 1, 16, 27);
+        return kStay;
+    }
+    if (Calls()->getOnlineStep() == 1) {
+        ClubMatch_CloseMessage(work);
+        ClubMatch_SetOwnStatus(work, CLUB_STATUS_CALLING);
+        work->state = 24;
+    }
+    return kStay;
+}
+
+s32 ClubRoom_MessageRestart(ClubMatchWork *work, s32)
+{
+    return MessageThenBack(work, true);
+}
+
+s32 ClubRoom_MessageBack(ClubMatchWork *work, s32)
+{
+    return MessageThenBack(work, false);
+}
+
+s32 ClubRoom_Joining(ClubMatchWork *work, s32)
+{
+    if (--work->callTimer < 0) {
+        work->state = 70;
+        return kStay;
+    }
+    const u32 step = Calls()->getOnlineStep();
+    if (step == 3 || step == 4) {
+        SayPartner(work, 18, 27);
+        return kStay;
+    }
+    if (step == 5) {
+        SayPartner(work, 15, 27);
+        return kStay;
+    }
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    if (step != 1) {
+        return kStay;
+    }
+    const u32 own = OwnStatus(work);
+    if (!ClubStatus_IsGroupActivity(own)) {
+        ClubMatch_CloseMessage(work);
+        Calls()->initInfo(work->save);
+        work->countdown = 30;
+        work->state = 49;
+        return kStay;
+    }
+    if (Calls()->isPlayerConnected(0) != 0) {
+        ClubMatch_CloseMessage(work);
+        Calls()->initInfo(work->save);
+        Calls()->setErrorCheck(0, 1);
+        Calls()->setServiceKind(own);
+        work->result = static_cast<s32>(ClubStatus_ToResult(own));
+        Calls()->setTransferMode(0);
+        EndWithFade(work);
+        return kEnd;
+    }
+    if (Calls()->isOnlineLinkUp() != 0) {
+        SayPartner(work, 18, 27);
+    }
+    return kStay;
+}
+
+s32 ClubRoom_FriendConnected(ClubMatchWork *work, s32)
+{
+    const u32 own = OwnStatus(work);
+    const u32 other = PartnerStatus(work);
+    for (const auto &pair : kPairs) {
+        if (pair[0] == own && pair[1] == other) {
+            SayPartner(work, 11, 49);
+            Calls()->initInfo(work->save);
+            work->countdown = 30;
+            return kStay;
+        }
+    }
+    const ClubStatusRecord *ownRecord = ClubMatch_OwnRecord(work);
+    if (own == CLUB_STATUS_IDLE && other == CLUB_STATUS_CALLING && ownRecord != nullptr
+        && ownRecord->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] == 1) {
+        work->state = 22;
+        return kStay;
+    }
+    SayPartner(work, 18, 29);
+    ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    Calls()->restartMatching();
+    return kStay;
+}
+
+s32 ClubRoom_Handshake13(ClubMatchWork *work, s32)
+{
+    if (Calls()->getOnlineStep() > 3 || Calls()->isPlayerConnected(0) == 0) {
+        if (work->repeat != 0) {
+            ClubMatch_ShowMessage(work, 101, 0);
+            work->state = 27;
+        } else {
+            SayPartner(work, 18, 27);
+        }
+        work->repeat = 0;
+        return kStay;
+    }
+    if (HandshakeBroken(work)) {
+        return kStay;
+    }
+    if (work->countdown > 0) {
+        if (--work->countdown == 0) {
+            Calls()->startSync(13);
+        }
+        return kStay;
+    }
+    if (Calls()->isSyncReached(13) != 0) {
+        Calls()->clearSharedData();
+        Calls()->startSync(14);
+        work->repeat = 0;
+        work->state = 50;
+    }
+    return kStay;
+}
+
+s32 ClubRoom_Handshake14(ClubMatchWork *work, s32)
+{
+    if (HandshakeBroken(work) || Calls()->isSyncReached(14) == 0) {
+        return kStay;
+    }
+    if (Calls()->sendSharedData(Calls()->ownNetId(), static_cast<u16>(OwnStatus(work))) != 0) {
+        work->state = 51;
+    }
+    return kStay;
+}
+
+s32 ClubRoom_HandshakeShared(ClubMatchWork *work, s32)
+{
+    if (HandshakeBroken(work)) {
+        return kStay;
+    }
+    const s32 other = Calls()->getSharedData(OtherNetId());
+    if (other < 0) {
+        return kStay;
+    }
+    if (ClubMatch_StatusesPair(OwnStatus(work), static_cast<u32>(other))) {
+        Calls()->startSync(15);
+        work->state = 52;
+    } else {
+        SayPartner(work, 16, 27);
+    }
+    return kStay;
+}
+
+s32 ClubRoom_Handshake15(ClubMatchWork *work, s32)
+{
+    if (HandshakeBroken(work) || Calls()->isSyncReached(15) == 0) {
+        return kStay;
+    }
+    Calls()->sendOwnInfo();
+    Calls()->setErrorCheck(1, 1);
+    Calls()->startSync(18);
+    work->state = 53;
+    return kStay;
+}
+
+s32 ClubRoom_Handshake18(ClubMatchWork *work, s32)
+{
+    if (HandshakeBroken(work) || Calls()->isSyncReached(18) == 0 || ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    const ClubFinal final = ClubMatch_FinalOf(PartnerStatus(work));
+    if (final.result == 0) {
+        // The partner's record changed after the shared check: no activity.
+        SayPartner(work, 16, 27);
+        return kStay;
+    }
+    Calls()->updateFriendRoster(work->save);
+    ClubMatch_CloseMessage(work);
+    work->result = final.result;
+    AddJournalEntry(work);
+    ClubMatch_SetOwnStatus(work, final.status);
+    EndWithFade(work);
+    return kEnd;
+}
+
+s32 ClubRoom_GroupRecruited(ClubMatchWork *work, s32)
+{
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    if (Calls()->getConnectingFriend() >= 0) {
+        work->state = 19;
+    }
+    if (Calls()->isOnlineWaiting() == 0) {
+        return kStay;
+    }
+    Calls()->setErrorCheck(0, 1);
+    Calls()->setTransferMode(0);
+    EndWithFade(work);
+    Calls()->initInfo(work->save);
+    Calls()->sendOwnInfo();
+    return kEnd;
+}
+
+s32 ClubRoom_TimedOut(ClubMatchWork *work, s32)
+{
+    if (ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+        own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = own->bytes[CLUB_STATUS_AT_VOICE_WANTED];
+    }
+    ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    Calls()->restartMatching();
+    work->connectingFriend = -1;
+    ClubMatch_UnlockRoom(work);
+    ClubMatch_CloseMessage(work);
+    work->state = 19;
+    return kStay;
+}
