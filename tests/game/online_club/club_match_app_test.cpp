@@ -844,3 +844,144 @@ TEST(ClubPulseTest, RowsWalkUpAndDownTwoFramesEach)
 }
 
 } // namespace
+
+// In the room with friend 0 present: the player's and the friend's codes.
+class ClubRoomHandshakeTest : public ClubMatchAppTest {
+protected:
+    void EnterRoom(u8 ownCode, u8 friendCode)
+    {
+        gScript.profile = true;
+        AddFriend(0);
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(19));
+        gScript.table[CLUB_STATUS_AT_CODE] = ownCode;
+        gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = friendCode;
+        gScript.ownerZeroConnected = true;
+        gScript.peerShared = friendCode;
+        gScript.step = 1;
+        gScript.connecting = 0;
+    }
+    u8 OwnCode() const { return gScript.table[CLUB_STATUS_AT_CODE]; }
+};
+
+TEST_F(ClubRoomHandshakeTest, ARecruiterAndTheFriendWhoConnectsEndWithTheTablesStatusAndResult)
+{
+    struct Case {
+        u8 own, partner, final;
+        s32 result;
+    };
+    const Case cases[] = {
+        { 15, 8, 8, CLUB_RESULT_TRADE },
+        { 13, 6, 6, CLUB_RESULT_DOUBLE_100 },
+        { 9, 2, 2, CLUB_RESULT_SINGLE_50 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.own));
+        EnterRoom(c.own, c.partner);
+        ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+        EXPECT_EQ(args_.kind, c.result);
+        EXPECT_EQ(OwnCode(), c.final);
+        EXPECT_EQ(gScript.ownShared, c.own);
+        for (s32 state : { 48, 49, 50, 51, 52, 53 }) {
+            EXPECT_TRUE(Visited(state)) << state;
+        }
+        EXPECT_TRUE(Called("sync13") && Called("sync14") && Called("sync15") && Called("sync18"));
+        EXPECT_TRUE(Called("clearShared") && Called("sendOwnInfo") && Called("updateRoster"));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, ASharedStatusThatDoesNotPairSendsThePlayerBackToTheRoom)
+{
+    EnterRoom(15, 8);
+    gScript.peerShared = 9;
+    ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }));
+    ASSERT_NE(app_, nullptr) << "no activity starts";
+    EXPECT_FALSE(Visited(52));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+    EXPECT_TRUE(Called("restartMatching"));
+}
+
+TEST_F(ClubRoomHandshakeTest, APartnerLostInAnyHandshakeStateEndsNothingAndGoesBackToTheRoom)
+{
+    for (s32 lostIn : { 49, 50, 51, 52, 53 }) {
+        SCOPED_TRACE(lostIn);
+        EnterRoom(15, 8);
+        // Hold the partner back at the point before the state, then lose him.
+        gScript.peerSyncsAll = false;
+        gScript.peerSync = lostIn == 49 ? 0 : lostIn == 50 ? 13 : lostIn == 53 ? 15 : 14;
+        if (lostIn == 51) {
+            gScript.peerSync = 14;
+            gScript.peerShared = -1;
+        }
+        if (lostIn == 52) {
+            gScript.peerSync = 14;
+        }
+        ASSERT_TRUE(RunToState(lostIn)) << testing::PrintToString(states_);
+        Frames(40);
+        ASSERT_EQ(ClubMatchApp_GetState(), lostIn) << "waits for the partner";
+        gScript.step = 4;
+        ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }))
+            << testing::PrintToString(states_);
+        ASSERT_NE(app_, nullptr);
+        EXPECT_EQ(args_.kind, CLUB_KIND_VISIT) << "no result";
+        EXPECT_FALSE(Called("updateRoster"));
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, TheActivityStartsOnlyOnceBothReachedPointEighteen)
+{
+    EnterRoom(13, 6);
+    gScript.peerSyncsAll = false;
+    gScript.peerSync = 15;
+    ASSERT_TRUE(RunToState(53));
+    Frames(120);
+    ASSERT_NE(app_, nullptr);
+    EXPECT_EQ(ClubMatchApp_GetState(), 53);
+    EXPECT_FALSE(Called("updateRoster"));
+    gScript.peerSync = 18;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_DOUBLE_100);
+    EXPECT_EQ(OwnCode(), 6);
+}
+
+TEST_F(ClubRoomHandshakeTest, AFriendConnectingWhoseStatusDoesNotPairIsTurnedAway)
+{
+    struct Case {
+        u8 own, partner;
+    };
+    // A trade recruiter and a battle joiner; an idle player and a joiner.
+    for (const Case &c : { Case { 15, 2 }, Case { 16, 8 } }) {
+        SCOPED_TRACE(static_cast<int>(c.partner));
+        EnterRoom(c.own, c.partner);
+        ASSERT_TRUE(RunUntil([this] { return Visited(48) && ClubMatchApp_GetState() == 29; }));
+        EXPECT_FALSE(Visited(49));
+        EXPECT_TRUE(Called("restartMatching"));
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, AFriendWhoStopsConnectingBeforeTheLinkLeavesThePlayerInTheRoom)
+{
+    EnterRoom(15, 8);
+    gScript.step = 2;
+    // Past the room's fade-in, the friend is seen connecting.
+    Frames(40);
+    ASSERT_EQ(ClubMatchApp_GetState(), 19);
+    gScript.connecting = -1;
+    ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }))
+        << testing::PrintToString(states_);
+    EXPECT_FALSE(Visited(48));
+    EXPECT_TRUE(Called("restartMatching"));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
