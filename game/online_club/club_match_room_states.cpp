@@ -16,12 +16,23 @@
 #include "game/data/records/journal.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/menu/choice_menu.h"
+#include "game/system/menu/list_menu.h"
+#include "game/system/menu/string_list.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "game/system/window/window_frame.h"
 
 #include <cstring>
 #include <iterator>
 
 namespace {
+
+enum Answer { ANSWER_NONE, ANSWER_YES, ANSWER_NO };
 
 constexpr s32 kStay = 1;
 constexpr s32 kEnd = 2;
@@ -181,7 +192,178 @@ constexpr ClubFinal kFinals[] = { { 2, 1 }, { 3, 2 }, { 4, 3 }, { 5, 4 }, { 6, 5
     { 20, 12 }, { 22, 13 }, { 24, 14 }, { 26, 15 } };
 static_assert(std::size(kFinals) == std::size(kPairs));
 
+constexpr u16 kFrameTile = 473;
+constexpr u8 kFramePalette = 11;
+constexpr u8 kMenuPalette = 13;
+constexpr u32 kCursorSound = 1500;
+constexpr u32 kChooseSound = 1501;
+const WindowTemplate kLowYesNo = { 2, 25, 13, 6, 4, 13, 277 };
+
+enum MenuKind : u8 { MENU_ACTIVITIES, MENU_SINGLE, MENU_DOUBLE, MENU_MINIGAMES };
+
+struct MenuItem {
+    u16 entry;
+    s16 value;
+};
+constexpr MenuItem kSingleItems[] = { { 95, 11 }, { 96, 9 }, { 97, 10 }, { 41, -2 } };
+constexpr MenuItem kDoubleItems[] = { { 98, 14 }, { 99, 12 }, { 100, 13 }, { 41, -2 } };
+constexpr s16 kMinigameValues[] = { 23, 25, 27 };
+
+void CursorMoved(ListMenu *, intptr_t, u8 onCreate)
+{
+    if (onCreate == 0) {
+        Sound_PlayEffect(kCursorSound);
+    }
+}
+
+void AddItem(ClubMatchWork *work, u32 entry, intptr_t value)
+{
+    StringList_AddFromMessage(work->listItems, work->clubBank, entry, value);
+}
+
+// The minigame rows: entry 71 with each game's name.
+void AddMinigameItems(ClubMatchWork *work)
+{
+    String *source = work->clubBank != nullptr ? MessageLoader_GetNewString(work->clubBank, 71) : nullptr;
+    for (u32 i = 0; i < std::size(kMinigameValues); i++) {
+        String *text = String_New(64, ClubMatch_Heap());
+        if (source != nullptr && text != nullptr && work->words != nullptr) {
+            StringTemplate_SetFromBank651(work->words, 0, i);
+            StringTemplate_Format(work->words, text, source);
+        }
+        if (text != nullptr) {
+            StringList_AddString(work->listItems, text, kMinigameValues[i]);
+            String_Free(text);
+        }
+    }
+    if (source != nullptr) {
+        String_Free(source);
+    }
+}
+
+// Opens a menu at its remembered row; a menu that cannot be made reads
+// as cancelled.
+void OpenMenu(ClubMatchWork *work, u8 kind)
+{
+    if (work->bg == nullptr || work->list != nullptr) {
+        return;
+    }
+    const ClubStatusView view = ClubStatus_ViewOf(work->save, ClubMatch_Heap());
+    u32 count = 0;
+    work->listItems = StringList_New(8, ClubMatch_Heap());
+    if (work->listItems == nullptr) {
+        return;
+    }
+    auto add = [&](u32 entry, intptr_t value) {
+        AddItem(work, entry, value);
+        count++;
+    };
+    if (kind == MENU_ACTIVITIES) {
+        add(93, 0);
+        add(94, 1);
+        add(28, 15);
+        if (view.treatCase) {
+            add(30, 19);
+        }
+        if (view.facilityOpen) {
+            add(32, 21);
+        }
+        add(34, 29);
+        add(41, MENU_CANCELLED);
+        Window_Add(work->bg, &work->menuWindow, 2, 16, 3, 15, static_cast<u8>(2 * count), kMenuPalette,
+            static_cast<u16>(59 - 2 * count));
+    } else {
+        if (kind == MENU_MINIGAMES) {
+            AddMinigameItems(work);
+            count += std::size(kMinigameValues);
+            add(41, MENU_CANCELLED);
+        } else {
+            for (const MenuItem &item : kind == MENU_SINGLE ? kSingleItems : kDoubleItems) {
+                add(item.entry, item.value < 0 ? MENU_CANCELLED : item.value);
+            }
+        }
+        Window_Add(work->bg, &work->menuWindow, 2, 16, 9, 15, 8, kMenuPalette, 51);
+    }
+    Window_FillColor(&work->menuWindow, 15);
+    WindowFrame_DrawStandard(&work->menuWindow, 0, kFrameTile, kFramePalette);
+    ListMenuTemplate t {};
+    t.items = work->listItems;
+    t.cursorCallback = CursorMoved;
+    t.window = &work->menuWindow;
+    t.itemCount = static_cast<u16>(count);
+    t.rowsShown = static_cast<u16>(count);
+    t.itemX = 8;
+    t.letterColor = 1;
+    t.shadowColor = 2;
+    t.backgroundColor = 15;
+    const u16 row = work->menuRows[kind] < count ? work->menuRows[kind] : 0;
+    work->openMenu = kind;
+    work->list = ListMenu_New(&t, 0, row, static_cast<u8>(ClubMatch_Heap()));
+}
+
+intptr_t MenuInput(ClubMatchWork *work)
+{
+    return work->list != nullptr ? ListMenu_ProcessInput(work->list) : MENU_CANCELLED;
+}
+
+bool FriendStartsConnecting(ClubMatchWork *work)
+{
+    return work->connectingFriend < 0 && Calls()->getConnectingFriend() >= 0;
+}
+
+// The recruitment of an accepted choice: the own matchmaking opens again
+// for the activity and the player waits at the terminal.
+void Recruit(ClubMatchWork *work, u32 code)
+{
+    const ClubStatusRecord *own = ClubMatch_OwnRecord(work);
+    const u8 voice = own != nullptr ? own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] : 0;
+    ClubMatch_SetOwnStatus(work, code);
+    work->state = 19;
+    ClubMatch_CloseMessage(work);
+    Calls()->startMatch(-1, code, voice);
+    if (ClubStatus_IsGroupActivity(code)) {
+        Calls()->setServiceKind(code);
+        work->result = static_cast<s32>(ClubStatus_ToResult(code));
+        work->state = 68;
+        return;
+    }
+    Calls()->setServiceKind(code);
+    ClubMatch_LockRoom(work, 1);
+}
+
+Answer RunQuestion(ClubMatchWork *work)
+{
+    if (work->yesNo == nullptr) {
+        return ANSWER_NO;
+    }
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(work->yesNo, ClubMatch_Heap());
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return ANSWER_NONE;
+    }
+    work->yesNo = nullptr;
+    return answer == 0 ? ANSWER_YES : ANSWER_NO;
+}
+
 } // namespace
+
+void ClubRoom_CloseMenu(ClubMatchWork *work)
+{
+    if (work->list != nullptr) {
+        u16 row = 0;
+        ListMenu_Free(work->list, nullptr, &row);
+        work->menuRows[work->openMenu & 3] = row;
+        work->list = nullptr;
+    }
+    if (work->listItems != nullptr) {
+        StringList_Free(work->listItems);
+        work->listItems = nullptr;
+    }
+    if (Window_IsInUse(&work->menuWindow)) {
+        WindowFrame_ClearStandard(&work->menuWindow, 0);
+        Window_ClearAndCopyToVram(&work->menuWindow);
+        Window_Remove(&work->menuWindow);
+    }
+}
 
 u32 ClubMatch_TalkEntry(u32 friendStatus, s32 *minigame)
 {
@@ -396,14 +578,41 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
         Calls()->restartMatching();
         return kStay;
     }
+    const u32 s = OwnStatus(work);
+    if (work->connectingFriend < 0 && ClubStatus_IsRecruiting(s) && (Input_NewKeys() & INPUT_KEY_B) != 0) {
+        Sound_PlayEffect(kChooseSound);
+        work->state = 39;
+        return kStay;
+    }
     const u32 r = work->roomLocked == 0 && work->room != nullptr && work->connectingFriend < 0
         ? Calls()->updateRoom(work->room)
         : 0;
-    if (r == 1) {
+    switch (r) {
+    case 1:
+        Sound_PlayEffect(kChooseSound);
+        if (ClubStatus_IsRecruiting(s)) {
+            work->state = 39;
+            break;
+        }
         work->result = CLUB_RESULT_LEAVE;
         ClubMatch_LockRoom(work, 0);
         ClubMatch_ShowMessage(work, 25, 1);
         work->state = 57;
+        break;
+    case 2:
+        Sound_PlayEffect(kChooseSound);
+        work->state = ClubStatus_IsRecruiting(s) ? 39 : 42;
+        break;
+    case 3:
+        Sound_PlayEffect(kChooseSound);
+        if (ClubStatus_IsRecruiting(s)) {
+            work->state = 39;
+        } else if (s == CLUB_STATUS_IDLE && Calls()->isOnlineWaiting() != 0) {
+            work->state = 36;
+        }
+        break;
+    default:
+        break;
     }
     return kStay;
 }
@@ -658,6 +867,139 @@ s32 ClubRoom_TimedOut(ClubMatchWork *work, s32)
     work->connectingFriend = -1;
     ClubMatch_UnlockRoom(work);
     ClubMatch_CloseMessage(work);
+    work->state = 19;
+    return kStay;
+}
+
+s32 ClubRoom_OpenActivities(ClubMatchWork *work, s32)
+{
+    OpenMenu(work, MENU_ACTIVITIES);
+    ClubMatch_LockRoom(work, 0);
+    ClubMatch_ShowMessage(work, 8, 0);
+    work->state = 37;
+    return kStay;
+}
+
+s32 ClubRoom_Activities(ClubMatchWork *work, s32)
+{
+    const u32 fit = ClubMatch_CountFitCreatures(work->save);
+    const u32 berry = ClubMatch_CheckBerryMixing(work->save, ClubMatch_Heap());
+    if (ClubMatch_IsPrinting(work)) {
+        if (FriendStartsConnecting(work)) {
+            ClubRoom_CloseMenu(work);
+            ClubMatch_CloseMessage(work);
+            ClubMatch_UnlockRoom(work);
+            work->state = 19;
+        }
+        return kStay;
+    }
+    const intptr_t v = FriendStartsConnecting(work) ? MENU_CANCELLED : MenuInput(work);
+    if (v == MENU_NOTHING_CHOSEN) {
+        return kStay;
+    }
+    ClubRoom_CloseMenu(work);
+    Sound_PlayEffect(kChooseSound);
+    if (v == MENU_CANCELLED) {
+        ClubMatch_CloseMessage(work);
+        ClubMatch_UnlockRoom(work);
+        work->state = 19;
+        return kStay;
+    }
+    const ClubMenuChoice choice = ClubMatch_ChooseActivity(static_cast<s32>(v), fit, berry);
+    switch (choice.action) {
+    case CLUB_MENU_REFUSE:
+        ClubMatch_ShowMessage(work, choice.entry, 0);
+        work->state = 29;
+        break;
+    case CLUB_MENU_SUBMENU:
+        OpenMenu(work, static_cast<u8>(MENU_SINGLE + choice.submenu));
+        work->state = 38;
+        break;
+    case CLUB_MENU_RECRUIT:
+        ClubMatch_UnlockRoom(work);
+        Recruit(work, choice.code);
+        break;
+    case CLUB_MENU_NOTHING:
+        ClubMatch_CloseMessage(work);
+        ClubMatch_UnlockRoom(work);
+        work->state = 19;
+        break;
+    }
+    return kStay;
+}
+
+s32 ClubRoom_SubMenu(ClubMatchWork *work, s32)
+{
+    if (FriendStartsConnecting(work)) {
+        ClubRoom_CloseMenu(work);
+        ClubMatch_CloseMessage(work);
+        ClubMatch_UnlockRoom(work);
+        work->state = 19;
+        return kStay;
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    const intptr_t v = MenuInput(work);
+    if (v == MENU_NOTHING_CHOSEN) {
+        return kStay;
+    }
+    ClubRoom_CloseMenu(work);
+    Sound_PlayEffect(kChooseSound);
+    if (v == MENU_CANCELLED || v < 0 || v >= static_cast<intptr_t>(CLUB_STATUS_CODES)) {
+        ClubMatch_CloseMessage(work);
+        work->state = 36;
+        return kStay;
+    }
+    ClubMatch_UnlockRoom(work);
+    Recruit(work, static_cast<u32>(v));
+    return kStay;
+}
+
+s32 ClubRoom_AskCancel(ClubMatchWork *work, s32)
+{
+    ClubMatch_UnlockRoom(work);
+    ClubMatch_LockRoom(work, 0);
+    ClubMatch_ShowMessage(work, 10, 0);
+    work->state = 40;
+    return kStay;
+}
+
+s32 ClubRoom_OpenCancel(ClubMatchWork *work, s32)
+{
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    if (work->bg != nullptr && work->yesNo == nullptr) {
+        work->yesNo = ChoiceMenu_NewYesNo(work->bg, &kLowYesNo, kFrameTile, kFramePalette, ClubMatch_Heap());
+    }
+    work->state = 41;
+    return kStay;
+}
+
+s32 ClubRoom_AnswerCancel(ClubMatchWork *work, s32)
+{
+    Answer answer = RunQuestion(work);
+    if (work->connectingFriend < 0 && Calls()->getConnectingFriend() >= 0) {
+        if (const ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+            Calls()->setVoiceChat(own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE]);
+        }
+        if (work->yesNo != nullptr) {
+            ChoiceMenu_FreeYesNo(work->yesNo, ClubMatch_Heap());
+            work->yesNo = nullptr;
+        }
+        answer = ANSWER_NO;
+    }
+    if (answer == ANSWER_NONE) {
+        return kStay;
+    }
+    ClubMatch_UnlockRoom(work);
+    if (answer == ANSWER_NO) {
+        ClubMatch_LockRoom(work, 1);
+    } else {
+        ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+        Calls()->setServiceClub();
+    }
     work->state = 19;
     return kStay;
 }

@@ -634,8 +634,8 @@ const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES] = {
     ClubRoom_MessageRestart, BackToRoom, ClubRoom_MessageBack, // 20-29
     nullptr, nullptr, nullptr, nullptr, // 30-33
     End, ErrorFatal,
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
-    ClubRoom_Joining, // 36-45
+    ClubRoom_OpenActivities, ClubRoom_Activities, ClubRoom_SubMenu, ClubRoom_AskCancel, ClubRoom_OpenCancel,
+    ClubRoom_AnswerCancel, BackToRoom, BackToRoom, BackToRoom, ClubRoom_Joining, // 36-45
     nullptr, nullptr, // 46, 47
     ClubRoom_FriendConnected, ClubRoom_Handshake13, ClubRoom_Handshake14, ClubRoom_HandshakeShared,
     ClubRoom_Handshake15, ClubRoom_Handshake18, // 48-53

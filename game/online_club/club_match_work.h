@@ -16,6 +16,8 @@ struct SpriteManager;
 struct SpriteSystem;
 struct TextSpriteManager;
 struct ChoiceMenu;
+struct ListMenu;
+struct StringList;
 struct FriendRoster;
 struct MessageLoader;
 struct String;
@@ -90,6 +92,11 @@ struct ClubMatchWork {
     u32 talkStatus;
     u8 talkVoice;
     s32 talkIndex; // roster index + 1
+    ListMenu *list;
+    StringList *listItems;
+    Window menuWindow;
+    u8 openMenu;       // the menu kind shown (activity, single, double, minigames)
+    u16 menuRows[4];   // each menu's last cursor row
 };
 
 const ClubMatchCalls *ClubMatch_Calls();
@@ -125,12 +132,20 @@ void ClubMatch_UnlockRoom(ClubMatchWork *work);
 void ClubMatch_LoadMainGraphics(ClubMatchWork *work);
 void ClubPulse_Enable(ClubMatchWork *work, bool on);
 
-// The room's states (club_match_room_states.cpp).
+// The room's states (club_match_room_states.cpp); a menu left open goes
+// with the application.
+void ClubRoom_CloseMenu(ClubMatchWork *work);
 s32 ClubRoom_Step(ClubMatchWork *work, s32 subState);           // 19
 s32 ClubRoom_AfterVoiceToggle(ClubMatchWork *work, s32 subState); // 20
 s32 ClubRoom_Calling(ClubMatchWork *work, s32 subState);        // 21
 s32 ClubRoom_MessageRestart(ClubMatchWork *work, s32 subState); // 27
 s32 ClubRoom_MessageBack(ClubMatchWork *work, s32 subState);    // 29
+s32 ClubRoom_OpenActivities(ClubMatchWork *work, s32 subState); // 36
+s32 ClubRoom_Activities(ClubMatchWork *work, s32 subState);     // 37
+s32 ClubRoom_SubMenu(ClubMatchWork *work, s32 subState);        // 38
+s32 ClubRoom_AskCancel(ClubMatchWork *work, s32 subState);      // 39
+s32 ClubRoom_OpenCancel(ClubMatchWork *work, s32 subState);     // 40
+s32 ClubRoom_AnswerCancel(ClubMatchWork *work, s32 subState);   // 41
 s32 ClubRoom_Joining(ClubMatchWork *work, s32 subState);        // 45
 s32 ClubRoom_FriendConnected(ClubMatchWork *work, s32 subState); // 48
 s32 ClubRoom_Handshake13(ClubMatchWork *work, s32 subState);    // 49

@@ -985,3 +985,148 @@ TEST_F(ClubRoomHandshakeTest, AFriendWhoStopsConnectingBeforeTheLinkLeavesThePla
     EXPECT_TRUE(Called("restartMatching"));
     EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
 }
+
+// At a terminal of the room, the player's party empty (no fit creature).
+class ClubRoomTerminalTest : public ClubMatchAppTest {
+protected:
+    void EnterRoom(u8 ownCode)
+    {
+        gScript.profile = true;
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(19));
+        Frames(40);
+        ASSERT_EQ(ClubMatchApp_GetState(), 19);
+        gScript.table[CLUB_STATUS_AT_CODE] = ownCode;
+    }
+    void UseTerminal()
+    {
+        gScript.roomResult = 3;
+        Frames(1);
+        gScript.roomResult = 0;
+    }
+    // Down `downs` times in the menu, then A.
+    void Choose(int downs)
+    {
+        Frames(20);
+        for (int i = 0; i < downs; i++) {
+            Press(SIM_BUTTON_DOWN);
+        }
+        Press(SIM_BUTTON_A);
+    }
+    u8 OwnCode() const { return gScript.table[CLUB_STATUS_AT_CODE]; }
+};
+
+TEST_F(ClubRoomTerminalTest, ATerminalOpensTheMenuOnlyWhileIdleAndWaitingAndAsksARecruiterToCancel)
+{
+    struct Case {
+        u8 own;
+        bool waiting;
+        s32 state; // what the terminal leads to
+    };
+    const Case cases[] = {
+        { CLUB_STATUS_IDLE, true, 37 },
+        { CLUB_STATUS_RECRUIT_TRADE, true, 41 },
+        { 11, false, 41 },
+        { CLUB_STATUS_IDLE, false, 19 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.own) << " waiting " << c.waiting);
+        EnterRoom(c.own);
+        gScript.waiting = c.waiting;
+        UseTerminal();
+        Frames(30);
+        EXPECT_EQ(ClubMatchApp_GetState(), c.state) << testing::PrintToString(states_);
+        if (c.state == 19) {
+            EXPECT_FALSE(Visited(36) || Visited(39));
+        }
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, TooFewFitCreaturesRefuseATradeAndADoubleBattleAndNothingStarts)
+{
+    struct Case {
+        int row;
+        u32 entry;
+    };
+    for (const Case &c : { Case { 2, 89 }, Case { 1, 103 } }) {
+        SCOPED_TRACE(c.entry);
+        EnterRoom(CLUB_STATUS_IDLE);
+        UseTerminal();
+        ASSERT_TRUE(RunToState(37));
+        Choose(c.row);
+        ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+            << testing::PrintToString(states_);
+        EXPECT_FALSE(Visited(38)) << "no sub-menu";
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        EXPECT_FALSE(std::any_of(gScript.calls.begin(), gScript.calls.end(),
+            [](const std::string &call) { return call.rfind("startMatch", 0) == 0; }));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, ASingleBattleIsRecruitedFromItsSubMenuAndCancellingMakesThePlayerIdle)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    UseTerminal();
+    ASSERT_TRUE(RunToState(37));
+    Choose(0);
+    ASSERT_TRUE(RunToState(38));
+    Choose(1); // level 100: value 9
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_EQ(OwnCode(), 9);
+    EXPECT_TRUE(Called("startMatch-1:9") && Called("serviceKind9"));
+    EXPECT_EQ(gScript.published[CLUB_STATUS_AT_CODE], 9);
+    // While recruiting, B asks whether to cancel; yes makes the player idle.
+    Frames(5);
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(RunToState(41));
+    Answer(41, true);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+    EXPECT_TRUE(Called("serviceClub"));
+}
+
+TEST_F(ClubRoomTerminalTest, TheActivityMenuRemembersItsRowAndAFriendConnectingClosesIt)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    UseTerminal();
+    ASSERT_TRUE(RunToState(37));
+    Frames(20);
+    Press(SIM_BUTTON_DOWN);
+    // A friend starts to connect: the menu closes, its row kept.
+    gScript.connecting = 0;
+    ASSERT_TRUE(RunToState(19));
+    gScript.connecting = -1;
+    Frames(40);
+    ASSERT_EQ(ClubMatchApp_GetState(), 19) << testing::PrintToString(states_);
+    states_.clear();
+    UseTerminal();
+    ASSERT_TRUE(RunToState(37));
+    Choose(0); // the kept row: the double battle, refused with one creature
+    ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+        << testing::PrintToString(states_);
+    EXPECT_FALSE(Visited(38));
+}
+
+TEST_F(ClubRoomTerminalTest, ATradeRecruiterAndItsJoinerHandshakeToTheTrade)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    gScript.table[CLUB_STATUS_AT_CODE] = CLUB_STATUS_RECRUIT_TRADE; // as after the menu
+    AddFriend(0);
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = CLUB_STATUS_JOIN_TRADE;
+    gScript.ownerZeroConnected = true;
+    gScript.peerShared = CLUB_STATUS_JOIN_TRADE;
+    gScript.connecting = 0;
+    gScript.partner = 0;
+    Frames(2);
+    gScript.step = 1;
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+    EXPECT_EQ(args_.kind, CLUB_RESULT_TRADE);
+    EXPECT_EQ(args_.partner, 0);
+}
