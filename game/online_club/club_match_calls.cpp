@@ -4,6 +4,7 @@
 #include "game/online_club/club_presence.h"
 #include "game/online_club/club_room_view.h"
 #include "game/system/memory/heap.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
 
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm_command.h"
@@ -180,6 +181,33 @@ void UpdateFriendRoster(SaveData *save)
     Comm_UpdateFriendRoster(save, results, 54);
 }
 
+u32 FacedFriend(ClubMatchRoom *room)
+{
+    return room != nullptr ? ClubMatchRoom_GetFacedFriend(room) : 0;
+}
+
+u32 HasCharacter(ClubMatchRoom *room, u32 friendId)
+{
+    return friendId != 0 && room != nullptr && ClubMatchRoom_FindFriend(room, friendId) != nullptr ? 1 : 0;
+}
+
+// The friend turns to the player: the direction opposite to the player's.
+void HoldFriend(ClubMatchRoom *room, u32 friendId)
+{
+    if (room == nullptr || friendId == 0 || room->player == nullptr || room->player->object == nullptr) {
+        return;
+    }
+    const u32 facing = GridObject_GetParam(room->player->object, GRID_PARAM_DIRECTION) & 3;
+    ClubMatchRoom_HoldFriend(room, ClubMatchRoom_FindFriend(room, friendId), facing ^ 1);
+}
+
+void ReleaseFriend(ClubMatchRoom *room, u32 friendId)
+{
+    if (room != nullptr && friendId != 0) {
+        ClubMatchRoom_ReleaseFriend(room, ClubMatchRoom_FindFriend(room, friendId));
+    }
+}
+
 const ClubMatchCalls kDefault = {
     CommState_IsOnlineService,
     CommState_StartOnlineClub,
@@ -232,6 +260,10 @@ const ClubMatchCalls kDefault = {
     IsOnlineLinkUp,
     Comm_SetOnlineTransferMode,
     UpdateFriendRoster,
+    FacedFriend,
+    HasCharacter,
+    HoldFriend,
+    ReleaseFriend,
 };
 
 } // namespace

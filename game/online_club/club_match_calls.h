@@ -77,6 +77,13 @@ struct ClubMatchCalls {
     u32 (*isOnlineLinkUp)();
     void (*setTransferMode)(u32 on);
     void (*updateFriendRoster)(SaveData *save);
+    // The friend whose character the player faces (roster index + 1, 0
+    // none), whether a friend has a character, and holding it still facing
+    // the player or letting it go.
+    u32 (*facedFriend)(ClubMatchRoom *room);
+    u32 (*hasCharacter)(ClubMatchRoom *room, u32 friendId);
+    void (*holdFriend)(ClubMatchRoom *room, u32 friendId);
+    void (*releaseFriend)(ClubMatchRoom *room, u32 friendId);
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

@@ -344,6 +344,53 @@ Answer RunQuestion(ClubMatchWork *work)
     return answer == 0 ? ANSWER_YES : ANSWER_NO;
 }
 
+constexpr u8 kJoinMenu = 4;
+
+u32 Faced(ClubMatchWork *work)
+{
+    const u32 id = work->room != nullptr ? Calls()->facedFriend(work->room) : 0;
+    return id <= CLUB_STATUS_FRIENDS ? id : 0;
+}
+
+bool HasCharacter(ClubMatchWork *work, u32 id)
+{
+    return id != 0 && work->room != nullptr && Calls()->hasCharacter(work->room, id) != 0;
+}
+
+void Release(ClubMatchWork *work, u32 id)
+{
+    if (id != 0 && work->room != nullptr) {
+        Calls()->releaseFriend(work->room, id);
+    }
+}
+
+// The faced friend's record and whether he still is as talked to.
+const ClubStatusRecord *FacedRecord(ClubMatchWork *work, u32 id)
+{
+    return id != 0 ? FriendRecord(work, static_cast<s32>(id) - 1) : nullptr;
+}
+
+u8 OwnVoice(ClubMatchWork *work)
+{
+    const ClubStatusRecord *own = ClubMatch_OwnRecord(work);
+    return own != nullptr ? own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] : 0;
+}
+
+// Connects to the friend for code h; false when he cannot be reached.
+bool ConnectTo(ClubMatchWork *work, u32 id, u32 h)
+{
+    const s32 index = static_cast<s32>(id) - 1;
+    if (Calls()->getFriendState(static_cast<u32>(index)) != 6 || Calls()->startMatch(index, h, OwnVoice(work)) == 0) {
+        return false;
+    }
+    work->callTimer = CLUB_CALL_FRAMES;
+    Calls()->setServiceKind(h);
+    ClubMatch_SetOwnStatus(work, h);
+    Say(work, index, 17, h == CLUB_STATUS_CALLING ? 21 : 45);
+    ClubMatch_AddWaitIcon(work);
+    return true;
+}
+
 } // namespace
 
 void ClubRoom_CloseMenu(ClubMatchWork *work)
@@ -351,7 +398,9 @@ void ClubRoom_CloseMenu(ClubMatchWork *work)
     if (work->list != nullptr) {
         u16 row = 0;
         ListMenu_Free(work->list, nullptr, &row);
-        work->menuRows[work->openMenu & 3] = row;
+        if (work->openMenu < std::size(work->menuRows)) {
+            work->menuRows[work->openMenu] = row;
+        }
         work->list = nullptr;
     }
     if (work->listItems != nullptr) {
@@ -999,6 +1048,211 @@ s32 ClubRoom_AnswerCancel(ClubMatchWork *work, s32)
     } else {
         ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
         Calls()->setServiceClub();
+    }
+    work->state = 19;
+    return kStay;
+}
+
+s32 ClubRoom_Talk(ClubMatchWork *work, s32)
+{
+    const u32 f = Faced(work);
+    if (f == 0 || !HasCharacter(work, f)) {
+        if (f != 0) {
+            ClubMatch_SetFriendNameSlot(work, static_cast<s32>(f) - 1);
+        }
+        ClubMatch_ShowMessage(work, 16, 0);
+        work->state = 29;
+        return kStay;
+    }
+    Calls()->holdFriend(work->room, f);
+    work->talkStatus = ClubMatch_GetEffectiveStatus(work, FacedRecord(work, f));
+    s32 minigame = -1;
+    const u32 entry = ClubMatch_TalkEntry(work->talkStatus, &minigame);
+    if (minigame >= 0 && work->words != nullptr) {
+        StringTemplate_SetFromBank651(work->words, 1, static_cast<u32>(minigame));
+    }
+    Say(work, static_cast<s32>(f) - 1, entry, 43);
+    return kStay;
+}
+
+s32 ClubRoom_OpenJoinMenu(ClubMatchWork *work, s32)
+{
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    const u32 f = Faced(work);
+    if (FriendStartsConnecting(work)) {
+        Release(work, f);
+        ClubMatch_CloseMessage(work);
+        work->state = 19;
+        return kStay;
+    }
+    const ClubStatusRecord *record = FacedRecord(work, f);
+    if (!HasCharacter(work, f) || record == nullptr || ClubMatch_GetEffectiveStatus(work, record) != work->talkStatus) {
+        Release(work, f);
+        Say(work, static_cast<s32>(f) - 1, 16, 29);
+        return kStay;
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    work->talkVoice = record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE];
+    const u32 first = ClubMatch_JoinItemEntry(work->talkStatus, work->talkVoice, OwnVoice(work));
+    if (work->bg == nullptr || (work->listItems = StringList_New(2, ClubMatch_Heap())) == nullptr) {
+        Release(work, f);
+        ClubMatch_CloseMessage(work);
+        work->state = 19;
+        return kStay;
+    }
+    u32 n = 0;
+    if (first != 0) {
+        AddItem(work, first, 1);
+        n++;
+    }
+    AddItem(work, 41, MENU_CANCELLED);
+    n++;
+    Window_Add(work->bg, &work->menuWindow, 2, 16, static_cast<u8>(11 + 2 * (3 - n)), 15, static_cast<u8>(2 * n),
+        kMenuPalette, 59);
+    Window_FillColor(&work->menuWindow, 15);
+    WindowFrame_DrawStandard(&work->menuWindow, 0, kFrameTile, kFramePalette);
+    ListMenuTemplate t {};
+    t.items = work->listItems;
+    t.cursorCallback = CursorMoved;
+    t.window = &work->menuWindow;
+    t.itemCount = static_cast<u16>(n);
+    t.rowsShown = static_cast<u16>(n);
+    t.itemX = 8;
+    t.letterColor = 1;
+    t.shadowColor = 2;
+    t.backgroundColor = 15;
+    work->openMenu = kJoinMenu;
+    work->list = ListMenu_New(&t, 0, 0, static_cast<u8>(ClubMatch_Heap()));
+    work->state = 44;
+    return kStay;
+}
+
+s32 ClubRoom_JoinMenu(ClubMatchWork *work, s32)
+{
+    const intptr_t v = FriendStartsConnecting(work) ? MENU_CANCELLED : MenuInput(work);
+    const u32 f = Faced(work);
+    const ClubStatusRecord *record = FacedRecord(work, f);
+    if (LinkError()) {
+        ClubRoom_CloseMenu(work);
+        Release(work, f);
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    const bool same = HasCharacter(work, f) && record != nullptr
+        && ClubMatch_GetEffectiveStatus(work, record) == work->talkStatus;
+    const bool group = ClubStatus_IsGroupActivity(work->talkStatus);
+    const bool sameVoice = record != nullptr && record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] == work->talkVoice;
+    if (v == MENU_NOTHING_CHOSEN) {
+        if (same && (group || sameVoice)) {
+            return kStay;
+        }
+        Say(work, static_cast<s32>(f) - 1, 16, 29);
+    } else if (v == MENU_CANCELLED || v != 1 || f == 0) {
+        Sound_PlayEffect(kChooseSound);
+        ClubMatch_CloseMessage(work);
+        work->state = 19;
+    } else {
+        Sound_PlayEffect(kChooseSound);
+        work->state = 19;
+        work->talkIndex = static_cast<s32>(f);
+        const u32 fit = ClubMatch_CountFitCreatures(work->save);
+        const u32 berry = ClubMatch_CheckBerryMixing(work->save, ClubMatch_Heap());
+        const u32 refusal = !same || (!group && !sameVoice)
+            ? 16
+            : ClubMatch_JoinRefusal(work->talkStatus, fit, berry, ClubMatch_IsPartyKnown(record));
+        if (refusal != 0) {
+            Say(work, static_cast<s32>(f) - 1, refusal, 29);
+        } else if (group || record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] == OwnVoice(work)) {
+            const u32 h = ClubStatus_GetCounterpart(work->talkStatus);
+            if (h == CLUB_STATUS_UNAVAILABLE) {
+                ClubMatch_CloseMessage(work);
+            } else if (!ConnectTo(work, f, h)) {
+                Say(work, static_cast<s32>(f) - 1, 16, 29);
+            }
+        } else {
+            ClubMatch_ShowMessage(work, record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] == 0 ? 135 : 134, 0);
+            ClubMatch_SetOwnStatus(work, ClubStatus_GetCounterpart(work->talkStatus));
+            work->state = 63;
+        }
+    }
+    ClubRoom_CloseMenu(work);
+    Release(work, f);
+    return kStay;
+}
+
+s32 ClubRoom_AskVoice(ClubMatchWork *work, s32)
+{
+    const u32 f = Faced(work);
+    const ClubStatusRecord *record = FacedRecord(work, f);
+    if (!HasCharacter(work, f) || record == nullptr || ClubMatch_GetEffectiveStatus(work, record) != work->talkStatus
+        || record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] != work->talkVoice) {
+        Say(work, static_cast<s32>(f) - 1, 16, 29);
+        return kStay;
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    if (work->bg != nullptr && work->yesNo == nullptr) {
+        work->yesNo = ChoiceMenu_NewYesNo(work->bg, &kLowYesNo, kFrameTile, kFramePalette, ClubMatch_Heap());
+    }
+    work->state = 64;
+    return kStay;
+}
+
+s32 ClubRoom_AnswerVoice(ClubMatchWork *work, s32)
+{
+    const u32 f = Faced(work);
+    const ClubStatusRecord *record = FacedRecord(work, f);
+    auto freeQuestion = [work] {
+        if (work->yesNo != nullptr) {
+            ChoiceMenu_FreeYesNo(work->yesNo, ClubMatch_Heap());
+            work->yesNo = nullptr;
+        }
+    };
+    if (!HasCharacter(work, f) || record == nullptr || ClubMatch_GetEffectiveStatus(work, record) != work->talkStatus
+        || record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] != work->talkVoice) {
+        freeQuestion();
+        Say(work, static_cast<s32>(f) - 1, 16, 29);
+        return kStay;
+    }
+    if (Calls()->getOnlineStep() > 2) {
+        freeQuestion();
+        Say(work, static_cast<s32>(f) - 1, 18, 29);
+        Calls()->restartMatching();
+        return kStay;
+    }
+    if (LinkError()) {
+        freeQuestion();
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    const Answer answer = RunQuestion(work);
+    if (answer == ANSWER_NONE) {
+        return kStay;
+    }
+    if (answer == ANSWER_YES) {
+        const u32 d = ClubStatus_GetCounterpart(work->talkStatus);
+        if (d != CLUB_STATUS_UNAVAILABLE && Calls()->getFriendState(f - 1) == 6) {
+            if (ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+                own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] == 0 ? 1 : 0;
+                ClubMatch_PublishOwnStatus(work);
+            }
+            if (ConnectTo(work, f, d)) {
+                Calls()->setTransferMode(0);
+                return kStay;
+            }
+        }
+    }
+    ClubMatch_CloseMessage(work);
+    ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    if (ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+        own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = own->bytes[CLUB_STATUS_AT_VOICE_WANTED];
+        ClubMatch_PublishOwnStatus(work);
     }
     work->state = 19;
     return kStay;

@@ -635,13 +635,13 @@ const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES] = {
     nullptr, nullptr, nullptr, nullptr, // 30-33
     End, ErrorFatal,
     ClubRoom_OpenActivities, ClubRoom_Activities, ClubRoom_SubMenu, ClubRoom_AskCancel, ClubRoom_OpenCancel,
-    ClubRoom_AnswerCancel, BackToRoom, BackToRoom, BackToRoom, ClubRoom_Joining, // 36-45
+    ClubRoom_AnswerCancel, ClubRoom_Talk, ClubRoom_OpenJoinMenu, ClubRoom_JoinMenu, ClubRoom_Joining, // 36-45
     nullptr, nullptr, // 46, 47
     ClubRoom_FriendConnected, ClubRoom_Handshake13, ClubRoom_Handshake14, ClubRoom_HandshakeShared,
     ClubRoom_Handshake15, ClubRoom_Handshake18, // 48-53
     nullptr, nullptr, nullptr, // 54-56
     AskLeave, AnswerLeave, Disconnect, Disconnected,
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, // 61-64
+    BackToRoom, BackToRoom, ClubRoom_AskVoice, ClubRoom_AnswerVoice, // 61-64
     AfterConnection,
     nullptr, nullptr, // 66, 67
     ClubRoom_GroupRecruited, SaveRoster, ClubRoom_TimedOut, SavingRoster,

@@ -146,6 +146,11 @@ s32 ClubRoom_SubMenu(ClubMatchWork *work, s32 subState);        // 38
 s32 ClubRoom_AskCancel(ClubMatchWork *work, s32 subState);      // 39
 s32 ClubRoom_OpenCancel(ClubMatchWork *work, s32 subState);     // 40
 s32 ClubRoom_AnswerCancel(ClubMatchWork *work, s32 subState);   // 41
+s32 ClubRoom_Talk(ClubMatchWork *work, s32 subState);           // 42
+s32 ClubRoom_OpenJoinMenu(ClubMatchWork *work, s32 subState);   // 43
+s32 ClubRoom_JoinMenu(ClubMatchWork *work, s32 subState);       // 44
+s32 ClubRoom_AskVoice(ClubMatchWork *work, s32 subState);       // 63
+s32 ClubRoom_AnswerVoice(ClubMatchWork *work, s32 subState);    // 64
 s32 ClubRoom_Joining(ClubMatchWork *work, s32 subState);        // 45
 s32 ClubRoom_FriendConnected(ClubMatchWork *work, s32 subState); // 48
 s32 ClubRoom_Handshake13(ClubMatchWork *work, s32 subState);    // 49

@@ -70,6 +70,8 @@ struct Script {
     s32 peerShared = -1;        // the partner's shared status; -1 its own counterpart
     s32 ownShared = -1;
     bool ownerZeroConnected = false;
+    u32 faced = 0;              // the friend id the player faces
+    bool hasCharacter = true;
     std::vector<std::string> calls;
     std::vector<u8> published;
     u32 publishes = 0;
@@ -184,6 +186,10 @@ const ClubMatchCalls kScripted = {
     []() -> u32 { return gScript.linkUp ? 1 : 0; },
     [](u32 on) { Note(on != 0 ? "transferOn" : "transferOff"); },
     [](SaveData *) { Note("updateRoster"); },
+    [](ClubMatchRoom *) -> u32 { return gScript.faced; },
+    [](ClubMatchRoom *, u32 id) -> u32 { return gScript.faced != 0 && id == gScript.faced && gScript.hasCharacter ? 1 : 0; },
+    [](ClubMatchRoom *, u32) { Note("holdFriend"); },
+    [](ClubMatchRoom *, u32) { Note("releaseFriend"); },
 };
 
 bool Called(const char *call)
@@ -1129,4 +1135,131 @@ TEST_F(ClubRoomTerminalTest, ATradeRecruiterAndItsJoinerHandshakeToTheTrade)
     ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
     EXPECT_EQ(args_.kind, CLUB_RESULT_TRADE);
     EXPECT_EQ(args_.partner, 0);
+}
+
+// Facing friend 0's character in the room.
+class ClubRoomTalkTest : public ClubRoomTerminalTest {
+protected:
+    u8 *FriendRecordBytes() { return gScript.table + CLUB_STATUS_RECORD_SIZE; }
+    void FaceFriend(u8 friendCode, u8 friendVoice)
+    {
+        AddFriend(0);
+        EnterRoom(CLUB_STATUS_IDLE);
+        FriendRecordBytes()[CLUB_STATUS_AT_CODE] = friendCode;
+        FriendRecordBytes()[CLUB_STATUS_AT_VOICE_ACTIVE] = friendVoice;
+        gScript.faced = 1;
+        gScript.friendState = 6;
+        gScript.roomResult = 2;
+        Frames(1);
+        gScript.roomResult = 0;
+    }
+    bool StartedMatch() const
+    {
+        return std::any_of(gScript.calls.begin(), gScript.calls.end(),
+            [](const std::string &call) { return call.rfind("startMatch", 0) == 0; });
+    }
+};
+
+TEST_F(ClubRoomTalkTest, TalkingToAFriendOffersOnlyWhatThePlayerCanJoin)
+{
+    struct Case {
+        const char *name;
+        u8 code, voice;
+        s32 end;         // the state the join choice leads to
+        bool started;
+        u8 ownAfter;
+    };
+    const Case cases[] = {
+        { "a single battle recruiter", 9, 1, 45, true, 2 },
+        { "a trade with no fit creature", 15, 1, 29, false, CLUB_STATUS_IDLE },
+        { "a double battle with no fit creature", 13, 1, 29, false, CLUB_STATUS_IDLE },
+        { "berry mixing without the treat case reads unavailable", 19, 1, 19, false, CLUB_STATUS_IDLE },
+        { "an idle friend without the voice on", 16, 0, 19, false, CLUB_STATUS_IDLE },
+        { "an idle friend with the voice on is called", 16, 1, 21, true, CLUB_STATUS_CALLING },
+        { "other voice settings ask first", 9, 0, 63, false, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceFriend(c.code, c.voice);
+        ASSERT_TRUE(RunToState(44)) << testing::PrintToString(states_);
+        EXPECT_TRUE(Called("holdFriend"));
+        Choose(0);
+        Frames(1);
+        EXPECT_TRUE(Visited(c.end)) << testing::PrintToString(states_);
+        EXPECT_EQ(StartedMatch(), c.started);
+        EXPECT_EQ(OwnCode(), c.ownAfter);
+        EXPECT_TRUE(Called("releaseFriend"));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTalkTest, AgreeingToOtherVoiceSettingsFlipsTheOwnVoiceAndJoins)
+{
+    FaceFriend(9, 0);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(64)) << testing::PrintToString(states_);
+    ASSERT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], 1);
+    Answer(64, true);
+    ASSERT_TRUE(RunToState(45)) << testing::PrintToString(states_);
+    EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], 0);
+    EXPECT_EQ(gScript.published[CLUB_STATUS_AT_VOICE_ACTIVE], 0);
+    EXPECT_TRUE(Called("startMatch0:2"));
+}
+
+TEST_F(ClubRoomTalkTest, AnUnknownPartyOrAChangedStatusRefusesTheJoin)
+{
+    for (int variant = 0; variant < 2; variant++) {
+        SCOPED_TRACE(variant);
+        FaceFriend(9, 1);
+        ASSERT_TRUE(RunToState(44));
+        if (variant == 0) {
+            ClubStatusRecord *record = reinterpret_cast<ClubStatusRecord *>(FriendRecordBytes());
+            ClubStatus_WriteU16(record, CLUB_STATUS_AT_SPECIES + 2, 495);
+            Choose(0);
+        } else {
+            FriendRecordBytes()[CLUB_STATUS_AT_CODE] = 10;
+            Frames(2);
+        }
+        ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+            << testing::PrintToString(states_);
+        EXPECT_FALSE(StartedMatch());
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTalkTest, AJoinUnansweredFor1800FramesGoesBackToTheRoom)
+{
+    FaceFriend(9, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(45));
+    Frames(1790);
+    ASSERT_EQ(ClubMatchApp_GetState(), 45);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_TRUE(Visited(70));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+    EXPECT_TRUE(Called("restartMatching"));
+    EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], gScript.table[CLUB_STATUS_AT_VOICE_WANTED]);
+}
+
+TEST_F(ClubRoomTalkTest, AJoinerConnectedToTheRecruiterHandshakesToTheBattle)
+{
+    // A single battle: this save has no fit creatures for a double one.
+    FaceFriend(10, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(45));
+    gScript.step = 1;
+    gScript.ownerZeroConnected = true;
+    gScript.peerShared = 10;
+    gScript.partner = 0;
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+    EXPECT_EQ(args_.kind, CLUB_RESULT_SINGLE_100);
+    EXPECT_EQ(OwnCode(), 3);
 }
