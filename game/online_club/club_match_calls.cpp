@@ -208,6 +208,13 @@ void ReleaseFriend(ClubMatchRoom *room, u32 friendId)
     }
 }
 
+// The link layer has no cancel message yet: the matchmaking opens again,
+// which drops the partner as well.
+void SendCancel()
+{
+    CommState_RestartMatch();
+}
+
 const ClubMatchCalls kDefault = {
     CommState_IsOnlineService,
     CommState_StartOnlineClub,
@@ -264,6 +271,7 @@ const ClubMatchCalls kDefault = {
     HasCharacter,
     HoldFriend,
     ReleaseFriend,
+    SendCancel,
 };
 
 } // namespace

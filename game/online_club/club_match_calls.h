@@ -84,6 +84,9 @@ struct ClubMatchCalls {
     u32 (*hasCharacter)(ClubMatchRoom *room, u32 friendId);
     void (*holdFriend)(ClubMatchRoom *room, u32 friendId);
     void (*releaseFriend)(ClubMatchRoom *room, u32 friendId);
+    // Tells the partner the player ends the link (a call hung up, no
+    // second battle).
+    void (*sendCancel)();
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

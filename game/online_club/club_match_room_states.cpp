@@ -13,6 +13,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
+#include "game/data/link/friend_roster.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -64,7 +65,7 @@ u32 OwnStatus(ClubMatchWork *work)
 }
 
 // The roster friend's record (0-31), null past the table.
-const ClubStatusRecord *FriendRecord(ClubMatchWork *work, s32 index)
+const ClubStatusRecord *StatusOfFriend(ClubMatchWork *work, s32 index)
 {
     if (index < 0 || index >= static_cast<s32>(CLUB_STATUS_FRIENDS)) {
         return nullptr;
@@ -79,7 +80,7 @@ s32 Partner(ClubMatchWork *work)
 
 u32 PartnerStatus(ClubMatchWork *work)
 {
-    const ClubStatusRecord *record = FriendRecord(work, Partner(work));
+    const ClubStatusRecord *record = StatusOfFriend(work, Partner(work));
     return record != nullptr ? ClubMatch_GetEffectiveStatus(work, record) : CLUB_STATUS_UNAVAILABLE;
 }
 
@@ -367,7 +368,7 @@ void Release(ClubMatchWork *work, u32 id)
 // The faced friend's record and whether he still is as talked to.
 const ClubStatusRecord *FacedRecord(ClubMatchWork *work, u32 id)
 {
-    return id != 0 ? FriendRecord(work, static_cast<s32>(id) - 1) : nullptr;
+    return id != 0 ? StatusOfFriend(work, static_cast<s32>(id) - 1) : nullptr;
 }
 
 u8 OwnVoice(ClubMatchWork *work)
@@ -617,7 +618,7 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
         return kStay;
     }
     const ClubStatusRecord *own = ClubMatch_OwnRecord(work);
-    if (work->connectingFriend < 0 && glueFriend >= 0 && FriendRecord(work, glueFriend) != nullptr) {
+    if (work->connectingFriend < 0 && glueFriend >= 0 && StatusOfFriend(work, glueFriend) != nullptr) {
         work->connectingFriend = glueFriend;
         Say(work, glueFriend, 76, 19);
         Calls()->setVoiceChat(own != nullptr ? own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] : 0);
@@ -701,7 +702,7 @@ s32 ClubRoom_Calling(ClubMatchWork *work, s32)
         ClubMatch_HandleOnlineError(work);
         return kStay;
     }
-    const ClubStatusRecord *called = FriendRecord(work, work->talkIndex - 1);
+    const ClubStatusRecord *called = StatusOfFriend(work, work->talkIndex - 1);
     if (called == nullptr || called->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] != 1
         || ClubMatch_GetEffectiveStatus(work, called) != CLUB_STATUS_IDLE) {
         Say(work, work->talkIndex - 1, 16, 27);
@@ -1255,5 +1256,234 @@ s32 ClubRoom_AnswerVoice(ClubMatchWork *work, s32)
         ClubMatch_PublishOwnStatus(work);
     }
     work->state = 19;
+    return kStay;
+}
+
+namespace {
+
+void RecordContact(ClubMatchWork *work)
+{
+    const s32 partner = Calls()->getPartnerIndex();
+    if (work->roster != nullptr && partner >= 0 && partner < static_cast<s32>(CLUB_STATUS_FRIENDS)) {
+        FriendRoster_SetLastContactDate(work->roster, static_cast<u32>(partner));
+    }
+}
+
+void FreeQuestion(ClubMatchWork *work)
+{
+    if (work->yesNo != nullptr) {
+        ChoiceMenu_FreeYesNo(work->yesNo, ClubMatch_Heap());
+        work->yesNo = nullptr;
+    }
+}
+
+void OpenQuestion(ClubMatchWork *work)
+{
+    if (work->bg != nullptr && work->yesNo == nullptr) {
+        work->yesNo = ChoiceMenu_NewYesNo(work->bg, &kLowYesNo, kFrameTile, kFramePalette, ClubMatch_Heap());
+    }
+}
+
+// The call's end by the link's step; false when nothing ended it.
+bool CallEnded(ClubMatchWork *work)
+{
+    switch (Calls()->getOnlineStep()) {
+    case 5: SayPartner(work, 15, 27); return true;
+    case 3: SayPartner(work, 18, 27); return true;
+    case 4: SayPartner(work, 19, 27); return true;
+    default: return false;
+    }
+}
+
+s32 VoiceChatStep(ClubMatchWork *work)
+{
+    const s32 partner = Calls()->getPartnerIndex();
+    if (partner < 0) {
+        ClubMatch_ShowMessage(work, 19, 0);
+        work->state = 27;
+        return kStay;
+    }
+    const u32 c = PartnerStatus(work);
+    if (CallEnded(work)) {
+        return kStay;
+    }
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    if (c == CLUB_STATUS_IDLE || c == CLUB_STATUS_CALLING) {
+        if (NewAOrB()) {
+            SayPartner(work, 20, 25);
+        }
+        return kStay;
+    }
+    SayPartner(work, 16, 27);
+    return kStay;
+}
+
+} // namespace
+
+s32 ClubRoom_BeingCalled(ClubMatchWork *work, s32)
+{
+    SayPartner(work, 14, 23);
+    ClubMatch_SetOwnStatus(work, CLUB_STATUS_CALLING);
+    RecordContact(work);
+    return kStay;
+}
+
+s32 ClubRoom_Answered(ClubMatchWork *work, s32)
+{
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    const s32 partner = Calls()->getPartnerIndex();
+    if (partner < 0) {
+        ClubMatch_ShowMessage(work, 19, 0);
+        work->state = 27;
+        return kStay;
+    }
+    const u32 c = PartnerStatus(work);
+    if (c != CLUB_STATUS_IDLE && c != CLUB_STATUS_CALLING) {
+        SayPartner(work, 16, 27);
+        return kStay;
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    if (NewAOrB()) {
+        ClubMatch_CloseMessage(work);
+        work->state = 24;
+        return kStay;
+    }
+    const u32 before = work->state;
+    VoiceChatStep(work);
+    if (work->state == 24 || work->state == before) {
+        work->state = 23;
+    }
+    return kStay;
+}
+
+s32 ClubRoom_VoiceChat(ClubMatchWork *work, s32)
+{
+    if (work->room != nullptr && work->panels != nullptr) {
+        Calls()->refreshRoom(&work->presence, work->room, work->panels, ClubMatch_Heap());
+    }
+    return VoiceChatStep(work);
+}
+
+s32 ClubRoom_AskHangUp(ClubMatchWork *work, s32)
+{
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    RecordContact(work);
+    OpenQuestion(work);
+    work->state = 26;
+    return kStay;
+}
+
+s32 ClubRoom_AnswerHangUp(ClubMatchWork *work, s32)
+{
+    const Answer answer = RunQuestion(work);
+    if (answer == ANSWER_NONE) {
+        if (Calls()->getOnlineStep() > 3 || Calls()->isPlayerConnected(0) == 0) {
+            ClubMatch_CloseMessage(work);
+            ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+            FreeQuestion(work);
+            work->connectingFriend = -1;
+            work->countdown = 20;
+            work->state = 65;
+        } else if (LinkError()) {
+            FreeQuestion(work);
+            ClubMatch_HandleOnlineError(work);
+        }
+        return kStay;
+    }
+    ClubMatch_CloseMessage(work);
+    if (answer == ANSWER_NO) {
+        work->state = 24;
+        return kStay;
+    }
+    if (LinkError()) {
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    Calls()->sendCancel();
+    work->connectingFriend = -1;
+    work->countdown = 20;
+    work->state = 65;
+    return kStay;
+}
+
+s32 ClubRoom_AfterPartnerLeft(ClubMatchWork *work, s32)
+{
+    if (ClubMatch_IsPrinting(work) || !NewAOrB()) {
+        return kStay;
+    }
+    ClubMatch_CloseMessage(work);
+    ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    Calls()->restartMatching();
+    work->countdown = 20;
+    work->state = 65;
+    return kStay;
+}
+
+s32 ClubRoom_AskAgain(ClubMatchWork *work, s32)
+{
+    if (Calls()->isSyncReached(16) == 0) {
+        return kStay;
+    }
+    Calls()->setErrorCheck(0, 1);
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    OpenQuestion(work);
+    work->state = 62;
+    return kStay;
+}
+
+s32 ClubRoom_AnswerAgain(ClubMatchWork *work, s32)
+{
+    if (ClubMatch_IsPrinting(work)) {
+        return kStay;
+    }
+    if (Calls()->isMatchStarting() != 0 || Calls()->getOnlineStep() > 2) {
+        FreeQuestion(work);
+        ClubMatch_ShowMessage(work, 101, 0);
+        work->state = 28;
+        return kStay;
+    }
+    if (LinkError()) {
+        FreeQuestion(work);
+        ClubMatch_HandleOnlineError(work);
+        return kStay;
+    }
+    const Answer answer = RunQuestion(work);
+    if (answer == ANSWER_NONE) {
+        return kStay;
+    }
+    if (answer == ANSWER_NO) {
+        ClubMatch_CloseMessage(work);
+        Calls()->deleteInfo();
+        Calls()->sendCancel();
+        work->countdown = 20;
+        work->state = 65;
+    } else {
+        ClubMatch_ShowMessage(work, 138, 0);
+        ClubMatch_AddWaitIcon(work);
+        work->repeat = 1;
+        work->countdown = 30;
+        work->state = 49;
+    }
+    work->statusTable = Calls()->getClubStatusTable();
+    if (ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {
+        own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = own->bytes[CLUB_STATUS_AT_VOICE_WANTED];
+    }
     return kStay;
 }

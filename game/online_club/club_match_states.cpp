@@ -1,8 +1,6 @@
 // The club matching application's states that connect, build the room,
 // recover from online errors and leave the club; the room's own states are
-// in club_match_room_states.cpp. The room's menus (the terminal's activity
-// menu, the join menu, the voice chat and the question after a battle)
-// still bring the player back to the room.
+// in club_match_room_states.cpp.
 #include "game/online_club/club_match_calls.h"
 #include "game/online_club/club_match_work.h"
 #include "game/online_club/online_club_session.h"
@@ -473,18 +471,6 @@ s32 BuildRoom(ClubMatchWork *work, s32)
     return kStay;
 }
 
-// The room's states still to come bring the player back to the room.
-s32 BackToRoom(ClubMatchWork *work, s32)
-{
-    ClubMatch_CloseMessage(work);
-    if (work->room != nullptr) {
-        work->state = 19;
-    } else {
-        work->state = ClubMatch_ReturnToRoom(work);
-    }
-    return kStay;
-}
-
 s32 End(ClubMatchWork *work, s32)
 {
     if (Calls()->linkExists() != 0) {
@@ -630,8 +616,9 @@ const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES] = {
     nullptr, nullptr, nullptr, // 7-9
     ErrorReconnectable, AskReconnect, AnswerReconnect, Reconnect, ConnectPriorities, Connecting, NewIdentityDone,
     AfterRegistration, BuildRoom, ClubRoom_Step,
-    ClubRoom_AfterVoiceToggle, ClubRoom_Calling, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
-    ClubRoom_MessageRestart, BackToRoom, ClubRoom_MessageBack, // 20-29
+    ClubRoom_AfterVoiceToggle, ClubRoom_Calling, ClubRoom_BeingCalled, ClubRoom_Answered, ClubRoom_VoiceChat,
+    ClubRoom_AskHangUp, ClubRoom_AnswerHangUp, ClubRoom_MessageRestart, ClubRoom_AfterPartnerLeft,
+    ClubRoom_MessageBack, // 20-29
     nullptr, nullptr, nullptr, nullptr, // 30-33
     End, ErrorFatal,
     ClubRoom_OpenActivities, ClubRoom_Activities, ClubRoom_SubMenu, ClubRoom_AskCancel, ClubRoom_OpenCancel,
@@ -641,7 +628,7 @@ const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES] = {
     ClubRoom_Handshake15, ClubRoom_Handshake18, // 48-53
     nullptr, nullptr, nullptr, // 54-56
     AskLeave, AnswerLeave, Disconnect, Disconnected,
-    BackToRoom, BackToRoom, ClubRoom_AskVoice, ClubRoom_AnswerVoice, // 61-64
+    ClubRoom_AskAgain, ClubRoom_AnswerAgain, ClubRoom_AskVoice, ClubRoom_AnswerVoice, // 61-64
     AfterConnection,
     nullptr, nullptr, // 66, 67
     ClubRoom_GroupRecruited, SaveRoster, ClubRoom_TimedOut, SavingRoster,

@@ -190,6 +190,7 @@ const ClubMatchCalls kScripted = {
     [](ClubMatchRoom *, u32 id) -> u32 { return gScript.faced != 0 && id == gScript.faced && gScript.hasCharacter ? 1 : 0; },
     [](ClubMatchRoom *, u32) { Note("holdFriend"); },
     [](ClubMatchRoom *, u32) { Note("releaseFriend"); },
+    [] { Note("sendCancel"); },
 };
 
 bool Called(const char *call)
@@ -1262,4 +1263,87 @@ TEST_F(ClubRoomTalkTest, AJoinerConnectedToTheRecruiterHandshakesToTheBattle)
     ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
     EXPECT_EQ(args_.kind, CLUB_RESULT_SINGLE_100);
     EXPECT_EQ(OwnCode(), 3);
+}
+
+TEST_F(ClubRoomTalkTest, ACalledFriendWhoAnswersTalksUntilThePlayerHangsUp)
+{
+    FaceFriend(CLUB_STATUS_IDLE, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(21));
+    EXPECT_TRUE(Called("startMatch0:1"));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_CALLING);
+    gScript.partner = 0;
+    gScript.ownerZeroConnected = true;
+    gScript.step = 1;
+    ASSERT_TRUE(RunToState(24));
+    Frames(5);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToState(26)) << testing::PrintToString(states_);
+    Answer(26, true);
+    ASSERT_TRUE(RunToState(19)) << testing::PrintToString(states_);
+    EXPECT_TRUE(Visited(65));
+    EXPECT_TRUE(Called("sendCancel"));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubRoomTalkTest, ACallUnansweredFor1800FramesEndsInTheTimeOut)
+{
+    FaceFriend(CLUB_STATUS_IDLE, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(21));
+    Frames(1790);
+    ASSERT_EQ(ClubMatchApp_GetState(), 21);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_TRUE(Visited(70));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubRoomHandshakeTest, AnIdlePlayerWithTheVoiceOnAnswersAFriendWhoCalls)
+{
+    EnterRoom(CLUB_STATUS_IDLE, CLUB_STATUS_CALLING);
+    gScript.partner = 0;
+    ASSERT_TRUE(RunToState(23)) << testing::PrintToString(states_);
+    EXPECT_TRUE(Visited(22));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_CALLING);
+    Frames(5);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToState(24)) << testing::PrintToString(states_);
+    // The partner hangs up.
+    gScript.step = 4;
+    ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubMatchAppTest, AfterABattleThePlayersMayBattleAgainOrGoBack)
+{
+    for (bool again : { true, false }) {
+        SCOPED_TRACE(again);
+        gScript = {};
+        gScript.online = true;
+        gScript.linkUp = true;
+        gScript.ownerZeroConnected = true;
+        gScript.partner = 0;
+        gScript.table[CLUB_STATUS_AT_CODE] = 2;
+        gScript.table[CLUB_STATUS_AT_VOICE_WANTED] = 1;
+        gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = 9;
+        gScript.peerShared = 9;
+        gScript.step = 1;
+        gScript.startingAfter = 1'000'000; // the matchmaking does not restart
+        states_.clear();
+        args_ = ClubVisitArgs { save_, CLUB_RESULT_SINGLE_50, 0 };
+        Start();
+        ASSERT_TRUE(RunToState(62));
+        Answer(62, again);
+        if (again) {
+            ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+            EXPECT_EQ(args_.kind, CLUB_RESULT_SINGLE_50);
+            EXPECT_TRUE(Visited(49) && Visited(53));
+        } else {
+            ASSERT_TRUE(RunUntil([this] { return Visited(65); })) << testing::PrintToString(states_);
+            EXPECT_TRUE(Called("sendCancel") && Called("deleteInfo"));
+        }
+        EndApp();
+    }
 }
