@@ -17,6 +17,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/text/text_sprite.h"
+#include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "support/game_data_builder.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
@@ -1345,5 +1346,38 @@ TEST_F(ClubMatchAppTest, AfterABattleThePlayersMayBattleAgainOrGoBack)
             EXPECT_TRUE(Called("sendCancel") && Called("deleteInfo"));
         }
         EndApp();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, BerryMixingIsRecruitedOnlyWithBerriesAndEndsTheApplicationForTheGathering)
+{
+    for (bool berries : { false, true }) {
+        SCOPED_TRACE(berries);
+        Bag *bag = SaveData_GetBag(save_);
+        ASSERT_NE(Bag_TryAddItem(bag, 449, 1, HEAP_ID_APPLICATION), 0u);
+        if (berries) {
+            BagSlot *slot = Bag_GetPocketSlot(bag, 4, 0);
+            ASSERT_NE(slot, nullptr);
+            *slot = BagSlot { 149, 3 };
+        }
+        EnterRoom(CLUB_STATUS_IDLE);
+        UseTerminal();
+        ASSERT_TRUE(RunToState(37));
+        Choose(3); // berry mixing, shown with the treat case
+        if (berries) {
+            ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+            EXPECT_TRUE(Visited(68));
+            EXPECT_EQ(args_.kind, CLUB_RESULT_MIXING);
+            EXPECT_EQ(OwnCode(), CLUB_STATUS_RECRUIT_MIXING);
+            EXPECT_TRUE(Called("startMatch-1:19") && Called("serviceKind19") && Called("sendOwnInfo"));
+        } else {
+            ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+                << testing::PrintToString(states_);
+            EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+            EXPECT_FALSE(Called("startMatch-1:19"));
+        }
+        TearDown();
+        SetUp();
+        states_.clear();
     }
 }
