@@ -1381,3 +1381,41 @@ TEST_F(ClubRoomTerminalTest, BerryMixingIsRecruitedOnlyWithBerriesAndEndsTheAppl
         states_.clear();
     }
 }
+
+TEST_F(ClubRoomTerminalTest, XTurnsTheWantedVoiceOffAndOnAndPublishesIt)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    ASSERT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_WANTED], 1);
+    for (u8 expected : { 0, 1 }) {
+        Press(SIM_BUTTON_X);
+        ASSERT_TRUE(RunToState(19)) << testing::PrintToString(states_);
+        EXPECT_TRUE(Visited(20));
+        EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_WANTED], expected);
+        EXPECT_EQ(gScript.published[CLUB_STATUS_AT_VOICE_ACTIVE], expected);
+        Frames(5);
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, APartnerLostBeforeASecondBattleSaysSoAndNoBattleStarts)
+{
+    gScript.online = true;
+    gScript.linkUp = true;
+    gScript.ownerZeroConnected = true;
+    gScript.partner = 0;
+    gScript.startingAfter = 1'000'000;
+    gScript.table[CLUB_STATUS_AT_CODE] = 2;
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = 9;
+    gScript.peerSyncsAll = false;
+    gScript.step = 1;
+    args_ = ClubVisitArgs { save_, CLUB_RESULT_SINGLE_50, 0 };
+    Start();
+    gScript.peerSync = 16;
+    ASSERT_TRUE(RunToState(62));
+    Answer(62, true);
+    ASSERT_TRUE(RunToState(49));
+    gScript.ownerZeroConnected = false;
+    ASSERT_TRUE(RunToState(27)) << testing::PrintToString(states_);
+    ASSERT_NE(app_, nullptr);
+    EXPECT_FALSE(Called("sync13"));
+}
