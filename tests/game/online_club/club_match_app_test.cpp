@@ -1419,3 +1419,15 @@ TEST_F(ClubRoomHandshakeTest, APartnerLostBeforeASecondBattleSaysSoAndNoBattleSt
     ASSERT_NE(app_, nullptr);
     EXPECT_FALSE(Called("sync13"));
 }
+
+TEST_F(ClubRoomTalkTest, AFriendConnectingClosesTheJoinMenuAndLetsTheFacedFriendGo)
+{
+    FaceFriend(9, 1);
+    ASSERT_TRUE(RunToState(44));
+    Frames(5);
+    gScript.connecting = 0;
+    ASSERT_TRUE(RunToState(19)) << testing::PrintToString(states_);
+    EXPECT_TRUE(Called("releaseFriend"));
+    EXPECT_FALSE(StartedMatch());
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
