@@ -27,6 +27,8 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/window/window_frame.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 #include <iterator>
@@ -141,6 +143,7 @@ void BackIntoRoom(ClubMatchWork *work)
         own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] = own->bytes[CLUB_STATUS_AT_VOICE_WANTED];
         ClubMatch_PublishOwnStatus(work);
     }
+    ClubMatch_DrawOwnStatus(work);
     work->connectingFriend = -1;
     work->state = 19;
     ClubMatch_UnlockRoom(work);
@@ -329,6 +332,7 @@ void Recruit(ClubMatchWork *work, u32 code)
         return;
     }
     Calls()->setServiceKind(code);
+    ClubMatch_DrawOwnStatus(work);
     ClubMatch_LockRoom(work, 1);
 }
 
@@ -392,7 +396,51 @@ bool ConnectTo(ClubMatchWork *work, u32 id, u32 h)
     return true;
 }
 
+constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
+{
+    return letter << 16 | shadow << 8 | background;
+}
+
 } // namespace
+
+// The status line: the player's name, his status (or, while calling, the
+// partner's name) and the status and voice icons.
+void ClubMatch_DrawOwnStatus(ClubMatchWork *work)
+{
+    if (!Window_IsInUse(&work->statusLine) || work->shortText == nullptr) {
+        return;
+    }
+    Window_FillColor(&work->statusLine, 0);
+    const ClubStatusRecord *own = ClubMatch_OwnRecord(work);
+    const TrainerInfo *info = work->save != nullptr ? SaveData_GetTrainerInfo(work->save) : nullptr;
+    if (info != nullptr) {
+        String_CopyChars(work->shortText, TrainerInfo_GetNameChars(info));
+        const u32 colours = TrainerInfo_GetGender(info) == 1 ? Colours(3, 4, 0) : Colours(5, 6, 0);
+        TextPrinter_AddWithColors(&work->statusLine, 0, work->shortText, 32, 0, TEXT_PRINTER_INSTANT_NO_COPY, colours,
+            nullptr);
+    }
+    const u32 c = ClubMatch_GetEffectiveStatus(work, own);
+    const s32 partner = Calls()->getPartnerIndex();
+    const ClubStatusText text = ClubStatus_GetText(c);
+    if (c == CLUB_STATUS_CALLING && partner >= 0 && partner < static_cast<s32>(CLUB_STATUS_FRIENDS)
+        && work->roster != nullptr) {
+        String_CopyChars(work->shortText, FriendRoster_GetFriendName(work->roster, static_cast<u32>(partner)));
+        const u32 gender = FriendRoster_GetFriendValue(work->roster, static_cast<u32>(partner), FRIEND_VALUE_GENDER);
+        const u32 colours = gender == 0 ? Colours(5, 6, 0) : gender == 1 ? Colours(3, 4, 0) : text.colours;
+        TextPrinter_AddWithColors(&work->statusLine, 0, work->shortText, 102, 0, TEXT_PRINTER_INSTANT_NO_COPY, colours,
+            nullptr);
+    } else if (work->clubBank != nullptr) {
+        MessageLoader_GetString(work->clubBank, text.entry, work->shortText);
+        TextPrinter_AddWithColors(&work->statusLine, 0, work->shortText, 102, 0, TEXT_PRINTER_INSTANT_NO_COPY,
+            text.colours, nullptr);
+    }
+    if (work->iconsLoaded != 0 && work->bg != nullptr) {
+        ClubIcons_DrawStatus(&work->icons, work->bg, 1, 2, 1, c);
+        const bool voice = own != nullptr && own->bytes[CLUB_STATUS_AT_VOICE_ACTIVE] == 1;
+        ClubIcons_Draw(&work->icons, work->bg, 1, 26, 1, voice ? CLUB_ICON_VOICE_ON : CLUB_ICON_VOICE_OFF, 0);
+    }
+    Window_ScheduleCopyToVram(&work->statusLine);
+}
 
 void ClubRoom_CloseMenu(ClubMatchWork *work)
 {
@@ -610,6 +658,8 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
             ClubMatch_PublishOwnStatus(work);
             ClubMatch_ShowMessage(work, wanted == 1 ? 90 : 91, 0);
         }
+        Sound_PlayEffect(kChooseSound);
+        ClubMatch_DrawOwnStatus(work);
         work->state = 20;
         return kStay;
     }

@@ -463,6 +463,7 @@ s32 BuildRoom(ClubMatchWork *work, s32)
     ClubMatch_BuildPresentList(work);
     OpenStatusLine(work);
     ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    ClubMatch_DrawOwnStatus(work);
     Calls()->setServiceClub();
     work->connectingFriend = -1;
     ClubMatch_StartWipe(SCREEN_WIPE_TYPE_BRIGHTNESS_IN);

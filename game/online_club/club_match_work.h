@@ -135,6 +135,7 @@ void ClubPulse_Enable(ClubMatchWork *work, bool on);
 // The room's states (club_match_room_states.cpp); a menu left open goes
 // with the application.
 void ClubRoom_CloseMenu(ClubMatchWork *work);
+void ClubMatch_DrawOwnStatus(ClubMatchWork *work);
 s32 ClubRoom_Step(ClubMatchWork *work, s32 subState);           // 19
 s32 ClubRoom_AfterVoiceToggle(ClubMatchWork *work, s32 subState); // 20
 s32 ClubRoom_Calling(ClubMatchWork *work, s32 subState);        // 21
