@@ -215,6 +215,16 @@ void SendCancel()
     CommState_RestartMatch();
 }
 
+void ShowCursor(ClubMatchRoom *room, u32 friendId)
+{
+    const ClubMatchCharacter *c = friendId != 0 ? ClubMatchRoom_FindFriend(room, friendId) : nullptr;
+    if (c != nullptr) {
+        ClubMatchRoom_ShowCursor(room, c);
+    } else {
+        ClubMatchRoom_HideCursor(room);
+    }
+}
+
 const ClubMatchCalls kDefault = {
     CommState_IsOnlineService,
     CommState_StartOnlineClub,
@@ -272,6 +282,13 @@ const ClubMatchCalls kDefault = {
     HoldFriend,
     ReleaseFriend,
     SendCancel,
+    ClubPanels_Update,
+    ClubPanels_RedrawPending,
+    ClubPanels_Deselect,
+    ShowCursor,
+    ClubMatchRoom_FlashTerminal,
+    ClubMatchRoom_KeepFlashing,
+    ClubMatchRoom_UpdateLamps,
 };
 
 } // namespace

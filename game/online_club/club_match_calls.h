@@ -87,6 +87,16 @@ struct ClubMatchCalls {
     // Tells the partner the player ends the link (a call hung up, no
     // second battle).
     void (*sendCancel)();
+    // The lower screen's step (the selected friend, roster index + 1, 0
+    // none), its pending redraw and clearing its selection; the room's
+    // cursor above a friend (0 hides it), its terminal flash and lamps.
+    u32 (*updatePanels)(ClubPanels *panels, u32 heapId);
+    void (*redrawPanelsPending)(ClubPanels *panels);
+    void (*deselectPanels)(ClubPanels *panels, u32 heapId);
+    void (*showCursor)(ClubMatchRoom *room, u32 friendId);
+    void (*flashTerminal)(ClubMatchRoom *room);
+    void (*keepFlashing)(ClubMatchRoom *room);
+    void (*updateLamps)(ClubMatchRoom *room);
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

@@ -401,6 +401,22 @@ constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
     return letter << 16 | shadow << 8 | background;
 }
 
+constexpr u32 kConnectedSound = 1572;
+
+void Lamps(ClubMatchWork *work)
+{
+    if (work->room != nullptr) {
+        Calls()->updateLamps(work->room);
+    }
+}
+
+void Deselect(ClubMatchWork *work)
+{
+    if (work->panels != nullptr) {
+        Calls()->deselectPanels(work->panels, ClubMatch_Heap());
+    }
+}
+
 } // namespace
 
 // The status line: the player's name, his status (or, while calling, the
@@ -648,6 +664,10 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
     if (work->room != nullptr && work->panels != nullptr) {
         Calls()->refreshRoom(&work->presence, work->room, work->panels, ClubMatch_Heap());
         std::memcpy(work->present, work->presence.present, sizeof work->present);
+        Calls()->redrawPanelsPending(work->panels);
+    }
+    if (work->room != nullptr) {
+        Calls()->keepFlashing(work->room);
     }
     const s32 glueFriend = Calls()->getConnectingFriend();
     if (work->roomLocked == 0 && glueFriend < 0 && (Input_NewKeys() & INPUT_KEY_X) != 0) {
@@ -661,9 +681,17 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
         Sound_PlayEffect(kChooseSound);
         ClubMatch_DrawOwnStatus(work);
         work->state = 20;
+        Deselect(work);
         return kStay;
     }
+    if (work->roomLocked == 0 && work->panels != nullptr) {
+        const u32 selected = Calls()->updatePanels(work->panels, ClubMatch_Heap());
+        if (work->room != nullptr) {
+            Calls()->showCursor(work->room, selected <= CLUB_STATUS_FRIENDS && HasCharacter(work, selected) ? selected : 0);
+        }
+    }
     if (Calls()->getOnlineStep() == 1 && work->connectingFriend >= 0) {
+        Sound_PlayEffect(kConnectedSound);
         work->state = 48;
         return kStay;
     }
@@ -681,8 +709,12 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
     const u32 s = OwnStatus(work);
     if (work->connectingFriend < 0 && ClubStatus_IsRecruiting(s) && (Input_NewKeys() & INPUT_KEY_B) != 0) {
         Sound_PlayEffect(kChooseSound);
+        Deselect(work);
         work->state = 39;
         return kStay;
+    }
+    if (work->connectingFriend < 0 && work->room != nullptr) {
+        Calls()->updateLamps(work->room);
     }
     const u32 r = work->roomLocked == 0 && work->room != nullptr && work->connectingFriend < 0
         ? Calls()->updateRoom(work->room)
@@ -706,13 +738,18 @@ s32 ClubRoom_Step(ClubMatchWork *work, s32)
     case 3:
         Sound_PlayEffect(kChooseSound);
         if (ClubStatus_IsRecruiting(s)) {
+            Calls()->flashTerminal(work->room);
             work->state = 39;
         } else if (s == CLUB_STATUS_IDLE && Calls()->isOnlineWaiting() != 0) {
+            Calls()->flashTerminal(work->room);
             work->state = 36;
         }
         break;
     default:
         break;
+    }
+    if (r >= 1 && r <= 3) {
+        Deselect(work);
     }
     return kStay;
 }
@@ -943,6 +980,7 @@ s32 ClubRoom_GroupRecruited(ClubMatchWork *work, s32)
         ClubMatch_HandleOnlineError(work);
         return kStay;
     }
+    Lamps(work);
     if (Calls()->getConnectingFriend() >= 0) {
         work->state = 19;
     }
@@ -973,6 +1011,7 @@ s32 ClubRoom_TimedOut(ClubMatchWork *work, s32)
 
 s32 ClubRoom_OpenActivities(ClubMatchWork *work, s32)
 {
+    Lamps(work);
     OpenMenu(work, MENU_ACTIVITIES);
     ClubMatch_LockRoom(work, 0);
     ClubMatch_ShowMessage(work, 8, 0);
@@ -982,6 +1021,7 @@ s32 ClubRoom_OpenActivities(ClubMatchWork *work, s32)
 
 s32 ClubRoom_Activities(ClubMatchWork *work, s32)
 {
+    Lamps(work);
     const u32 fit = ClubMatch_CountFitCreatures(work->save);
     const u32 berry = ClubMatch_CheckBerryMixing(work->save, ClubMatch_Heap());
     if (ClubMatch_IsPrinting(work)) {
@@ -1030,6 +1070,7 @@ s32 ClubRoom_Activities(ClubMatchWork *work, s32)
 
 s32 ClubRoom_SubMenu(ClubMatchWork *work, s32)
 {
+    Lamps(work);
     if (FriendStartsConnecting(work)) {
         ClubRoom_CloseMenu(work);
         ClubMatch_CloseMessage(work);
@@ -1058,6 +1099,7 @@ s32 ClubRoom_SubMenu(ClubMatchWork *work, s32)
 
 s32 ClubRoom_AskCancel(ClubMatchWork *work, s32)
 {
+    Lamps(work);
     ClubMatch_UnlockRoom(work);
     ClubMatch_LockRoom(work, 0);
     ClubMatch_ShowMessage(work, 10, 0);
@@ -1067,6 +1109,7 @@ s32 ClubRoom_AskCancel(ClubMatchWork *work, s32)
 
 s32 ClubRoom_OpenCancel(ClubMatchWork *work, s32)
 {
+    Lamps(work);
     if (ClubMatch_IsPrinting(work)) {
         return kStay;
     }
@@ -1079,6 +1122,7 @@ s32 ClubRoom_OpenCancel(ClubMatchWork *work, s32)
 
 s32 ClubRoom_AnswerCancel(ClubMatchWork *work, s32)
 {
+    Lamps(work);
     Answer answer = RunQuestion(work);
     if (work->connectingFriend < 0 && Calls()->getConnectingFriend() >= 0) {
         if (const ClubStatusRecord *own = ClubMatch_OwnRecord(work); own != nullptr) {

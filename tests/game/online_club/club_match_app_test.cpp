@@ -73,6 +73,7 @@ struct Script {
     bool ownerZeroConnected = false;
     u32 faced = 0;              // the friend id the player faces
     bool hasCharacter = true;
+    u32 selected = 0;           // the friend selected on the lower screen
     std::vector<std::string> calls;
     std::vector<u8> published;
     u32 publishes = 0;
@@ -192,6 +193,13 @@ const ClubMatchCalls kScripted = {
     [](ClubMatchRoom *, u32) { Note("holdFriend"); },
     [](ClubMatchRoom *, u32) { Note("releaseFriend"); },
     [] { Note("sendCancel"); },
+    [](ClubPanels *, u32) -> u32 { return gScript.selected; },
+    [](ClubPanels *) {},
+    [](ClubPanels *, u32) { Note("deselect"); },
+    [](ClubMatchRoom *, u32 id) { Note(id != 0 ? "cursorShown" : "cursorHidden"); },
+    [](ClubMatchRoom *) { Note("flashTerminal"); },
+    [](ClubMatchRoom *) {},
+    [](ClubMatchRoom *) {},
 };
 
 bool Called(const char *call)
@@ -1048,6 +1056,8 @@ TEST_F(ClubRoomTerminalTest, ATerminalOpensTheMenuOnlyWhileIdleAndWaitingAndAsks
         if (c.state == 19) {
             EXPECT_FALSE(Visited(36) || Visited(39));
         }
+        EXPECT_EQ(Called("flashTerminal"), c.state != 19);
+        EXPECT_TRUE(Called("deselect"));
         TearDown();
         SetUp();
         states_.clear();
@@ -1430,4 +1440,25 @@ TEST_F(ClubRoomTalkTest, AFriendConnectingClosesTheJoinMenuAndLetsTheFacedFriend
     EXPECT_TRUE(Called("releaseFriend"));
     EXPECT_FALSE(StartedMatch());
     EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubRoomTalkTest, TheFriendSelectedBelowIsMarkedAboveHisCharacter)
+{
+    AddFriend(0);
+    EnterRoom(CLUB_STATUS_IDLE);
+    gScript.faced = 1;
+    for (bool character : { true, false }) {
+        gScript.calls.clear();
+        gScript.hasCharacter = character;
+        gScript.selected = 1;
+        Frames(2);
+        EXPECT_EQ(Called("cursorShown"), character);
+        EXPECT_EQ(Called("cursorHidden"), !character);
+    }
+    // A hostile selection past the roster shows nothing.
+    gScript.calls.clear();
+    gScript.hasCharacter = true;
+    gScript.selected = 200;
+    Frames(2);
+    EXPECT_FALSE(Called("cursorShown"));
 }
