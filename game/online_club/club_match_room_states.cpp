@@ -249,7 +249,7 @@ void AddMinigameItems(ClubMatchWork *work)
 // as cancelled.
 void OpenMenu(ClubMatchWork *work, u8 kind)
 {
-    if (work->bg == nullptr || work->list != nullptr) {
+    if (work->bg == nullptr || work->clubBank == nullptr || work->list != nullptr) {
         return;
     }
     const ClubStatusView view = ClubStatus_ViewOf(work->save, ClubMatch_Heap());
@@ -1194,7 +1194,8 @@ s32 ClubRoom_OpenJoinMenu(ClubMatchWork *work, s32)
     }
     work->talkVoice = record->bytes[CLUB_STATUS_AT_VOICE_ACTIVE];
     const u32 first = ClubMatch_JoinItemEntry(work->talkStatus, work->talkVoice, OwnVoice(work));
-    if (work->bg == nullptr || (work->listItems = StringList_New(2, ClubMatch_Heap())) == nullptr) {
+    if (work->bg == nullptr || work->clubBank == nullptr
+        || (work->listItems = StringList_New(2, ClubMatch_Heap())) == nullptr) {
         Release(work, f);
         ClubMatch_CloseMessage(work);
         work->state = 19;
