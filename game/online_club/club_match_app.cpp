@@ -272,6 +272,7 @@ void FreeWork(ClubMatchWork *work)
         work->yesNo = nullptr;
     }
     ClubMatch_CloseMessage(work);
+    ClubRoom_CloseMenu(work);
     for (Window *window : { &work->messageBox, &work->statusLine, &work->statusFrame, &work->systemWindow,
              &work->titleWindow }) {
         RemoveWindow(window);

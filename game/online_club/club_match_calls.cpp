@@ -4,9 +4,12 @@
 #include "game/online_club/club_presence.h"
 #include "game/online_club/club_room_view.h"
 #include "game/system/memory/heap.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
 
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_helpers.h"
+#include "game/link/comm_online_mode.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
@@ -19,6 +22,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr u32 CLUB_STATUS_FRIENDS_MAX = 32;
 
 // The link layer's error record is {code, handling type, class}.
 void GetErrorInfo(s32 *code, s32 *type)
@@ -113,6 +118,113 @@ void DeletePanels(ClubPanels *panels)
     Heap_Free(panels);
 }
 
+// The glue does not report a friend connecting to the player yet.
+s32 NoConnectingFriend()
+{
+    return -1;
+}
+
+// The link part of starting a match: a fresh sync buffer, the voice chat
+// as the player set it, then the link layer's match.
+u32 StartMatch(s32 friendIndex, u32, u8 voice)
+{
+    CommTiming_Init(15);
+    OnlineMatch_SetVoiceChat(voice);
+    return CommState_StartMatchWith(static_cast<u32>(friendIndex));
+}
+
+// The link kinds by activity: the club's own, or the transfer mode the
+// activity needs (the group and facility kinds come with the link layer's
+// activities).
+void SetServiceKind(u32 code)
+{
+    if (code == 16) {
+        CommState_SetOnlineMode(COMM_SERVICE_ONLINE_CLUB);
+    } else if (code == 20 || code == 21) {
+        Comm_SetOnlineTransferMode(0);
+    } else if (code != 18 && code != 19 && !(code >= 22 && code <= 27)) {
+        Comm_SetOnlineTransferMode(1);
+    }
+}
+
+// The status goes as the first two bytes (little-endian) of the shared
+// block; the block stays put until the link packed it.
+u8 sSharedOut[COMM_SHARED_BLOCK_SIZE];
+
+u32 SendSharedData(u32 ownNetId, u16 value)
+{
+    std::memset(sSharedOut, 0, sizeof sSharedOut);
+    sSharedOut[0] = static_cast<u8>(value);
+    sSharedOut[1] = static_cast<u8>(value >> 8);
+    return CommTiming_SendSharedData(ownNetId, sSharedOut);
+}
+
+s32 GetSharedData(u32 netId)
+{
+    const auto *block = static_cast<const u8 *>(CommTiming_GetSharedData(netId));
+    return block != nullptr ? static_cast<s32>(block[0] | block[1] << 8) : -1;
+}
+
+void InitInfo(SaveData *save)
+{
+    CommInfo_Init(save, nullptr);
+}
+
+u32 IsOnlineLinkUp()
+{
+    return CommState_Exists();
+}
+
+void UpdateFriendRoster(SaveData *save)
+{
+    u32 results[CLUB_STATUS_FRIENDS_MAX] = {};
+    Comm_UpdateFriendRoster(save, results, 54);
+}
+
+u32 FacedFriend(ClubMatchRoom *room)
+{
+    return room != nullptr ? ClubMatchRoom_GetFacedFriend(room) : 0;
+}
+
+u32 HasCharacter(ClubMatchRoom *room, u32 friendId)
+{
+    return friendId != 0 && room != nullptr && ClubMatchRoom_FindFriend(room, friendId) != nullptr ? 1 : 0;
+}
+
+// The friend turns to the player: the direction opposite to the player's.
+void HoldFriend(ClubMatchRoom *room, u32 friendId)
+{
+    if (room == nullptr || friendId == 0 || room->player == nullptr || room->player->object == nullptr) {
+        return;
+    }
+    const u32 facing = GridObject_GetParam(room->player->object, GRID_PARAM_DIRECTION) & 3;
+    ClubMatchRoom_HoldFriend(room, ClubMatchRoom_FindFriend(room, friendId), facing ^ 1);
+}
+
+void ReleaseFriend(ClubMatchRoom *room, u32 friendId)
+{
+    if (room != nullptr && friendId != 0) {
+        ClubMatchRoom_ReleaseFriend(room, ClubMatchRoom_FindFriend(room, friendId));
+    }
+}
+
+// The link layer has no cancel message yet: the matchmaking opens again,
+// which drops the partner as well.
+void SendCancel()
+{
+    CommState_RestartMatch();
+}
+
+void ShowCursor(ClubMatchRoom *room, u32 friendId)
+{
+    const ClubMatchCharacter *c = friendId != 0 ? ClubMatchRoom_FindFriend(room, friendId) : nullptr;
+    if (c != nullptr) {
+        ClubMatchRoom_ShowCursor(room, c);
+    } else {
+        ClubMatchRoom_HideCursor(room);
+    }
+}
+
 const ClubMatchCalls kDefault = {
     CommState_IsOnlineService,
     CommState_StartOnlineClub,
@@ -152,6 +264,31 @@ const ClubMatchCalls kDefault = {
     DeletePanels,
     ClubPanels_Draw,
     ClubPresence_Refresh,
+    NoConnectingFriend,
+    StartMatch,
+    SetServiceKind,
+    CommTiming_IsSyncReached,
+    CommTiming_ClearSharedData,
+    SendSharedData,
+    GetSharedData,
+    Comm_GetCurrentNetId,
+    InitInfo,
+    CommInfo_SendOwnInfo,
+    IsOnlineLinkUp,
+    Comm_SetOnlineTransferMode,
+    UpdateFriendRoster,
+    FacedFriend,
+    HasCharacter,
+    HoldFriend,
+    ReleaseFriend,
+    SendCancel,
+    ClubPanels_Update,
+    ClubPanels_RedrawPending,
+    ClubPanels_Deselect,
+    ShowCursor,
+    ClubMatchRoom_FlashTerminal,
+    ClubMatchRoom_KeepFlashing,
+    ClubMatchRoom_UpdateLamps,
 };
 
 } // namespace

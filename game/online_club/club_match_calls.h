@@ -62,6 +62,41 @@ struct ClubMatchCalls {
     void (*redrawPanels)(ClubPanels *panels);
     // Friends come into and go out of the room as their records say.
     void (*refreshRoom)(ClubPresence *presence, ClubMatchRoom *room, ClubPanels *panels, u32 heapId);
+    // Recruiting, joining and the activity handshake.
+    s32 (*getConnectingFriend)(); // roster index, -1 none
+    // Opens the own recruitment (-1) or connects to a friend; 1 started.
+    u32 (*startMatch)(s32 friendIndex, u32 code, u8 voice);
+    void (*setServiceKind)(u32 code);
+    u32 (*isSyncReached)(u32 point);
+    void (*clearSharedData)();
+    u32 (*sendSharedData)(u32 ownNetId, u16 value); // 1 sent
+    s32 (*getSharedData)(u32 netId);                // the 16-bit value, -1 until it came
+    u32 (*ownNetId)();
+    void (*initInfo)(SaveData *save);
+    void (*sendOwnInfo)();
+    u32 (*isOnlineLinkUp)();
+    void (*setTransferMode)(u32 on);
+    void (*updateFriendRoster)(SaveData *save);
+    // The friend whose character the player faces (roster index + 1, 0
+    // none), whether a friend has a character, and holding it still facing
+    // the player or letting it go.
+    u32 (*facedFriend)(ClubMatchRoom *room);
+    u32 (*hasCharacter)(ClubMatchRoom *room, u32 friendId);
+    void (*holdFriend)(ClubMatchRoom *room, u32 friendId);
+    void (*releaseFriend)(ClubMatchRoom *room, u32 friendId);
+    // Tells the partner the player ends the link (a call hung up, no
+    // second battle).
+    void (*sendCancel)();
+    // The lower screen's step (the selected friend, roster index + 1, 0
+    // none), its pending redraw and clearing its selection; the room's
+    // cursor above a friend (0 hides it), its terminal flash and lamps.
+    u32 (*updatePanels)(ClubPanels *panels, u32 heapId);
+    void (*redrawPanelsPending)(ClubPanels *panels);
+    void (*deselectPanels)(ClubPanels *panels, u32 heapId);
+    void (*showCursor)(ClubMatchRoom *room, u32 friendId);
+    void (*flashTerminal)(ClubMatchRoom *room);
+    void (*keepFlashing)(ClubMatchRoom *room);
+    void (*updateLamps)(ClubMatchRoom *room);
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

@@ -1,7 +1,6 @@
 // The club matching application's states that connect, build the room,
-// recover from online errors and leave the club; the room's own states
-// (recruiting, joining, calls, the activity handshake) have their places in
-// the table and, until they are built, bring the player back to the room.
+// recover from online errors and leave the club; the room's own states are
+// in club_match_room_states.cpp.
 #include "game/online_club/club_match_calls.h"
 #include "game/online_club/club_match_work.h"
 #include "game/online_club/online_club_session.h"
@@ -464,48 +463,12 @@ s32 BuildRoom(ClubMatchWork *work, s32)
     ClubMatch_BuildPresentList(work);
     OpenStatusLine(work);
     ClubMatch_SetOwnStatus(work, CLUB_STATUS_IDLE);
+    ClubMatch_DrawOwnStatus(work);
     Calls()->setServiceClub();
     work->connectingFriend = -1;
     ClubMatch_StartWipe(SCREEN_WIPE_TYPE_BRIGHTNESS_IN);
     work->state = 19;
     Calls()->setErrorCheck(0, 0);
-    return kStay;
-}
-
-// The room step as far as leaving goes; walking, recruiting and joining
-// come with the room's own states.
-s32 RoomStep(ClubMatchWork *work, s32)
-{
-    if (!ScreenWipe_IsDone()) {
-        return kStay;
-    }
-    if (Calls()->isError() != 0) {
-        ClubMatch_HandleOnlineError(work);
-        return kStay;
-    }
-    if (work->room != nullptr && work->panels != nullptr) {
-        Calls()->refreshRoom(&work->presence, work->room, work->panels, ClubMatch_Heap());
-        std::memcpy(work->present, work->presence.present, sizeof work->present);
-    }
-    const u32 r = work->roomLocked == 0 && work->room != nullptr ? Calls()->updateRoom(work->room) : 0;
-    if (r == 1) {
-        work->result = CLUB_RESULT_LEAVE;
-        ClubMatch_LockRoom(work, 0);
-        ClubMatch_ShowMessage(work, 25, 1);
-        work->state = 57;
-    }
-    return kStay;
-}
-
-// The room's states still to come bring the player back to the room.
-s32 BackToRoom(ClubMatchWork *work, s32)
-{
-    ClubMatch_CloseMessage(work);
-    if (work->room != nullptr) {
-        work->state = 19;
-    } else {
-        work->state = ClubMatch_ReturnToRoom(work);
-    }
     return kStay;
 }
 
@@ -653,20 +616,22 @@ const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES] = {
     Start, AskKnown, AnswerKnown, AskOtherDevice, AnswerOtherDevice, ConfirmNewIdentity, AnswerNoProfile,
     nullptr, nullptr, nullptr, // 7-9
     ErrorReconnectable, AskReconnect, AnswerReconnect, Reconnect, ConnectPriorities, Connecting, NewIdentityDone,
-    AfterRegistration, BuildRoom, RoomStep,
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
-    BackToRoom, // 20-29
+    AfterRegistration, BuildRoom, ClubRoom_Step,
+    ClubRoom_AfterVoiceToggle, ClubRoom_Calling, ClubRoom_BeingCalled, ClubRoom_Answered, ClubRoom_VoiceChat,
+    ClubRoom_AskHangUp, ClubRoom_AnswerHangUp, ClubRoom_MessageRestart, ClubRoom_AfterPartnerLeft,
+    ClubRoom_MessageBack, // 20-29
     nullptr, nullptr, nullptr, nullptr, // 30-33
     End, ErrorFatal,
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom,
-    BackToRoom, // 36-45
+    ClubRoom_OpenActivities, ClubRoom_Activities, ClubRoom_SubMenu, ClubRoom_AskCancel, ClubRoom_OpenCancel,
+    ClubRoom_AnswerCancel, ClubRoom_Talk, ClubRoom_OpenJoinMenu, ClubRoom_JoinMenu, ClubRoom_Joining, // 36-45
     nullptr, nullptr, // 46, 47
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, BackToRoom, // 48-53
+    ClubRoom_FriendConnected, ClubRoom_Handshake13, ClubRoom_Handshake14, ClubRoom_HandshakeShared,
+    ClubRoom_Handshake15, ClubRoom_Handshake18, // 48-53
     nullptr, nullptr, nullptr, // 54-56
     AskLeave, AnswerLeave, Disconnect, Disconnected,
-    BackToRoom, BackToRoom, BackToRoom, BackToRoom, // 61-64
+    ClubRoom_AskAgain, ClubRoom_AnswerAgain, ClubRoom_AskVoice, ClubRoom_AnswerVoice, // 61-64
     AfterConnection,
     nullptr, nullptr, // 66, 67
-    BackToRoom, SaveRoster, BackToRoom, SavingRoster,
+    ClubRoom_GroupRecruited, SaveRoster, ClubRoom_TimedOut, SavingRoster,
     nullptr, // 72
 };

@@ -16,6 +16,8 @@ struct SpriteManager;
 struct SpriteSystem;
 struct TextSpriteManager;
 struct ChoiceMenu;
+struct ListMenu;
+struct StringList;
 struct FriendRoster;
 struct MessageLoader;
 struct String;
@@ -83,6 +85,18 @@ struct ClubMatchWork {
     ClubPulse pulse;
     u8 resetBrightness;
     u8 roomLocked;
+
+    // The room's activities.
+    s32 callTimer;
+    u8 repeat;
+    u32 talkStatus;
+    u8 talkVoice;
+    s32 talkIndex; // roster index + 1
+    ListMenu *list;
+    StringList *listItems;
+    Window menuWindow;
+    u8 openMenu;       // the menu kind shown (activity, single, double, minigames)
+    u16 menuRows[4];   // each menu's last cursor row
 };
 
 const ClubMatchCalls *ClubMatch_Calls();
@@ -117,6 +131,44 @@ void ClubMatch_UnlockRoom(ClubMatchWork *work);
 
 void ClubMatch_LoadMainGraphics(ClubMatchWork *work);
 void ClubPulse_Enable(ClubMatchWork *work, bool on);
+
+// The room's states (club_match_room_states.cpp); a menu left open goes
+// with the application.
+void ClubRoom_CloseMenu(ClubMatchWork *work);
+void ClubMatch_DrawOwnStatus(ClubMatchWork *work);
+s32 ClubRoom_Step(ClubMatchWork *work, s32 subState);           // 19
+s32 ClubRoom_AfterVoiceToggle(ClubMatchWork *work, s32 subState); // 20
+s32 ClubRoom_Calling(ClubMatchWork *work, s32 subState);        // 21
+s32 ClubRoom_BeingCalled(ClubMatchWork *work, s32 subState);    // 22
+s32 ClubRoom_Answered(ClubMatchWork *work, s32 subState);       // 23
+s32 ClubRoom_VoiceChat(ClubMatchWork *work, s32 subState);      // 24
+s32 ClubRoom_AskHangUp(ClubMatchWork *work, s32 subState);      // 25
+s32 ClubRoom_AnswerHangUp(ClubMatchWork *work, s32 subState);   // 26
+s32 ClubRoom_AfterPartnerLeft(ClubMatchWork *work, s32 subState); // 28
+s32 ClubRoom_AskAgain(ClubMatchWork *work, s32 subState);       // 61
+s32 ClubRoom_AnswerAgain(ClubMatchWork *work, s32 subState);    // 62
+s32 ClubRoom_MessageRestart(ClubMatchWork *work, s32 subState); // 27
+s32 ClubRoom_MessageBack(ClubMatchWork *work, s32 subState);    // 29
+s32 ClubRoom_OpenActivities(ClubMatchWork *work, s32 subState); // 36
+s32 ClubRoom_Activities(ClubMatchWork *work, s32 subState);     // 37
+s32 ClubRoom_SubMenu(ClubMatchWork *work, s32 subState);        // 38
+s32 ClubRoom_AskCancel(ClubMatchWork *work, s32 subState);      // 39
+s32 ClubRoom_OpenCancel(ClubMatchWork *work, s32 subState);     // 40
+s32 ClubRoom_AnswerCancel(ClubMatchWork *work, s32 subState);   // 41
+s32 ClubRoom_Talk(ClubMatchWork *work, s32 subState);           // 42
+s32 ClubRoom_OpenJoinMenu(ClubMatchWork *work, s32 subState);   // 43
+s32 ClubRoom_JoinMenu(ClubMatchWork *work, s32 subState);       // 44
+s32 ClubRoom_AskVoice(ClubMatchWork *work, s32 subState);       // 63
+s32 ClubRoom_AnswerVoice(ClubMatchWork *work, s32 subState);    // 64
+s32 ClubRoom_Joining(ClubMatchWork *work, s32 subState);        // 45
+s32 ClubRoom_FriendConnected(ClubMatchWork *work, s32 subState); // 48
+s32 ClubRoom_Handshake13(ClubMatchWork *work, s32 subState);    // 49
+s32 ClubRoom_Handshake14(ClubMatchWork *work, s32 subState);    // 50
+s32 ClubRoom_HandshakeShared(ClubMatchWork *work, s32 subState); // 51
+s32 ClubRoom_Handshake15(ClubMatchWork *work, s32 subState);    // 52
+s32 ClubRoom_Handshake18(ClubMatchWork *work, s32 subState);    // 53
+s32 ClubRoom_GroupRecruited(ClubMatchWork *work, s32 subState); // 68
+s32 ClubRoom_TimedOut(ClubMatchWork *work, s32 subState);       // 70
 
 using ClubMatchState = s32 (*)(ClubMatchWork *work, s32 subState);
 extern const ClubMatchState kClubMatchStates[CLUB_MATCH_STATES];

@@ -17,6 +17,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/text/text_sprite.h"
+#include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "support/game_data_builder.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
@@ -63,6 +64,16 @@ struct Script {
     bool linkUp = false;
     u32 linkAge = 0;
     u32 closeWait = 0;
+    s32 connecting = -1;        // the friend the glue reports connecting
+    u32 peerSync = 0;           // the highest point the partner started
+    bool peerSyncsAll = true;   // the partner starts every point the player does
+    u32 ownSync = 0;
+    s32 peerShared = -1;        // the partner's shared status; -1 its own counterpart
+    s32 ownShared = -1;
+    bool ownerZeroConnected = false;
+    u32 faced = 0;              // the friend id the player faces
+    bool hasCharacter = true;
+    u32 selected = 0;           // the friend selected on the lower screen
     std::vector<std::string> calls;
     std::vector<u8> published;
     u32 publishes = 0;
@@ -109,13 +120,16 @@ const ClubMatchCalls kScripted = {
         *type = 0;
     },
     [](u32 on, u32 autoCheck) { Note(on == 1 && autoCheck == 1 ? "errorCheckOn" : "errorCheckOff"); },
-    [](u32 point) { Note(point == 16 ? "sync16" : "sync?"); },
+    [](u32 point) {
+        Note(("sync" + std::to_string(point)).c_str());
+        gScript.ownSync = point;
+    },
     [] { Note("deleteInfo"); },
     [] { Note("restartAfterActivity"); },
     [] { Note("restartMatching"); },
     [] { Note("serviceClub"); },
     TickLink,
-    [](u32) -> u32 { return 0; },
+    [](u32 netId) -> u32 { return netId == 0 && gScript.ownerZeroConnected ? 1 : 0; },
     [](const void *record, u32 size) {
         gScript.publishes++;
         gScript.published.assign(static_cast<const u8 *>(record), static_cast<const u8 *>(record) + size);
@@ -152,6 +166,40 @@ const ClubMatchCalls kScripted = {
     [](ClubPanels *) { Note("deletePanels"); },
     [](ClubPanels *) {},
     [](ClubPresence *, ClubMatchRoom *, ClubPanels *, u32) {},
+    []() -> s32 { return gScript.connecting; },
+    [](s32 friendIndex, u32 code, u8) -> u32 {
+        Note(("startMatch" + std::to_string(friendIndex) + ":" + std::to_string(code)).c_str());
+        return 1;
+    },
+    [](u32 code) { Note(("serviceKind" + std::to_string(code)).c_str()); },
+    [](u32 point) -> u32 {
+        const u32 peer = gScript.peerSyncsAll ? gScript.ownSync : gScript.peerSync;
+        return gScript.ownSync == point && peer >= point ? 1 : 0;
+    },
+    [] { Note("clearShared"); },
+    [](u32, u16 value) -> u32 {
+        gScript.ownShared = value;
+        return 1;
+    },
+    [](u32 netId) -> s32 { return netId == 1 ? gScript.peerShared : -1; },
+    []() -> u32 { return 0; },
+    [](SaveData *) { Note("initInfo"); },
+    [] { Note("sendOwnInfo"); },
+    []() -> u32 { return gScript.linkUp ? 1 : 0; },
+    [](u32 on) { Note(on != 0 ? "transferOn" : "transferOff"); },
+    [](SaveData *) { Note("updateRoster"); },
+    [](ClubMatchRoom *) -> u32 { return gScript.faced; },
+    [](ClubMatchRoom *, u32 id) -> u32 { return gScript.faced != 0 && id == gScript.faced && gScript.hasCharacter ? 1 : 0; },
+    [](ClubMatchRoom *, u32) { Note("holdFriend"); },
+    [](ClubMatchRoom *, u32) { Note("releaseFriend"); },
+    [] { Note("sendCancel"); },
+    [](ClubPanels *, u32) -> u32 { return gScript.selected; },
+    [](ClubPanels *) {},
+    [](ClubPanels *, u32) { Note("deselect"); },
+    [](ClubMatchRoom *, u32 id) { Note(id != 0 ? "cursorShown" : "cursorHidden"); },
+    [](ClubMatchRoom *) { Note("flashTerminal"); },
+    [](ClubMatchRoom *) {},
+    [](ClubMatchRoom *) {},
 };
 
 bool Called(const char *call)
@@ -812,3 +860,605 @@ TEST(ClubPulseTest, RowsWalkUpAndDownTwoFramesEach)
 }
 
 } // namespace
+
+// In the room with friend 0 present: the player's and the friend's codes.
+class ClubRoomHandshakeTest : public ClubMatchAppTest {
+protected:
+    void EnterRoom(u8 ownCode, u8 friendCode)
+    {
+        gScript.profile = true;
+        AddFriend(0);
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(19));
+        gScript.table[CLUB_STATUS_AT_CODE] = ownCode;
+        gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = friendCode;
+        gScript.ownerZeroConnected = true;
+        gScript.peerShared = friendCode;
+        gScript.step = 1;
+        gScript.connecting = 0;
+    }
+    u8 OwnCode() const { return gScript.table[CLUB_STATUS_AT_CODE]; }
+};
+
+TEST_F(ClubRoomHandshakeTest, ARecruiterAndTheFriendWhoConnectsEndWithTheTablesStatusAndResult)
+{
+    struct Case {
+        u8 own, partner, final;
+        s32 result;
+    };
+    const Case cases[] = {
+        { 15, 8, 8, CLUB_RESULT_TRADE },
+        { 13, 6, 6, CLUB_RESULT_DOUBLE_100 },
+        { 9, 2, 2, CLUB_RESULT_SINGLE_50 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.own));
+        EnterRoom(c.own, c.partner);
+        ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+        EXPECT_EQ(args_.kind, c.result);
+        EXPECT_EQ(OwnCode(), c.final);
+        EXPECT_EQ(gScript.ownShared, c.own);
+        for (s32 state : { 48, 49, 50, 51, 52, 53 }) {
+            EXPECT_TRUE(Visited(state)) << state;
+        }
+        EXPECT_TRUE(Called("sync13") && Called("sync14") && Called("sync15") && Called("sync18"));
+        EXPECT_TRUE(Called("clearShared") && Called("sendOwnInfo") && Called("updateRoster"));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, ASharedStatusThatDoesNotPairSendsThePlayerBackToTheRoom)
+{
+    EnterRoom(15, 8);
+    gScript.peerShared = 9;
+    ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }));
+    ASSERT_NE(app_, nullptr) << "no activity starts";
+    EXPECT_FALSE(Visited(52));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+    EXPECT_TRUE(Called("restartMatching"));
+}
+
+TEST_F(ClubRoomHandshakeTest, APartnerLostInAnyHandshakeStateEndsNothingAndGoesBackToTheRoom)
+{
+    for (s32 lostIn : { 49, 50, 51, 52, 53 }) {
+        SCOPED_TRACE(lostIn);
+        EnterRoom(15, 8);
+        // Hold the partner back at the point before the state, then lose him.
+        gScript.peerSyncsAll = false;
+        gScript.peerSync = lostIn == 49 ? 0 : lostIn == 50 ? 13 : lostIn == 53 ? 15 : 14;
+        if (lostIn == 51) {
+            gScript.peerSync = 14;
+            gScript.peerShared = -1;
+        }
+        if (lostIn == 52) {
+            gScript.peerSync = 14;
+        }
+        ASSERT_TRUE(RunToState(lostIn)) << testing::PrintToString(states_);
+        Frames(40);
+        ASSERT_EQ(ClubMatchApp_GetState(), lostIn) << "waits for the partner";
+        gScript.step = 4;
+        ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }))
+            << testing::PrintToString(states_);
+        ASSERT_NE(app_, nullptr);
+        EXPECT_EQ(args_.kind, CLUB_KIND_VISIT) << "no result";
+        EXPECT_FALSE(Called("updateRoster"));
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, TheActivityStartsOnlyOnceBothReachedPointEighteen)
+{
+    EnterRoom(13, 6);
+    gScript.peerSyncsAll = false;
+    gScript.peerSync = 15;
+    ASSERT_TRUE(RunToState(53));
+    Frames(120);
+    ASSERT_NE(app_, nullptr);
+    EXPECT_EQ(ClubMatchApp_GetState(), 53);
+    EXPECT_FALSE(Called("updateRoster"));
+    gScript.peerSync = 18;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(args_.kind, CLUB_RESULT_DOUBLE_100);
+    EXPECT_EQ(OwnCode(), 6);
+}
+
+TEST_F(ClubRoomHandshakeTest, AFriendConnectingWhoseStatusDoesNotPairIsTurnedAway)
+{
+    struct Case {
+        u8 own, partner;
+    };
+    // A trade recruiter and a battle joiner; an idle player and a joiner.
+    for (const Case &c : { Case { 15, 2 }, Case { 16, 8 } }) {
+        SCOPED_TRACE(static_cast<int>(c.partner));
+        EnterRoom(c.own, c.partner);
+        ASSERT_TRUE(RunUntil([this] { return Visited(48) && ClubMatchApp_GetState() == 29; }));
+        EXPECT_FALSE(Visited(49));
+        EXPECT_TRUE(Called("restartMatching"));
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, AFriendWhoStopsConnectingBeforeTheLinkLeavesThePlayerInTheRoom)
+{
+    EnterRoom(15, 8);
+    gScript.step = 2;
+    // Past the room's fade-in, the friend is seen connecting.
+    Frames(40);
+    ASSERT_EQ(ClubMatchApp_GetState(), 19);
+    gScript.connecting = -1;
+    ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }))
+        << testing::PrintToString(states_);
+    EXPECT_FALSE(Visited(48));
+    EXPECT_TRUE(Called("restartMatching"));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+// At a terminal of the room, the player's party empty (no fit creature).
+class ClubRoomTerminalTest : public ClubMatchAppTest {
+protected:
+    void EnterRoom(u8 ownCode)
+    {
+        gScript.profile = true;
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(19));
+        Frames(40);
+        ASSERT_EQ(ClubMatchApp_GetState(), 19);
+        gScript.table[CLUB_STATUS_AT_CODE] = ownCode;
+    }
+    void UseTerminal()
+    {
+        gScript.roomResult = 3;
+        Frames(1);
+        gScript.roomResult = 0;
+    }
+    // Down `downs` times in the menu, then A.
+    void Choose(int downs)
+    {
+        Frames(20);
+        for (int i = 0; i < downs; i++) {
+            Press(SIM_BUTTON_DOWN);
+        }
+        Press(SIM_BUTTON_A);
+    }
+    u8 OwnCode() const { return gScript.table[CLUB_STATUS_AT_CODE]; }
+};
+
+TEST_F(ClubRoomTerminalTest, ATerminalOpensTheMenuOnlyWhileIdleAndWaitingAndAsksARecruiterToCancel)
+{
+    struct Case {
+        u8 own;
+        bool waiting;
+        s32 state; // what the terminal leads to
+    };
+    const Case cases[] = {
+        { CLUB_STATUS_IDLE, true, 37 },
+        { CLUB_STATUS_RECRUIT_TRADE, true, 41 },
+        { 11, false, 41 },
+        { CLUB_STATUS_IDLE, false, 19 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.own) << " waiting " << c.waiting);
+        EnterRoom(c.own);
+        gScript.waiting = c.waiting;
+        UseTerminal();
+        Frames(30);
+        EXPECT_EQ(ClubMatchApp_GetState(), c.state) << testing::PrintToString(states_);
+        if (c.state == 19) {
+            EXPECT_FALSE(Visited(36) || Visited(39));
+        }
+        EXPECT_EQ(Called("flashTerminal"), c.state != 19);
+        EXPECT_TRUE(Called("deselect"));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, TooFewFitCreaturesRefuseATradeAndADoubleBattleAndNothingStarts)
+{
+    struct Case {
+        int row;
+        u32 entry;
+    };
+    for (const Case &c : { Case { 2, 89 }, Case { 1, 103 } }) {
+        SCOPED_TRACE(c.entry);
+        EnterRoom(CLUB_STATUS_IDLE);
+        UseTerminal();
+        ASSERT_TRUE(RunToState(37));
+        Choose(c.row);
+        ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+            << testing::PrintToString(states_);
+        EXPECT_FALSE(Visited(38)) << "no sub-menu";
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        EXPECT_FALSE(std::any_of(gScript.calls.begin(), gScript.calls.end(),
+            [](const std::string &call) { return call.rfind("startMatch", 0) == 0; }));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, ASingleBattleIsRecruitedFromItsSubMenuAndCancellingMakesThePlayerIdle)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    UseTerminal();
+    ASSERT_TRUE(RunToState(37));
+    Choose(0);
+    ASSERT_TRUE(RunToState(38));
+    Choose(1); // level 100: value 9
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_EQ(OwnCode(), 9);
+    EXPECT_TRUE(Called("startMatch-1:9") && Called("serviceKind9"));
+    EXPECT_EQ(gScript.published[CLUB_STATUS_AT_CODE], 9);
+    // While recruiting, B asks whether to cancel; yes makes the player idle.
+    Frames(5);
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(RunToState(41));
+    Answer(41, true);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+    EXPECT_TRUE(Called("serviceClub"));
+}
+
+TEST_F(ClubRoomTerminalTest, TheActivityMenuRemembersItsRowAndAFriendConnectingClosesIt)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    UseTerminal();
+    ASSERT_TRUE(RunToState(37));
+    Frames(20);
+    Press(SIM_BUTTON_DOWN);
+    // A friend starts to connect: the menu closes, its row kept.
+    gScript.connecting = 0;
+    ASSERT_TRUE(RunToState(19));
+    gScript.connecting = -1;
+    Frames(40);
+    ASSERT_EQ(ClubMatchApp_GetState(), 19) << testing::PrintToString(states_);
+    states_.clear();
+    UseTerminal();
+    ASSERT_TRUE(RunToState(37));
+    Choose(0); // the kept row: the double battle, refused with one creature
+    ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+        << testing::PrintToString(states_);
+    EXPECT_FALSE(Visited(38));
+}
+
+TEST_F(ClubRoomTerminalTest, ATradeRecruiterAndItsJoinerHandshakeToTheTrade)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    gScript.table[CLUB_STATUS_AT_CODE] = CLUB_STATUS_RECRUIT_TRADE; // as after the menu
+    AddFriend(0);
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = CLUB_STATUS_JOIN_TRADE;
+    gScript.ownerZeroConnected = true;
+    gScript.peerShared = CLUB_STATUS_JOIN_TRADE;
+    gScript.connecting = 0;
+    gScript.partner = 0;
+    Frames(2);
+    gScript.step = 1;
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+    EXPECT_EQ(args_.kind, CLUB_RESULT_TRADE);
+    EXPECT_EQ(args_.partner, 0);
+}
+
+// Facing friend 0's character in the room.
+class ClubRoomTalkTest : public ClubRoomTerminalTest {
+protected:
+    u8 *FriendRecordBytes() { return gScript.table + CLUB_STATUS_RECORD_SIZE; }
+    void FaceFriend(u8 friendCode, u8 friendVoice)
+    {
+        AddFriend(0);
+        EnterRoom(CLUB_STATUS_IDLE);
+        FriendRecordBytes()[CLUB_STATUS_AT_CODE] = friendCode;
+        FriendRecordBytes()[CLUB_STATUS_AT_VOICE_ACTIVE] = friendVoice;
+        gScript.faced = 1;
+        gScript.friendState = 6;
+        gScript.roomResult = 2;
+        Frames(1);
+        gScript.roomResult = 0;
+    }
+    bool StartedMatch() const
+    {
+        return std::any_of(gScript.calls.begin(), gScript.calls.end(),
+            [](const std::string &call) { return call.rfind("startMatch", 0) == 0; });
+    }
+};
+
+TEST_F(ClubRoomTalkTest, TalkingToAFriendOffersOnlyWhatThePlayerCanJoin)
+{
+    struct Case {
+        const char *name;
+        u8 code, voice;
+        s32 end;         // the state the join choice leads to
+        bool started;
+        u8 ownAfter;
+    };
+    const Case cases[] = {
+        { "a single battle recruiter", 9, 1, 45, true, 2 },
+        { "a trade with no fit creature", 15, 1, 29, false, CLUB_STATUS_IDLE },
+        { "a double battle with no fit creature", 13, 1, 29, false, CLUB_STATUS_IDLE },
+        { "berry mixing without the treat case reads unavailable", 19, 1, 19, false, CLUB_STATUS_IDLE },
+        { "an idle friend without the voice on", 16, 0, 19, false, CLUB_STATUS_IDLE },
+        { "an idle friend with the voice on is called", 16, 1, 21, true, CLUB_STATUS_CALLING },
+        { "other voice settings ask first", 9, 0, 63, false, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceFriend(c.code, c.voice);
+        ASSERT_TRUE(RunToState(44)) << testing::PrintToString(states_);
+        EXPECT_TRUE(Called("holdFriend"));
+        Choose(0);
+        Frames(1);
+        EXPECT_TRUE(Visited(c.end)) << testing::PrintToString(states_);
+        EXPECT_EQ(StartedMatch(), c.started);
+        EXPECT_EQ(OwnCode(), c.ownAfter);
+        EXPECT_TRUE(Called("releaseFriend"));
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTalkTest, AgreeingToOtherVoiceSettingsFlipsTheOwnVoiceAndJoins)
+{
+    FaceFriend(9, 0);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(64)) << testing::PrintToString(states_);
+    ASSERT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], 1);
+    Answer(64, true);
+    ASSERT_TRUE(RunToState(45)) << testing::PrintToString(states_);
+    EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], 0);
+    EXPECT_EQ(gScript.published[CLUB_STATUS_AT_VOICE_ACTIVE], 0);
+    EXPECT_TRUE(Called("startMatch0:2"));
+}
+
+TEST_F(ClubRoomTalkTest, AnUnknownPartyOrAChangedStatusRefusesTheJoin)
+{
+    for (int variant = 0; variant < 2; variant++) {
+        SCOPED_TRACE(variant);
+        FaceFriend(9, 1);
+        ASSERT_TRUE(RunToState(44));
+        if (variant == 0) {
+            ClubStatusRecord *record = reinterpret_cast<ClubStatusRecord *>(FriendRecordBytes());
+            ClubStatus_WriteU16(record, CLUB_STATUS_AT_SPECIES + 2, 495);
+            Choose(0);
+        } else {
+            FriendRecordBytes()[CLUB_STATUS_AT_CODE] = 10;
+            Frames(2);
+        }
+        ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+            << testing::PrintToString(states_);
+        EXPECT_FALSE(StartedMatch());
+        EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTalkTest, AJoinUnansweredFor1800FramesGoesBackToTheRoom)
+{
+    FaceFriend(9, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(45));
+    Frames(1790);
+    ASSERT_EQ(ClubMatchApp_GetState(), 45);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_TRUE(Visited(70));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+    EXPECT_TRUE(Called("restartMatching"));
+    EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_ACTIVE], gScript.table[CLUB_STATUS_AT_VOICE_WANTED]);
+}
+
+TEST_F(ClubRoomTalkTest, AJoinerConnectedToTheRecruiterHandshakesToTheBattle)
+{
+    // A single battle: this save has no fit creatures for a double one.
+    FaceFriend(10, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(45));
+    gScript.step = 1;
+    gScript.ownerZeroConnected = true;
+    gScript.peerShared = 10;
+    gScript.partner = 0;
+    ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+    EXPECT_EQ(args_.kind, CLUB_RESULT_SINGLE_100);
+    EXPECT_EQ(OwnCode(), 3);
+}
+
+TEST_F(ClubRoomTalkTest, ACalledFriendWhoAnswersTalksUntilThePlayerHangsUp)
+{
+    FaceFriend(CLUB_STATUS_IDLE, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(21));
+    EXPECT_TRUE(Called("startMatch0:1"));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_CALLING);
+    gScript.partner = 0;
+    gScript.ownerZeroConnected = true;
+    gScript.step = 1;
+    ASSERT_TRUE(RunToState(24));
+    Frames(5);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToState(26)) << testing::PrintToString(states_);
+    Answer(26, true);
+    ASSERT_TRUE(RunToState(19)) << testing::PrintToString(states_);
+    EXPECT_TRUE(Visited(65));
+    EXPECT_TRUE(Called("sendCancel"));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubRoomTalkTest, ACallUnansweredFor1800FramesEndsInTheTimeOut)
+{
+    FaceFriend(CLUB_STATUS_IDLE, 1);
+    ASSERT_TRUE(RunToState(44));
+    Choose(0);
+    ASSERT_TRUE(RunToState(21));
+    Frames(1790);
+    ASSERT_EQ(ClubMatchApp_GetState(), 21);
+    ASSERT_TRUE(RunToState(19));
+    EXPECT_TRUE(Visited(70));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubRoomHandshakeTest, AnIdlePlayerWithTheVoiceOnAnswersAFriendWhoCalls)
+{
+    EnterRoom(CLUB_STATUS_IDLE, CLUB_STATUS_CALLING);
+    gScript.partner = 0;
+    ASSERT_TRUE(RunToState(23)) << testing::PrintToString(states_);
+    EXPECT_TRUE(Visited(22));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_CALLING);
+    Frames(5);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToState(24)) << testing::PrintToString(states_);
+    // The partner hangs up.
+    gScript.step = 4;
+    ASSERT_TRUE(RunUntil([this] { return Visited(27) && ClubMatchApp_GetState() == 19; }));
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubMatchAppTest, AfterABattleThePlayersMayBattleAgainOrGoBack)
+{
+    for (bool again : { true, false }) {
+        SCOPED_TRACE(again);
+        gScript = {};
+        gScript.online = true;
+        gScript.linkUp = true;
+        gScript.ownerZeroConnected = true;
+        gScript.partner = 0;
+        gScript.table[CLUB_STATUS_AT_CODE] = 2;
+        gScript.table[CLUB_STATUS_AT_VOICE_WANTED] = 1;
+        gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = 9;
+        gScript.peerShared = 9;
+        gScript.step = 1;
+        gScript.startingAfter = 1'000'000; // the matchmaking does not restart
+        states_.clear();
+        args_ = ClubVisitArgs { save_, CLUB_RESULT_SINGLE_50, 0 };
+        Start();
+        ASSERT_TRUE(RunToState(62));
+        Answer(62, again);
+        if (again) {
+            ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+            EXPECT_EQ(args_.kind, CLUB_RESULT_SINGLE_50);
+            EXPECT_TRUE(Visited(49) && Visited(53));
+        } else {
+            ASSERT_TRUE(RunUntil([this] { return Visited(65); })) << testing::PrintToString(states_);
+            EXPECT_TRUE(Called("sendCancel") && Called("deleteInfo"));
+        }
+        EndApp();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, BerryMixingIsRecruitedOnlyWithBerriesAndEndsTheApplicationForTheGathering)
+{
+    for (bool berries : { false, true }) {
+        SCOPED_TRACE(berries);
+        Bag *bag = SaveData_GetBag(save_);
+        ASSERT_NE(Bag_TryAddItem(bag, 449, 1, HEAP_ID_APPLICATION), 0u);
+        if (berries) {
+            BagSlot *slot = Bag_GetPocketSlot(bag, 4, 0);
+            ASSERT_NE(slot, nullptr);
+            *slot = BagSlot { 149, 3 };
+        }
+        EnterRoom(CLUB_STATUS_IDLE);
+        UseTerminal();
+        ASSERT_TRUE(RunToState(37));
+        Choose(3); // berry mixing, shown with the treat case
+        if (berries) {
+            ASSERT_TRUE(RunToEnd()) << testing::PrintToString(states_);
+            EXPECT_TRUE(Visited(68));
+            EXPECT_EQ(args_.kind, CLUB_RESULT_MIXING);
+            EXPECT_EQ(OwnCode(), CLUB_STATUS_RECRUIT_MIXING);
+            EXPECT_TRUE(Called("startMatch-1:19") && Called("serviceKind19") && Called("sendOwnInfo"));
+        } else {
+            ASSERT_TRUE(RunUntil([this] { return Visited(29) && ClubMatchApp_GetState() == 19; }))
+                << testing::PrintToString(states_);
+            EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+            EXPECT_FALSE(Called("startMatch-1:19"));
+        }
+        TearDown();
+        SetUp();
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomTerminalTest, XTurnsTheWantedVoiceOffAndOnAndPublishesIt)
+{
+    EnterRoom(CLUB_STATUS_IDLE);
+    ASSERT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_WANTED], 1);
+    for (u8 expected : { 0, 1 }) {
+        Press(SIM_BUTTON_X);
+        ASSERT_TRUE(RunToState(19)) << testing::PrintToString(states_);
+        EXPECT_TRUE(Visited(20));
+        EXPECT_EQ(gScript.table[CLUB_STATUS_AT_VOICE_WANTED], expected);
+        EXPECT_EQ(gScript.published[CLUB_STATUS_AT_VOICE_ACTIVE], expected);
+        Frames(5);
+        states_.clear();
+    }
+}
+
+TEST_F(ClubRoomHandshakeTest, APartnerLostBeforeASecondBattleSaysSoAndNoBattleStarts)
+{
+    gScript.online = true;
+    gScript.linkUp = true;
+    gScript.ownerZeroConnected = true;
+    gScript.partner = 0;
+    gScript.startingAfter = 1'000'000;
+    gScript.table[CLUB_STATUS_AT_CODE] = 2;
+    gScript.table[CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_AT_CODE] = 9;
+    gScript.peerSyncsAll = false;
+    gScript.step = 1;
+    args_ = ClubVisitArgs { save_, CLUB_RESULT_SINGLE_50, 0 };
+    Start();
+    gScript.peerSync = 16;
+    ASSERT_TRUE(RunToState(62));
+    Answer(62, true);
+    ASSERT_TRUE(RunToState(49));
+    gScript.ownerZeroConnected = false;
+    ASSERT_TRUE(RunToState(27)) << testing::PrintToString(states_);
+    ASSERT_NE(app_, nullptr);
+    EXPECT_FALSE(Called("sync13"));
+}
+
+TEST_F(ClubRoomTalkTest, AFriendConnectingClosesTheJoinMenuAndLetsTheFacedFriendGo)
+{
+    FaceFriend(9, 1);
+    ASSERT_TRUE(RunToState(44));
+    Frames(5);
+    gScript.connecting = 0;
+    ASSERT_TRUE(RunToState(19)) << testing::PrintToString(states_);
+    EXPECT_TRUE(Called("releaseFriend"));
+    EXPECT_FALSE(StartedMatch());
+    EXPECT_EQ(OwnCode(), CLUB_STATUS_IDLE);
+}
+
+TEST_F(ClubRoomTalkTest, TheFriendSelectedBelowIsMarkedAboveHisCharacter)
+{
+    AddFriend(0);
+    EnterRoom(CLUB_STATUS_IDLE);
+    gScript.faced = 1;
+    for (bool character : { true, false }) {
+        gScript.calls.clear();
+        gScript.hasCharacter = character;
+        gScript.selected = 1;
+        Frames(2);
+        EXPECT_EQ(Called("cursorShown"), character);
+        EXPECT_EQ(Called("cursorHidden"), !character);
+    }
+    // A hostile selection past the roster shows nothing.
+    gScript.calls.clear();
+    gScript.hasCharacter = true;
+    gScript.selected = 200;
+    Frames(2);
+    EXPECT_FALSE(Called("cursorShown"));
+}
