@@ -17,11 +17,9 @@ u32 sMatchingRuns = 0;
 u32 sRoomRuns = 0;
 u32 sLastKind = 0;
 std::vector<u8> sRoomKinds;
-u8 sStatus[36];
 OnlineClubRoomLink sRoomLink;
 OnlineClubRoomTableFn sInstallRoomTable = nullptr;
 OnlineClubRoomBareTableFn sInstallBareRoomTable = nullptr;
-bool sStatusSet = false;
 OnlineClubMatchingHoldFn sHold = nullptr;
 
 constexpr u32 kLeave = 8;
@@ -169,21 +167,6 @@ u32 OnlineClubMatching_GetLastKind()
 const std::vector<u8> &OnlineClubRoom_GetKinds()
 {
     return sRoomKinds;
-}
-
-u32 OnlineFriends_SetStatusData(const void *data, u32 size)
-{
-    if (data == nullptr || size != sizeof sStatus) {
-        return 0;
-    }
-    std::memcpy(sStatus, data, sizeof sStatus);
-    sStatusSet = true;
-    return 1;
-}
-
-const u8 *OnlineFriends_GetStatusData()
-{
-    return sStatusSet ? sStatus : nullptr;
 }
 
 namespace {

@@ -8,8 +8,8 @@
 // While it runs the room screen installs the club room's link commands
 // with its link record (through the installers registered at start-up) and
 // leaves them installed bare when it ends.
-// Also the friends service's presence data and the online library's
-// preparation before a reset, as far as the club uses them.
+// Also the online library's preparation before a reset, as far as the
+// club uses it.
 //
 // Sources: online_club_apps.cpp.
 #include "game/system/memory/process.h"
@@ -82,11 +82,6 @@ void ClubRoom_OnValue(OnlineClubRoomLink *room, const void *data);
 using OnlineClubRoomTableFn = void (*)(OnlineClubRoomLink *room);
 using OnlineClubRoomBareTableFn = void (*)();
 void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, OnlineClubRoomBareTableFn bare);
-
-// The own presence record the friends see; 1 when published.
-u32 OnlineFriends_SetStatusData(const void *data, u32 size);
-// The last published bytes (36), or null.
-const u8 *OnlineFriends_GetStatusData();
 
 // The library's preparation before a reset: the wireless driver started
 // (through the registered start; none registered: left out), the system

@@ -116,3 +116,11 @@ void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot)
     std::memmove(at, at + kFriendBytes, (FACILITY_FRIENDS - 1 - friendSlot) * kFriendBytes);
     std::memset(WordAt(data, FACILITY_FRIENDS - 1, 0), 0, kFriendBytes);
 }
+
+void FacilityData_ClearFriendRecord(FacilityData *data, u32 friendSlot)
+{
+    if (data == nullptr || friendSlot >= FACILITY_FRIENDS) {
+        return;
+    }
+    std::memset(WordAt(data, friendSlot, 0), 0, FACILITY_FRIEND_RECORDS * 2);
+}

@@ -28,3 +28,6 @@ u32 FacilityData_SetRecordToMax(FacilityData *data, u32 id, u32 friendSlot, u32 
 // The friend's values and flags go; later friends move down one place and
 // slot 31 is cleared. A slot of 32 or more changes nothing.
 void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot);
+// The friend's 64 bytes (values and flags) cleared in place; a slot of 32
+// or more changes nothing.
+void FacilityData_ClearFriendRecord(FacilityData *data, u32 friendSlot);

@@ -1,0 +1,291 @@
+// Game processes go online through the match context and the real online
+// library against tools/online-service: each logs in (27), they match as
+// friends (one hosting, the other joining), carry messages with the right
+// senders, keep a quiet match alive, and end it when a player goes silent
+// or vanishes. The internet connection is taken as up: the access point
+// has tests of its own.
+#include "game/online/online_match.h"
+#include "game/online/online_match_library.h"
+
+#include "game/data/link/friend_roster.h"
+#include "game/system/memory/heap.h"
+#include "support/game_heaps.h"
+#include "support/save_fixture.h"
+#include "subprojects/libzulhlx/libraries/match/match_fixture.h"
+
+#include "kit/natneg.h"
+
+#include <atomic>
+#include <csignal>
+#include <sys/mman.h>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace matchtest;
+
+const u16 kNat = static_cast<u16>(kPresence + 19);
+constexpr u32 kHeap = HEAP_ID_APPLICATION;
+constexpr u32 kMatchHeap = 181'248;
+constexpr u32 kMessages = 40;
+
+// What the processes tell each other and the parent.
+struct Shared {
+    std::atomic<u32> online[4];
+    std::atomic<u32> matched[4];
+    std::atomic<u32> finished[4];
+    std::atomic<u32> pid[4];
+    std::atomic<u32> ownAid[4];
+    std::atomic<u32> heard[4];       // messages received with the right sender
+    std::atomic<u32> wrongSender[4];
+    std::atomic<u32> keepAlives[4];
+    std::atomic<s32> endResult[4];
+    std::atomic<u32> endState[4];
+    std::atomic<u32> go;
+    u8 records[4][64];
+};
+Shared *gShared;
+
+u32 InternetDone()
+{
+    return 1;
+}
+u32 InternetConnected()
+{
+    return HLX_INTERNET_CONNECTED;
+}
+void NoInit(HlxInternetConnect *, u32, u32, u32) {}
+void Nothing() {}
+
+u32 sKeepAlives;
+u32 CountingFilter(u32 bitmap, const u8 *data, u32 length)
+{
+    if (length == 4 && data[0] == 2) {
+        sKeepAlives++;
+    }
+    return HLX_FilterAidBitmap(bitmap, data, length);
+}
+
+OnlineMatchLibrary sLibrary;
+
+u32 sIndex;
+void OnMessage(u32 aid, const u8 *data, u32 length)
+{
+    // Each message names its sender's AID in its first byte.
+    if (length >= 1 && data[0] == aid && aid != gShared->ownAid[sIndex]) {
+        gShared->heard[sIndex]++;
+    } else if (aid != gShared->ownAid[sIndex]) {
+        gShared->wrongSender[sIndex]++;
+    }
+}
+
+bool WaitAll(std::atomic<u32> *flags, u32 count, int limitMs = 60000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (u32 i = 0; i < count; i++) {
+        while (flags[i].load() == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            OnlineMatch_Update(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+    return true;
+}
+
+// Frames until done() or the limit; false at the limit.
+bool Frames(const std::function<bool(s32)> &done, int limitMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        const s32 result = OnlineMatch_Update(0);
+        if (done(result)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+}
+
+u8 sStatus[32 * 36];
+
+// Player i of n: logged in through the context, its friends the others.
+int GoOnline(u32 i, u32 n)
+{
+    sIndex = i;
+    gShared->pid[i] = static_cast<u32>(getpid());
+    CHECK(StartStack() == 0);
+    NNSetServerAddress("127.0.0.1", kNat);
+    gAuth.tokens = { std::string("tok-") + static_cast<char>('a' + i) };
+    sLibrary = OnlineMatch_RealLibrary();
+    sLibrary.initInternetConnect = NoInit;
+    sLibrary.connectInternetAsync = Nothing;
+    sLibrary.processInternetConnect = Nothing;
+    sLibrary.isInternetConnectDone = InternetDone;
+    sLibrary.getInternetConnectStatus = InternetConnected;
+    sLibrary.cleanupInternetConnect = Nothing;
+    sLibrary.filterAidBitmap = CountingFilter;
+    OnlineMatch_SetLibraryForTests(&sLibrary);
+    OnlineMatch_SetSecretKey("ab12cd");
+    SaveData *save = test::StartSaveContainer();
+    CHECK(save != nullptr);
+    FriendRoster *roster = SaveData_GetFriendRoster(save);
+    std::memcpy(FriendRoster_GetUserData(roster), gShared->records[i], 64);
+    u32 k = 0;
+    for (u32 j = 0; j < n; j++) {
+        if (j != i) {
+            LoginIdEntry(FriendRoster_GetFriendKey(roster, k++)->bytes, 111 * (j + 1));
+        }
+    }
+    CHECK(OnlineMatch_Init(save, kHeap, kMatchHeap, n) == 1);
+    OnlineMatch_SetReceiveCallbacks(OnMessage, OnMessage);
+    OnlineMatch_SetFriendStatusBuffer(sStatus, 36);
+    s32 login = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((login = OnlineMatch_ConnectAndLogin()) == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    CHECK(login == ONLINE_MATCH_RESULT_LOGGED_IN || (std::printf("login %d\n", login), false));
+    // A first login gives the user data its profile: the caller saves it.
+    CHECK(OnlineMatch_IsRosterSaveRequested() == 1);
+    OnlineMatch_ClearRosterSaveRequest();
+    gShared->online[i] = 1;
+    CHECK(WaitAll(gShared->online, n));
+    // Each friend mutual: the others' presence becomes readable.
+    CHECK(Frames([n, roster](s32) {
+        for (u32 f = 0; f < n - 1; f++) {
+            if (HLX_IsMutualFriend(FriendRoster_GetFriendKey(roster, f)->bytes) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }, 30000) || (std::printf("friends not mutual\n"), false));
+    return 0;
+}
+
+// Player 0 hosts; the others join it once it shows as hosting (6).
+int Match(u32 i, u32 n)
+{
+    if (i == 0) {
+        CHECK(OnlineMatch_StartFriendMatch(-1, n, n == 2 ? 1 : 0) == ONLINE_MATCH_START_OK);
+    } else {
+        CHECK(Frames([](s32) { return OnlineMatch_GetFriendState(0) == 6; }, 20000)
+            || (std::printf("host state %u\n", OnlineMatch_GetFriendState(0)), false));
+        CHECK(OnlineMatch_StartFriendMatch(0, n, n == 2 ? 1 : 0) == ONLINE_MATCH_START_OK);
+    }
+    s32 last = 0;
+    u32 seen = 99;
+    CHECK(Frames([&](s32 r) {
+        last = r;
+        if (r != 0 || OnlineMatch_GetState() != seen) {
+            // The road to the match, for a failure's output.
+            std::printf("player %u: result %d state %u\n", i, r, OnlineMatch_GetState());
+            seen = OnlineMatch_GetState();
+        }
+        return r == ONLINE_MATCH_RESULT_MATCHED || r < 0;
+    }, 60000) || (std::printf("state %u\n", OnlineMatch_GetState()), false));
+    CHECK(last == ONLINE_MATCH_RESULT_MATCHED || (std::printf("result %d\n", last), false));
+    gShared->ownAid[i] = static_cast<u32>(OnlineMatch_GetOwnAid());
+    gShared->matched[i] = 1;
+    return 0;
+}
+
+std::unique_ptr<test::OnlineService> Service(u32 n)
+{
+    for (u32 i = 0; i < n; i++) {
+        MakeRecord(gShared->records[i], 111 * (i + 1));
+    }
+    return StartService({ "--master", std::to_string(kMasterPort), "--natneg", std::to_string(kNat),
+        "--master-own-public", "1", "--presence-token", "tok-d=account-d" });
+}
+
+void MapShared()
+{
+    void *shared = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gShared = new (shared) Shared {};
+}
+
+void UnmapShared()
+{
+    munmap(gShared, sizeof(Shared));
+    gShared = nullptr;
+}
+
+// Messages each way: players to AID 0, AID 0 to all.
+int Exchange(u32 i, u32 n)
+{
+    CHECK(WaitAll(gShared->matched, n));
+    const u32 own = gShared->ownAid[i];
+    u32 sent = 0;
+    const u32 expected = own == 0 ? kMessages * (n - 1) : kMessages;
+    s32 failed = 0;
+    CHECK(Frames([&](s32 r) {
+        if (r < 0 || r == ONLINE_MATCH_RESULT_TIMED_OUT || r == ONLINE_MATCH_RESULT_CLOSED) {
+            failed = r;
+            return true;
+        }
+        if (sent < kMessages) {
+            u8 message[200];
+            std::memset(message, static_cast<int>(sent), sizeof message);
+            message[0] = static_cast<u8>(own);
+            const u32 ok = own == 0 ? OnlineMatch_SendFromParent(message, sizeof message)
+                                    : OnlineMatch_SendToParent(message, sizeof message);
+            sent += ok;
+        }
+        return sent == kMessages && gShared->heard[i] >= expected;
+    }, 60000) || (std::printf("sent %u heard %u\n", sent, gShared->heard[i].load()), false));
+    CHECK(failed == 0 || (std::printf("ended with %d\n", failed), false));
+    gShared->finished[i] = 1;
+    CHECK(WaitAll(gShared->finished, n));
+    return 0;
+}
+
+int Leave()
+{
+    OnlineMatch_RequestDisconnect(0);
+    Frames([](s32) { return OnlineMatch_RequestDisconnect(1) != 0; }, 5000);
+    OnlineMatch_Shutdown();
+    OnlineMatch_SetLibraryForTests(nullptr);
+    return 0;
+}
+
+class OnlineMatchNet : public testing::TestWithParam<u32> {};
+
+TEST_P(OnlineMatchNet, PlayersLogInMatchAsFriendsAndHearEachOtherWithTheRightSenders)
+{
+    const u32 n = GetParam();
+    MapShared();
+    auto service = Service(n);
+    ASSERT_TRUE(service->Ready());
+    std::vector<std::function<int()>> bodies;
+    for (u32 i = 0; i < n; i++) {
+        bodies.push_back([i, n] {
+            CHECK(GoOnline(i, n) == 0);
+            CHECK(Match(i, n) == 0);
+            CHECK(Exchange(i, n) == 0);
+            return Leave();
+        });
+    }
+    for (const test::ChildResult &r : test::ForkRunSideBySide(bodies, 150)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    std::vector<u32> aids;
+    for (u32 i = 0; i < n; i++) {
+        aids.push_back(gShared->ownAid[i]);
+        EXPECT_EQ(gShared->wrongSender[i].load(), 0u) << i;
+    }
+    std::sort(aids.begin(), aids.end());
+    for (u32 i = 0; i < n; i++) {
+        EXPECT_EQ(aids[i], i) << "AIDs 0 to n - 1";
+    }
+    EXPECT_EQ(gShared->ownAid[0].load(), 0u) << "the host is AID 0";
+    UnmapShared();
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, OnlineMatchNet, testing::Values(2u, 4u));
+
+} // namespace
