@@ -477,9 +477,17 @@ void StepVoice()
 void SendKeepAlive()
 {
     OnlineMatchContext *c = sContext;
-    const u8 message[ONLINE_MATCH_HEADER_SIZE] = { kKindKeepAlive, static_cast<u8>(c->ownVoice), c->sequence, 0 };
-    Lib().filterAidBitmap(Lib().getConnectedAidBitmap(), message, sizeof message);
+    // The transport reads the bytes until the send ends: they live in the
+    // context, and a send that ends at once clears the flag set before it.
+    c->sendBuffer[0] = kKindKeepAlive;
+    c->sendBuffer[1] = static_cast<u8>(c->ownVoice);
+    c->sendBuffer[2] = c->sequence;
+    c->sendBuffer[3] = 0;
     c->sending = 1;
+    const u32 own = 1u << Lib().getMyAid();
+    if ((Lib().filterAidBitmap(Lib().getConnectedAidBitmap(), c->sendBuffer, ONLINE_MATCH_HEADER_SIZE) & ~own) == 0) {
+        c->sending = 0;
+    }
     std::memset(c->silence, 0, sizeof c->silence);
 }
 
@@ -856,7 +864,11 @@ u32 OnlineMatch_SendToParent(const void *data, u32 length)
     if (!PrepareSend(data, length)) {
         return 0;
     }
-    Lib().filterAidBitmap(1u, c->sendBuffer, ONLINE_MATCH_HEADER_SIZE + length);
+    // Not taken, nothing would ever end the flight: the caller tries again.
+    if ((Lib().filterAidBitmap(1u, c->sendBuffer, ONLINE_MATCH_HEADER_SIZE + length) & 1u) == 0) {
+        c->sending = 0;
+        return 0;
+    }
     return 1;
 }
 

@@ -44,6 +44,8 @@ struct Fake {
     u32 serverModeResult = 1;
     // The AIDs a send reaches (all when ~0).
     u32 takes = ~0u;
+    // Sends that end inside the call, as the transport's do when they fit.
+    bool doneAtOnce = false;
     s32 productId = 0;
     std::string gameName;
     std::string secretKey;
@@ -217,6 +219,9 @@ u32 CanSend(u32)
 u32 Filter(u32 bitmap, const u8 *data, u32 length)
 {
     f.sent.push_back({ bitmap, Bytes(data, data + length) });
+    if (f.doneAtOnce && f.sendDone != nullptr && (bitmap & f.takes & ~(1u << f.myAid)) != 0) {
+        f.sendDone(length, 1);
+    }
     return bitmap & f.takes;
 }
 u32 ReceiveBuffer(u32, u8 *buffer, u32)
@@ -612,6 +617,34 @@ TEST_F(OnlineMatchTest, KeepAlivesGoAfter120IdleFrames)
         OnlineMatch_Update(0);
     }
     EXPECT_EQ(f.sent.size(), 2u);
+}
+
+TEST_F(OnlineMatchTest, ASendThatEndsAtOnceOrIsNotTakenLeavesNothingInFlight)
+{
+    Match(0);
+    f.doneAtOnce = true;
+    for (u32 frame = 0; frame < 121; frame++) {
+        OnlineMatch_Update(0);
+    }
+    ASSERT_EQ(f.sent.size(), 1u) << "a keep-alive";
+    EXPECT_EQ(OnlineMatch_CanSend(), 1u) << "its delivery inside the send ended the flight";
+    EXPECT_EQ(OnlineMatch_SendFromParent("x", 1), 1u);
+    EXPECT_EQ(OnlineMatch_CanSend(), 1u);
+    TearDown();
+    SetUp();
+    Match(1);
+    f.takes = 0;
+    EXPECT_EQ(OnlineMatch_SendToParent("x", 1), 0u) << "AID 0 did not take it";
+    f.takes = ~0u;
+    EXPECT_EQ(OnlineMatch_SendToParent("x", 1), 1u) << "nothing was left in flight";
+    f.takes = 0b10;
+    for (u32 frame = 0; frame < 250; frame++) {
+        OnlineMatch_Update(0);
+    }
+    EXPECT_GE(f.sent.size(), 2u);
+    f.takes = ~0u;
+    f.sendDone(5, 0);
+    EXPECT_EQ(OnlineMatch_CanSend(), 1u) << "a keep-alive nobody took is not in flight";
 }
 
 TEST_F(OnlineMatchTest, ASilentPlayerClosesTheMatchWith23UntilReturnToIdle)

@@ -166,27 +166,31 @@ int GoOnline(u32 i, u32 n)
     return 0;
 }
 
-// Player 0 hosts; the others join it once it shows as hosting (6).
+// Player 0 hosts; the others join it once it shows as hosting (6). A join
+// the host's changing status abandoned (22) is tried again, as the link does.
 int Match(u32 i, u32 n)
 {
-    if (i == 0) {
-        CHECK(OnlineMatch_StartFriendMatch(-1, n, n == 2 ? 1 : 0) == ONLINE_MATCH_START_OK);
-    } else {
-        CHECK(Frames([](s32) { return OnlineMatch_GetFriendState(0) == 6; }, 20000)
-            || (std::printf("host state %u\n", OnlineMatch_GetFriendState(0)), false));
-        CHECK(OnlineMatch_StartFriendMatch(0, n, n == 2 ? 1 : 0) == ONLINE_MATCH_START_OK);
-    }
+    const u32 pair = n == 2 ? 1 : 0;
     s32 last = 0;
-    u32 seen = 99;
-    CHECK(Frames([&](s32 r) {
-        last = r;
-        if (r != 0 || OnlineMatch_GetState() != seen) {
-            // The road to the match, for a failure's output.
-            std::printf("player %u: result %d state %u\n", i, r, OnlineMatch_GetState());
-            seen = OnlineMatch_GetState();
+    for (u32 attempt = 0; attempt < 3 && last != ONLINE_MATCH_RESULT_MATCHED; attempt++) {
+        if (i == 0) {
+            CHECK(OnlineMatch_StartFriendMatch(-1, n, pair) == ONLINE_MATCH_START_OK);
+        } else {
+            CHECK(Frames([](s32) { return OnlineMatch_GetFriendState(0) == 6; }, 20000)
+                || (std::printf("host state %u\n", OnlineMatch_GetFriendState(0)), false));
+            CHECK(OnlineMatch_StartFriendMatch(0, n, pair) == ONLINE_MATCH_START_OK);
         }
-        return r == ONLINE_MATCH_RESULT_MATCHED || r < 0;
-    }, 60000) || (std::printf("state %u\n", OnlineMatch_GetState()), false));
+        u32 seen = 99;
+        CHECK(Frames([&](s32 r) {
+            last = r;
+            if (r != 0 || OnlineMatch_GetState() != seen) {
+                // The road to the match, for a failure's output.
+                std::printf("player %u: result %d state %u\n", i, r, OnlineMatch_GetState());
+                seen = OnlineMatch_GetState();
+            }
+            return r == ONLINE_MATCH_RESULT_MATCHED || r == ONLINE_MATCH_RESULT_ABANDONED || r < 0;
+        }, 60000) || (std::printf("state %u\n", OnlineMatch_GetState()), false));
+    }
     CHECK(last == ONLINE_MATCH_RESULT_MATCHED || (std::printf("result %d\n", last), false));
     gShared->ownAid[i] = static_cast<u32>(OnlineMatch_GetOwnAid());
     gShared->matched[i] = 1;
@@ -238,7 +242,7 @@ int Exchange(u32 i, u32 n)
         }
         return sent == kMessages && gShared->heard[i] >= expected;
     }, 60000) || (std::printf("sent %u heard %u\n", sent, gShared->heard[i].load()), false));
-    CHECK(failed == 0 || (std::printf("ended with %d\n", failed), false));
+    CHECK(failed == 0 || (std::printf("ended with %d after %u keep-alives, heard %u, sent %u\n", failed, sKeepAlives, gShared->heard[i].load(), sent), false));
     gShared->finished[i] = 1;
     CHECK(WaitAll(gShared->finished, n));
     return 0;
