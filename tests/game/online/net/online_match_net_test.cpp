@@ -118,6 +118,9 @@ int GoOnline(u32 i, u32 n)
     sIndex = i;
     gShared->pid[i] = static_cast<u32>(getpid());
     CHECK(StartStack() == 0);
+    // One clock for the silences from the start; the quiet and vanishing
+    // cases move it on faster.
+    HLXi_SetTransportClockForTests(TestClock);
     NNSetServerAddress("127.0.0.1", kNat);
     gAuth.tokens = { std::string("tok-") + static_cast<char>('a' + i) };
     sLibrary = OnlineMatch_RealLibrary();
@@ -176,7 +179,7 @@ int Match(u32 i, u32 n)
         if (i == 0) {
             CHECK(OnlineMatch_StartFriendMatch(-1, n, pair) == ONLINE_MATCH_START_OK);
         } else {
-            CHECK(Frames([](s32) { return OnlineMatch_GetFriendState(0) == 6; }, 20000)
+            CHECK(Frames([](s32) { return OnlineMatch_GetFriendState(0) == 6; }, 30000)
                 || (std::printf("host state %u\n", OnlineMatch_GetFriendState(0)), false));
             CHECK(OnlineMatch_StartFriendMatch(0, n, pair) == ONLINE_MATCH_START_OK);
         }
@@ -291,5 +294,119 @@ TEST_P(OnlineMatchNet, PlayersLogInMatchAsFriendsAndHearEachOtherWithTheRightSen
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, OnlineMatchNet, testing::Values(2u, 4u));
+
+void Pair(std::vector<std::function<int()>> *bodies, const std::function<int(u32)> &after)
+{
+    for (u32 i = 0; i < 2; i++) {
+        bodies->push_back([i, after] {
+            CHECK(GoOnline(i, 2) == 0);
+            CHECK(Match(i, 2) == 0);
+            CHECK(WaitAll(gShared->matched, 2));
+            return after(i);
+        });
+    }
+}
+
+TEST(OnlineMatchNetQuiet, APairWithNothingToSendKeepsItsMatchWithKeepAlives)
+{
+    MapShared();
+    auto service = Service(2);
+    ASSERT_TRUE(service->Ready());
+    std::vector<std::function<int()>> bodies;
+    Pair(&bodies, [](u32 i) {
+        // 25 s of silence clock, 50 ms a frame: past the 10 s time-out twice.
+        const u64 start = TestClock();
+        s32 last = 0;
+        CHECK(Frames([&](s32 r) {
+            last = r;
+            gSkewMs += 47;
+            return r != 0 || TestClock() - start > 25'000;
+        }, 60000));
+        CHECK(last == 0 || (std::printf("player %u ended with %d\n", i, last), false));
+        gShared->keepAlives[i] = sKeepAlives;
+        gShared->finished[i] = 1;
+        CHECK(WaitAll(gShared->finished, 2));
+        return Leave();
+    });
+    for (const test::ChildResult &r : test::ForkRunSideBySide(bodies, 150)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    for (u32 i = 0; i < 2; i++) {
+        EXPECT_GE(gShared->keepAlives[i].load(), 2u) << i;
+    }
+    UnmapShared();
+}
+
+// Player 1 stops answering (stopped, or killed outright) once matched; the
+// host's match ends: 23 after the silence, or 24 through 16 and 17 when the
+// connection's close is seen first.
+struct VanishCase {
+    const char *name;
+    int signal;
+};
+
+class OnlineMatchNetVanish : public testing::TestWithParam<VanishCase> {};
+
+TEST_P(OnlineMatchNetVanish, TheOtherPlayersMatchEnds)
+{
+    const VanishCase c = GetParam();
+    MapShared();
+    auto service = Service(2);
+    ASSERT_TRUE(service->Ready());
+    std::vector<std::function<int()>> bodies;
+    Pair(&bodies, [c](u32 i) {
+        if (i == 1) {
+            // Stays matched, stepping, until the signal comes.
+            Frames([](s32) { return false; }, 60000);
+            return 0;
+        }
+        CHECK(WaitAll(gShared->pid, 2));
+        kill(static_cast<pid_t>(gShared->pid[1].load()), c.signal);
+        const u64 signalled = TestClock();
+        std::vector<u32> states;
+        s32 last = 0;
+        CHECK(Frames([&](s32 r) {
+            last = r;
+            gSkewMs += 47;
+            if (states.empty() || states.back() != OnlineMatch_GetState()) {
+                states.push_back(OnlineMatch_GetState());
+            }
+            return r != 0;
+        }, 60000));
+        std::printf("ended with %d through", last);
+        for (u32 s : states) {
+            std::printf(" %u", s);
+        }
+        std::printf("\n");
+        gShared->endResult[0] = last;
+        // A silence ends the match only once 10 s of it have passed.
+        CHECK(last != ONLINE_MATCH_RESULT_TIMED_OUT || TestClock() - signalled >= 10'000
+            || (std::printf("after %llu ms\n", static_cast<unsigned long long>(TestClock() - signalled)), false));
+        // The result stays until the match is let go.
+        for (u32 k = 0; k < 5; k++) {
+            CHECK(OnlineMatch_Update(0) == last);
+        }
+        CHECK(OnlineMatch_ReturnToIdle() == 1 && OnlineMatch_GetState() == ONLINE_MATCH_IDLE);
+        if (last == ONLINE_MATCH_RESULT_CLOSED) {
+            CHECK(std::find(states.begin(), states.end(), ONLINE_MATCH_CLOSED) != states.end());
+        }
+        kill(static_cast<pid_t>(gShared->pid[1].load()), SIGKILL);
+        return Leave();
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 150);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_FALSE(results[1].exited) << "player 1 was killed: " << results[1].output;
+    const s32 end = gShared->endResult[0];
+    if (c.signal == SIGSTOP) {
+        EXPECT_EQ(end, ONLINE_MATCH_RESULT_TIMED_OUT) << results[0].output;
+    } else {
+        EXPECT_TRUE(end == ONLINE_MATCH_RESULT_TIMED_OUT || end == ONLINE_MATCH_RESULT_CLOSED) << results[0].output;
+    }
+    UnmapShared();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OnlineMatchNetVanish,
+    testing::Values(VanishCase { "stopped", SIGSTOP }, VanishCase { "killed", SIGKILL }),
+    [](const testing::TestParamInfo<VanishCase> &info) { return std::string(info.param.name); });
 
 } // namespace
