@@ -5,6 +5,7 @@
 #include "game/online/online_match_library.h"
 
 #include "game/system/memory/heap.h"
+#include "support/assert_counter.h"
 #include "support/game_heaps.h"
 #include "support/save_fixture.h"
 
@@ -386,7 +387,9 @@ TEST_F(OnlineMatchTest, InitTellsWhoseProfileTheSaveHolds)
         OnlineMatch_Exit();
     }
     EXPECT_EQ(OnlineMatch_Init(nullptr, kHeap, kHeapSize, 2), 1u) << "no save: no profile";
+    test::AssertCounter asserts;
     EXPECT_EQ(OnlineMatch_Init(nullptr, kHeap, kHeapSize, 2), 0xFFFFFFFFu) << "a second context";
+    EXPECT_EQ(asserts.count(), 1);
     OnlineMatch_Exit();
     EXPECT_EQ(OnlineMatch_Init(nullptr, kHeap, 0x7FFFFFFF, 2), 0xFFFFFFFFu) << "a heap too small";
     EXPECT_EQ(OnlineMatch_Exists(), 0u);

@@ -42,6 +42,9 @@ struct Shared {
     std::atomic<s32> endResult[4];
     std::atomic<u32> endState[4];
     std::atomic<u32> go;
+    std::atomic<u32> servicePid;
+    std::atomic<u32> errorState[4];
+    std::atomic<s32> errorClass[4];
     u8 records[4][64];
 };
 Shared *gShared;
@@ -293,7 +296,8 @@ TEST_P(OnlineMatchNet, PlayersLogInMatchAsFriendsAndHearEachOtherWithTheRightSen
     UnmapShared();
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, OnlineMatchNet, testing::Values(2u, 4u));
+INSTANTIATE_TEST_SUITE_P(Players, OnlineMatchNet, testing::Values(2u, 4u),
+    [](const testing::TestParamInfo<u32> &info) { return std::to_string(info.param) + "Players"; });
 
 void Pair(std::vector<std::function<int()>> *bodies, const std::function<int(u32)> &after)
 {
@@ -344,6 +348,11 @@ struct VanishCase {
     const char *name;
     int signal;
 };
+
+void PrintTo(const VanishCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class OnlineMatchNetVanish : public testing::TestWithParam<VanishCase> {};
 
@@ -408,5 +417,85 @@ TEST_P(OnlineMatchNetVanish, TheOtherPlayersMatchEnds)
 INSTANTIATE_TEST_SUITE_P(Signals, OnlineMatchNetVanish,
     testing::Values(VanishCase { "stopped", SIGSTOP }, VanishCase { "killed", SIGKILL }),
     [](const testing::TestParamInfo<VanishCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Two players who entered the same lobby key find each other through the
+// master's filter and carry messages as any match does.
+TEST(OnlineMatchNetLobby, PlayersOfOneLobbyKeyMatchAndHearEachOther)
+{
+    MapShared();
+    auto service = Service(2);
+    ASSERT_TRUE(service->Ready());
+    std::vector<std::function<int()>> bodies;
+    for (u32 i = 0; i < 2; i++) {
+        bodies.push_back([i] {
+            CHECK(GoOnline(i, 2) == 0);
+            CHECK(OnlineMatch_StartLobbyMatch("value", 2, 0, 20) == 1);
+            s32 last = 0;
+            CHECK(Frames([&](s32 r) {
+                last = r;
+                return r == ONLINE_MATCH_RESULT_MATCHED || r < 0;
+            }, 60000) || (std::printf("player %u: state %u\n", i, OnlineMatch_GetState()), false));
+            CHECK(last == ONLINE_MATCH_RESULT_MATCHED || (std::printf("result %d\n", last), false));
+            gShared->ownAid[i] = static_cast<u32>(OnlineMatch_GetOwnAid());
+            gShared->matched[i] = 1;
+            CHECK(Exchange(i, 2) == 0);
+            return Leave();
+        });
+    }
+    for (const test::ChildResult &r : test::ForkRunSideBySide(bodies, 150)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    EXPECT_EQ(gShared->ownAid[0] + gShared->ownAid[1], 1u) << "AIDs 0 and 1";
+    UnmapShared();
+}
+
+} // namespace
+
+namespace {
+
+// The service going away in a match ends it for both with an error: a
+// negative result, the error states and a class the error screen shows.
+TEST(OnlineMatchNetService, TheServiceVanishingInAMatchGivesTheErrorResult)
+{
+    MapShared();
+    auto service = Service(2);
+    ASSERT_TRUE(service->Ready());
+    gShared->servicePid = static_cast<u32>(service->Pid());
+    std::vector<std::function<int()>> bodies;
+    Pair(&bodies, [](u32 i) {
+        if (i == 0) {
+            kill(static_cast<pid_t>(gShared->servicePid.load()), SIGKILL);
+        }
+        s32 last = 0;
+        CHECK(Frames([&](s32 r) {
+            last = r;
+            return r < 0;
+        }, 90000) || (std::printf("player %u: state %u\n", i, OnlineMatch_GetState()), false));
+        gShared->endResult[i] = last;
+        gShared->errorState[i] = OnlineMatch_GetState();
+        s32 code = 0;
+        u32 type = 0;
+        HLX_GetLastError(&code, &type);
+        gShared->errorClass[i] = OnlineMatch_ClassifyError(-last, static_cast<s32>(type));
+        OnlineMatch_Shutdown();
+        OnlineMatch_SetLibraryForTests(nullptr);
+        return 0;
+    });
+    for (const test::ChildResult &r : test::ForkRunSideBySide(bodies, 150)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    for (u32 i = 0; i < 2; i++) {
+        EXPECT_LT(gShared->endResult[i].load(), 0) << i;
+        const u32 state = gShared->errorState[i];
+        EXPECT_TRUE(state == ONLINE_MATCH_FAILED || state == ONLINE_MATCH_NETWORK_ERROR) << i << ": " << state;
+        EXPECT_GE(gShared->errorClass[i].load(), 0) << i;
+        EXPECT_LE(gShared->errorClass[i].load(), 15) << i;
+    }
+    UnmapShared();
+}
 
 } // namespace
