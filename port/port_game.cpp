@@ -69,6 +69,7 @@
 #include "game/online/facility_room/battle_room_app.h"
 #include "game/online/gift/gift_reception.h"
 #include "game/online/online_club_apps.h"
+#include "game/online/online_voice_chat.h"
 #include "game/online/roster/friend_roster_app.h"
 #include "game/link/comm_system.h"
 #include "game/online_club/online_club_session.h"
@@ -676,6 +677,7 @@ void Port_OpenDoors()
     FriendRosterApp_RegisterFieldCalls(&kFriendRosterFieldCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
+    OnlineVoice_SetServices({ nullptr, nullptr, [] { return Comm_IsGroupService(CommState_GetServiceType()); } });
     GDS_SetLocator(PortOnlineLocator_Get());
     PortTradeExchange_Configure(SIM_GetOptions());
     PortLobby_Configure(SIM_GetOptions());

@@ -2,10 +2,12 @@
 // The debug panel's anybody match for two: logs in to presence as the login
 // check does, lists the host on the master service, looks for anybody of
 // the same group size and reserves a place with the first host found (or
-// lets one reserve with it), routes to it and connects, then holds the
-// connection a while and cancels. Its line tells who was listed, who
-// connected and the state held (the finder a member in 1, the one found
-// the group's server in 16 or on).
+// lets one reserve with it), routes to it and connects. Once the group
+// completes, each side sends 64 KB to the other over the reliable transport
+// and they close. Its first line tells who was listed, who connected and
+// the state held (the finder a member in 1, the one found the group's
+// server in 16 or on); its second the own and the other's AID and the bytes
+// sent and received.
 // Starts the socket layer and blocks.
 #include "port/port_login_check.h"
 #include "zul/types.h"

@@ -1247,6 +1247,11 @@ u32 CommService_IsMixable(u32 service)
     return service == 7 || service == 9 || service == 13 || service == 18 || service == 26 ? 1 : 0;
 }
 
+u32 Comm_IsGroupService(u32 service)
+{
+    return service == 29 || service == 33 || service == 35 ? 1 : 0;
+}
+
 u32 CommService_NeedsMpTuning(u32 service)
 {
     return (service >= 1 && service <= 5) || service == 8 ? 1 : 0;
@@ -1378,11 +1383,6 @@ void Comm_SetOnlineTransferModeEx(u32 value)
     if (IsOnline()) {
         OnlineRelay_SetFlowFlag(value == 0 ? 1 : 0);
     }
-}
-
-u32 Comm_IsGroupService(u32 service)
-{
-    return service == 29 || service == 33 || service == 35 ? 1 : 0;
 }
 
 u32 Comm_IsFriendsOnlyService(u32 service)

@@ -19,7 +19,7 @@
 //
 // Main thread only; the library's callbacks run inside its step, called
 // from OnlineMatch_ConnectAndLogin and OnlineMatch_Update.
-// Sources: online_match.cpp, online_match_library.cpp, online_voice_standin.cpp.
+// Sources: online_match.cpp, online_match_library.cpp.
 #include "game/online/online_error_class.h"
 #include "zul/types.h"
 

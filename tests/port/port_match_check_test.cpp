@@ -2,7 +2,8 @@
 // (ports 44210-44213: presence, authentication, its SSL front, master): two
 // programs log in, list themselves, reserve with each other and connect,
 // and the Online window of the one that found the other shows it listed,
-// connected and held in state 1.
+// connected and held in state 1; once the group completes, each sends 64 KB
+// to the other and the window shows both AIDs and the bytes received.
 #include "port/port_match_check.h"
 
 #include "online_console.h"
@@ -55,12 +56,16 @@ TEST(PortMatchCheck, TwoProgramsListAndReserveEachOther)
         std::printf("peer: %s\n", line.c_str());
         std::fflush(stdout);
         return line.find("connected by profile ") != std::string::npos
-            && line.find("held in state 16") != std::string::npos;
+            && line.find("held in state 16") != std::string::npos
+            && line.find("\nGroup complete as AID 0: 65536 bytes sent to AID 1, 65536 received intact")
+            != std::string::npos;
     }, [] {
         std::string line = MatchAs(333, nullptr);
         std::printf("line: %s\n", line.c_str());
         const size_t at = line.find("listed profile ");
-        if (at == std::string::npos || line.find(", connected to it, held in state 1") == std::string::npos) {
+        if (at == std::string::npos || line.find(", connected to it, held in state 1") == std::string::npos
+            || line.find("\nGroup complete as AID 1: 65536 bytes sent to AID 0, 65536 received intact")
+                == std::string::npos) {
             return false;
         }
         // Profiles are numbered in login order, which the two programs race.

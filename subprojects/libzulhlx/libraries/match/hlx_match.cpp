@@ -678,6 +678,22 @@ u32 HLXi_RestartMatch(u32 kind)
     return m->type == HLX_MATCH_FRIENDS ? HLXi_PickNextFriend(0, 0, 0) : HLXi_UpdateServerList(0);
 }
 
+namespace {
+
+// With no hosts left, a newcomer still being connected belongs to the group
+// that is gone: left open, it would stay connected to a player who searches
+// again or joins another server. False when the match ended meanwhile.
+bool DropStrayConnections()
+{
+    HlxMatchControl *m = sMatch;
+    if (m->socketRef != nullptr && *m->socketRef != nullptr && gt2CountConnections(*m->socketRef) != 0) {
+        HLXi_CloseAllMatchHosts();
+    }
+    return sMatch == m;
+}
+
+} // namespace
+
 u32 HLXi_DissolveAndRestart()
 {
     HlxMatchControl *m = sMatch;
@@ -690,6 +706,9 @@ u32 HLXi_DissolveAndRestart()
 
 u32 HLXi_MoveToNextServer()
 {
+    if (!DropStrayConnections()) {
+        return 0;
+    }
     HlxMatchControl *m = sMatch;
     m->reservationLocked = 0;
     m->reservationHolder = 0;
@@ -1174,6 +1193,9 @@ u32 HLX_OnHostClosed(u32 errorClass, s32 code, u32)
         m->natInfo.cookie = 0;
     }
     if (m->hostCount == 0) {
+        if (m->type != HLX_MATCH_CLIENT && !DropStrayConnections()) {
+            return 1;
+        }
         if (m->type == HLX_MATCH_CLIENT) {
             HLXi_RaiseMatchError(6, -80430);
         } else if (m->nextServerProfileId != 0) {

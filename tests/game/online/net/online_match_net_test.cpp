@@ -71,6 +71,22 @@ u32 CountingFilter(u32 bitmap, const u8 *data, u32 length)
 
 OnlineMatchLibrary sLibrary;
 
+// A group service, so that no voice chat starts: its microphone and stream
+// need the sound driver, which these processes do without.
+u32 GroupServiceType()
+{
+    return 29;
+}
+u32 Yes(u32)
+{
+    return 1;
+}
+u32 No(u32)
+{
+    return 0;
+}
+const OnlineMatchLinkOps kLink { nullptr, nullptr, GroupServiceType, Yes, No };
+
 u32 sIndex;
 void OnMessage(u32 aid, const u8 *data, u32 length)
 {
@@ -135,6 +151,7 @@ int GoOnline(u32 i, u32 n)
     sLibrary.cleanupInternetConnect = Nothing;
     sLibrary.filterAidBitmap = CountingFilter;
     OnlineMatch_SetLibraryForTests(&sLibrary);
+    OnlineMatch_RegisterLink(&kLink);
     OnlineMatch_SetSecretKey("ab12cd");
     SaveData *save = test::StartSaveContainer();
     CHECK(save != nullptr);

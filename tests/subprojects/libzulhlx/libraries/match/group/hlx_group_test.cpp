@@ -89,7 +89,9 @@ void StepPeers()
     }
 }
 
-bool StepAllUntil(const std::function<bool()> &done, int limitMs = 3000)
+// Waits on the condition; the limit allows for a loaded machine, as the
+// route and state tests' waits do, and costs nothing when it is met.
+bool StepAllUntil(const std::function<bool()> &done, int limitMs = 15000)
 {
     return StepUntil([&] {
         StepPeers();

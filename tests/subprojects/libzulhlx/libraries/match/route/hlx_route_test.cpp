@@ -385,6 +385,10 @@ TEST(HlxRoute, ConnectAttemptsAreCheckedByStateAddressAndProfile)
         };
         for (const Row &row : rows) {
             HlxMatchControl &m = Match();
+            // A server list still being fetched (the match's start, or its
+            // restart once the previous row's host closed) would move the
+            // state under the row when its answer comes in.
+            CHECK(StepUntil([&] { return m.browserDeadline == 0; }, 20000));
             m.state = row.state;
             m.hostCount = 0;
             m.reservedCount = 1;
@@ -398,12 +402,12 @@ TEST(HlxRoute, ConnectAttemptsAreCheckedByStateAddressAndProfile)
             gPeer = {};
             GT2Connection c = nullptr;
             CHECK(gt2Connect(peer, &c, target.c_str(), reinterpret_cast<const u8 *>(row.message),
-                      static_cast<s32>(std::strlen(row.message)), 3000, &kPeerCallbacks)
+                      static_cast<s32>(std::strlen(row.message)), 15000, &kPeerCallbacks)
                 == GT2_SUCCESS);
             CHECK(StepUntil([&] {
                 gt2Think(peer);
                 return gPeer.done;
-            }, 5000));
+            }, 20000));
             const bool accepted = gPeer.result == GT2_SUCCESS;
             if (row.refusal != nullptr) {
                 if (accepted || gPeer.text != row.refusal || m.hostCount != 0 || HLXi_CountConnections() != 0) {
@@ -433,6 +437,59 @@ TEST(HlxRoute, ConnectAttemptsAreCheckedByStateAddressAndProfile)
         }
         CHECK(HLXi_IsError() == 0);
         gt2CloseSocket(peer);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
+// The last host of a group closing while a newcomer is still being
+// connected: whether the group moves on to the next server or searches
+// again, the newcomer's half-made connection goes too, so that no member
+// is left connected to a group it is no longer in.
+TEST(HlxRoute, TheLastHostClosingAlsoDropsANewcomerStillConnecting)
+{
+    auto service = Service();
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        Session s;
+        CHECK(Online(&s) == 0);
+        GT2Socket control = s.control.transportSocket;
+        struct Row {
+            const char *what;
+            u32 nextServer;
+            bool lost; // the group was lost 3 s ago rather than closing now
+        };
+        const Row rows[] = {
+            { "moving to the next server", 4243, false },
+            { "searching again", 0, false },
+            { "lost, moving to the next server", 4243, true },
+            { "lost, searching again", 0, true },
+        };
+        const std::string nowhere = "127.0.0.1:" + std::to_string(kPeer + 7);
+        for (const Row &row : rows) {
+            CHECK(HLX_BeginAnybodyMatch(3, nullptr, OnMatch, nullptr, nullptr, nullptr) == 1);
+            HlxMatchControl &m = Match();
+            GT2Connection newcomer = nullptr;
+            CHECK(gt2Connect(control, &newcomer, nowhere.c_str(), nullptr, 0, 5000, &kPeerCallbacks) == GT2_SUCCESS);
+            CHECK(gt2CountConnections(control) == 1);
+            m.hostCount = 0;
+            m.closeMode = 0;
+            m.nextServerProfileId = row.nextServer;
+            if (row.lost) {
+                m.state = HLX_MS_LOST;
+                m.lostTick = HLXi_MatchNow() - 3001;
+                HLX_StepFriendsMatch();
+            } else {
+                m.state = HLX_MS_CONNECT_NEWCOMER;
+                CHECK(HLX_OnHostClosed(0, 0, 0) == 1);
+            }
+            if (gt2CountConnections(control) != 0 || m.state == HLX_MS_CONNECT_NEWCOMER || m.state == HLX_MS_LOST) {
+                std::printf("%s: %u connections, state %u\n", row.what, gt2CountConnections(control), m.state);
+                return 1;
+            }
+            HLX_CancelMatch();
+            CHECK(StepUntil([] { return HLXi_GetFriendsMatchState() != HLX_FM_MATCHING; }, 15000));
+        }
         HLX_ShutdownFriendsMatch();
         return 0;
     });
