@@ -15,7 +15,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound.h"
@@ -861,12 +861,12 @@ bool IsLobby()
 
 void InstallRelayReceivers()
 {
-    OnlineMatch_SetReceivers(CommSys_OnParentFrameReceived, CommSys_OnChildFrameReceived);
+    OnlineRelay_SetReceivers(CommSys_OnParentFrameReceived, CommSys_OnChildFrameReceived);
 }
 
 void InstallPeerReceivers()
 {
-    OnlineMatch_SetReceivers(CommSys_OnPeerFrameReceived, CommSys_OnPeerFrameReceived);
+    OnlineRelay_SetReceivers(CommSys_OnPeerFrameReceived, CommSys_OnPeerFrameReceived);
 }
 
 bool ErrorCheck()
@@ -880,7 +880,7 @@ void StepOnlineStart(bool lobby)
         return;
     }
     const u32 heapSize = lobby ? COMM_ONLINE_HEAP_LOBBY : COMM_ONLINE_HEAP_CLUB;
-    const u32 matchSize = lobby ? ONLINE_MATCH_SIZE_LOBBY : ONLINE_MATCH_SIZE_CLUB;
+    const u32 matchSize = lobby ? ONLINE_RELAY_SIZE_LOBBY : ONLINE_RELAY_SIZE_CLUB;
     if (!Heap_Exists(COMM_ONLINE_HEAP_ID)
         && Heap_CreateAtEnd(HEAP_ID_APPLICATION, COMM_ONLINE_HEAP_ID, heapSize) == 0) {
         Set(CommStateId::OnlineError, 0);
@@ -888,15 +888,15 @@ void StepOnlineStart(bool lobby)
     }
     InitParent(sContext->firstStart, 1, 512, 1);
     sContext->firstStart = 0;
-    if (OnlineMatch_Exists() == 0
-        && OnlineMatch_Create(COMM_ONLINE_HEAP_ID, matchSize, Comm_GetMaxPlayers(sContext->serviceType)) == 0) {
+    if (OnlineRelay_Exists() == 0
+        && OnlineRelay_Create(COMM_ONLINE_HEAP_ID, matchSize, Comm_GetMaxPlayers(sContext->serviceType)) == 0) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    OnlineMatch_SetFatalErrorFn(Comm_HaltOnOnlineError);
+    OnlineRelay_SetFatalErrorFn(Comm_HaltOnOnlineError);
     Comm_RequestRelayMode();
     if (lobby) {
-        OnlineMatch_SetVoiceChat(0);
+        OnlineRelay_SetVoiceChat(0);
         Comm_SetOnlineTransferMode(0);
     }
     Set(CommStateId::OnlineLogin, COMM_ONLINE_LOGIN_FRAMES);
@@ -911,9 +911,9 @@ u32 OwnProfile()
 
 void StepOnlineLogin()
 {
-    const s32 result = OnlineMatch_LoginStep(OwnProfile());
+    const s32 result = OnlineRelay_LoginStep(OwnProfile());
     CountDown();
-    if (result == ONLINE_STEP_LOGGED_IN) {
+    if (result == ONLINE_RELAY_STEP_LOGGED_IN) {
         if (!IsLobby()) {
             Set(CommStateId::MatchStart, 0);
             return;
@@ -929,60 +929,60 @@ void StepOnlineLogin()
         Set(CommStateId::LobbyWait, sContext->timer);
         return;
     }
-    if (result != ONLINE_STEP_NONE || sContext->timer <= 0) {
+    if (result != ONLINE_RELAY_STEP_NONE || sContext->timer <= 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
 
 bool OnlineFailure(s32 error)
 {
-    return error < 0 || error == ONLINE_STEP_FAILURE;
+    return error < 0 || error == ONLINE_RELAY_STEP_FAILURE;
 }
 
 void StepMatchStart()
 {
     InstallRelayReceivers();
-    const s32 started = OnlineMatch_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), 0);
+    const s32 started = OnlineRelay_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), 0);
     if (started == 1) {
         sContext->onlineRestart = 0;
         Comm_ResetTransfer();
         Set(CommStateId::Matching, 0);
-    } else if (started == ONLINE_START_BUSY) {
+    } else if (started == ONLINE_RELAY_START_BUSY) {
         return;
-    } else if (started == ONLINE_START_FAILED) {
+    } else if (started == ONLINE_RELAY_START_FAILED) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    if (OnlineFailure(OnlineMatch_PollError())) {
+    if (OnlineFailure(OnlineRelay_PollError())) {
         Set(CommStateId::OnlineError, 0);
     }
 }
 
 void StepMatching()
 {
-    const s32 result = OnlineMatch_Step();
+    const s32 result = OnlineRelay_Step();
     if (result < 0) {
         Set(CommStateId::OnlineError, 0);
-    } else if (result == ONLINE_STEP_MATCHED) {
+    } else if (result == ONLINE_RELAY_STEP_MATCHED) {
         Set(CommStateId::Matched, 0);
-    } else if (result == ONLINE_STEP_MATCH_OVER || result == ONLINE_STEP_ENDED) {
+    } else if (result == ONLINE_RELAY_STEP_MATCH_OVER || result == ONLINE_RELAY_STEP_ENDED) {
         Set(CommStateId::MatchEnded, 0);
-    } else if (result == ONLINE_STEP_CANCELLED || (result >= 10 && result <= 19)) {
+    } else if (result == ONLINE_RELAY_STEP_CANCELLED || (result >= 10 && result <= 19)) {
         Set(CommStateId::MatchClosed, 0);
     }
 }
 
 void StepMatchWithPartner()
 {
-    if (OnlineMatch_StepWithCancel() < 0) {
+    if (OnlineRelay_StepWithCancel() < 0) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    const s32 started = OnlineMatch_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), sContext->onlinePartner);
+    const s32 started = OnlineRelay_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), sContext->onlinePartner);
     if (started == 1) {
         Comm_ResetTransfer();
         Set(CommStateId::Matching, 0);
-    } else if (started == ONLINE_START_FAILED) {
+    } else if (started == ONLINE_RELAY_START_FAILED) {
         Set(CommStateId::OnlineError, 0);
     }
 }
@@ -990,14 +990,14 @@ void StepMatchWithPartner()
 void StepMatched()
 {
     Comm_SetOnlineMatched(1);
-    const s32 result = OnlineMatch_Step();
+    const s32 result = OnlineRelay_Step();
     if (result >= 10 && result <= 19) {
         Set(CommStateId::MatchClosed, 0);
     } else if (result < 0) {
         Set(CommStateId::OnlineError, 0);
-    } else if (result == ONLINE_STEP_CLOSING) {
+    } else if (result == ONLINE_RELAY_STEP_CLOSING) {
         Set(CommStateId::MatchClosing, 0);
-    } else if (result == ONLINE_STEP_MATCH_OVER || result == ONLINE_STEP_ENDED) {
+    } else if (result == ONLINE_RELAY_STEP_MATCH_OVER || result == ONLINE_RELAY_STEP_ENDED) {
         Set(ErrorCheck() ? CommStateId::OnlineError : CommStateId::MatchEnded, 0);
     }
     if (sContext->state == CommStateId::Matched && ErrorCheck()
@@ -1009,12 +1009,12 @@ void StepMatched()
 void StepMatchRestart()
 {
     Comm_SetOnlineMatched(0);
-    if (OnlineMatch_LeaveMatch(sContext->onlineRole) != 0 && OnlineMatch_IsIdle() != 0) {
+    if (OnlineRelay_LeaveMatch(sContext->onlineRole) != 0 && OnlineRelay_IsIdle() != 0) {
         CommInfo_Delete();
         Set(CommStateId::MatchStart, 0);
         return;
     }
-    if (OnlineMatch_Step() < 0) {
+    if (OnlineRelay_Step() < 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
@@ -1022,11 +1022,11 @@ void StepMatchRestart()
 void StepEndMatch()
 {
     Comm_SetOnlineMatched(0);
-    if (OnlineMatch_LeaveMatch(0) != 0) {
-        OnlineMatch_ReturnToIdle();
+    if (OnlineRelay_LeaveMatch(0) != 0) {
+        OnlineRelay_ReturnToIdle();
         Set(CommStateId::EndWait, 0);
     }
-    if (OnlineMatch_Exists() != 0 && OnlineMatch_Step() < 0) {
+    if (OnlineRelay_Exists() != 0 && OnlineRelay_Step() < 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
@@ -1045,9 +1045,9 @@ bool AnswerLobbyResult(s32 result)
         Set(CommStateId::MatchClosed, 0);
     } else if (result < 0) {
         Set(CommStateId::OnlineError, 0);
-    } else if (result == ONLINE_STEP_CLOSING) {
+    } else if (result == ONLINE_RELAY_STEP_CLOSING) {
         Set(CommStateId::LobbyClosing, 0);
-    } else if (result == ONLINE_STEP_ENDED) {
+    } else if (result == ONLINE_RELAY_STEP_ENDED) {
         Set(ErrorCheck() ? CommStateId::OnlineError : CommStateId::MatchEnded, 0);
     } else if (ErrorCheck() && Comm_GetConnectedCount() != sContext->recordedPlayers) {
         Set(CommStateId::OnlineError, 0);
@@ -1060,7 +1060,7 @@ bool AnswerLobbyResult(s32 result)
 
 bool LobbyStep()
 {
-    return AnswerLobbyResult(OnlineMatch_Step());
+    return AnswerLobbyResult(OnlineRelay_Step());
 }
 
 void StepLobbyWait()
@@ -1080,7 +1080,7 @@ void StepLobbyWait()
 void LeaveRoomTo(CommStateId next)
 {
     LobbyClient_LeaveRoom();
-    OnlineMatch_LeaveMatch(0);
+    OnlineRelay_LeaveMatch(0);
     Set(next, 0);
 }
 
@@ -1090,16 +1090,16 @@ void StepRoomJoin()
         LeaveRoomTo(CommStateId::RoomLeave);
         return;
     }
-    const s32 result = OnlineMatch_Step();
-    if (result < ONLINE_STEP_MATCHED) {
-        if (result != ONLINE_STEP_NONE) {
+    const s32 result = OnlineRelay_Step();
+    if (result < ONLINE_RELAY_STEP_MATCHED) {
+        if (result != ONLINE_RELAY_STEP_NONE) {
             AnswerLobbyResult(result);
         } else {
             StepLobbyCheck();
         }
         return;
     }
-    if (result == ONLINE_STEP_MATCHED) {
+    if (result == ONLINE_RELAY_STEP_MATCHED) {
         Set(CommStateId::RoomWait, 0);
     } else {
         LeaveRoomTo(CommStateId::LobbyReady);
@@ -1115,11 +1115,11 @@ void StepRoomWait()
 
 void StepRoomLeave()
 {
-    if (OnlineMatch_StepWithCancel() < 0) {
+    if (OnlineRelay_StepWithCancel() < 0) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    if (LobbyRooms_IsSound() != 0 && OnlineMatch_LeaveMatch(0) != 0 && OnlineMatch_IsIdle() != 0) {
+    if (LobbyRooms_IsSound() != 0 && OnlineRelay_LeaveMatch(0) != 0 && OnlineRelay_IsIdle() != 0) {
         Comm_ResetTransfer();
         Comm_SetOnlineTransferMode(0);
         Set(CommStateId::LobbyReady, 0);
@@ -1128,7 +1128,7 @@ void StepRoomLeave()
 
 void StepLobbyLeaveWait()
 {
-    OnlineMatch_Step();
+    OnlineRelay_Step();
     StepLobbyCheck();
     if (LobbyRooms_IsLoggedOut() != 0 && LobbyClient_GetState() != LOBBY_CLIENT_SHUT_DOWN) {
         System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
@@ -1164,7 +1164,7 @@ void StepOnline()
         break;
     case CommStateId::MatchClosing:
     case CommStateId::LobbyClosing:
-        if (OnlineMatch_Step() < 0) {
+        if (OnlineRelay_Step() < 0) {
             Set(CommStateId::OnlineError, 0);
         } else if (sContext->state == CommStateId::LobbyClosing) {
             StepLobbyCheck();
@@ -1334,7 +1334,7 @@ void CommState_Destroy()
     }
     WirelessIcon_Destroy();
     CommWireless_StopDriver();
-    OnlineMatch_Destroy();
+    OnlineRelay_Destroy();
     if (IsOnline(sContext->serviceType)) {
         LobbyRooms_Reset();
     }

@@ -7,7 +7,7 @@
 #include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -479,7 +479,7 @@ void PrepareOwnFrameOnline()
     if (peer) {
         // Counted before the hand-over: the own copy comes back inside it.
         CountSentToPlayers();
-        if (OnlineMatch_SendToPeers(frame, size) == 0) {
+        if (OnlineRelay_SendToPeers(frame, size) == 0) {
             for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
                 if (CommSys_IsPlayerConnected(id) != 0) {
                     s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
@@ -491,7 +491,7 @@ void PrepareOwnFrameOnline()
         return;
     }
     s.ownInFlight.fetch_add(1, std::memory_order_acq_rel);
-    if (OnlineMatch_SendToHost(frame, size) == 0) {
+    if (OnlineRelay_SendToHost(frame, size) == 0) {
         s.ownInFlight.fetch_sub(1, std::memory_order_acq_rel);
         return;
     }
@@ -509,7 +509,7 @@ void PrepareParentFrameOnline()
         return;
     }
     u8 *frame = s.parentFrames[0];
-    s.frames.connected = static_cast<u16>(OnlineMatch_GetConnectedAidBitmap());
+    s.frames.connected = static_cast<u16>(OnlineRelay_GetConnectedAidBitmap());
     if (sParentSendState.load(std::memory_order_acquire) == kSendIdle) {
         u32 carries = 1;
         if (IsRelay()) {
@@ -526,7 +526,7 @@ void PrepareParentFrameOnline()
         return;
     }
     CountSentToPlayers();
-    if (OnlineMatch_SendToAll(frame, COMM_PARENT_FRAME_SIZE) == 0) {
+    if (OnlineRelay_SendToAll(frame, COMM_PARENT_FRAME_SIZE) == 0) {
         for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
             if (CommSys_IsPlayerConnected(id) != 0) {
                 s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
@@ -1127,7 +1127,7 @@ u32 CommSys_GetCurrentNetId()
         return 0;
     }
     if (IsOnline()) {
-        return OnlineMatch_GetOwnAid();
+        return OnlineRelay_GetOwnAid();
     }
     return CommWireless_GetOwnAid();
 }
@@ -1138,7 +1138,7 @@ u32 CommSys_IsPlayerConnected(u32 netId)
         return 0;
     }
     if (IsOnline()) {
-        return sSystem->onlineMatched != 0 ? (OnlineMatch_GetConnectedAidBitmap() >> netId) & 1 : 0;
+        return sSystem->onlineMatched != 0 ? (OnlineRelay_GetConnectedAidBitmap() >> netId) & 1 : 0;
     }
     if (CommWireless_Exists() == 0 || LayerConnected() == 0) {
         return 0;
@@ -1381,8 +1381,13 @@ void Comm_SetOnlineTransferModeEx(u32 value)
 {
     Comm_SetOnlineTransferMode(value);
     if (IsOnline()) {
-        OnlineMatch_SetFlowFlag(value == 0 ? 1 : 0);
+        OnlineRelay_SetFlowFlag(value == 0 ? 1 : 0);
     }
+}
+
+u32 Comm_IsFriendsOnlyService(u32 service)
+{
+    return (service >= 19 && service <= 23) || service == 34 ? 1 : 0;
 }
 
 u32 Comm_GetOnlineTransferMode()
@@ -1399,7 +1404,7 @@ void Comm_SetSendInterval(u32 frames)
 
 u32 Comm_IsVoiceChatOn()
 {
-    return IsOnline() && OnlineMatch_GetVoiceChat() == 1 ? 1 : 0;
+    return IsOnline() && OnlineRelay_GetVoiceChat() == 1 ? 1 : 0;
 }
 
 void CommSys_SetServiceType(u32 service)

@@ -96,6 +96,8 @@ u32 Comm_GetFrameSlotSize(u32 service);
 u32 CommService_IsMixable(u32 service);
 // The online group services (29, 33, 35), whose voice chat adds peers.
 u32 Comm_IsGroupService(u32 service);
+// The online services that admit only the player's friends (19-23, 34).
+u32 Comm_IsFriendsOnlyService(u32 service);
 u32 CommService_NeedsMpTuning(u32 service);
 
 // Transfer mode: 0 parent, 1 relay; a pending change does not count yet.

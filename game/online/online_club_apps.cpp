@@ -17,8 +17,6 @@ u32 sMatchingRuns = 0;
 u32 sRoomRuns = 0;
 u32 sLastKind = 0;
 std::vector<u8> sRoomKinds;
-u8 sStatus[36];
-bool sStatusSet = false;
 OnlineClubMatchingHoldFn sHold = nullptr;
 const ProcessTemplate *sApplication = nullptr;
 // Choices set by a test; the application runs otherwise.
@@ -133,21 +131,6 @@ u32 OnlineClubMatching_GetLastKind()
 const std::vector<u8> &OnlineClubRoom_GetKinds()
 {
     return sRoomKinds;
-}
-
-u32 OnlineFriends_SetStatusData(const void *data, u32 size)
-{
-    if (data == nullptr || size != sizeof sStatus) {
-        return 0;
-    }
-    std::memcpy(sStatus, data, sizeof sStatus);
-    sStatusSet = true;
-    return 1;
-}
-
-const u8 *OnlineFriends_GetStatusData()
-{
-    return sStatusSet ? sStatus : nullptr;
 }
 
 namespace {

@@ -9,8 +9,8 @@
 // registered. Tests of the activities after the room may queue room
 // answers with OnlineClubRoom_SetStandInAnswers: while any is queued the
 // room takes one and closes at once instead of gathering.
-// Also the friends service's presence data and the online library's
-// preparation before a reset, as far as the club uses them.
+// Also the online library's preparation before a reset, as far as the
+// club uses it.
 //
 // Sources: online_club_apps.cpp.
 #include "game/system/memory/process.h"
@@ -70,11 +70,6 @@ const std::vector<u8> &OnlineClubRoom_GetKinds();
 // Every room run records itself and its activity here; true when an answer
 // was queued (then taken).
 bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer);
-
-// The own presence record the friends see; 1 when published.
-u32 OnlineFriends_SetStatusData(const void *data, u32 size);
-// The last published bytes (36), or null.
-const u8 *OnlineFriends_GetStatusData();
 
 // The library's preparation before a reset: the wireless driver started
 // (through the registered start; none registered: left out), the system

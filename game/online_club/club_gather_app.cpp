@@ -69,7 +69,7 @@ u8 *StatusTable()
 
 void PublishOwn(const u8 *record)
 {
-    OnlineFriends_SetStatusData(record, CLUB_STATUS_RECORD_SIZE);
+    OnlineMatch_SetOwnStatus(record, CLUB_STATUS_RECORD_SIZE);
 }
 
 void StartVoice()

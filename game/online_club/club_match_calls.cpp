@@ -48,30 +48,32 @@ void SetServiceClub()
 
 void SetOwnStatus(const void *record, u32 size)
 {
-    OnlineFriends_SetStatusData(record, size);
+    OnlineMatch_SetOwnStatus(record, size);
 }
-
-// The friends' records: the glue writes them into the table it is given;
-// until it takes the table they stay as the link layer zeroed them.
-void SetFriendStatusBuffer(void *, u32) {}
 
 s32 GetPartnerIndex()
 {
-    return -1;
+    return static_cast<s32>(OnlineMatch_GetPartnerIndex());
 }
 
-u32 NoRosterSave()
+u32 FriendState(u32 rosterIndex)
 {
-    return 0;
+    return OnlineMatch_GetFriendState(rosterIndex);
 }
 
-void ClearRosterSave() {}
+// The club's filter takes roster slots; the glue hands friend indexes,
+// -1 for none.
+u32 (*sFriendFilter)(u32) = nullptr;
 
-void SetFriendFilter(u32 (*)(u32)) {}
-
-u32 NoFriendState(u32)
+u32 FilterFriend(s32 friendIndex)
 {
-    return 0;
+    return sFriendFilter != nullptr && friendIndex >= 0 ? sFriendFilter(static_cast<u32>(friendIndex)) : 0;
+}
+
+void SetFriendFilter(u32 (*filter)(u32))
+{
+    sFriendFilter = filter;
+    OnlineMatch_SetFriendFilter(filter != nullptr ? FilterFriend : nullptr);
 }
 
 u32 HasProfile(FriendRoster *roster)
@@ -118,7 +120,8 @@ void DeletePanels(ClubPanels *panels)
     Heap_Free(panels);
 }
 
-// The glue does not report a friend connecting to the player yet.
+// The link does not run on the match context yet, whose connecting
+// friend reads 0 without a context: until it does, nobody connects.
 s32 NoConnectingFriend()
 {
     return -1;
@@ -245,13 +248,13 @@ const ClubMatchCalls kDefault = {
     CommWireless_IsDriverStarted,
     Comm_IsPlayerConnected,
     SetOwnStatus,
-    SetFriendStatusBuffer,
+    OnlineMatch_SetFriendStatusBuffer,
     GetPartnerIndex,
-    NoRosterSave,
-    ClearRosterSave,
+    OnlineMatch_IsRosterSaveRequested,
+    OnlineMatch_ClearRosterSaveRequest,
     SetFriendFilter,
     OnlineMatch_SetVoiceChat,
-    NoFriendState,
+    FriendState,
     OnlineMatch_ClassifyError,
     HasProfile,
     IsProfileOfThisDevice,

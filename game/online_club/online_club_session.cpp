@@ -14,6 +14,7 @@
 #include "game/facilities/facility_app.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/online/online_club_apps.h"
+#include "game/online/online_match.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -384,7 +385,7 @@ OnlineStatusRecord *OnlineStatus_New(const TrainerInfo *info, u32 heapId)
         record->bytes[30] = static_cast<u8>(TrainerInfo_GetGender(info));
     }
     record->bytes[ONLINE_STATUS_CODE_AT] = kOwnStatusCode;
-    if (OnlineFriends_SetStatusData(record->bytes, ONLINE_STATUS_SIZE) == 0) {
+    if (OnlineMatch_SetOwnStatus(record->bytes, ONLINE_STATUS_SIZE) == 0) {
         Debug_AssertFailed();
     }
     return record;

@@ -126,3 +126,11 @@ void FacilityData_ClearFriendRecords(FacilityData *data)
         std::memset(WordAt(data, slot, 0), 0, FACILITY_FRIEND_RECORDS * 2);
     }
 }
+
+void FacilityData_ClearFriendRecord(FacilityData *data, u32 friendSlot)
+{
+    if (data == nullptr || friendSlot >= FACILITY_FRIENDS) {
+        return;
+    }
+    std::memset(WordAt(data, friendSlot, 0), 0, FACILITY_FRIEND_RECORDS * 2);
+}

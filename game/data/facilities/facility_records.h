@@ -31,3 +31,6 @@ void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot);
 // Every friend's values and flags cleared (a new online identity has no
 // friends yet); the player's own records stay.
 void FacilityData_ClearFriendRecords(FacilityData *data);
+// The friend's 64 bytes (values and flags) cleared in place; a slot of 32
+// or more changes nothing.
+void FacilityData_ClearFriendRecord(FacilityData *data, u32 friendSlot);

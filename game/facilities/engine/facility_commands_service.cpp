@@ -14,7 +14,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/party_screens/naming/naming_screen.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
@@ -364,7 +364,7 @@ s32 SpendFacilityPoints(Thread *t)
 
 s32 UpdateFriendContactDate(Thread *t)
 {
-    const u32 friendIndex = Online_GetCurrentFriend();
+    const u32 friendIndex = OnlineMatch_GetPartnerIndex();
     if (Save(t) != nullptr && friendIndex < FRIEND_ROSTER_SIZE) {
         FriendRoster_SetLastContactDate(SaveData_GetFriendRoster(Save(t)), friendIndex);
     }

@@ -1,7 +1,7 @@
 #include "game/field/records/facility_record_ids.h"
 
 #include "game/data/facilities/facility_records.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/frame/debug_assert.h"
 
 namespace {
@@ -123,7 +123,7 @@ u32 FacilityRecordId_BestStreakByKind(u32 kind)
 
 u32 FacilityRecords_GetFriendSlot(u32 id)
 {
-    return id < FACILITY_FIRST_FRIEND_FLAG ? FACILITY_OWN_SLOT : Online_GetCurrentFriend();
+    return id < FACILITY_FIRST_FRIEND_FLAG ? FACILITY_OWN_SLOT : OnlineMatch_GetPartnerIndex();
 }
 
 u32 FacilityRecordId_CountAtBestD(u32 mode)

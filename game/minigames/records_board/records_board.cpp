@@ -10,7 +10,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
@@ -148,7 +148,7 @@ RecordsBoardSource ReadSource(RecordsBoard *board, void *speciesRecords)
     source.data = board->facilityData;
     source.save = board->save;
     source.speciesRecords = speciesRecords;
-    source.friendSlot = Online_GetCurrentFriend();
+    source.friendSlot = OnlineMatch_GetPartnerIndex();
     if (board->save != nullptr) {
         source.playerFlags = 0;
         for (u32 flag = 0; flag < 16; flag++) {

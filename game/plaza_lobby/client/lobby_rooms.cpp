@@ -1,6 +1,6 @@
 #include "game/plaza_lobby/client/lobby_rooms.h"
 
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ Lobby sLobby;
 
 u32 LobbyRooms_Connect(const void *lobbyData)
 {
-    if (lobbyData == nullptr || OnlineMatch_IsIdle() == 0) {
+    if (lobbyData == nullptr || OnlineRelay_IsIdle() == 0) {
         sLobby.state = LOBBY_ROOMS_FAILED;
         return 0;
     }
@@ -50,7 +50,7 @@ u32 LobbyClient_RoomExists(u32 room)
 u32 LobbyClient_JoinRoom(u32 room)
 {
     if (LobbyClient_RoomExists(room) == 0 || LobbyRooms_IsConnected() == 0
-        || OnlineMatch_StartMatching(sLobby.places[room], 0) != 1) {
+        || OnlineRelay_StartMatching(sLobby.places[room], 0) != 1) {
         return 0;
     }
     sLobby.room = static_cast<s32>(room);
@@ -62,8 +62,8 @@ u32 LobbyClient_JoinRoom(u32 room)
 
 u32 LobbyClient_OpenRoom(u32 room, u32 places)
 {
-    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_MATCH_AIDS || LobbyRooms_IsConnected() == 0
-        || OnlineMatch_StartMatching(places, 0) != 1) {
+    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_RELAY_AIDS || LobbyRooms_IsConnected() == 0
+        || OnlineRelay_StartMatching(places, 0) != 1) {
         return 0;
     }
     sLobby.places[room] = static_cast<u8>(places);

@@ -31,6 +31,8 @@ TEST(OnlineErrorClass, TheFirstMatchingRowGivesTheClass)
         // The rest by handling type.
         { 54000, 7, 15 }, { 60001, 3, 10 }, { 60001, 6, 10 }, { 54010, 0, 11 }, { 54010, 2, 11 },
         { 53300, 1, 11 }, { 80431, 4, 10 },
+        // The rows the match context's callers rely on most.
+        { 52101, 0, 8 }, { 52301, 0, 0 }, { 5000, 0, 14 }, { 60000, 7, 15 },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(OnlineMatch_ClassifyError(c.code, c.type), c.expected) << c.code << " type " << c.type;

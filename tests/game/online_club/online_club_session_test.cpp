@@ -15,6 +15,8 @@
 #include "game/plaza_games/plaza_games.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/online_match.h"
+#include "game/online/online_match_library.h"
+#include "game/online/online_relay.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/facility_room_archive.h"
@@ -247,8 +249,20 @@ TEST(OnlineClubPartner, OnlyTheListedPairsMatchAndAnIndexPastTheBlockAnswers0)
     EXPECT_EQ(OnlineClub_IsMatchingPartner(0), 0u) << "no work block";
 }
 
+std::vector<u8> sPublished;
+u32 CapturePublished(const void *data, u32 size)
+{
+    const u8 *b = static_cast<const u8 *>(data);
+    sPublished.assign(b, b + size);
+    return 1;
+}
+
 TEST(OnlineClubPresence, TheRecordCarriesTheTrainersValuesAndCode28AndIsPublished)
 {
+    OnlineMatchLibrary library = OnlineMatch_RealLibrary();
+    library.putOwnStatusData = CapturePublished;
+    OnlineMatch_SetLibraryForTests(&library);
+    sPublished.clear();
     test::ResetGameHeaps();
     SaveData *save = test::StartSaveContainer();
     ASSERT_NE(save, nullptr);
@@ -262,9 +276,10 @@ TEST(OnlineClubPresence, TheRecordCarriesTheTrainersValuesAndCode28AndIsPublishe
     expected[29] = static_cast<u8>(TrainerInfo_GetAppearance(info));
     expected[30] = static_cast<u8>(TrainerInfo_GetGender(info));
     EXPECT_EQ(std::memcmp(record->bytes, expected, sizeof expected), 0);
-    ASSERT_NE(OnlineFriends_GetStatusData(), nullptr);
-    EXPECT_EQ(std::memcmp(OnlineFriends_GetStatusData(), expected, sizeof expected), 0);
+    ASSERT_EQ(sPublished.size(), sizeof expected) << "published through the match context";
+    EXPECT_EQ(std::memcmp(sPublished.data(), expected, sizeof expected), 0);
     OnlineStatus_Free(record);
+    OnlineMatch_SetLibraryForTests(nullptr);
 }
 
 } // namespace
@@ -361,7 +376,7 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
         auto field = [&]() -> int {
             u16 port = 0;
             if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)) {
-                OnlineMatch_SetServer("127.0.0.1", port);
+                OnlineRelay_SetServer("127.0.0.1", port);
                 OpenWith(false);
                 OnlineClubMatching_SetStandInChoices(c.choices);
                 OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });

@@ -598,6 +598,9 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "AuthUrl") == 0) {
         std::memset(o->onlineAuthUrl, 0, sizeof o->onlineAuthUrl);
         std::memcpy(o->onlineAuthUrl, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "SecretKey") == 0) {
+        std::memset(o->onlineSecretKey, 0, sizeof o->onlineSecretKey);
+        std::memcpy(o->onlineSecretKey, value, static_cast<size_t>(StoredLength(value, 6)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "ConnTestUrl") == 0) {
         std::memset(o->onlineConnTestUrl, 0, sizeof o->onlineConnTestUrl);
         std::memcpy(o->onlineConnTestUrl, value,
@@ -706,6 +709,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "AuthUrl=%s\n", o->onlineAuthUrl);
     std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
     std::fprintf(f, "ChatDomain=%s\n", o->onlineChatDomain);
+    std::fprintf(f, "SecretKey=%s\n", o->onlineSecretKey);
     std::fprintf(f, "LobbyWebRelease=%s\n", o->onlineLobbyWeb[0]);
     std::fprintf(f, "LobbyWebDevelopment=%s\n", o->onlineLobbyWeb[1]);
     std::fprintf(f, "LobbyWebTest=%s\n", o->onlineLobbyWeb[2]);

@@ -112,6 +112,9 @@ struct SimOptions {
     // [Online] ConnTestUrl: the connection test's page ("http://...").
     // Empty (the default) names no service: requests end as not resolved.
     char onlineAuthUrl[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] SecretKey: the game's 6-character key for matchmaking;
+    // empty keeps the built-in one.
+    char onlineSecretKey[8];
     char onlineConnTestUrl[SIM_ONLINE_ADDRESS_SIZE];
     // [Online] ChatDomain: the plaza chat service's domain; its host is the
     // game name, a full stop and this. Empty (the default) names none.

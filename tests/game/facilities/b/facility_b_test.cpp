@@ -14,7 +14,7 @@
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/records/facility_trainer.h"
 #include "game/field/records/facility_record_ids.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
@@ -38,12 +38,12 @@ protected:
         test::UsePlainMapHeaders();
         Random_SetSeed(5);
         // Mode 3's records are a friend's.
-        Online_SetCurrentFriend(3);
+        OnlineMatch_SetPartnerForTests(3);
     }
 
     void TearDown() override
     {
-        Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+        OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
         FacilityB_FreeChallenge(b_);
         FacilityFixture::TearDown();
     }

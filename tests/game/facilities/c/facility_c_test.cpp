@@ -16,7 +16,7 @@
 #include "game/facilities/records/facility_c_draws.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "support/facility_b_data.h"
@@ -35,12 +35,12 @@ protected:
         test::UsePlainMapHeaders();
         test::FillSaveParty(save_, { { 25, 50 }, { 26, 16 }, { 27, 70 } });
         Random_SetSeed(5);
-        Online_SetCurrentFriend(3);
+        OnlineMatch_SetPartnerForTests(3);
     }
 
     void TearDown() override
     {
-        Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+        OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
         FacilityCChallenge_Free(c_);
         FacilityFixture::TearDown();
     }

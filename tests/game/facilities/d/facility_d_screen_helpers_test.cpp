@@ -13,7 +13,7 @@
 #include "game/graphics/display.h"
 #include "game/facilities/d/facility_d_screen_helpers.h"
 #include "game/field/records/facility_record_ids.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/memory/heap.h"
 #include "support/creature_builder.h"
 #include "support/battle_screen_data.h"
@@ -69,7 +69,7 @@ protected:
 
     void TearDown() override
     {
-        Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+        OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
         test::FreeGraphicsSingletons();
         Heap_Free(party_);
         Heap_Destroy(FACILITY_D_SCREEN_HEAP);
@@ -102,17 +102,17 @@ TEST_F(FacilityDScreenHelpersTest, RanksAreTheModesRecords)
         u32 id;
     };
     const RankCase cases[] = { { 0, 0, 75 }, { 0, 2, 77 }, { 1, 1, 84 }, { 2, 0, 91 }, { 3, 2, 141 } };
-    Online_SetCurrentFriend(2);
+    OnlineMatch_SetPartnerForTests(2);
     for (const RankCase &c : cases) {
         FacilityD_WriteRank(save_, c.mode, c.kind, 2);
         EXPECT_EQ(Record(c.id), 2u) << c.id;
         EXPECT_EQ(FacilityD_GetRank(save_, c.mode, c.kind), 2) << c.id;
     }
     // Mode 3 keeps one record per friend.
-    Online_SetCurrentFriend(5);
+    OnlineMatch_SetPartnerForTests(5);
     EXPECT_EQ(FacilityD_GetRank(save_, 3, 2), 0);
     FacilityD_WriteRank(save_, 3, 2, 3);
-    Online_SetCurrentFriend(2);
+    OnlineMatch_SetPartnerForTests(2);
     EXPECT_EQ(FacilityD_GetRank(save_, 3, 2), 2);
     // Out of range: nothing read or written; values kept within 1-3.
     EXPECT_EQ(FacilityD_GetRank(save_, 4, 0), 0);

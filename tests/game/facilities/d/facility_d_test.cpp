@@ -17,7 +17,7 @@
 #include "game/facilities/d/facility_d.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_builder.h"
 #include "support/facility_b_data.h"
@@ -34,7 +34,7 @@ protected:
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
         Random_SetSeed(7);
-        Online_SetCurrentFriend(3);
+        OnlineMatch_SetPartnerForTests(3);
         for (u32 species : { 10u, 20u, 30u, 40u }) {
             AddToSaveParty(species, 50, 0, 100 + species);
         }
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         FacilityBattle_Free(setup_);
-        Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+        OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
         FacilityDChallenge_Free(d_);
         FacilityFixture::TearDown();
     }

@@ -21,7 +21,7 @@
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/field/records/facility_record_ids.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "support/assert_counter.h"
 #include "support/facility_b_data.h"
@@ -257,12 +257,12 @@ protected:
         test::WriteFacilityBData(kTypes);
         test::UsePlainMapHeaders();
         Random_SetSeed(5);
-        Online_SetCurrentFriend(3);
+        OnlineMatch_SetPartnerForTests(3);
     }
 
     void TearDown() override
     {
-        Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+        OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
         FacilityEChallenge_Free(e_);
         FacilityFixture::TearDown();
     }

@@ -16,7 +16,7 @@
 #include "game/field/battles/battle_setup.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/system/memory/process.h"
@@ -502,9 +502,9 @@ TEST_F(FacilityFCommandsTest, TheBattleCapsLevelsAtFiftyAndFillsTheModesSlots)
 
 TEST_F(FacilityFCommandsTest, ReceptionRecordChecksByKind)
 {
-    Online_SetCurrentFriend(3);
+    OnlineMatch_SetPartnerForTests(3);
     struct NoFriend {
-        ~NoFriend() { Online_SetCurrentFriend(ONLINE_NO_FRIEND); }
+        ~NoFriend() { OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER); }
     } noFriend;
     ASSERT_EQ(FacilityF_GetTowerCalls()->friendSlot(135), 3u);
     // 178/12 for kind 4 with the flag at 0 resets 135-137; 11 compares
@@ -544,9 +544,9 @@ TEST_F(FacilityFCommandsTest, ReceptionRecordChecksByKind)
 
 TEST_F(FacilityFCommandsTest, TheTowersFlagCheckRestartsItsModeSixRounds)
 {
-    Online_SetCurrentFriend(2);
+    OnlineMatch_SetPartnerForTests(2);
     struct NoFriend {
-        ~NoFriend() { Online_SetCurrentFriend(ONLINE_NO_FRIEND); }
+        ~NoFriend() { OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER); }
     } noFriend;
     FacilityPlayer *player = SaveData_GetFacilityPlayer(save_);
     const struct {

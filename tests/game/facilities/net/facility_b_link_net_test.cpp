@@ -28,7 +28,7 @@
 #include "game/link/comm_system.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/link/comm_wireless.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"
@@ -443,7 +443,7 @@ int RunConsole(bool host, const std::string &base)
     static const FacilityBRecordCalls kRecords = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
         FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
     FacilityB_RegisterRecordCalls(&kRecords);
-    Online_SetCurrentFriend(sMode == 3 ? me.friendIndex : ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(sMode == 3 ? me.friendIndex : ONLINE_MATCH_NO_PARTNER);
     if (sBattle) {
         // Won on both: the battle script's opening sets the outcome.
         test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });

@@ -34,7 +34,7 @@
 #include "game/link/comm_system.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/link/comm_wireless.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"

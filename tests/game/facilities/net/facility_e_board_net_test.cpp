@@ -17,7 +17,7 @@
 #include "game/field/records/facility_record_ids.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/link/comm_state.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"
@@ -174,7 +174,7 @@ int RunConsole(bool host, const std::string &base)
     static const FacilityERecordCalls kRecords = { FacilityRecordId_BestStreakE, FacilityRecordId_CurrentStreakE,
         FacilityRecords_GetFriendSlot };
     FacilityE_RegisterRecordCalls(&kRecords);
-    Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
     CONSOLE_CHECK(side.Link(console) == 0);
     Seen seen;
     const int wanted = host ? sPlan.hostPanel : sPlan.guestPanel;

@@ -25,7 +25,7 @@
 #include "game/link/comm_system.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/link/comm_wireless.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "support/console_pair.h"
@@ -296,7 +296,7 @@ int RunConsole(bool host, const std::string &base)
     static const FacilityERecordCalls kRecords = { FacilityRecordId_BestStreakE, FacilityRecordId_CurrentStreakE,
         FacilityRecords_GetFriendSlot };
     FacilityE_RegisterRecordCalls(&kRecords);
-    Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
     if (sBattle) {
         // Won on both: the battle script's opening sets the outcome.
         test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });

@@ -19,8 +19,8 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/online/online_club_apps.h"
-#include "game/online/online_friend.h"
 #include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "game/online_club/online_club_session.h"
 #include "game/system/save/save_data.h"
 #include "support/facility_b_data.h"
@@ -203,11 +203,11 @@ protected:
 
     int Play(u32 index, const std::string &base, u16 port)
     {
-        OnlineMatch_SetServer("127.0.0.1", port);
+        OnlineRelay_SetServer("127.0.0.1", port);
         const char *name = index == 0 ? "P0" : "P1";
         const u16 own[2][2] = { { 25, 26 }, { 30, 25 } };
         GiveParty(own[index]);
-        Online_SetCurrentFriend(index == 0 ? 3 : 5);
+        OnlineMatch_SetPartnerForTests(index == 0 ? 3 : 5);
         sSave = save_;
         sAskedMark = base + "/asked_" + std::to_string(index);
         sEnding = false;

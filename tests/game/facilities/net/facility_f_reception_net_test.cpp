@@ -25,7 +25,7 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/party_screens/summary/summary_screen.h"
@@ -274,7 +274,7 @@ int RunConsole(bool host, const std::string &base)
     }
     RoomConsole console;
     CONSOLE_CHECK(side.Open(console));
-    Online_SetCurrentFriend(me.friendIndex);
+    OnlineMatch_SetPartnerForTests(me.friendIndex);
     GiveParty(console.field->saveData, me);
     if (sBattle) {
         test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
@@ -303,7 +303,7 @@ int RunScreensConsole(bool host, const std::string &base)
     RoomConsole console;
     console.screens = true;
     CONSOLE_CHECK(side.Open(console));
-    Online_SetCurrentFriend(me.friendIndex);
+    OnlineMatch_SetPartnerForTests(me.friendIndex);
     GiveParty(console.field->saveData, me);
     test::FacilityFScreenKeys keys = test::FacilityFChoosingKeys();
     console.watch = [&] { keys.Watch(console.held); };

@@ -8,7 +8,7 @@
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
@@ -114,7 +114,7 @@ void StartGame(const OnlineRun &run, const std::string &name, bool capped = true
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
-    OnlineMatch_SetServer("127.0.0.1", OnlineMatch_DefaultPort());
+    OnlineRelay_SetServer("127.0.0.1", OnlineRelay_DefaultPort());
 }
 
 // The club's start, its two-player mode when asked, and the match; the
@@ -142,7 +142,7 @@ int MatchInClub(u32 players, bool peer = false)
 std::function<int()> ServerBody(const OnlineRun &run, test::OnlineServerOptions options)
 {
     return [&run, options]() mutable -> int {
-        options.port = OnlineMatch_DefaultPort();
+        options.port = OnlineRelay_DefaultPort();
         options.upMark = run.at("server_up");
         options.stopMark = run.at("server_stop");
         options.seconds = 240;
@@ -217,7 +217,7 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     for (u32 aid = 0; aid < players; aid++) {
         CHECK(run.framesUntilMark("heard_" + std::to_string(aid)));
     }
-    std::printf("dropped %u\n", OnlineMatch_GetDroppedCount());
+    std::printf("dropped %u\n", OnlineRelay_GetDroppedCount());
     return 0;
 }
 
@@ -295,14 +295,14 @@ TEST(OnlineNet, AHostileServersFramesAreDroppedAndTheLinkGoesOn)
 // Sends counted over a fixed number of frames.
 u32 SentOver(u32 frames, const std::function<void()> &each = {})
 {
-    const u32 before = OnlineMatch_GetSentCount();
+    const u32 before = OnlineRelay_GetSentCount();
     for (u32 i = 0; i < frames; i++) {
         if (each) {
             each();
         }
         Frame();
     }
-    return OnlineMatch_GetSentCount() - before;
+    return OnlineRelay_GetSentCount() - before;
 }
 
 TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
@@ -327,8 +327,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     };
     auto child = [&run]() -> int {
         // Flow control on and nothing queued: empty frames keep going.
-        const u32 before = OnlineMatch_GetSentCount();
-        CHECK(FramesUntil([&] { return OnlineMatch_GetSentCount() - before >= 30; }));
+        const u32 before = OnlineRelay_GetSentCount();
+        CHECK(FramesUntil([&] { return OnlineRelay_GetSentCount() - before >= 30; }));
         // Flow control off: with nothing queued nothing is sent; with a
         // command queued each frame, an interval of 3 sends in two of three.
         Comm_SetOnlineTransferMode(0);
@@ -377,9 +377,9 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_stopped"));
         // Stands still once the answers in transit have come.
-        u32 last = OnlineMatch_GetSentCount();
+        u32 last = OnlineRelay_GetSentCount();
         CHECK(FramesUntil([&] {
-            const u32 now = OnlineMatch_GetSentCount();
+            const u32 now = OnlineRelay_GetSentCount();
             const bool still = now == last && CommSys_GetFramesInFlight(1) == 4;
             last = now;
             if (!still) {
@@ -544,7 +544,7 @@ TEST(OnlineNet, APlayerLeavingTheMatchWithErrorCheckingOnGivesOnlineError)
             return failed;
         }
         CHECK(run.framesUntilMark("armed"));
-        CHECK(OnlineMatch_LeaveMatch(1) == 1);
+        CHECK(OnlineRelay_LeaveMatch(1) == 1);
         SentOver(5);
         return 0;
     });
@@ -618,10 +618,10 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
         // The lobby turned voice chat off; the sound layer reads the match's setting.
         CHECK(Comm_IsVoiceChatOn() == 0);
         CHECK(!Sound_IsVoiceChatOn());
-        OnlineMatch_SetVoiceChat(1);
+        OnlineRelay_SetVoiceChat(1);
         CHECK(Comm_IsVoiceChatOn() == 1);
         CHECK(Sound_IsVoiceChatOn());
-        OnlineMatch_SetVoiceChat(0);
+        OnlineRelay_SetVoiceChat(0);
         CHECK(Comm_GetOnlineTransferMode() == 0);
         CHECK(LobbyClient_RoomExists(3) == 0);
         CommState_JoinLobbyRoom(3);

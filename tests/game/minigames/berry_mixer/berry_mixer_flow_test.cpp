@@ -9,7 +9,7 @@
 #include "game/data/world/tv_data.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "game/system/numbers/random.h"
 #include "support/berry_tag_data.h"
 #include "tests/game/menu_screens/bag/bag_app_fixture.h"
@@ -241,7 +241,7 @@ TEST_F(BerryMixerFlowTest, TheVoiceChatRunsThroughTheShellOnlyOnlineAndWhenAsked
     };
     for (const Case c : { Case { 1, 1, 1 }, Case { 1, 0, 0 }, Case { 0, 1, 0 } }) {
         SCOPED_TRACE(testing::Message() << "online " << c.online << " voice " << c.voiceChat);
-        ASSERT_EQ(OnlineMatch_Create(HEAP_ID_APPLICATION, ONLINE_MATCH_SIZE_LEAST, 2), 1u);
+        ASSERT_EQ(OnlineRelay_Create(HEAP_ID_APPLICATION, ONLINE_RELAY_SIZE_LEAST, 2), 1u);
         Put(BAG_POCKET_BERRIES, { { kBerry, 1 } });
         mixing_ = BerryMixingArgs_New(1, save_, test_bag::kHeap, nullptr);
         mixing_->linked = c.online;
@@ -250,14 +250,14 @@ TEST_F(BerryMixerFlowTest, TheVoiceChatRunsThroughTheShellOnlyOnlineAndWhenAsked
         ended_ = false;
         u32 seen = 0;
         ASSERT_TRUE(Until([&] {
-            seen |= OnlineMatch_GetVoiceChat();
+            seen |= OnlineRelay_GetVoiceChat();
             return ended_;
         }, 10));
         EXPECT_EQ(seen, c.runs);
-        EXPECT_EQ(OnlineMatch_GetVoiceChat(), 0u) << "the chat ends with the shell";
+        EXPECT_EQ(OnlineRelay_GetVoiceChat(), 0u) << "the chat ends with the shell";
         Heap_Free(mixing_);
         mixing_ = nullptr;
-        OnlineMatch_Destroy();
+        OnlineRelay_Destroy();
     }
 }
 

@@ -13,7 +13,7 @@
 #include "game/link/comm_state.h"
 #include "game/minigames/berry_mixer/berry_mixer.h"
 #include "game/online/online_club_apps.h"
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "game/online_club/online_club_session.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
@@ -124,7 +124,7 @@ protected:
     // the shell's exit meets the others at the online sync point.
     int Play(u32 index, const std::string &base, u16 port, bool drop = false)
     {
-        OnlineMatch_SetServer("127.0.0.1", port);
+        OnlineRelay_SetServer("127.0.0.1", port);
         // The touch panel, which the field's start leaves off, and the
         // channel its samples come through.
         test::StartPxiChannelInChild();

@@ -4,7 +4,7 @@
 // children's budgets, transfer mode 1 while stirring); both end with the
 // host's treat.
 #include "game/link/comm_online_mode.h"
-#include "game/online/online_match.h"
+#include "game/online/online_relay.h"
 #include "support/berry_mixer_console.h"
 #include "support/online_match_server.h"
 
@@ -68,7 +68,7 @@ OnlineOutcome RunOnline(const std::vector<OnlinePlayer> &players)
                 return 2;
             }
             StartConsole(at("p" + std::to_string(i)), i == 0 ? "Host" : "Kid", static_cast<int>(i), nullptr);
-            OnlineMatch_SetServer("127.0.0.1", port);
+            OnlineRelay_SetServer("127.0.0.1", port);
             const int code = [&]() -> int {
                 CHECK(CommState_StartOnlineClub(nullptr, kClubWorkSize) != nullptr);
                 if (count == 2) {

@@ -9,7 +9,7 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
 #include "game/link/comm_system.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/scripts/facilities/script_commands_facility.h"
@@ -571,7 +571,7 @@ protected:
 TEST_F(FacilityEntryTest, OperationsOfTheThreeFacilitiesAsATable)
 {
     test::AssertCounter asserts;
-    Online_SetCurrentFriend(3);
+    OnlineMatch_SetPartnerForTests(3);
     SetFlags(SaveData_GetFacilityFlags2(save_), 0b0110);
     SetFlags(SaveData_GetFacilityFlags3(save_), 0b1001);
     SetFlags(SaveData_GetFacilityFlags4(save_), 0b0100);
@@ -601,7 +601,7 @@ TEST_F(FacilityEntryTest, OperationsOfTheThreeFacilitiesAsATable)
         EXPECT_EQ(Op(row.opcode, row.op, row.value), row.result) << row.what;
     }
     EXPECT_EQ(asserts.count(), 3);
-    Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
 }
 
 TEST_F(FacilityEntryTest, EntryChecksOfCCountLevelsAndPairsAndOfDAndE)
@@ -629,7 +629,7 @@ TEST_F(FacilityEntryTest, EntryChecksOfCCountLevelsAndPairsAndOfDAndE)
 
 TEST_F(FacilityEntryTest, ResetsClearTheModesFlagStreaksAndCounters)
 {
-    Online_SetCurrentFriend(1);
+    OnlineMatch_SetPartnerForTests(1);
     for (u32 id = 0; id < 100; ++id) {
         FacilityData_SetRecord(Records(), id, FACILITY_OWN_SLOT, 7);
     }
@@ -683,7 +683,7 @@ TEST_F(FacilityEntryTest, ResetsClearTheModesFlagStreaksAndCounters)
     FacilityData_SetRecord(Records(), 35, FACILITY_OWN_SLOT, 51);
     RunNow(b);
     EXPECT_EQ(Var(kDest), 0u);
-    Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
 }
 
 TEST_F(FacilityEntryTest, PartnerChecksAgainstAScriptedPartner)

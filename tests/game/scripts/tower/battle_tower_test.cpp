@@ -4,7 +4,7 @@
 // ribbons and trophies, and a dropped challenge.
 #include "game/data/records/game_records.h"
 #include "game/field/records/facility_record_ids.h"
-#include "game/online/online_friend.h"
+#include "game/online/online_match.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/trainer_info.h"
 #include "support/assert_counter.h"
@@ -135,14 +135,14 @@ TEST_F(BattleTowerTest, ResumeOfASingleChallengeKeepsItsSeedAndReadsTheStreakInP
 
 TEST_F(BattleTowerTest, FriendModeTakesItsStreakFromTheFriendAndItsCounterFromTheStreak)
 {
-    Online_SetCurrentFriend(4);
+    OnlineMatch_SetPartnerForTests(4);
     FacilityData_SetRecord(Records(), 113, 4, 23);
     *VarsFlags_GetVarAddress(vars_, 0x4064) = 1;
     BattleTower *tower = New(0, TOWER_MODE_FRIEND_MULTI);
     EXPECT_EQ(tower->startStreak, 23u);
     EXPECT_EQ(tower->counter, 3u);
     EXPECT_EQ(FacilityPlayer_UpdateCounter(Player(), 6, FACILITY_OP_READ), 3u);
-    Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
 }
 
 TEST_F(BattleTowerTest, EntryNeedsEnoughCreaturesOfDistinctSpeciesAndItems)
@@ -330,7 +330,7 @@ TEST_F(BattleTowerTest, ClearedSetsAndLossesWriteTheModesRecords)
 
 TEST_F(BattleTowerTest, FriendModeRecordsInTheFriendsSlotAndLeavesRecordFifteen)
 {
-    Online_SetCurrentFriend(2);
+    OnlineMatch_SetPartnerForTests(2);
     BattleTower *tower = New(0, TOWER_MODE_FRIEND_MULTI);
     tower->wins = 7;
     BattleTower_RecordSetCleared(tower, save_, nullptr);
@@ -341,7 +341,7 @@ TEST_F(BattleTowerTest, FriendModeRecordsInTheFriendsSlotAndLeavesRecordFifteen)
     EXPECT_EQ(GameRecords_Get(SaveData_GetGameRecords(save_), 15), 0u);
     BattleTower_RecordLoss(tower, save_);
     EXPECT_EQ(Record(100, 2), 0u);
-    Online_SetCurrentFriend(ONLINE_NO_FRIEND);
+    OnlineMatch_SetPartnerForTests(ONLINE_MATCH_NO_PARTNER);
 }
 
 TEST_F(BattleTowerTest, ALossRecordsABestStreakTopicOnlyForANewBestOrAnEqualledMultipleOfSeven)

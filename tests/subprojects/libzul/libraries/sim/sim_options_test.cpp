@@ -101,6 +101,7 @@ const char *const kDefaultFile =
     "AuthUrl=\n"
     "ConnTestUrl=\n"
     "ChatDomain=\n"
+    "SecretKey=\n"
     "LobbyWebRelease=\n"
     "LobbyWebDevelopment=\n"
     "LobbyWebTest=\n"
