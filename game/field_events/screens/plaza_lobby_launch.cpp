@@ -48,8 +48,9 @@ s32 LobbyLaunchTask(FieldTask *task)
         work->step = LAUNCH_REOPEN_MAP;
         return 0;
     case LAUNCH_REOPEN_MAP:
+        // The lobby's screens end dark: the field fades back in.
         if (work->closedMap != 0 && !FieldSystem_IsAnyProcessRunning(fieldSystem)) {
-            FieldTask_OpenMap(task);
+            FieldTask_OpenMapAndFadeIn(task);
         }
         work->step = LAUNCH_DONE;
         return 0;

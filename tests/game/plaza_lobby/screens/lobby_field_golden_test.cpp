@@ -4,10 +4,11 @@
 // (scripted) logs in and reaches the lobby room, the plaza (not built yet)
 // ends at once, the exit screen says goodbye (golden), and the script
 // goes on finding the entry time noted (command 803: no rest yet), on the
-// map opened again. A second visit finds the lobby service stopped while
-// connecting: the error window shows entry 32 with the client's 5-digit
-// number (golden), A asks whether to connect again (golden), "no" leaves
-// and the player is back on the field. Runs in a forked child.
+// map opened again and faded in, the lower screen cleared (golden). A
+// second visit finds the lobby service stopped while connecting: the
+// error window shows entry 32 with the client's 5-digit number (golden),
+// A asks whether to connect again (golden), "no" leaves and the player is
+// back on the field. Runs in a forked child.
 #include "game/field/process/field_system.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/scripts/engine/script_manager.h"
@@ -170,6 +171,7 @@ int Visit()
     std::printf("entered: noted %d, rest %u\n", scene.field->plazaLeftSeconds >= before ? 1 : 0, scene.Var(kRest));
     STEP(scene.FrameUntil([&] { return FieldSystem_IsMapActive(scene.field) && !FieldSystem_HasTask(scene.field); }), 103);
     std::printf("back on the field: map %d\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0);
+    failures += scene.Golden("lobby_field_back.png");
 
     // Again, with the lobby service stopping while the player connects.
     gLink = {};
