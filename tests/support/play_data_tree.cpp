@@ -27,6 +27,7 @@
 #include "support/reception_bank.h"
 #include "support/recorder_data.h"
 #include "support/index_screen_data.h"
+#include "support/lobby_screen_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
 #include "support/battle_bag_data.h"
@@ -376,6 +377,18 @@ void FacilityDoorScript(ScriptBuilder &b)
 
 // Facility B's reception: the hall (room 3) over the closed map, then the
 // map again and a count.
+// The route's last script, the plaza counter's desk: the lobby visit
+// (command 759, the question asked), whether the rest since the visit
+// is over (command 803) and the visits counted. The visit closes the map
+// and opens it again itself.
+void PlazaCounterScript(ScriptBuilder &b)
+{
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::SetVar).Var(kPlayPlazaSkipVar).U16(0);
+    b.Op(ScriptOp::StartPlazaLobby).Var(kPlayPlazaSkipVar);
+    b.Op(ScriptOp::CheckLobbyTimeElapsed).Var(kPlayPlazaRestVar);
+    b.Op(ScriptOp::AddVar).Var(kPlayPlazaVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
 void FacilityBReceptionScript(ScriptBuilder &b)
 {
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::RunFacilityApp).U8(kPlayFacilityBRoom);
@@ -565,6 +578,7 @@ std::vector<u8> RouteScripts(bool watch)
     WayDownGuideScript(b);
     FacilityDoorScript(b);
     FacilityBReceptionScript(b);
+    PlazaCounterScript(b);
     return b.Build();
 }
 
@@ -812,6 +826,10 @@ void WritePlayMessages()
     WriteFacilityRoomArchives();
     for (auto &[id, bank] : DrawingBoardMessageBanks()) {
         banks[id] = bank;
+    }
+    // The plaza counter's screens; the yes/no words already there stay.
+    for (auto &[id, bank] : LobbyScreenBanks()) {
+        banks.emplace(id, bank);
     }
     // The counter's friend registration.
     for (auto &[id, bank] : FriendRegistrationBanks()) {
@@ -1197,8 +1215,8 @@ FieldDataTree PlayFieldDataTree(bool watch)
     // join desks, then the join desks of the battle room and the counter
     // (whose hosts stand on the road).
     const std::pair<s32, u16> desks[] = { { kPlayTradeHostDeskX, 15 }, { kPlayTradeJoinDeskX, 16 },
-        { kPlayBattleRoomJoinDeskX, 17 }, { kPlayCounterJoinDeskX, 18 } };
-    for (u16 i = 0; i < 4; i++) {
+        { kPlayBattleRoomJoinDeskX, 17 }, { kPlayCounterJoinDeskX, 18 }, { kPlayPlazaDeskX, PlayPlazaCounterScript() } };
+    for (u16 i = 0; i < 5; i++) {
         routeEvents.objects.push_back({ static_cast<u16>(20 + i), 11, 0, desks[i].second, 0,
             static_cast<u16>(desks[i].first), static_cast<u16>(kPlayDeskZ) });
     }
@@ -1231,13 +1249,18 @@ u16 PlayFacilityDoorScript()
     const std::vector<u8> scripts = RouteScripts(true);
     const u32 first = static_cast<u32>(scripts[0]) | static_cast<u32>(scripts[1]) << 8
         | static_cast<u32>(scripts[2]) << 16 | static_cast<u32>(scripts[3]) << 24;
-    // Facility B's reception follows it.
-    return static_cast<u16>((first + 4) / 4 - 1);
+    // Facility B's reception and the plaza counter follow it.
+    return static_cast<u16>((first + 4) / 4 - 2);
 }
 
 u16 PlayFacilityBReceptionScript()
 {
     return static_cast<u16>(PlayFacilityDoorScript() + 1);
+}
+
+u16 PlayPlazaCounterScript()
+{
+    return static_cast<u16>(PlayFacilityDoorScript() + 2);
 }
 
 void WritePlayDataTree()
@@ -1358,6 +1381,8 @@ void WritePlayDataTreeWithWatch(bool watch)
     WriteDrawingBoardGraphics();
     // The strength icon the counter's link shows.
     WriteWirelessIconData();
+    // The plaza screens' pictures.
+    WriteOnlineConnectArchive();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells; the battle room's

@@ -159,6 +159,12 @@
 //   sites all over, each reachable), the dig's words in bank 634 and the
 //   items' names (bank 629), the dig screen's art (archives 52, 55, 64 and
 //   50, underground_dig_data.h);
+// - the plaza counter's desk at (kPlayPlazaDeskX, kPlayDeskZ), facing up:
+//   its script (PlayPlazaCounterScript, the route's last) runs the lobby
+//   visit (command 759, asking first: kPlayPlazaSkipVar 0), notes whether
+//   the rest since it is over (803: kPlayPlazaRestVar) and counts the
+//   visits (kPlayPlazaVisitVar); the screens' pictures (archive 92) and
+//   banks 653, 674 and 695 (lobby_screen_data.h);
 // - the trainer card's and the options screen's pictures and texts
 //   (trainer_card_data.h, options_screen_data.h);
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present,
@@ -314,6 +320,10 @@ inline constexpr s32 kPlayCounterJoinDeskX = 35;
 inline constexpr u16 kPlayTradeDeskVisitVar = 0x40D0;
 inline constexpr u16 kPlayTradeDeskResultVar = 0x40D1;
 inline constexpr u16 kPlayTradeDeskTradedVar = 0x40D2;
+inline constexpr s32 kPlayPlazaDeskX = 47;
+inline constexpr u16 kPlayPlazaSkipVar = 0x40DA;
+inline constexpr u16 kPlayPlazaRestVar = 0x40DB;
+inline constexpr u16 kPlayPlazaVisitVar = 0x40DC;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;
@@ -366,6 +376,8 @@ inline constexpr u32 kPlayFacilityBTrainers = 311;
 inline constexpr u32 kPlayFacilityBSets = 951;
 inline constexpr u32 kPlayFacilityBKinds = 12;
 u16 PlayFacilityBReceptionScript();
+// The plaza counter's desk script, after facility B's reception.
+u16 PlayPlazaCounterScript();
 
 // The same tree; with watch, the person gives the watch too.
 void WritePlayDataTreeWithWatch(bool watch);

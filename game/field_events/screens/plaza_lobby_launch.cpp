@@ -16,6 +16,14 @@ struct LobbyLaunch {
     u16 step;
     u16 value;
     LobbyAppArgs args;
+    u8 closedMap;
+};
+
+enum LobbyLaunchStep : u16 {
+    LAUNCH_CLOSE_MAP,
+    LAUNCH_RUN,
+    LAUNCH_REOPEN_MAP,
+    LAUNCH_DONE,
 };
 
 s32 LobbyLaunchTask(FieldTask *task)
@@ -23,11 +31,28 @@ s32 LobbyLaunchTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *work = static_cast<LobbyLaunch *>(FieldTask_GetEnv(task));
     switch (work->step) {
-    case 0:
+    case LAUNCH_CLOSE_MAP:
+        // The lobby's screens cannot run over a running map; a map this
+        // task closed is opened again after, so the player is back on the
+        // field. A script that closed it itself opens it itself.
+        work->closedMap = FieldSystem_IsMapProcessRunning(fieldSystem) ? 1 : 0;
+        if (work->closedMap != 0) {
+            FieldTask_CloseMap(task);
+        }
+        work->step = LAUNCH_RUN;
+        return 0;
+    case LAUNCH_RUN:
         // The entry screen notes when the player got in.
         work->args = { &fieldSystem->plazaLeftSeconds, fieldSystem->saveData, work->value };
         FieldTask_RunChildProcess(task, sTemplate, &work->args);
-        ++work->step;
+        work->step = LAUNCH_REOPEN_MAP;
+        return 0;
+    case LAUNCH_REOPEN_MAP:
+        // The lobby's screens end dark: the field fades back in.
+        if (work->closedMap != 0 && !FieldSystem_IsAnyProcessRunning(fieldSystem)) {
+            FieldTask_OpenMapAndFadeIn(task);
+        }
+        work->step = LAUNCH_DONE;
         return 0;
     default:
         Heap_Free(work);

@@ -219,6 +219,9 @@ void LobbyScreen_Free(Process *process, LobbyEntryScreenWork *work)
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
     LobbyPaletteCycle_Stop(&work->cycle);
+    // The field does not draw its lower screen again: the backdrop must not
+    // stay there.
+    Display_ToggleSubLayers(DISPLAY_LAYER_BG0, 0);
     if (work->yesNo != nullptr) {
         ChoiceMenu_FreeYesNo(work->yesNo, kHeap);
         work->yesNo = nullptr;

@@ -177,6 +177,9 @@
 #include "support/naming_typing.h"
 #include "support/phrase_input_keys.h"
 #include "support/phrase_word_data.h"
+#include "support/online_user_record_data.h"
+#include "game/link/comm.h"
+#include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "support/play_data_tree.h"
 #include "support/save_fixture.h"
 #include "support/pxi_channel.h"
@@ -4233,6 +4236,155 @@ std::vector<TitleStage> FacilityBStages()
     };
 }
 
+// stage: the plaza counter
+// After the recorder the player walks along the road to the plaza
+// counter's column, down to the tile above its desk and talks: the lobby's entry
+// screen asks whether to go (A: yes), connects with the wait icon, the
+// link (scripted here: the service is not run beside the game yet) logs in
+// and the lobby runs; the plaza room ends at once, the exit screen says
+// goodbye and the map is open again, where the script counts the visit.
+// The player walks back up to the road; the road goes on from there. The online profile is the one a
+// first login would have stored.
+u32 sPlazaLoginDone = 0;
+u32 sPlazaRunning = 0;
+u32 sPlazaExists = 0;
+std::string sPlazaScreens;
+
+const LobbyScreenLink kPlazaLink = {
+    [](SaveData *, void *) { sPlazaExists = 1; },
+    [] { return u32 { 0 }; },
+    [] { return u32 { 0 }; },
+    [] { return sPlazaLoginDone; },
+    [] { return sPlazaRunning; },
+    [](s32 *, s32 *) -> u32 { return 0; },
+    [] { sPlazaExists = 0; },
+    [] { return sPlazaExists; },
+    [] {},
+};
+
+s32 PlayerZ()
+{
+    return Avatar() != nullptr ? PlayerAvatar_GetZ(Avatar()) : -1;
+}
+
+std::function<void()> WalkToZ(s32 z)
+{
+    return [z] {
+        if (FieldOpen() && PlayerZ() != z) {
+            test::PressOnce({ PlayerZ() < z ? SIM_BUTTON_DOWN : SIM_BUTTON_UP });
+        }
+    };
+}
+
+LobbyScreenView PlazaView()
+{
+    LobbyScreenView v {};
+    if (LobbyEntry_GetView(&v) == 0 && LobbyLeave_GetView(&v) == 0) {
+        return LobbyScreenView {};
+    }
+    return v;
+}
+
+std::function<bool()> PlazaShows(u32 bank, u32 entry)
+{
+    return [bank, entry] { return PlazaView().bank == bank && PlazaView().entry == entry; };
+}
+
+// The entries shown, each noted once in a row.
+void NotePlazaScreens()
+{
+    const LobbyScreenView v = PlazaView();
+    if (v.bank == 0) {
+        return;
+    }
+    const std::string entry = std::to_string(v.bank) + "." + std::to_string(v.entry);
+    if (sPlazaScreens.size() < entry.size() || sPlazaScreens.compare(sPlazaScreens.size() - entry.size(), entry.size(), entry) != 0) {
+        sPlazaScreens += (sPlazaScreens.empty() ? "" : " ") + entry;
+    }
+}
+
+// The console's identity and the save's user record as a first login
+// would have left them; put back after the visit, so that the road's later
+// checks of both see what they would have seen.
+HlxIdentity sPlazaIdentityBefore;
+u8 sPlazaRecordBefore[64];
+
+u8 *PlazaUserRecord()
+{
+    return static_cast<u8 *>(FriendRoster_GetUserData(SaveData_GetFriendRoster(Save())));
+}
+
+void StorePlazaProfile()
+{
+    HLXi_UnpackIdentity(&sPlazaIdentityBefore);
+    HlxIdentity identity = sPlazaIdentityBefore;
+    if (identity.authUserId == 0) {
+        identity.authUserId = test::kOwnUserId;
+    }
+    HLXi_PackIdentity(&identity);
+    u8 *record = PlazaUserRecord();
+    std::memcpy(sPlazaRecordBefore, record, sizeof sPlazaRecordBefore);
+    std::memset(record, 0, 64);
+    test::PutWord(record, 0, 64);
+    test::PutWord(record, 16, 1u << 11);
+    test::PutWord(record, 20, static_cast<u32>(identity.authUserId));
+    test::PutWord(record, 28, 77);
+    test::PutWord(record, 36, 0x4A515841);
+    test::SealUserRecord(record);
+}
+
+void RestorePlazaProfile()
+{
+    HLXi_PackIdentity(&sPlazaIdentityBefore);
+    std::memcpy(PlazaUserRecord(), sPlazaRecordBefore, sizeof sPlazaRecordBefore);
+}
+
+u16 sSetUpBeforePlaza;
+
+std::vector<TitleStage> PlazaStages()
+{
+    return {
+        { "at the plaza column", StandingAt(test::kPlayPlazaDeskX), [] {}, 2, WalkTo(test::kPlayPlazaDeskX) },
+        { "above the plaza desk", [] { return FieldOpen() && PlayerZ() == test::kPlayDeskZ - 1; },
+            Press({ SIM_BUTTON_DOWN }), 2, WalkToZ(test::kPlayDeskZ - 1) },
+        { "facing the plaza desk", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            [] {
+                StorePlazaProfile();
+                std::printf("plaza profile valid %u\n", Comm_IsOnlineProfileValid(Save()));
+                sSetUpBeforePlaza = Var(test::kPlaySetUpVar);
+                LobbyScreens_SetLinkForTests(&kPlazaLink);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
+            Press({ SIM_BUTTON_A }), 8, NotePlazaScreens },
+        { "plaza connecting", PlazaShows(695, 23),
+            [] {
+                std::printf("plaza connecting: wait icon %u, map %d\n", PlazaView().waitIcon,
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+                sPlazaLoginDone = 1;
+                sPlazaRunning = 1;
+            },
+            4, NotePlazaScreens },
+        { "plaza goodbye", PlazaShows(695, 27), [] {}, 4, NotePlazaScreens },
+        { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
+            [] {
+                LobbyScreens_SetLinkForTests(nullptr);
+                RestorePlazaProfile();
+                std::printf("plaza screens %s\n", sPlazaScreens.c_str());
+                std::printf("plaza visit: back on the field %d at %d,%d, rest %u, entered %d, lobby %d\n",
+                    FieldSystem_IsMapActive(Field()) ? 1 : 0, PlayerX(), PlayerZ(), Var(test::kPlayPlazaRestVar),
+                    Field()->plazaLeftSeconds > 0 ? 1 : 0, sPlazaExists);
+                Report("after the plaza");
+                // The map opened once more; the road's later counts leave it out.
+                std::printf("plaza set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforePlaza);
+                *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforePlaza;
+            },
+            4, NotePlazaScreens },
+        { "back on the road", [] { return FieldOpen() && PlayerZ() == test::kPlayRowZ; }, [] {}, 2,
+            WalkToZ(test::kPlayRowZ) },
+    };
+}
+
 // The road with facility B's hall after the first facility's door, and its
 // records read again once the game has continued.
 std::vector<TitleStage> RoadWithFacilityB()
@@ -4449,6 +4601,17 @@ std::vector<TitleStage> RoadWithTheRecorder()
     return road;
 }
 
+// The road with the plaza counter after the recorder, before the save: the
+// visit's draws leave the battles before it as they were.
+std::vector<TitleStage> RoadWithThePlaza()
+{
+    std::vector<TitleStage> road = RoadWithTheRecorder();
+    const auto save = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "union back"; });
+    const std::vector<TitleStage> plaza = PlazaStages();
+    road.insert(save, plaza.begin(), plaza.end());
+    return road;
+}
+
 void ExpectLine(const std::string &out, const std::string &what, const std::vector<std::string> &pieces)
 {
     const std::string line = Line(out, what);
@@ -4515,7 +4678,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         ReportOnlineStart();
     };
     ASSERT_FALSE(test::FileExists("firmware.bin"));
-    const test::ChildResult child = test::RunTitleScript(options, RoadWithTheRecorder());
+    const test::ChildResult child = test::RunTitleScript(options, RoadWithThePlaza());
     const std::string &out = child.output;
     // A passing run shows none of the road's lines: ZUL_KEEP_PLAY_OUTPUT
     // names a file that takes them all.
@@ -4527,6 +4690,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     }
     ASSERT_EQ(child.exitCode, 0) << out;
     ExpectOnlineIdentityKept(out);
+    // The plaza counter: asked, connected over the closed map, the goodbye,
+    // and back on the reopened map where the script noted the visit (just
+    // entered: no rest yet).
+    EXPECT_NE(out.find("plaza profile valid 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza screens 695.17 695.23 695.26 695.27\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza visit: back on the field 1 at 47,17, rest 0, entered 1, lobby 0\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("plaza set-up +1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
     EXPECT_NE(out.find("gift menu 1, main menu rows 3\n"), std::string::npos) << out;
 

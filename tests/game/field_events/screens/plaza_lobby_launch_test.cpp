@@ -14,6 +14,8 @@ namespace {
 
 int sParentSteps;
 LobbyAppArgs sArgs;
+FieldSystem *sField;
+int sFramesWithMap;
 
 // The lobby as far as the launch sees it: it keeps its arguments and, as
 // its entry screen does, notes the entry time.
@@ -33,7 +35,15 @@ s32 Done(Process *, u32 *)
     return 1;
 }
 
+// A few frames of the lobby, counting those that found a map running.
+s32 RunFrames(Process *, u32 *state)
+{
+    sFramesWithMap += sField != nullptr && FieldSystem_IsMapProcessRunning(sField) ? 1 : 0;
+    return ++*state == 4 ? 1 : 0;
+}
+
 const ProcessTemplate kLobby = { KeepArgs, Done, Done, -1 };
+const ProcessTemplate kLobbyWithFrames = { KeepArgs, RunFrames, Done, -1 };
 
 s32 LaunchingParent(FieldTask *task)
 {
@@ -84,6 +94,36 @@ TEST_F(PlazaLobbyLaunch, TheLobbyRunsAsTheFieldsChildAndTheTaskEndsAfterIt)
     EXPECT_EQ(fieldSystem_.plazaLeftSeconds, 4321) << "only the lobby writes the entry time, not the launch at its end";
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldHeap);
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD_TASKS), tasksHeap);
+    EXPECT_EQ(asserts.count(), 0);
+}
+
+// From the overworld: the open map is closed while the lobby runs and is
+// open again once it has ended, before the script goes on.
+TEST_F(PlazaLobbyLaunch, AnOpenMapIsClosedForTheLobbyAndOpenAgainAfter)
+{
+    test::AssertCounter asserts;
+    FieldTask_SetPlazaLobbyTemplateForTests(&kLobbyWithFrames);
+    sField = &fieldSystem_;
+    sFramesWithMap = 0;
+    sParentSteps = 0;
+    FieldSystem_StartMapProcess(&fieldSystem_);
+    ASSERT_LT(RunUntilMapActive(600), 600);
+    FieldTask_Start(&fieldSystem_, LaunchingParent, nullptr);
+    bool sawLobby = false;
+    bool resumedWithoutMap = false;
+    for (int frame = 0; frame < 1200 && FieldSystem_HasTask(&fieldSystem_); ++frame) {
+        Frame();
+        sawLobby = sawLobby || FieldSystem_IsChildProcessRunning(&fieldSystem_);
+        resumedWithoutMap = resumedWithoutMap || (sParentSteps == 2 && !FieldSystem_IsMapActive(&fieldSystem_));
+    }
+    sField = nullptr;
+    EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
+    EXPECT_TRUE(sawLobby);
+    EXPECT_EQ(sFramesWithMap, 0) << "the lobby ran over the map";
+    EXPECT_EQ(sParentSteps, 2);
+    EXPECT_FALSE(resumedWithoutMap) << "the script went on before the map was back";
+    EXPECT_TRUE(FieldSystem_IsMapActive(&fieldSystem_)) << "the player is back on the field";
+    EXPECT_FALSE(FieldSystem_IsChildProcessRunning(&fieldSystem_));
     EXPECT_EQ(asserts.count(), 0);
 }
 

@@ -3,14 +3,19 @@
 // asks (golden) and connects with the wait icon (golden); the link
 // (scripted) logs in and reaches the lobby room, the plaza (not built yet)
 // ends at once, the exit screen says goodbye (golden), and the script
-// goes on finding the entry time noted (command 803: no rest yet). The
-// error window is shown by lobby_screen_golden_test.cpp. Runs in a forked
-// child.
+// goes on finding the entry time noted (command 803: no rest yet), on the
+// map opened again and faded in, the lower screen cleared (golden). A
+// second visit finds the lobby service stopped while connecting: the
+// error window shows entry 32 with the client's 5-digit number (golden),
+// A asks whether to connect again (golden), "no" leaves and the player is
+// back on the field. Runs in a forked child.
 #include "game/field/process/field_system.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"
+#include "game/plaza_lobby/screens/lobby_screen_internal.h"
+#include "lobby/lobby.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/host_clock.h"
@@ -35,6 +40,14 @@ constexpr u16 kSkip = 0x4000;
 constexpr u16 kRest = 0x4001;
 constexpr u16 kDone = 0x4002;
 
+// The lobby's own calls, but for the client's error number: the chat
+// connection's loss as the lobby library numbers it.
+LobbyScreenLobby gLobby;
+s32 StoppedServiceNumber(LobbySystem *)
+{
+    return ZVQ_LobbyToDisplayErrorCode(1);
+}
+
 std::vector<u8> CounterScript()
 {
     ScriptBuilder b;
@@ -48,6 +61,7 @@ std::vector<u8> CounterScript()
 
 struct Link {
     u32 error = 0;
+    u32 lobbyError = 0;
     u32 exists = 0;
     u32 loginDone = 0;
     u32 running = 0;
@@ -59,7 +73,7 @@ Link gLink;
 const LobbyScreenLink kLink = {
     [](SaveData *, void *) { gLink.exists = 1; },
     [] { return gLink.error; },
-    [] { return u32 { 0 }; },
+    [] { return gLink.lobbyError; },
     [] { return gLink.loginDone; },
     [] { return gLink.running; },
     [](s32 *code, s32 *type) -> u32 {
@@ -155,6 +169,35 @@ int Visit()
     failures += scene.Golden("lobby_field_goodbye.png");
     STEP(scene.FrameUntil([&] { return scene.Var(kDone) == 1; }), 102);
     std::printf("entered: noted %d, rest %u\n", scene.field->plazaLeftSeconds >= before ? 1 : 0, scene.Var(kRest));
+    STEP(scene.FrameUntil([&] { return FieldSystem_IsMapActive(scene.field) && !FieldSystem_HasTask(scene.field); }), 103);
+    std::printf("back on the field: map %d\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0);
+    failures += scene.Golden("lobby_field_back.png");
+
+    // Again, with the lobby service stopping while the player connects.
+    gLink = {};
+    gLobby = LobbyScreen_Lobby();
+    gLobby.getClientErrorNumber = StoppedServiceNumber;
+    LobbyScreens_SetLobbyForTests(&gLobby);
+    *ScriptManager_GetVarPointer(scene.field, nullptr, kDone) = 0;
+    scene.TalkToPersonOne();
+    STEP(scene.FrameUntil([] { return CounterScene::View().yesNo != 0; }), 104);
+    scene.Press(SIM_BUTTON_A);
+    STEP(scene.UntilMessage(695, 23), 105);
+    gLink.lobbyError = 1;
+    STEP(scene.UntilMessage(695, 32), 106);
+    STEP(scene.FrameUntil([] { return CounterScene::View().errorNumber == ZVQ_LobbyToDisplayErrorCode(1); }), 107);
+    std::printf("service stopped: number %d\n", CounterScene::View().errorNumber);
+    failures += scene.Golden("lobby_field_service_error.png");
+    scene.Press(SIM_BUTTON_A);
+    STEP(scene.UntilMessage(674, 88), 108);
+    STEP(scene.FrameUntil([] { return CounterScene::View().yesNo != 0; }), 109);
+    failures += scene.Golden("lobby_field_retry_question.png");
+    scene.Press(SIM_BUTTON_DOWN);
+    scene.Press(SIM_BUTTON_A);
+    STEP(scene.FrameUntil([&] { return scene.Var(kDone) == 1; }), 110);
+    STEP(scene.FrameUntil([&] { return FieldSystem_IsMapActive(scene.field) && !FieldSystem_HasTask(scene.field); }), 111);
+    std::printf("left after the error: map %d, lobby %u\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0, gLink.exists);
+    LobbyScreens_SetLobbyForTests(nullptr);
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     LobbyScreens_SetLinkForTests(nullptr);
@@ -169,6 +212,8 @@ TEST(LobbyFieldGolden, ThePlazaCounterAsksConnectsGetsInAndSaysGoodbye)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("entered: noted 1, rest 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("back on the field: map 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("left after the error: map 1, lobby 0\n"), std::string::npos) << child.output;
 }
 
 } // namespace
