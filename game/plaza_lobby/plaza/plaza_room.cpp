@@ -88,8 +88,8 @@ u32 WaitFadeIn(PlazaRoomWork *room)
 
 u32 Watch(PlazaRoomWork *room)
 {
-    if ((room->status & kWatchMask) == 1
-        && (Lobby_IsConnectionLost() == 1 || (room->lobby != nullptr && LobbySystem_IsDataCorrupted(room->lobby) != 0))) {
+    const bool corrupted = room->lobby != nullptr && LobbySystem_IsDataCorrupted(room->lobby) != 0;
+    if ((room->status & kWatchMask) == 1 && (Lobby_IsConnectionLost() == 1 || corrupted)) {
         room->status = static_cast<u8>((room->status & kWatchMask) | kLost);
     }
     if (room->closingCheckOff == 0 && room->lobby != nullptr && LobbySystem_IsClosed(room->lobby) == 1) {

@@ -365,7 +365,7 @@ TEST_F(PlazaPeopleTest, PlayerKeysTurnFirstThenWalkOrRunWithB)
         { "no direction", INPUT_KEY_B, GRID_STATUS_STAND, GRID_DIR_UP },
         { "left turns", INPUT_KEY_LEFT, GRID_STATUS_TURN, GRID_DIR_LEFT },
         { "left again walks", INPUT_KEY_LEFT, GRID_STATUS_WALK, GRID_DIR_LEFT },
-        { "up before right, with B runs after the turn", INPUT_KEY_UP | INPUT_KEY_RIGHT, GRID_STATUS_TURN, GRID_DIR_UP },
+        { "up before right", INPUT_KEY_UP | INPUT_KEY_RIGHT, GRID_STATUS_TURN, GRID_DIR_UP },
         { "B runs", INPUT_KEY_UP | INPUT_KEY_B, GRID_STATUS_RUN, GRID_DIR_UP },
     };
     for (const Case &c : cases) {
