@@ -2,6 +2,7 @@
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/plaza_lobby/news/lobby_news.h"
+#include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
@@ -34,6 +35,7 @@ struct PlazaRoomWork {
     u32 itemTouched;
     PlazaPeople *people;
     PlazaMap *map;
+    PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
     TrainerInfo *trainerInfo;
 };
@@ -161,6 +163,7 @@ void UpdateFrame(PlazaRoomWork *room)
 
 void DrawFrame(PlazaRoomWork *room)
 {
+    PlazaCamera_Update(room->camera);
     PlazaPeople_Draw(room->people);
 }
 
@@ -197,6 +200,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->map = PlazaMap_Create(PLAZA_ROOM_HEAP);
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
         PLAZA_ROOM_WORK_HEAP);
+    room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
@@ -231,6 +235,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_SetCallback(nullptr, nullptr);
     PlazaEventSlots_Delete(room->eventSlots);
+    PlazaCamera_Delete(room->camera);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
     Process_FreeData(process);
@@ -260,6 +265,11 @@ PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room)
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room)
 {
     return room->map;
+}
+
+PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)
+{
+    return room->camera;
 }
 
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room)

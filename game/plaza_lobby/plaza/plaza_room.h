@@ -55,6 +55,7 @@ struct PlazaRoomWork;
 struct PlazaPeople;
 struct PlazaMap;
 struct PlazaEventSlots;
+struct PlazaCamera;
 
 s32 PlazaRoom_Init(Process *process, u32 *subState);
 s32 PlazaRoom_Main(Process *process, u32 *subState);
@@ -65,6 +66,7 @@ LobbySystem *PlazaRoom_GetLobby(PlazaRoomWork *room);
 PlazaEntryRecord *PlazaRoom_GetEntryRecord(PlazaRoomWork *room);
 PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room);
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room);
+PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room);
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room);
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room);
 u32 PlazaRoom_IsFading(const PlazaRoomWork *room);

@@ -3,7 +3,12 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/plaza/plaza_camera.h"
+#include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_people_figures.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -105,6 +110,36 @@ TEST_F(PlazaRoomTest, MarksExistForTheTwentyPlayerSlotsOnly)
     }
     EXPECT_EQ(PlazaRoom_TakeItemTouched(room), 0u);
     EXPECT_EQ(Process_End(process), 1);
+}
+
+TEST_F(PlazaRoomTest, TheCameraIsActiveWhileTheRoomLivesAndFollowsAFigure)
+{
+    ASSERT_EQ(Frame(), 0);
+    PlazaCamera *camera = PlazaRoom_GetCamera(Room());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(Camera_GetActive(), nullptr);
+    EXPECT_EQ(Camera_GetDistance(Camera_GetActive()), PLAZA_CAMERA_DISTANCE);
+    EXPECT_EQ(Camera_GetAngle(Camera_GetActive()).x, PLAZA_CAMERA_ANGLE_X);
+
+    PlazaPeople *people = PlazaRoom_GetPeople(Room());
+    PlazaPerson *person = PlazaPeople_AddPlayerAt(people, 3, 4, 6);
+    ASSERT_NE(person, nullptr);
+    PlazaCamera_Follow(camera, person);
+    PlazaCamera_Update(camera);
+    FixedVec3 target = PlazaCamera_GetTarget(camera);
+    EXPECT_EQ(target.x, (4 * 16 + 8) * FX_ONE);
+    EXPECT_EQ(target.y, 0);
+    EXPECT_EQ(target.z, (6 * 16 + 16 - 32) * FX_ONE);
+    // The camera's own target moved with it.
+    EXPECT_EQ(Camera_GetTarget(Camera_GetActive()).x, target.x);
+
+    PlazaCamera_StopFollow(camera);
+    PlazaPerson_Warp(person, GridPos_Pack(0, 0));
+    PlazaPeople_Update(people);
+    PlazaCamera_Update(camera);
+    EXPECT_EQ(PlazaCamera_GetTarget(camera).x, target.x);
+    EXPECT_EQ(Process_End(process), 1);
+    EXPECT_EQ(Camera_GetActive(), nullptr);
 }
 
 } // namespace
