@@ -173,7 +173,14 @@ void RoomVBlank(void *data)
     PlazaPeople_VBlank(room->people);
 }
 
+s32 (*sOwnSlotSource)() = LobbySystem_GetOwnSlot;
+
 } // namespace
+
+void PlazaRoom_SetOwnSlotSourceForTests(s32 (*source)())
+{
+    sOwnSlotSource = source != nullptr ? source : LobbySystem_GetOwnSlot;
+}
 
 s32 PlazaRoom_Init(Process *process, u32 *)
 {
@@ -185,7 +192,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->entry = args != nullptr ? &args->entry : nullptr;
     room->lobby = args != nullptr ? args->lobby : nullptr;
 
-    const s32 ownSlot = LobbySystem_GetOwnSlot();
+    const s32 ownSlot = sOwnSlotSource();
     if (ownSlot < 0 || ownSlot >= static_cast<s32>(PLAZA_PLAYER_SLOT_COUNT)) {
         // Every per-slot table would be indexed with it: the room is lost.
         Report("no own slot");
@@ -229,6 +236,9 @@ s32 PlazaRoom_Main(Process *process, u32 *subState)
 s32 PlazaRoom_Exit(Process *process, u32 *)
 {
     auto *room = static_cast<PlazaRoomWork *>(Process_GetData(process));
+    if (room == nullptr) {
+        return 1;
+    }
     if (auto *args = static_cast<PlazaRoomArgs *>(Process_GetArgs(process))) {
         args->exitCode = room->exitCode;
     }

@@ -61,6 +61,8 @@ s32 PlazaRoom_Init(Process *process, u32 *subState);
 s32 PlazaRoom_Main(Process *process, u32 *subState);
 s32 PlazaRoom_Exit(Process *process, u32 *subState);
 extern const ProcessTemplate PlazaRoom_ProcessTemplate;
+// The own slot as the lobby's room lists it; null restores that.
+void PlazaRoom_SetOwnSlotSourceForTests(s32 (*source)());
 
 LobbySystem *PlazaRoom_GetLobby(PlazaRoomWork *room);
 PlazaEntryRecord *PlazaRoom_GetEntryRecord(PlazaRoomWork *room);
