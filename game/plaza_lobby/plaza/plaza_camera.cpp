@@ -2,7 +2,6 @@
 
 #include "game/graphics/scene3d/camera.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
-#include "game/plaza_lobby/plaza/plaza_people_figures.h"
 #include "game/system/memory/heap.h"
 
 struct PlazaCamera {
@@ -54,10 +53,9 @@ void PlazaCamera_Update(PlazaCamera *camera)
     if (camera == nullptr) {
         return;
     }
-    PlazaFigure *figure = PlazaPerson_GetFigure(camera->followed);
-    if (figure != nullptr) {
+    if (PlazaPerson_GetFigure(camera->followed) != nullptr) {
         FixedVec3 position {};
-        PlazaFigure_GetPos(figure, &position);
+        PlazaPerson_GetModelPos(camera->followed, &position);
         PlazaCamera_SetTargetFromModelPos(camera, position.x, position.y, position.z);
     }
     Camera_UpdateActive();

@@ -739,6 +739,66 @@ void PlazaPerson_WarpAndFace(PlazaPerson *person, u32 position, u32 direction)
     GridObject_SetParam(person->object, GRID_PARAM_DIRECTION, direction);
 }
 
+void PlazaPerson_SetAnimMode(PlazaPerson *person, u32 mode)
+{
+    PlazaFigure_SetAnimMode(PlazaPerson_GetFigure(person), mode);
+}
+
+void PlazaPerson_SetModelPosFromGrid(PlazaPerson *person, u32 position)
+{
+    PlazaFigure_SetPosFromGrid(PlazaPerson_GetFigure(person), position);
+}
+
+void PlazaPerson_SetModelPos(PlazaPerson *person, const FixedVec3 *position)
+{
+    PlazaFigure_SetPos(PlazaPerson_GetFigure(person), position);
+}
+
+void PlazaPerson_GetModelPos(PlazaPerson *person, FixedVec3 *position)
+{
+    PlazaFigure_GetPos(PlazaPerson_GetFigure(person), position);
+}
+
+void PlazaPerson_ShowDirectionPose(PlazaPerson *person, u32 direction)
+{
+    PlazaFigure_ShowDirectionPose(PlazaPerson_GetFigure(person), direction);
+}
+
+void PlazaPerson_SetSpin(PlazaPerson *person, u32 on)
+{
+    PlazaFigure_SetMotion(PlazaPerson_GetFigure(person), PLAZA_MOTION_SPIN, on);
+}
+
+void PlazaPerson_SetStridePose(PlazaPerson *person, u32 on)
+{
+    PlazaFigure_SetMotion(PlazaPerson_GetFigure(person), PLAZA_MOTION_STRIDE_POSE, on);
+}
+
+void PlazaPerson_SetWalkInPlace(PlazaPerson *person, u32 on)
+{
+    PlazaFigure_SetMotion(PlazaPerson_GetFigure(person), PLAZA_MOTION_WALK_IN_PLACE, on);
+}
+
+void PlazaPerson_SetLightMask(PlazaPerson *person, u32 mask)
+{
+    PlazaFigure_SetLightMask(PlazaPerson_GetFigure(person), mask);
+}
+
+void PlazaPerson_SetVisibility(PlazaPerson *person, u32 mode)
+{
+    PlazaFigure_SetVisibility(PlazaPerson_GetFigure(person), mode);
+}
+
+u32 PlazaPerson_GetVisibility(PlazaPerson *person)
+{
+    return PlazaFigure_GetVisibility(PlazaPerson_GetFigure(person));
+}
+
+u32 PlazaPerson_GetCullState(PlazaPerson *person)
+{
+    return PlazaFigure_GetCullState(PlazaPerson_GetFigure(person));
+}
+
 void PlazaPeople_RequestMove(PlazaPeople *people, PlazaPerson *person, u32 command, u32 direction)
 {
     if (people == nullptr || !HasObject(person)) {

@@ -75,6 +75,20 @@ u32 PlazaPerson_GetDrawPosition(const PlazaPerson *person);
 void PlazaPerson_Warp(PlazaPerson *person, u32 position);
 void PlazaPerson_WarpAndFace(PlazaPerson *person, u32 position, u32 direction);
 
+// The person's figure (see plaza_people_figures.h); nothing without one.
+void PlazaPerson_SetAnimMode(PlazaPerson *person, u32 mode);
+void PlazaPerson_SetModelPosFromGrid(PlazaPerson *person, u32 position);
+void PlazaPerson_SetModelPos(PlazaPerson *person, const FixedVec3 *position);
+void PlazaPerson_GetModelPos(PlazaPerson *person, FixedVec3 *position);
+void PlazaPerson_ShowDirectionPose(PlazaPerson *person, u32 direction);
+void PlazaPerson_SetSpin(PlazaPerson *person, u32 on);
+void PlazaPerson_SetStridePose(PlazaPerson *person, u32 on);
+void PlazaPerson_SetWalkInPlace(PlazaPerson *person, u32 on);
+void PlazaPerson_SetLightMask(PlazaPerson *person, u32 mask);
+void PlazaPerson_SetVisibility(PlazaPerson *person, u32 mode);
+u32 PlazaPerson_GetVisibility(PlazaPerson *person);
+u32 PlazaPerson_GetCullState(PlazaPerson *person);
+
 void PlazaPeople_RequestMove(PlazaPeople *people, PlazaPerson *person, u32 command, u32 direction);
 void PlazaPeople_ApplyCommand(PlazaPeople *people, PlazaPerson *person, u32 command, u32 direction);
 void PlazaPeople_SetRoutine(PlazaPeople *people, PlazaPerson *person, u32 routine);
