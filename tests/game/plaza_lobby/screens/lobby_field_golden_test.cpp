@@ -1,14 +1,15 @@
 // A plaza visit from the overworld in the real window: on the home field
 // person 1's script runs command 759; the lobby application's entry screen
 // asks (golden) and connects with the wait icon (golden); the link
-// (scripted) logs in and reaches the lobby room, the plaza (not built yet)
-// ends at once, the exit screen says goodbye (golden), and the script
-// goes on finding the entry time noted (command 803: no rest yet), on the
-// map opened again and faded in, the lower screen cleared (golden). A
-// second visit finds the lobby service stopped while connecting: the
-// error window shows entry 32 with the client's 5-digit number (golden),
-// A asks whether to connect again (golden), "no" leaves and the player is
-// back on the field. Runs in a forked child.
+// (scripted) logs in and reaches the lobby room, the plaza room (the
+// scripted lobby gives no own slot: the lobby error) ends on A, the exit
+// screen says goodbye (golden), and the script goes on finding the entry
+// time noted (command 803: no rest yet), on the map opened again and faded
+// in, the lower screen cleared (golden). A second visit finds the lobby
+// service stopped while connecting: the error window shows entry 32 with
+// the client's 5-digit number (golden), A asks whether to connect again
+// (golden), "no" leaves and the player is back on the field. Runs in a
+// forked child.
 #include "game/field/process/field_system.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/scripts/engine/script_manager.h"
@@ -165,7 +166,8 @@ int Visit()
     gLink.loginDone = 1;
     gLink.running = 1;
     const s64 before = Clock_GetSeconds();
-    STEP(scene.UntilMessage(695, 27), 101);
+    const auto goodbye = [&] { return scene.View().bank == 695 && scene.View().entry == 27; };
+    STEP(scene.FrameUntil([&] { return goodbye() || (scene.Press(SIM_BUTTON_A), false); }, 300), 101);
     failures += scene.Golden("lobby_field_goodbye.png");
     STEP(scene.FrameUntil([&] { return scene.Var(kDone) == 1; }), 102);
     std::printf("entered: noted %d, rest %u\n", scene.field->plazaLeftSeconds >= before ? 1 : 0, scene.Var(kRest));
