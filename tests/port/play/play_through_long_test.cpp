@@ -4303,6 +4303,17 @@ void NotePlazaScreens()
     }
 }
 
+// Between the lobby's screens, A every 16 frames for the plaza room's
+// end message.
+void NotePlazaScreensTappingA()
+{
+    NotePlazaScreens();
+    static u32 frames = 0;
+    if (PlazaView().bank == 0 && ++frames % 16 == 0) {
+        test::PressOnce({ SIM_BUTTON_A });
+    }
+}
+
 // The console's identity and the save's user record as a first login
 // would have left them; put back after the visit, so that the road's later
 // checks of both see what they would have seen.
@@ -4365,7 +4376,9 @@ std::vector<TitleStage> PlazaStages()
                 sPlazaRunning = 1;
             },
             4, NotePlazaScreens },
-        { "plaza goodbye", PlazaShows(695, 27), [] {}, 4, NotePlazaScreens },
+        // The plaza room: the scripted lobby gives the player no slot of
+        // his own, so the room tells the connection lost and A leaves it.
+        { "plaza goodbye", PlazaShows(695, 27), [] {}, 8, NotePlazaScreensTappingA },
         { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
             [] {
                 LobbyScreens_SetLinkForTests(nullptr);

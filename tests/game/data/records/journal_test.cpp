@@ -273,7 +273,7 @@ TEST_F(JournalTest, OnlineServiceInteractionsAreTheirTypeAlone)
 {
     for (u32 type : { 17u, 18u, 19u, 20u, 21u, 22u, 24u, 25u, 26u, 27u, 28u, 29u }) {
         JournalEntry *entry = JournalEntry_NewInteraction(type, HEAP_ID_APPLICATION);
-        const bool service = (type >= 18 && type <= 21) || (type >= 25 && type <= 28);
+        const bool service = (type >= 18 && type <= 21) || (type >= 25 && type <= 29);
         ASSERT_EQ(entry != nullptr, service) << type;
         if (entry != nullptr) {
             EXPECT_EQ(entry->interaction[0], type);

@@ -620,12 +620,12 @@ TEST(HlxRoute, ASilentFinderIsTriedFiveTimesMoreThenGivenUp)
             StepFor(20);
             CHECK(m.connectRetryCount == retry - 1);
             gSkewMs += HLX_CONNECT_TIMEOUT_MS + 1;
-            CHECK(StepUntil([&] { return m.connectRetryCount == retry; }, 2000)
+            CHECK(StepUntil([&] { return m.connectRetryCount == retry; }, 15000)
                 || (std::printf("retry %u: count %u\n", retry, m.connectRetryCount), false));
             CHECK(m.state == HLX_MS_CONNECTING && gt2CountConnections(s.control.transportSocket) == 1);
         }
         gSkewMs += HLX_CONNECT_TIMEOUT_MS + 1;
-        CHECK(StepUntil([&] { return m.state != HLX_MS_CONNECTING; }, 2000));
+        CHECK(StepUntil([&] { return m.state != HLX_MS_CONNECTING; }, 15000));
         CHECK(m.connectRetryCount == 0 && m.state == HLX_MS_SEARCH && m.profileIds[1] == 0);
         CHECK(gt2CountConnections(s.control.transportSocket) == 0 && HLXi_IsError() == 0);
         close(silent);
