@@ -4,6 +4,8 @@
 // sender's included) after the frame, sync points reached once every player
 // in the match started them, and shared blocks per receiver.
 #include "game/online_club/club_gather_app.h"
+#include "game/online_club/club_gather_display.h"
+#include "tests/game/online_club/club_gather_data.h"
 
 #include "game/link/club_room_comm.h"
 #include "game/link/comm_command.h"
@@ -12,7 +14,17 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "support/message_bank_builder.h"
+#include "support/fork_run.h"
+#include "support/game_frame.h"
 #include "support/game_heaps.h"
+#include "support/golden_screenshot.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +68,7 @@ struct Net {
     std::array<bool, 4> connected { true, true, true, true };
     bool refuseSends = false;
     bool online = true;
+    std::array<const TrainerInfo *, 4> profiles {};
 };
 
 Net *gNet = nullptr;
@@ -123,7 +136,7 @@ const ClubRoomLinkOps kOps = {
             }
         }
     },
-    [](u32) -> const TrainerInfo * { return nullptr; },
+    [](u32 id) -> const TrainerInfo * { return id < 4 ? gNet->profiles[id] : nullptr; },
     [](u32 command, const void *data, u32 size) {
         if (gNet->refuseSends) {
             return 0u;
@@ -819,6 +832,8 @@ TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingB
 {
     const AppCase &c = GetParam();
     test::ResetGameHeaps();
+    test::TempDir dir;
+    test::WriteGatherRoomData();
     Open(1);
     net_.online = c.online;
     OnlineClubRoom_SetStandInAnswers(c.queued);
@@ -839,6 +854,8 @@ TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingB
     u32 frames = 0;
     bool installed = false;
     while (Process_Run(process) == 0 && frames < 400) {
+        // The text printers' list, as the main loop runs it.
+        SysTask_RunList(SysTask_GetPrintList());
         const ClubRoomWork *work = ClubRoom_GetProcessWork(process);
         installed = installed || (work != nullptr && CommCmd_GetContext() == work);
         frames++;
@@ -863,6 +880,86 @@ const AppCase kAppCases[] = {
     { "WithoutTheOnlineLinkNothingIsGathered", false, {}, 0, 0, false },
     { "AQueuedAnswerIsTakenAtOnce", true, { { 1, 1 } }, 1, 1, false },
 };
+
+// The host's room in the real window, compared with a PNG golden by both
+// compositors: the host (a boy) has admitted a girl and then a second boy,
+// the room is full and asks whether to start; the three stand at their
+// spots, the list shows their names, numbers and voice icons.
+TEST_F(ClubGatherTest, TheHostsFullRoomShowsThreeCharactersAndThePlayerList)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [&] {
+            test::OpenCaptureWindow();
+            test::WriteGatherRoomData();
+            constexpr u32 kHeap = 96;
+            Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x18000);
+            const char *names[3] = { "ANN", "BEA", "CID" };
+            const u32 ids[3] = { 12345, 7, 65536 + 402 };
+            const u32 looks[3] = { 0, test::kGatherGuestLooks[0], test::kGatherGuestLooks[1] };
+            for (u32 i = 0; i < 3; i++) {
+                TrainerInfo *info = TrainerInfo_New(kHeap);
+                TrainerInfo_SetNameChars(info, test::GameText(names[i]).data());
+                TrainerInfo_SetId(info, ids[i]);
+                TrainerInfo_SetAppearance(info, looks[i]);
+                net_.profiles[i] = info;
+            }
+            P(0).keys = YesIn({ 5 });
+            Open(2);
+            // Guest 2 wants no voice chat.
+            P(0).status[(1 + 2) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_VOICE_ACTIVE] = 0;
+            P(0).status[(1 + 0) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_VOICE_ACTIVE] = 1;
+            P(0).status[CLUB_STATUS_VOICE_WANTED] = 1;
+            P(0).status[CLUB_STATUS_VOICE_ACTIVE] = 1;
+            net_.current = 0;
+            ClubRoomWork &host = P(0).work;
+            if (ClubRoomDisplay_Create(&host, kHeap) == nullptr) {
+                return 8;
+            }
+            VBlank_SetCallback(ClubRoomDisplay_VBlank, host.display);
+            ClubRoom_DrawPlayerList(&host);
+            auto frame = [&] { test::RunGameFrameWith([&] { Frame(); return 0; }); };
+            u32 frames = 0;
+            for (; frames < 600 && P(0).info[1] != COMM_INFO_ACCEPTED; frames++) {
+                frame();
+            }
+            P(2).inMatch = true;
+            for (; frames < 1200 && host.state != 10; frames++) {
+                frame();
+            }
+            for (u32 i = 0; i < 60; i++) {
+                frame();
+            }
+            std::printf("state %u rows %u %u %u %u icons %u %u %u characters %u %u %u %u\n", host.state,
+                host.listRows[0], host.listRows[1], host.listRows[2], host.listRows[3], host.listIcons[0],
+                host.listIcons[1], host.listIcons[2], host.characters[0].state, host.characters[1].state,
+                host.characters[2].state, host.characters[3].state);
+            for (u32 i = 0; i < 3; i++) {
+                GridSprite *gs = host.display->characters[i].sprite;
+                Sprite *sp = gs != nullptr ? GridCharSprite_GetMainSprite(GridSprite_GetCharSprite(gs)) : nullptr;
+                std::printf("sprite %u %p vis %u draw %u prio %u pos %d %d\n", i, static_cast<void *>(gs),
+                    gs ? GridSprite_IsVisible(gs) : 9, sp ? Sprite_GetDrawFlag(sp) : 9, gs ? GridSprite_GetPriority(gs) : 9,
+                    sp ? Sprite_GetPosition(sp)->x / 4096 : -1, sp ? Sprite_GetPosition(sp)->y / 4096 : -1);
+            }
+            auto still = [&] {
+                test::RunGameFrameWith([&] {
+                    ClubRoomDisplay_UpdateCharacters(host.display, &host);
+                    return 0;
+                });
+            };
+            const int failures = test::CompareEachCompositorWithGolden(still, __FILE__, "club_gather_room.png");
+            std::fflush(stdout);
+            VBlank_SetCallback(nullptr, nullptr);
+            ClubRoomDisplay_Free(&host);
+            return failures;
+        },
+        120);
+    std::printf("DEBUG %s\n", child.output.c_str());
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("state 10 rows 1 1 1 0 icons 1 1 0 characters 3 3 3 0"), std::string::npos)
+        << child.output;
+}
 
 INSTANTIATE_TEST_SUITE_P(App, ClubGatherAppTest, testing::ValuesIn(kAppCases),
     [](const testing::TestParamInfo<AppCase> &info) { return std::string(info.param.name); });
