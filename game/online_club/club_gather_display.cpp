@@ -250,6 +250,7 @@ ClubRoomDisplay *ClubRoomDisplay_Create(ClubRoomWork *work, u32 heapId)
     d->text = String_New(kStringChars, heapId);
     DrawTitleAndHint(d, work);
     InitSprites(d);
+    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
     work->display = d;
     return d;
 }

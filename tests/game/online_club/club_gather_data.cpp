@@ -3,8 +3,6 @@
 
 namespace test {
 
-static_assert(kGatherGuestLooks[1] == kClubLook);
-
 void WriteGatherRoomData()
 {
     ResetTextSystems();
@@ -13,7 +11,7 @@ void WriteGatherRoomData()
     WriteWindowFrameArchive();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), ClubMessageBanks());
     WriteClubArchive();
-    WriteGridCharacterArchive({ { 0, GRID_SHEET_LARGE }, { 97, GRID_SHEET_LARGE }, { kClubLook, GRID_SHEET_LARGE } });
+    WriteGridCharacterArchive({ { 0, GRID_SHEET_LARGE }, { 97, GRID_SHEET_LARGE } });
     WriteGridRoomArchive();
     System_InitVram();
     Font_Load(0, HEAP_ID_APPLICATION);

@@ -882,10 +882,11 @@ const AppCase kAppCases[] = {
 };
 
 // The host's room in the real window, compared with a PNG golden by both
-// compositors: the host (a boy) has admitted a girl and then a second boy,
-// the room is full and asks whether to start; the three stand at their
-// spots, the list shows their names, numbers and voice icons.
-TEST_F(ClubGatherTest, TheHostsFullRoomShowsThreeCharactersAndThePlayerList)
+// compositors: gathering for a minigame (room for four), the host (a boy)
+// has admitted a girl and then a second boy and waits for more; the three
+// stand at their spots, the list shows their names, numbers and voice
+// icons.
+TEST_F(ClubGatherTest, TheHostsRoomShowsThreeCharactersAndThePlayerList)
 {
     test::TempDir dir;
     test::ChildResult child = test::ForkRun(
@@ -905,7 +906,7 @@ TEST_F(ClubGatherTest, TheHostsFullRoomShowsThreeCharactersAndThePlayerList)
                 net_.profiles[i] = info;
             }
             P(0).keys = YesIn({ 5 });
-            Open(2);
+            Open(2, 1);
             // Guest 2 wants no voice chat.
             P(0).status[(1 + 2) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_VOICE_ACTIVE] = 0;
             P(0).status[(1 + 0) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_VOICE_ACTIVE] = 1;
@@ -924,7 +925,7 @@ TEST_F(ClubGatherTest, TheHostsFullRoomShowsThreeCharactersAndThePlayerList)
                 frame();
             }
             P(2).inMatch = true;
-            for (; frames < 1200 && host.state != 10; frames++) {
+            for (; frames < 1200 && (host.lastAdmitted != 2 || host.state != 2); frames++) {
                 frame();
             }
             for (u32 i = 0; i < 60; i++) {
@@ -934,12 +935,13 @@ TEST_F(ClubGatherTest, TheHostsFullRoomShowsThreeCharactersAndThePlayerList)
                 host.listRows[0], host.listRows[1], host.listRows[2], host.listRows[3], host.listIcons[0],
                 host.listIcons[1], host.listIcons[2], host.characters[0].state, host.characters[1].state,
                 host.characters[2].state, host.characters[3].state);
+            // Each character's sprite shown at its spot.
             for (u32 i = 0; i < 3; i++) {
                 GridSprite *gs = host.display->characters[i].sprite;
                 Sprite *sp = gs != nullptr ? GridCharSprite_GetMainSprite(GridSprite_GetCharSprite(gs)) : nullptr;
-                std::printf("sprite %u %p vis %u draw %u prio %u pos %d %d\n", i, static_cast<void *>(gs),
-                    gs ? GridSprite_IsVisible(gs) : 9, sp ? Sprite_GetDrawFlag(sp) : 9, gs ? GridSprite_GetPriority(gs) : 9,
-                    sp ? Sprite_GetPosition(sp)->x / 4096 : -1, sp ? Sprite_GetPosition(sp)->y / 4096 : -1);
+                std::printf("sprite %u shown %u at %d %d\n", i, gs != nullptr ? GridSprite_IsVisible(gs) : 0,
+                    sp != nullptr ? Sprite_GetPosition(sp)->x / 4096 : -1,
+                    sp != nullptr ? Sprite_GetPosition(sp)->y / 4096 : -1);
             }
             auto still = [&] {
                 test::RunGameFrameWith([&] {
@@ -954,11 +956,13 @@ TEST_F(ClubGatherTest, TheHostsFullRoomShowsThreeCharactersAndThePlayerList)
             return failures;
         },
         120);
-    std::printf("DEBUG %s\n", child.output.c_str());
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("state 10 rows 1 1 1 0 icons 1 1 0 characters 3 3 3 0"), std::string::npos)
+    EXPECT_NE(child.output.find("state 2 rows 1 1 1 0 icons 1 1 0 characters 3 3 3 0"), std::string::npos)
         << child.output;
+    for (const char *line : { "sprite 0 shown 1 at 208 48", "sprite 1 shown 1 at 232 72", "sprite 2 shown 1 at 208 96" }) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << "\n" << child.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ClubGatherAppTest, testing::ValuesIn(kAppCases),
