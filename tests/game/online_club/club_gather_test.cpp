@@ -16,6 +16,8 @@
 #include "game/system/memory/process.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/frame/vram_transfer.h"
+#include "reg/reg_memory.h"
 #include "game/system/records/trainer_info.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
@@ -777,6 +779,65 @@ TEST_F(ClubGatherTest, ThePaletteRowsCycleInSeventyTwoFrames)
     const std::vector<u8> cycle { 4, 3, 2, 1, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5, 5 };
     EXPECT_EQ(std::vector<u8>(rows.begin(), rows.begin() + 18), cycle);
     EXPECT_EQ(std::vector<u8>(rows.begin() + 18, rows.end()), cycle) << "the same rows every 72 frames";
+}
+
+// With its display the room puts the cycling rows into BG palette 0, waits
+// for the printer before a message counts as done and keeps one wait icon.
+TEST_F(ClubGatherTest, TheDisplayCyclesTheColoursAndWaitsForItsPrinter)
+{
+    test::ResetGameHeaps();
+    test::TempDir dir;
+    test::WriteGatherRoomData();
+    constexpr u32 kHeap = 96;
+    Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x18000);
+    Open(1);
+    net_.current = 0;
+    ClubRoomWork &work = P(0).work;
+    ClubRoomDisplay *display = ClubRoomDisplay_Create(&work, kHeap);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(work.display, display);
+    auto colourOne = [] {
+        VramTransfer_RunAll();
+        return static_cast<u32>(PaletteImage[MAIN_BG_PALETTE_OFFSET + 2] | PaletteImage[MAIN_BG_PALETTE_OFFSET + 3] << 8);
+    };
+    // The fixture's rows: colour 1 of row r is (2 + 2r, 10 + 2r, 14 + 2r).
+    auto row = [](u32 r) { return 2 + 2 * r | (10 + 2 * r) << 5 | (14 + 2 * r) << 10; };
+    EXPECT_EQ(colourOne(), row(5)) << "frame 0's row at once";
+    for (u32 frame = 0; frame < 4; frame++) {
+        ClubRoom_PaletteStep(&work);
+        ClubRoomDisplay_Palette(display, &work);
+    }
+    EXPECT_EQ(colourOne(), row(4));
+    for (u32 frame = 0; frame < 4 * 5; frame++) {
+        ClubRoom_PaletteStep(&work);
+        ClubRoomDisplay_Palette(display, &work);
+    }
+    EXPECT_EQ(colourOne(), row(0));
+
+    ClubRoom_ShowMessage(&work, 107);
+    EXPECT_EQ(work.printing, 1u) << "printed at the text speed";
+    u32 frames = 0;
+    while (ClubRoom_IsMessageDone(&work) == 0 && frames < 300) {
+        SysTask_RunList(SysTask_GetPrintList());
+        frames++;
+    }
+    EXPECT_GT(frames, 1u);
+    EXPECT_LT(frames, 300u);
+    EXPECT_EQ(display->printerId, CLUB_DISPLAY_NO_PRINTER);
+
+    ClubRoom_AddWaitIcon(&work);
+    WaitIcon *icon = display->waitIcon;
+    EXPECT_NE(icon, nullptr);
+    ClubRoom_AddWaitIcon(&work);
+    EXPECT_EQ(display->waitIcon, icon) << "one icon at a time";
+    ClubRoom_RemoveWaitIcon(&work);
+    EXPECT_EQ(display->waitIcon, nullptr);
+
+    ClubRoom_OpenYesNo(&work, true);
+    EXPECT_NE(display->yesNo, nullptr);
+    ClubRoomDisplay_Free(&work);
+    EXPECT_EQ(work.display, nullptr);
+    Heap_Destroy(kHeap);
 }
 
 TEST_F(ClubGatherTest, TheFourSpotsAndTheirEntrances)
