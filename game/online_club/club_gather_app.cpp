@@ -1,4 +1,5 @@
 #include "game/online_club/club_gather_app.h"
+#include "game/online_club/club_gather_display.h"
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
@@ -14,6 +15,7 @@
 #include "game/online/online_match.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 
@@ -509,6 +511,9 @@ void ClubRoom_AddCharacter(ClubRoomWork *work, u32 netId)
     }
     character.appearance = appearance;
     character.facing = kSpots[netId].facing;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_AddCharacter(work->display, netId, appearance);
+    }
     character.shown = 0;
     character.state = CLUB_CHARACTER_NEW;
 }
@@ -551,6 +556,12 @@ void ClubRoom_DrawPlayerList(ClubRoomWork *work)
             work->listRows[i] = 0;
             work->listIcons[i] = 0;
         }
+        if (work->display != nullptr) {
+            ClubRoomDisplay_DrawRow(work->display, i, work->listRows[i], work->listIcons[i]);
+        }
+    }
+    if (work->display != nullptr) {
+        ClubRoomDisplay_CopyList(work->display);
     }
     work->listDraws++;
 }
@@ -646,12 +657,15 @@ s32 ClubRoom_CompareStatus(ClubRoomWork *work)
 void ClubRoom_ShowMessage(ClubRoomWork *work, u32 entry, s32 hold)
 {
     work->message = static_cast<u16>(entry);
-    work->printing = 0; // printed at once until bank 674's texts are drawn
+    work->printing = work->display != nullptr ? static_cast<u8>(ClubRoomDisplay_ShowMessage(work->display, entry)) : 0;
     work->messageHold = hold;
 }
 
 u32 ClubRoom_IsMessageDone(ClubRoomWork *work)
 {
+    if (work->printing != 0 && (work->display == nullptr || ClubRoomDisplay_IsPrinting(work->display) == 0)) {
+        work->printing = 0;
+    }
     if (work->printing != 0) {
         return 0;
     }
@@ -667,21 +681,33 @@ void ClubRoom_ClearMessage(ClubRoomWork *work)
     work->printing = 0;
     work->message = 0;
     work->messageHold = 0;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_ClearMessage(work->display);
+    }
 }
 
 void ClubRoom_AddWaitIcon(ClubRoomWork *work)
 {
     work->waitIcon = 1;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_AddWaitIcon(work->display);
+    }
 }
 
 void ClubRoom_RemoveWaitIcon(ClubRoomWork *work)
 {
     work->waitIcon = 0;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_RemoveWaitIcon(work->display);
+    }
 }
 
 void ClubRoom_OpenYesNo(ClubRoomWork *work, bool cursorOnNo)
 {
     work->yesNoOpen = cursorOnNo ? 2 : 1;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_OpenYesNo(work->display, cursorOnNo ? 1 : 0);
+    }
 }
 
 s32 ClubRoom_PollYesNo(ClubRoomWork *work)
@@ -695,13 +721,16 @@ s32 ClubRoom_PollYesNo(ClubRoomWork *work)
         answer = work->yesNoOpen == 2 ? CLUB_YESNO_NO : CLUB_YESNO_YES;
     } else if ((keys & INPUT_KEY_B) != 0) {
         answer = CLUB_YESNO_NO;
-    } else if ((keys & INPUT_KEY_UP) != 0) {
-        work->yesNoOpen = 1;
-    } else if ((keys & INPUT_KEY_DOWN) != 0) {
-        work->yesNoOpen = 2;
+    } else if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
+        const u8 position = (keys & INPUT_KEY_UP) != 0 ? 1 : 2;
+        // The question drawn again with its cursor on the new line.
+        if (position != work->yesNoOpen && work->display != nullptr) {
+            ClubRoomDisplay_OpenYesNo(work->display, position == 2 ? 1 : 0);
+        }
+        work->yesNoOpen = position;
     }
     if (answer != CLUB_YESNO_UNDECIDED) {
-        work->yesNoOpen = 0;
+        ClubRoom_FreeYesNo(work);
     }
     return answer;
 }
@@ -709,6 +738,32 @@ s32 ClubRoom_PollYesNo(ClubRoomWork *work)
 void ClubRoom_FreeYesNo(ClubRoomWork *work)
 {
     work->yesNoOpen = 0;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_FreeYesNo(work->display);
+    }
+}
+
+void ClubRoom_ShowApplicant(ClubRoomWork *work)
+{
+    work->applicantShown = 1;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_ShowApplicant(work->display, work->applicant);
+    }
+}
+
+void ClubRoom_ClearApplicant(ClubRoomWork *work)
+{
+    work->applicantShown = 0;
+    if (work->display != nullptr) {
+        ClubRoomDisplay_ClearApplicant(work->display);
+    }
+}
+
+void ClubRoom_SetHostNameSlot(ClubRoomWork *work)
+{
+    if (work->display != nullptr) {
+        ClubRoomDisplay_SetNameSlot(work->display, 0);
+    }
 }
 
 u32 ClubRoom_Frame(ClubRoomWork *work)
@@ -743,6 +798,10 @@ u32 ClubRoom_Frame(ClubRoomWork *work)
     ClubRoom_UpdateCharacters(work);
     if (close == 0) {
         ClubRoom_PaletteStep(work);
+    }
+    if (work->display != nullptr) {
+        ClubRoomDisplay_UpdateCharacters(work->display, work);
+        ClubRoomDisplay_Palette(work->display, work);
     }
     return close;
 }
@@ -786,6 +845,10 @@ s32 AppInit(Process *process, u32 *)
     }
     Heap_Create(HEAP_ID_APPLICATION, kVoiceHeap, kVoiceHeapSize);
     ClubRoom_InitWork(&app->work, args);
+    if (ClubRoomDisplay_Create(&app->work, kRoomHeap) != nullptr) {
+        VBlank_SetCallback(ClubRoomDisplay_VBlank, app->work.display);
+    }
+    ClubRoom_DrawPlayerList(&app->work);
     ClubRoomComm_SetReceivers(&kReceivers);
     ClubRoomComm_SetTable(&app->work);
     WirelessIcon_Show();
@@ -825,6 +888,10 @@ s32 AppMain(Process *process, u32 *)
         return 0;
     }
     ClubRoom_PaletteStep(&app->work);
+    if (app->work.display != nullptr) {
+        ClubRoomDisplay_Palette(app->work.display, &app->work);
+        ClubRoomDisplay_UpdateCharacters(app->work.display, &app->work);
+    }
     return 0;
 }
 
@@ -837,6 +904,8 @@ s32 AppExit(Process *process, u32 *)
     const bool ran = app->standIn == 0;
     if (ran) {
         ClubRoom_StopVoiceChat(&app->work, false);
+        VBlank_SetCallback(nullptr, nullptr);
+        ClubRoomDisplay_Free(&app->work);
     }
     // Commands of a room that ended may still come: they find no work.
     ClubRoomComm_SetTableBare();

@@ -19,6 +19,7 @@
 #include "zul/types.h"
 
 struct TrainerInfo;
+struct ClubRoomDisplay;
 
 inline constexpr u32 CLUB_ROOM_PLAYERS = 4;
 inline constexpr u32 CLUB_ROOM_NONE = 255;
@@ -123,6 +124,8 @@ struct ClubRoomWork {
     u8 minPlayers;
     u8 maxPlayers;
     SaveData *save;
+    // What draws it all; null for a room run without graphics.
+    ClubRoomDisplay *display;
 };
 
 // Everything the room asks of the link, the online match and the player.
@@ -232,6 +235,10 @@ void ClubRoom_RemoveWaitIcon(ClubRoomWork *work);
 void ClubRoom_OpenYesNo(ClubRoomWork *work, bool cursorOnNo);
 s32 ClubRoom_PollYesNo(ClubRoomWork *work);
 void ClubRoom_FreeYesNo(ClubRoomWork *work);
+void ClubRoom_ShowApplicant(ClubRoomWork *work);
+void ClubRoom_ClearApplicant(ClubRoomWork *work);
+// Template slot 0 := the host's name (the guests' texts name the host).
+void ClubRoom_SetHostNameSlot(ClubRoomWork *work);
 
 // The work of a running room application (null before its init, after
 // its exit and for a room that gathered nothing).

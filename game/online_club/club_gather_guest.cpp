@@ -42,6 +42,7 @@ u32 State1(ClubRoomWork *work)
 u32 State2(ClubRoomWork *work)
 {
     ClubRoom_AdmitEarlierPlayers(work);
+    ClubRoom_SetHostNameSlot(work);
     ClubRoom_ShowMessage(work, 114);
     ClubRoom_AddWaitIcon(work);
     return Next(work, 3);
@@ -68,6 +69,7 @@ u32 State3(ClubRoomWork *work)
 
 u32 State4(ClubRoomWork *work)
 {
+    ClubRoom_SetHostNameSlot(work);
     ClubRoom_ShowMessage(work, 115, 30);
     ClubRoom_AdmitPlayer(work, Ops().netId());
     return Next(work, 5);
@@ -81,6 +83,7 @@ u32 State5(ClubRoomWork *work)
 
 u32 State6(ClubRoomWork *work)
 {
+    ClubRoom_SetHostNameSlot(work);
     ClubRoom_ShowMessage(work, work->refusalMessage);
     Ops().restartMatching();
     Ops().setServiceClub();
@@ -184,7 +187,7 @@ u32 State14(ClubRoomWork *work)
 u32 State15(ClubRoomWork *work)
 {
     ClubRoom_FreeYesNo(work);
-    work->applicantShown = 0;
+    ClubRoom_ClearApplicant(work);
     ClubRoom_RemoveWaitIcon(work);
     return Next(work, 16);
 }

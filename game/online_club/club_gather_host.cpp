@@ -93,7 +93,7 @@ u32 State2(ClubRoomWork *work)
 
 u32 State3(ClubRoomWork *work)
 {
-    work->applicantShown = 1;
+    ClubRoom_ShowApplicant(work);
     ClubRoom_ShowMessage(work, 108);
     return Next(work, 4);
 }
@@ -135,7 +135,7 @@ u32 State5(ClubRoomWork *work)
         ClubRoom_SendAdmission(applicant, answer);
     }
     work->applicant = CLUB_ROOM_NONE;
-    work->applicantShown = 0;
+    ClubRoom_ClearApplicant(work);
     return Next(work, next);
 }
 
@@ -325,7 +325,7 @@ u32 State26(ClubRoomWork *work)
 u32 State27(ClubRoomWork *work)
 {
     ClubRoom_FreeYesNo(work);
-    work->applicantShown = 0;
+    ClubRoom_ClearApplicant(work);
     ClubRoom_RemoveWaitIcon(work);
     return Next(work, 28);
 }

@@ -6,8 +6,9 @@
 // backgrounds with a header band, the page marks), the room (tiles of
 // plain colours by cell code and each size's tilemap drawn from the
 // layouts, the lamp palette) and the room's and the profile buttons'
-// sprites (squares). Bank 674's entries read "E<n>" with their slots;
-// entry 42 is the name alone; bank 651 names three minigames "GAMEn".
+// sprites (squares), the gathering room's ground and cycling colours
+// (members 44-46). Bank 674's entries read "E<n>" with their slots;
+// entries 42, 129 and 130 are the slot alone; bank 651 names three minigames "GAMEn".
 // Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
@@ -228,6 +229,20 @@ inline std::vector<u8> ClubArchive()
     }
     members[42] = ObjCharacterFile(2, 6, buttons);
     members[43] = ClubPaletteLines(8, [](u32, u32 i) { return Rgb15(8 * i % 32, 31, 8); });
+    // The gathering room: six rows of cycling colours (darker to lighter
+    // teal), a clear and two ground tiles, and the ground in diagonal bands.
+    members.resize(47);
+    members[44] = ClubPaletteLines(6, [](u32 line, u32 i) {
+        return i == 1 ? Rgb15(2 + 2 * line, 10 + 2 * line, 14 + 2 * line) : Rgb15(6 + 3 * line, 18 + 2 * line, 20 + 2 * line);
+    });
+    members[45] = CharacterFile(3, 1, ClubSolidTiles({ 0, 1, 2 }));
+    std::vector<u16> room;
+    for (u32 row = 0; row < 32; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            room.push_back(static_cast<u16>(1 + ((row + column) / 3) % 2));
+        }
+    }
+    members[46] = ClubScreen(32, 32, room);
     return BuildArchive(members);
 }
 
@@ -236,16 +251,20 @@ inline void WriteClubArchive()
     WriteDataFile(Archive_GetPath(kClubArchive), ClubArchive());
 }
 
-// Bank 674: "E<n>" followed by its slots; entry 42 the name alone.
+// Bank 674: "E<n>" followed by its slots; entries 42, 129 and 130 the
+// slot alone.
 inline std::map<u32, std::vector<u8>> ClubMessageBanks()
 {
     std::vector<Codes> entries;
     for (u32 n = 0; n < 160; n++) {
         Codes text;
-        if (n != 42) {
+        // The name and number alone: entry 42, and the player list's 129
+        // and 130.
+        const bool alone = n == 42 || n == 129 || n == 130;
+        if (!alone) {
             text = GameChars("E" + std::to_string(n));
         }
-        const u32 slots = n == 74 ? 3 : n == 42 || n == 150 || n == 71 || n == 45 || n == 46 || n == 48 || n == 50
+        const u32 slots = n == 74 ? 3 : n == 131 ? 2 : alone || n == 150 || n == 127 || (n >= 114 && n <= 116) || n == 132 || n == 71 || n == 45 || n == 46 || n == 48 || n == 50
                 || n == 72 || (n >= 65 && n <= 69)
             ? 1
             : 0;

@@ -4,6 +4,8 @@
 // sender's included) after the frame, sync points reached once every player
 // in the match started them, and shared blocks per receiver.
 #include "game/online_club/club_gather_app.h"
+#include "game/online_club/club_gather_display.h"
+#include "tests/game/online_club/club_gather_data.h"
 
 #include "game/link/club_room_comm.h"
 #include "game/link/comm_command.h"
@@ -12,7 +14,19 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/frame/vram_transfer.h"
+#include "reg/reg_memory.h"
+#include "game/system/records/trainer_info.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "support/message_bank_builder.h"
+#include "support/fork_run.h"
+#include "support/game_frame.h"
 #include "support/game_heaps.h"
+#include "support/golden_screenshot.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +70,7 @@ struct Net {
     std::array<bool, 4> connected { true, true, true, true };
     bool refuseSends = false;
     bool online = true;
+    std::array<const TrainerInfo *, 4> profiles {};
 };
 
 Net *gNet = nullptr;
@@ -123,7 +138,7 @@ const ClubRoomLinkOps kOps = {
             }
         }
     },
-    [](u32) -> const TrainerInfo * { return nullptr; },
+    [](u32 id) -> const TrainerInfo * { return id < 4 ? gNet->profiles[id] : nullptr; },
     [](u32 command, const void *data, u32 size) {
         if (gNet->refuseSends) {
             return 0u;
@@ -766,6 +781,65 @@ TEST_F(ClubGatherTest, ThePaletteRowsCycleInSeventyTwoFrames)
     EXPECT_EQ(std::vector<u8>(rows.begin() + 18, rows.end()), cycle) << "the same rows every 72 frames";
 }
 
+// With its display the room puts the cycling rows into BG palette 0, waits
+// for the printer before a message counts as done and keeps one wait icon.
+TEST_F(ClubGatherTest, TheDisplayCyclesTheColoursAndWaitsForItsPrinter)
+{
+    test::ResetGameHeaps();
+    test::TempDir dir;
+    test::WriteGatherRoomData();
+    constexpr u32 kHeap = 96;
+    Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x18000);
+    Open(1);
+    net_.current = 0;
+    ClubRoomWork &work = P(0).work;
+    ClubRoomDisplay *display = ClubRoomDisplay_Create(&work, kHeap);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(work.display, display);
+    auto colourOne = [] {
+        VramTransfer_RunAll();
+        return static_cast<u32>(PaletteImage[MAIN_BG_PALETTE_OFFSET + 2] | PaletteImage[MAIN_BG_PALETTE_OFFSET + 3] << 8);
+    };
+    // The fixture's rows: colour 1 of row r is (2 + 2r, 10 + 2r, 14 + 2r).
+    auto row = [](u32 r) { return 2 + 2 * r | (10 + 2 * r) << 5 | (14 + 2 * r) << 10; };
+    EXPECT_EQ(colourOne(), row(5)) << "frame 0's row at once";
+    for (u32 frame = 0; frame < 4; frame++) {
+        ClubRoom_PaletteStep(&work);
+        ClubRoomDisplay_Palette(display, &work);
+    }
+    EXPECT_EQ(colourOne(), row(4));
+    for (u32 frame = 0; frame < 4 * 5; frame++) {
+        ClubRoom_PaletteStep(&work);
+        ClubRoomDisplay_Palette(display, &work);
+    }
+    EXPECT_EQ(colourOne(), row(0));
+
+    ClubRoom_ShowMessage(&work, 107);
+    EXPECT_EQ(work.printing, 1u) << "printed at the text speed";
+    u32 frames = 0;
+    while (ClubRoom_IsMessageDone(&work) == 0 && frames < 300) {
+        SysTask_RunList(SysTask_GetPrintList());
+        frames++;
+    }
+    EXPECT_GT(frames, 1u);
+    EXPECT_LT(frames, 300u);
+    EXPECT_EQ(display->printerId, CLUB_DISPLAY_NO_PRINTER);
+
+    ClubRoom_AddWaitIcon(&work);
+    WaitIcon *icon = display->waitIcon;
+    EXPECT_NE(icon, nullptr);
+    ClubRoom_AddWaitIcon(&work);
+    EXPECT_EQ(display->waitIcon, icon) << "one icon at a time";
+    ClubRoom_RemoveWaitIcon(&work);
+    EXPECT_EQ(display->waitIcon, nullptr);
+
+    ClubRoom_OpenYesNo(&work, true);
+    EXPECT_NE(display->yesNo, nullptr);
+    ClubRoomDisplay_Free(&work);
+    EXPECT_EQ(work.display, nullptr);
+    Heap_Destroy(kHeap);
+}
+
 TEST_F(ClubGatherTest, TheFourSpotsAndTheirEntrances)
 {
     const ClubRoomSpot expected[4] = { { 208, 48, 1, 16 }, { 232, 72, 2, 20 }, { 208, 96, 0, 24 },
@@ -819,6 +893,8 @@ TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingB
 {
     const AppCase &c = GetParam();
     test::ResetGameHeaps();
+    test::TempDir dir;
+    test::WriteGatherRoomData();
     Open(1);
     net_.online = c.online;
     OnlineClubRoom_SetStandInAnswers(c.queued);
@@ -839,6 +915,8 @@ TEST_P(ClubGatherAppTest, TheApplicationHandsItsEndingToTheClubAndLeavesNothingB
     u32 frames = 0;
     bool installed = false;
     while (Process_Run(process) == 0 && frames < 400) {
+        // The text printers' list, as the main loop runs it.
+        SysTask_RunList(SysTask_GetPrintList());
         const ClubRoomWork *work = ClubRoom_GetProcessWork(process);
         installed = installed || (work != nullptr && CommCmd_GetContext() == work);
         frames++;
@@ -863,6 +941,90 @@ const AppCase kAppCases[] = {
     { "WithoutTheOnlineLinkNothingIsGathered", false, {}, 0, 0, false },
     { "AQueuedAnswerIsTakenAtOnce", true, { { 1, 1 } }, 1, 1, false },
 };
+
+// The host's room in the real window, compared with a PNG golden by both
+// compositors: gathering for a minigame (room for four), the host (a boy)
+// has admitted a girl and then a second boy and waits for more; the three
+// stand at their spots, the list shows their names, numbers and voice
+// icons.
+TEST_F(ClubGatherTest, TheHostsRoomShowsThreeCharactersAndThePlayerList)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [&] {
+            test::OpenCaptureWindow();
+            test::WriteGatherRoomData();
+            constexpr u32 kHeap = 96;
+            Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x18000);
+            const char *names[3] = { "ANN", "BEA", "CID" };
+            const u32 ids[3] = { 12345, 7, 65536 + 402 };
+            const u32 looks[3] = { 0, test::kGatherGuestLooks[0], test::kGatherGuestLooks[1] };
+            for (u32 i = 0; i < 3; i++) {
+                TrainerInfo *info = TrainerInfo_New(kHeap);
+                TrainerInfo_SetNameChars(info, test::GameText(names[i]).data());
+                TrainerInfo_SetId(info, ids[i]);
+                TrainerInfo_SetAppearance(info, looks[i]);
+                net_.profiles[i] = info;
+            }
+            P(0).keys = YesIn({ 5 });
+            Open(2, 1);
+            // Guest 2 wants no voice chat.
+            P(0).status[(1 + 2) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_VOICE_ACTIVE] = 0;
+            P(0).status[(1 + 0) * CLUB_STATUS_RECORD_SIZE + CLUB_STATUS_VOICE_ACTIVE] = 1;
+            P(0).status[CLUB_STATUS_VOICE_WANTED] = 1;
+            P(0).status[CLUB_STATUS_VOICE_ACTIVE] = 1;
+            net_.current = 0;
+            ClubRoomWork &host = P(0).work;
+            if (ClubRoomDisplay_Create(&host, kHeap) == nullptr) {
+                return 8;
+            }
+            VBlank_SetCallback(ClubRoomDisplay_VBlank, host.display);
+            ClubRoom_DrawPlayerList(&host);
+            auto frame = [&] { test::RunGameFrameWith([&] { Frame(); return 0; }); };
+            u32 frames = 0;
+            for (; frames < 600 && P(0).info[1] != COMM_INFO_ACCEPTED; frames++) {
+                frame();
+            }
+            P(2).inMatch = true;
+            for (; frames < 1200 && (host.lastAdmitted != 2 || host.state != 2); frames++) {
+                frame();
+            }
+            for (u32 i = 0; i < 60; i++) {
+                frame();
+            }
+            std::printf("state %u rows %u %u %u %u icons %u %u %u characters %u %u %u %u\n", host.state,
+                host.listRows[0], host.listRows[1], host.listRows[2], host.listRows[3], host.listIcons[0],
+                host.listIcons[1], host.listIcons[2], host.characters[0].state, host.characters[1].state,
+                host.characters[2].state, host.characters[3].state);
+            // Each character's sprite shown at its spot.
+            for (u32 i = 0; i < 3; i++) {
+                GridSprite *gs = host.display->characters[i].sprite;
+                Sprite *sp = gs != nullptr ? GridCharSprite_GetMainSprite(GridSprite_GetCharSprite(gs)) : nullptr;
+                std::printf("sprite %u shown %u at %d %d\n", i, gs != nullptr ? GridSprite_IsVisible(gs) : 0,
+                    sp != nullptr ? Sprite_GetPosition(sp)->x / 4096 : -1,
+                    sp != nullptr ? Sprite_GetPosition(sp)->y / 4096 : -1);
+            }
+            auto still = [&] {
+                test::RunGameFrameWith([&] {
+                    ClubRoomDisplay_UpdateCharacters(host.display, &host);
+                    return 0;
+                });
+            };
+            const int failures = test::CompareEachCompositorWithGolden(still, __FILE__, "club_gather_room.png");
+            std::fflush(stdout);
+            VBlank_SetCallback(nullptr, nullptr);
+            ClubRoomDisplay_Free(&host);
+            return failures;
+        },
+        120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("state 2 rows 1 1 1 0 icons 1 1 0 characters 3 3 3 0"), std::string::npos)
+        << child.output;
+    for (const char *line : { "sprite 0 shown 1 at 208 48", "sprite 1 shown 1 at 232 72", "sprite 2 shown 1 at 208 96" }) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << "\n" << child.output;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(App, ClubGatherAppTest, testing::ValuesIn(kAppCases),
     [](const testing::TestParamInfo<AppCase> &info) { return std::string(info.param.name); });
