@@ -2,9 +2,8 @@
 // tools/online-service (presence 28281, master 28289, negotiation 28290):
 // each host is a process of its own, with its own machine address as each
 // copy of the program has, that logs in (one after another); once all four
-// are online they all
-// begin to look for anybody for four at the same moment, as players pressing
-// together do. The time is from that moment to the last completion (the
+// are online they all begin to look for anybody for four at the same moment,
+// as players pressing together do. The time is from that moment to the last completion (the
 // listings, the reservations, the connections, the hand-off to each host and
 // the group's synchronisation). The "with_login_ms" counter adds the logins,
 // from the hosts' start.
