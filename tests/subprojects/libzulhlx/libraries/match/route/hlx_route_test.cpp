@@ -10,6 +10,7 @@
 #include "match/hlx_connections.h"
 #include "match/hlx_match_internal.h"
 #include "match/hlx_route.h"
+#include "sim/sim_options.h"
 
 #include <set>
 #include <sys/mman.h>
@@ -79,8 +80,8 @@ int Online(Session *s)
     NNSetServerAddress("127.0.0.1", kNat);
     const std::string &token = gAuth.tokens.at(0);
     u8 *record = Records() + (token == "tok-b" ? 64 : token == "tok-c" ? 128 : token == "tok-d" ? 192 : 0);
-    const Outcome login = LogIn(s, record);
-    CHECK(login.errorClass == 0);
+    const Outcome login = LogIn(s, record, 30000);
+    CHECK(login.errorClass == 0 || (std::printf("login %d class %u code %d\n", login.called, login.errorClass, login.code), false));
     CHECK(StepUntil([] { return Match().publicIp != 0 && Match().publicPort != 0; }, 30000));
     gSent.clear();
     HLXi_SetMatchSendObserverForTests(Observe, nullptr);
@@ -190,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, HlxRouteBothWays, testing::ValuesIn(kRouteRows)
 // writes what it ended with; the test compares them.
 struct GroupSeen {
     std::atomic<u32> profile[4];
+    std::atomic<u32> online[4]; // logged in, waiting to begin together
     std::atomic<u32> done[4];
     u32 table[4][4]; // the profile ids of the match table
     u32 aids[4][4]; // HLX_ListGroupAids
@@ -212,18 +214,30 @@ void OnGroupMatch(u32 errorClass, u32 cancelled, void *)
     gCompletion = { gCompletion.calls + 1, errorClass, cancelled };
 }
 
-int JoinGroup(GroupSeen *seen, int self, int n)
+int JoinGroup(GroupSeen *seen, int self, int n, bool together)
 {
     static const char *const kTokens[] = { "tok-a", "tok-b", "tok-c", "tok-d" };
     gAuth.tokens = { kTokens[self] };
-    // One after another: profiles in login order, and children forked
-    // together would draw the same random transport port.
-    if (self > 0) {
+    if (together) {
+        // Copies of the program draw their own machine address at start;
+        // children forked from one test would share the parent's and, their
+        // clocks starting together, draw the same random ports and cookies.
+        SIM_GetOptions()->macAddr[5] = static_cast<u8>(0xA0 + self);
+    } else if (self > 0) {
+        // One after another: profiles in login order, and children forked
+        // together would draw the same random transport port.
         CHECK(StepUntil([&] { return seen->profile[self - 1].load() != 0; }, 60000));
     }
     Session s;
     CHECK(Online(&s) == 0);
     seen->profile[self].store(static_cast<u32>(s.control.ownProfileId));
+    if (together) {
+        // Every player, online, presses "find anybody" at the same moment.
+        seen->online[self].store(1);
+        CHECK(StepUntil([&] {
+            return std::all_of(seen->online, seen->online + n, [](const std::atomic<u32> &o) { return o.load() != 0; });
+        }, 60000));
+    }
     CHECK(HLX_BeginAnybodyMatch(static_cast<u8>(n), nullptr, OnGroupMatch, nullptr, nullptr, nullptr) == 1);
     const HlxMatchControl &m = Match();
     CHECK(StepUntil([] { return gCompletion.calls > 0; }, 90000)
@@ -297,6 +311,7 @@ void ExpectIdenticalGroups(const GroupSeen &seen, int n)
 struct GroupRow {
     int hosts;
     bool negotiated; // each host behind its own router
+    bool together = false; // all begin to look at once, not as each comes online
 };
 
 class HlxRouteGroups : public testing::TestWithParam<GroupRow> {};
@@ -311,7 +326,7 @@ TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupAndAllCompleteWithOneTable)
     auto *seen = new (shared) GroupSeen {};
     std::vector<std::function<int()>> hosts;
     for (int i = 0; i < n; i++) {
-        hosts.emplace_back([=] { return JoinGroup(seen, i, n); });
+        hosts.emplace_back([=] { return JoinGroup(seen, i, n, GetParam().together); });
     }
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(hosts, 240);
     for (const test::ChildResult &r : results) {
@@ -323,9 +338,10 @@ TEST_P(HlxRouteGroups, LaterHostsAreHandedToTheGroupAndAllCompleteWithOneTable)
 
 INSTANTIATE_TEST_SUITE_P(Anybody, HlxRouteGroups,
     testing::Values(GroupRow { 2, false }, GroupRow { 3, false }, GroupRow { 4, false }, GroupRow { 2, true },
-        GroupRow { 3, true }, GroupRow { 4, true }),
+        GroupRow { 3, true }, GroupRow { 4, true }, GroupRow { 4, false, true }, GroupRow { 4, true, true }),
     [](const testing::TestParamInfo<GroupRow> &info) {
-        return std::to_string(info.param.hosts) + (info.param.negotiated ? "HostsNegotiated" : "HostsDirect");
+        return std::to_string(info.param.hosts) + (info.param.negotiated ? "HostsNegotiated" : "HostsDirect")
+            + (info.param.together ? "Together" : "");
     });
 
 // A peer socket in the same process connects to the control's transport
