@@ -3,6 +3,7 @@
 // connecting with the wait icon, an error with its five-digit number and
 // the goodbye. The link is scripted; the screens' data are the synthetic
 // banks 674 and 695 and archive 92. Runs in a forked child.
+#include "game/graphics/display.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 
 #include "game/system/files/archive.h"
@@ -127,6 +128,9 @@ void Press(SimButton button)
 int Walk()
 {
     test::OpenCaptureWindow();
+    // The system's start-up puts the main engine on the top screen, as the
+    // screens expect; this walk starts without it.
+    Display_SetMainOnTop(1);
     SaveData *save = test::StartSaveContainer();
     test::WriteDemoFontArchive();
     test::WriteWindowFrameArchive();
