@@ -136,6 +136,10 @@ int GoOnline(u32 i, u32 n)
 {
     sIndex = i;
     gShared->pid[i] = static_cast<u32>(getpid());
+    // Copies of the program draw their own machine address at start;
+    // children forked from one test would share the parent's and, their
+    // clocks starting together, draw the same random ports and cookies.
+    SIM_GetOptions()->macAddr[5] = static_cast<u8>(0xA0 + i);
     CHECK(StartStack() == 0);
     // One clock for the silences from the start; the quiet and vanishing
     // cases move it on faster.
