@@ -15,6 +15,7 @@
 // whose argument block is the ClubRoomArgs.
 //
 // Sources: club_gather_app.cpp, club_gather_host.cpp, club_gather_guest.cpp.
+#include "game/online_club/club_panels.h" // the status record's size
 #include "game/online/online_club_apps.h"
 #include "zul/types.h"
 
@@ -38,7 +39,6 @@ inline constexpr u32 CLUB_STATUS_CODE = 27;
 inline constexpr u32 CLUB_STATUS_GENDER = 30;
 inline constexpr u32 CLUB_STATUS_VOICE_ACTIVE = 33;
 inline constexpr u32 CLUB_STATUS_VOICE_WANTED = 34;
-inline constexpr u32 CLUB_STATUS_RECORD_SIZE = 36;
 
 // Command 22's answers as sent, and a guest's answer byte as kept.
 enum ClubAdmission : u32 {
@@ -68,7 +68,7 @@ struct ClubRoomSpot {
 };
 const ClubRoomSpot &ClubRoom_GetSpot(u32 netId);
 
-enum ClubCharacterState : u16 {
+enum ClubGatherCharacterState : u16 {
     CLUB_CHARACTER_NONE = 0,
     CLUB_CHARACTER_NEW = 1,
     CLUB_CHARACTER_ENTERING = 2,
