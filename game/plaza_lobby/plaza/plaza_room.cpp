@@ -8,6 +8,7 @@
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/timetable/plaza_ambience.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/game_log.h"
@@ -38,6 +39,7 @@ struct PlazaRoomWork {
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
     TrainerInfo *trainerInfo;
+    PlazaAmbience *ambience;
 };
 
 namespace {
@@ -158,6 +160,9 @@ void UpdateFrame(PlazaRoomWork *room)
     if (!IsStopped(room)) {
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
+        if (room->ambience != nullptr) {
+            PlazaAmbience_Update(room->ambience);
+        }
     }
 }
 
@@ -209,6 +214,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
         PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
+    room->ambience = room->lobby != nullptr ? PlazaAmbience_Create(PLAZA_ROOM_HEAP, room) : nullptr;
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
         PlazaVisitors_StartAll(room);
@@ -244,6 +250,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     }
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_SetCallback(nullptr, nullptr);
+    PlazaAmbience_Delete(room->ambience);
     PlazaEventSlots_Delete(room->eventSlots);
     PlazaCamera_Delete(room->camera);
     PlazaPeople_Delete(room->people);
