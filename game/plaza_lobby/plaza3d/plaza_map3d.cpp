@@ -706,7 +706,10 @@ void PlazaMap3D_StartKind16All(PlazaMap3D *map, s32 speed)
 void PlazaMap3D_UpdateAttraction(PlazaMap3D *map, u32 attraction, u32 joined, u32 recruiting, u32 closed,
     u32 event15)
 {
-    if (map == nullptr || attraction >= PLAZA_MAP3D_ATTRACTION_COUNT) {
+    if (map == nullptr) {
+        return;
+    }
+    if (attraction >= PLAZA_MAP3D_ATTRACTION_COUNT) {
         Report("no such attraction");
         return;
     }

@@ -402,12 +402,17 @@ void PlazaScene3D_Load(PlazaScene3D *scene, u32 variant, u32 layout, u32 heapId,
     scene->variant = static_cast<u8>(variant);
     scene->layout = static_cast<u8>(layout);
     ResourceList list {};
-    list.bytes = static_cast<const u8 *>(
-        Graphics_LoadMemberWithSize(PLAZA_MAP_ARCHIVE, layout * 5 + variant + 1, 0, heapId, 1, &list.size));
+    const u32 listMember = layout * 5 + variant + 1;
+    if (Archive_Exists(PLAZA_MAP_ARCHIVE) && Archive_GetMemberCountById(PLAZA_MAP_ARCHIVE) > listMember) {
+        list.bytes = static_cast<const u8 *>(
+            Graphics_LoadMemberWithSize(PLAZA_MAP_ARCHIVE, listMember, 0, heapId, 1, &list.size));
+    }
     if (list.bytes == nullptr) {
         list.size = 0;
     }
-    ArchiveHandle *archive = Archive_Open(PLAZA_SCENE_ARCHIVE, heapId);
+    // Without either archive the plaza is drawn empty.
+    ArchiveHandle *archive
+        = list.bytes != nullptr && Archive_Exists(PLAZA_SCENE_ARCHIVE) ? Archive_Open(PLAZA_SCENE_ARCHIVE, heapId) : nullptr;
     Heap_InitAllocator(&scene->allocator, workHeapId, 4);
     if (archive != nullptr) {
         list.memberCount = Archive_GetMemberCount(archive);
