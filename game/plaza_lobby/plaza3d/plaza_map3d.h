@@ -18,6 +18,8 @@
 
 struct PlazaMap;
 struct PlazaMap3D;
+struct PlazaObject3D;
+struct PlazaScene3D;
 
 inline constexpr u32 PLAZA_MAP3D_RIDE_COUNT = 9;
 inline constexpr u32 PLAZA_MAP3D_SEAT_COUNT = 3;
@@ -78,3 +80,15 @@ void PlazaMap3D_StartKind16All(PlazaMap3D *map, s32 speed);
 // recruiting).
 void PlazaMap3D_UpdateAttraction(PlazaMap3D *map, u32 attraction, u32 joined, u32 recruiting, u32 closed,
     u32 event15);
+
+// Readers for the room's other parts and for checks: the placed objects in
+// creation order, the scene, booth and counter n (null when the floor has
+// none), the state (0-4) of entry index of the kind-13, 14 or 16 list and
+// the fill of the lists of kinds 13-16.
+u32 PlazaMap3D_GetObjectCount(const PlazaMap3D *map);
+PlazaObject3D *PlazaMap3D_GetObject(PlazaMap3D *map, u32 index);
+PlazaScene3D *PlazaMap3D_GetScene(PlazaMap3D *map);
+PlazaObject3D *PlazaMap3D_GetBooth(PlazaMap3D *map, u32 attraction);
+PlazaObject3D *PlazaMap3D_GetCounter(PlazaMap3D *map, u32 attraction);
+u32 PlazaMap3D_GetReactionState(const PlazaMap3D *map, u32 kind, u32 index);
+u32 PlazaMap3D_GetListCount(const PlazaMap3D *map, u32 kind);
