@@ -391,3 +391,8 @@ u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room)
     room->itemTouched = 0;
     return touched;
 }
+
+u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride)
+{
+    return room->ambience != nullptr ? PlazaAmbience_GetRideCue(room->ambience, ride, 1) : 0;
+}

@@ -87,3 +87,5 @@ u32 PlazaRoom_IsTalkBlocked(const PlazaRoomWork *room, u32 slot);
 void PlazaRoom_SetProfileBlocked(PlazaRoomWork *room, u32 slot, u32 mark);
 u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot);
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room);
+// Whether ride 0-8 swings (the procession's cue); 0 without an ambience.
+u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride);

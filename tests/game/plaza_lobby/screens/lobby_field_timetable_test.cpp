@@ -248,6 +248,8 @@ int Visit()
     std::printf("\nshow %u finale %u rides %u closed at %u\n", LobbySystem_GetShowState(lobby),
         LobbySystem_IsFinaleOn(lobby), ridesMoving, closedAt);
 
+    // The room's ambience, created on a closing lobby, turns light 2 black.
+    Global3D_SetLightColor(2, 0x7FFF);
     gLink.loginDone = 1;
     gLink.running = 1;
     STEP(scene.FrameUntil([] { return gPlazaExitCode >= 0; }, 600), 94);
