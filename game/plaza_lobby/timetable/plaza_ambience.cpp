@@ -63,7 +63,7 @@ void SetGate(PlazaAmbience *ambience, u32 mode)
 
 PlazaAmbience *PlazaAmbience_Create(u32 heapId, PlazaRoomWork *room)
 {
-    const PlazaAmbienceParts parts { PlazaRoom_GetLobby(room), TimetableCalls_GetRoomMap3D(room),
+    const PlazaAmbienceParts parts { PlazaRoom_GetLobby(room), PlazaRoom_GetMap3D(room),
         PlazaRoom_GetPeople(room), PlazaRoom_GetMap(room), PlazaRoom_GetOwnSlot(room) };
     return PlazaAmbience_CreateWith(heapId, &parts);
 }

@@ -219,7 +219,7 @@ void HandleRequests(PlazaProcession *p, u32 ride, const Seated &own)
 
 PlazaProcession *PlazaProcession_Create(PlazaRoomWork *room, u32 heapId)
 {
-    const PlazaAmbienceParts parts { PlazaRoom_GetLobby(room), TimetableCalls_GetRoomMap3D(room),
+    const PlazaAmbienceParts parts { PlazaRoom_GetLobby(room), PlazaRoom_GetMap3D(room),
         PlazaRoom_GetPeople(room), PlazaRoom_GetMap(room), PlazaRoom_GetOwnSlot(room) };
     return PlazaProcession_CreateWith(&parts, heapId);
 }

@@ -44,9 +44,3 @@ void TimetableCalls_SetForTests(const TimetableCalls *calls)
 {
     sCalls = calls != nullptr ? calls : &kRealCalls;
 }
-
-// The room does not hold its 3D map yet.
-PlazaMap3D *TimetableCalls_GetRoomMap3D(PlazaRoomWork *)
-{
-    return nullptr;
-}

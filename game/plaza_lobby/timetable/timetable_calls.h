@@ -2,15 +2,13 @@
 // What the plaza's ambience and procession call outside the timetable: the
 // 3D map's lights, gates, show objects and rides, and the sound effects
 // and cries. The table defaults to the real operations; tests put a
-// recording table in its place (null restores the real one). The room's 3D
-// map is reached through TimetableCalls_GetRoomMap3D.
+// recording table in its place (null restores the real one).
 //
 // Main thread. Sources: timetable_calls.cpp.
 #include "fx/fx_types.h"
 #include "zul/types.h"
 
 struct PlazaMap3D;
-struct PlazaRoomWork;
 
 struct TimetableCalls {
     void (*setRideBase)(PlazaMap3D *map, u32 ride, s32 x);
@@ -40,5 +38,3 @@ struct TimetableCalls {
 
 const TimetableCalls *TimetableCalls_Get();
 void TimetableCalls_SetForTests(const TimetableCalls *calls);
-// The room's 3D map; null while the room has none.
-PlazaMap3D *TimetableCalls_GetRoomMap3D(PlazaRoomWork *room);
