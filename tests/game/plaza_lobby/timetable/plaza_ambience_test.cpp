@@ -453,3 +453,35 @@ TEST_F(AmbienceTest, RowTwoPlaysTheCriesAndNoSoundAfterThem)
 }
 
 } // namespace
+
+namespace {
+
+// Over the real 3D map (without scene resources): a moving ride stands
+// where its progress puts it, its seats beside it.
+TEST_F(AmbienceTest, TheProcessionPlacesTheRidesOfTheRealMap)
+{
+    TimetableCalls_SetForTests(nullptr);
+    OpenFloor();
+    PlazaMap3D *map3d = PlazaMap3D_Create(0, 0, map_, kHeap, kHeap);
+    ASSERT_NE(map3d, nullptr);
+    const PlazaAmbienceParts parts { lobby_, map3d, nullptr, map_, -1 };
+    procession_ = PlazaProcession_CreateWith(&parts, kHeap);
+    ASSERT_NE(procession_, nullptr);
+    lobby_->rides.rideState[5] = LOBBY_RIDE_MOVING;
+    lobby_->rides.rideFrames[5] = 600;
+    PlazaProcession_Update(procession_);
+    FixedVec3 seat {};
+    PlazaMap3D_GetRideSeatPos(map3d, 5, 0, &seat);
+    EXPECT_EQ(seat.x, (264 - 2) * 4096);
+    EXPECT_EQ(seat.y, 40 * 4096);
+    PlazaMap3D_GetRideSeatPos(map3d, 4, 2, &seat);
+    EXPECT_EQ(seat.x, (656 + 30) * 4096);
+    // Seat 0 of ride 5 (x 262) has passed markers 63 and 62 (x 400 and
+    // 272, each passed below x + 16), not 61 (x 144).
+    EXPECT_EQ(LobbyRides_GetSeatPassed(lobby_, 15), 2);
+    PlazaProcession_Free(procession_);
+    procession_ = nullptr;
+    PlazaMap3D_Delete(map3d);
+}
+
+} // namespace
