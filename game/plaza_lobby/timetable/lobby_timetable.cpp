@@ -289,8 +289,11 @@ void StepShow(LobbySystem *lobby)
     if (show.running == 0) {
         return;
     }
-    // A game that fell behind catches up with the service clock.
-    s64 behind = (lobby->serverTime - show.startTime) * kFramesPerSecond;
+    // A game that fell behind catches up with the service clock; a clock
+    // that went back changes nothing.
+    s64 elapsed = lobby->serverTime - show.startTime;
+    elapsed = elapsed < 0 ? 0 : (elapsed > kLongestShow ? kLongestShow : elapsed);
+    s64 behind = elapsed * kFramesPerSecond;
     if (behind > static_cast<s64>(show.duration)) {
         behind = show.duration;
     }

@@ -107,6 +107,11 @@ TEST_F(TimetableTest, AShowThatFellBehindCatchesUpWithTheServiceClock)
     Event(16);
     Frames(300);
     ASSERT_EQ(LobbySystem_GetShowPhase(lobby_), 2u);
+    EXPECT_EQ(lobby_->show.frames, 1u);
+    // A clock that went back holds nothing up and takes nothing back.
+    SetTime(999'000);
+    Frame();
+    EXPECT_EQ(lobby_->show.frames, 2u);
     // Ten seconds went by in one frame: 300 frames of 600, progress 128.
     SetTime(1'000'010);
     Frame();
