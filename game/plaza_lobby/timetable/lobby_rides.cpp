@@ -128,11 +128,6 @@ s32 LobbyRides_GetSeatPassed(const LobbySystem *lobby, u32 seat)
     return IsSeat(seat) ? lobby->rides.seatPassed[seat] : 0;
 }
 
-s32 LobbyRides_GetSeatHolder(const LobbySystem *lobby, u32 seat)
-{
-    return IsSeat(seat) ? lobby->rides.seatHolder[seat] : kFreeSeat;
-}
-
 void LobbyRides_Update(LobbySystem *lobby)
 {
     LobbyRides &rides = lobby->rides;

@@ -466,8 +466,3 @@ void LobbySystem_SetMusicLock(LobbySystem *lobby, u32 lock)
 {
     lobby->events.musicLock = static_cast<u8>(lock);
 }
-
-u32 LobbySystem_GetVolumeMode(const LobbySystem *lobby)
-{
-    return lobby->events.volumeMode;
-}

@@ -90,7 +90,6 @@ void LobbySystem_PlayPlazaMusic(LobbySystem *lobby);
 void LobbySystem_SetVolumeMode(LobbySystem *lobby, u32 mode);
 // 1 keeps the finale from switching the music.
 void LobbySystem_SetMusicLock(LobbySystem *lobby, u32 lock);
-u32 LobbySystem_GetVolumeMode(const LobbySystem *lobby);
 
 // The nine rides of the finale and their 27 seats (seat = ride x 3 + seat
 // in ride); slots are player slots 0-19.
@@ -108,6 +107,5 @@ void LobbyRides_ClearSeatTriggered(LobbySystem *lobby, u32 seat);
 void LobbyRides_SplitSeat(u32 seat, u32 *ride, u32 *seatInRide);
 void LobbyRides_SetSeatPassed(LobbySystem *lobby, u32 seat, u32 point);
 s32 LobbyRides_GetSeatPassed(const LobbySystem *lobby, u32 seat);
-s32 LobbyRides_GetSeatHolder(const LobbySystem *lobby, u32 seat);
 // Called by LobbyTimetable_Update.
 void LobbyRides_Update(LobbySystem *lobby);

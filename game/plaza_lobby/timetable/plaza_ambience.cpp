@@ -86,7 +86,7 @@ PlazaAmbience *PlazaAmbience_CreateWith(u32 heapId, const PlazaAmbienceParts *pa
     const u32 b = Index(LobbySystem_GetLightB(lobby), kLightBFirst, PLAZA_LIGHT_B_LEVELS);
     const u32 c = LobbySystem_GetLightC(lobby) - kLightCFirst;
     ambience->lighting = PlazaLighting_Create(heapId, a, b, c);
-    ambience->procession = PlazaProcession_CreateWith(parts, heapId);
+    ambience->procession = PlazaProcession_Create(parts, heapId);
     ambience->show = PlazaLightShow_Create(lobby, map3d, heapId);
     if (ambience->lighting == nullptr || ambience->procession == nullptr || ambience->show == nullptr) {
         PlazaAmbience_Delete(ambience);

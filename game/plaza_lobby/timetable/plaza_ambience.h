@@ -60,20 +60,15 @@ void PlazaLighting_FadeToA(PlazaLighting *lighting, u32 level);
 void PlazaLighting_FadeToB(PlazaLighting *lighting, u32 level);
 void PlazaLighting_SetC(PlazaLighting *lighting, u32 level);
 void PlazaLighting_Step(PlazaLighting *lighting);
-// The current RGB555 colour of light 0, light 1, diffuse, ambient,
-// specular or emission (0-5).
-u16 PlazaLighting_GetColour(const PlazaLighting *lighting, u32 which);
 
 PlazaLightShow *PlazaLightShow_Create(LobbySystem *lobby, PlazaMap3D *map3d, u32 heapId);
 void PlazaLightShow_Delete(PlazaLightShow *show);
 void PlazaLightShow_Update(PlazaLightShow *show);
-u32 PlazaLightShow_GetPhase(const PlazaLightShow *show);
 
 // The rides' driver over the lobby's rides: positions from the progress
 // (x 656 at 0 to -128 at 1,200), the seats' stage markers 63, 62 and 61,
 // the riders' requests (a cry, a swing, a third reaction) and their sounds.
-PlazaProcession *PlazaProcession_Create(PlazaRoomWork *room, u32 heapId);
-PlazaProcession *PlazaProcession_CreateWith(const PlazaAmbienceParts *parts, u32 heapId);
+PlazaProcession *PlazaProcession_Create(const PlazaAmbienceParts *parts, u32 heapId);
 void PlazaProcession_Free(PlazaProcession *procession);
 void PlazaProcession_Update(PlazaProcession *procession);
 // Stage 0 animation A playing, 1 swinging, 2 animation B playing.

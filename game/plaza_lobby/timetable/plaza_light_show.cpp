@@ -234,8 +234,3 @@ void PlazaLightShow_Update(PlazaLightShow *show)
         frame(show, LobbySystem_GetShowPhaseFrames(show->lobby));
     }
 }
-
-u32 PlazaLightShow_GetPhase(const PlazaLightShow *show)
-{
-    return show->phase;
-}

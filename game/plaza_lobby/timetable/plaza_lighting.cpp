@@ -158,8 +158,3 @@ void PlazaLighting_Step(PlazaLighting *lighting)
         Apply(lighting);
     }
 }
-
-u16 PlazaLighting_GetColour(const PlazaLighting *lighting, u32 which)
-{
-    return which < kColours ? ToRgb555(lighting->current[which]) : 0;
-}

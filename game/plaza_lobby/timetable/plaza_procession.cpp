@@ -1,5 +1,4 @@
 #include "game/plaza_lobby/plaza/plaza_map.h"
-#include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/plaza_lobby/timetable/plaza_ambience.h"
@@ -217,14 +216,7 @@ void HandleRequests(PlazaProcession *p, u32 ride, const Seated &own)
 
 } // namespace
 
-PlazaProcession *PlazaProcession_Create(PlazaRoomWork *room, u32 heapId)
-{
-    const PlazaAmbienceParts parts { PlazaRoom_GetLobby(room), PlazaRoom_GetMap3D(room),
-        PlazaRoom_GetPeople(room), PlazaRoom_GetMap(room), PlazaRoom_GetOwnSlot(room) };
-    return PlazaProcession_CreateWith(&parts, heapId);
-}
-
-PlazaProcession *PlazaProcession_CreateWith(const PlazaAmbienceParts *parts, u32 heapId)
+PlazaProcession *PlazaProcession_Create(const PlazaAmbienceParts *parts, u32 heapId)
 {
     auto *p = static_cast<PlazaProcession *>(Heap_AllocFromHead(heapId, sizeof(PlazaProcession)));
     if (p == nullptr) {

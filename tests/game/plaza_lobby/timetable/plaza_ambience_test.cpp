@@ -94,7 +94,7 @@ protected:
     void CreateProcession(s32 ownSlot)
     {
         const PlazaAmbienceParts parts = Parts(ownSlot);
-        procession_ = PlazaProcession_CreateWith(&parts, kHeap);
+        procession_ = PlazaProcession_Create(&parts, kHeap);
         ASSERT_NE(procession_, nullptr);
     }
 
@@ -465,7 +465,7 @@ TEST_F(AmbienceTest, TheProcessionPlacesTheRidesOfTheRealMap)
     PlazaMap3D *map3d = PlazaMap3D_Create(0, 0, map_, kHeap, kHeap);
     ASSERT_NE(map3d, nullptr);
     const PlazaAmbienceParts parts { lobby_, map3d, nullptr, map_, -1 };
-    procession_ = PlazaProcession_CreateWith(&parts, kHeap);
+    procession_ = PlazaProcession_Create(&parts, kHeap);
     ASSERT_NE(procession_, nullptr);
     lobby_->rides.rideState[5] = LOBBY_RIDE_MOVING;
     lobby_->rides.rideFrames[5] = 600;
