@@ -1,9 +1,10 @@
 // The ambience driving the real 3D map over synthetic scene data, drawn
-// in the real window and compared with a PNG golden by both compositors:
+// in the real window and compared with PNG goldens by both compositors:
 // a show and the finale started together; 888 frames later the show's
 // chase (phase 3) has lit nine of the 17 show lights along row 10 (three
 // of them in view, two more fading out after the last step) and the first
-// ride crosses the plaza above them.
+// ride crosses the plaza above them. And the plaza dimmed: a floor lit by
+// light 0 after light A's level 6 and its 60-frame fade.
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/scene3d/render3d_display.h"
@@ -21,6 +22,8 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "g3/g3_engine.h"
+#include "g3/g3_params.h"
+#include "global3d/global3d.h"
 #include "gx/gx_display.h"
 #include "tex_vram/tex_vram.h"
 #include "gx/gx_vram.h"
@@ -29,7 +32,9 @@
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
+#include "support/geometry_list_builder.h"
 #include "support/golden_screenshot.h"
+#include "support/model_file_builder.h"
 #include "support/plaza3d_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -38,6 +43,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -126,7 +133,52 @@ void WriteSchedule()
     work->serverTime = 5000;
 }
 
-int RunGolden()
+u16 Rgb(u32 r, u32 g, u32 b)
+{
+    return static_cast<u16>(r | g << 5 | b << 10);
+}
+
+// The floor of the scene data, lit: each square's ambient colour lit by
+// light 0 alone, its normal straight up.
+std::vector<u8> LitFloor()
+{
+    constexpr s32 kSquare = 7 * 16 * 4096 / 128;
+    test::GeometryListBuilder list;
+    list.Command(0x40, { 1 });
+    for (s32 row = 0; row < 6; ++row) {
+        for (s32 column = 0; column < 5; ++column) {
+            const u16 green = (row + column) % 2 == 0 ? Rgb(20, 31, 20) : Rgb(26, 31, 22);
+            list.Command(0x30, { static_cast<u32>(green) << 16 });
+            list.Command(0x21, { 511u << 10 });
+            const s32 x0 = column * kSquare;
+            const s32 z0 = row * kSquare;
+            const s32 corners[4][2] = { { x0, z0 + kSquare }, { x0 + kSquare, z0 + kSquare }, { x0 + kSquare, z0 },
+                { x0, z0 } };
+            for (const auto &corner : corners) {
+                list.Command(0x23, { GX_PackVertexPair(corner[0], 0), static_cast<u16>(static_cast<s16>(corner[1])) });
+            }
+        }
+    }
+    list.Command(0x41);
+    test::ModelSpec model;
+    model.name = "floor";
+    model.positionScale = 128 * 4096;
+    model.inversePositionScale = 4096 * 4096 / (128 * 4096);
+    model.boxScale = 128 * 4096;
+    model.nodes = { { "map" }, { "unused" } };
+    test::MaterialSpec material { "map" };
+    material.diffuseAmbient = 0;
+    material.polygonAttr = GX_PackPolygonAttr(1, 0, 3, 0, 31, 0);
+    material.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { material };
+    model.shapes = { { "map", list.words() } };
+    model.box = { 0, 0, static_cast<s16>(-4096 / 16), static_cast<s16>(5 * kSquare), static_cast<s16>(4096 / 2),
+        static_cast<s16>(6 * kSquare) };
+    model.renderCommands = { 0x02, 0, 1, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
+    return test::BuildModelFile({ model }, nullptr).bytes;
+}
+
+int Open(bool litFloor)
 {
     test::ResetGeometry();
     test::OpenCaptureWindow();
@@ -146,7 +198,11 @@ int RunGolden()
     Bg_SetGraphicsModes(&modes);
     sScene.render = Render3D_New(kHeap, 0, 2, 0, 4, Setup3D);
     test::WritePlazaMapArchive(ShowFloor(), { { 1, test::PlazaResourceList() } });
-    test::WritePlazaSceneArchive();
+    std::map<u32, std::vector<u8>> members = test::PlazaSceneMembers();
+    if (litFloor) {
+        members[test::kPlazaFloorModel] = LitFloor();
+    }
+    test::WritePlazaSceneArchive(members);
     WriteSchedule();
     // The room's two heaps.
     Heap_Create(HEAP_ID_APPLICATION, PLAZA_ROOM_HEAP, PLAZA_ROOM_HEAP_SIZE);
@@ -160,30 +216,11 @@ int RunGolden()
     PlazaCamera_SetTarget(sScene.camera, 17 * 16 * kOne, 0, 8 * 16 * kOne);
     const PlazaAmbienceParts parts { sScene.lobby, sScene.map3d, nullptr, sScene.map, -1 };
     sScene.ambience = PlazaAmbience_CreateWith(PLAZA_ROOM_HEAP, &parts);
-    if (sScene.ambience == nullptr) {
-        return 91;
-    }
-    const ZVQ_LobbyCallbacks *service = LobbyClient_GetLibraryCallbacks();
-    service->scheduleEvent(0);
-    service->scheduleEvent(16);
-    service->scheduleEvent(18);
-    // The service's clock moves a second every 30 frames.
-    for (u32 frame = 1; frame < 888; frame++) {
-        if (frame % 30 == 0) {
-            LobbyClient_GetWork()->serverTime++;
-        }
-        frame < 880 ? Step() : Frame();
-    }
-    std::printf("phase %u ride 0 at %d frames, ride 1 at %d\n", LobbySystem_GetShowPhase(sScene.lobby),
-        LobbyRides_GetFrames(sScene.lobby, 0), LobbyRides_GetFrames(sScene.lobby, 1));
-    const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, "plaza_show_chase.png");
-    std::printf("phase frames %u, show lights lit:", LobbySystem_GetShowPhaseFrames(sScene.lobby));
-    for (u32 i = 0; i < PlazaMap3D_GetListCount(sScene.map3d, 13); i++) {
-        if (PlazaMap3D_GetReactionState(sScene.map3d, 13, i) == 2) {
-            std::printf(" %u", i);
-        }
-    }
-    std::printf("\n");
+    return sScene.ambience != nullptr ? 0 : 91;
+}
+
+void Close()
+{
     PlazaAmbience_Delete(sScene.ambience);
     PlazaCamera_Delete(sScene.camera);
     PlazaMap3D_Delete(sScene.map3d);
@@ -195,17 +232,84 @@ int RunGolden()
     Render3D_Free(sScene.render);
     Gfd_ResetVramHooks();
     std::fflush(stdout);
+}
+
+// The service's clock moves a second every 30 frames.
+void Run(u32 frames)
+{
+    for (u32 frame = 1; frame < frames; frame++) {
+        if (frame % 30 == 0) {
+            LobbyClient_GetWork()->serverTime++;
+        }
+        frame + 8 < frames ? Step() : Frame();
+    }
+}
+
+int RunChase()
+{
+    if (const int failed = Open(false)) {
+        return failed;
+    }
+    const ZVQ_LobbyCallbacks *service = LobbyClient_GetLibraryCallbacks();
+    service->scheduleEvent(0);
+    service->scheduleEvent(16);
+    service->scheduleEvent(18);
+    Run(888);
+    std::printf("phase %u ride 0 at %d frames, ride 1 at %d\n", LobbySystem_GetShowPhase(sScene.lobby),
+        LobbyRides_GetFrames(sScene.lobby, 0), LobbyRides_GetFrames(sScene.lobby, 1));
+    const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, "plaza_show_chase.png");
+    std::printf("phase frames %u, show lights lit:", LobbySystem_GetShowPhaseFrames(sScene.lobby));
+    for (u32 i = 0; i < PlazaMap3D_GetListCount(sScene.map3d, 13); i++) {
+        if (PlazaMap3D_GetReactionState(sScene.map3d, 13, i) == 2) {
+            std::printf(" %u", i);
+        }
+    }
+    std::printf("\n");
+    Close();
     return match;
 }
 
-TEST(PlazaAmbienceGolden, TheShowsChaseAndTheFirstRideOverThePlaza)
+// The lit floor at level 1, then light A's level 6 after the first light
+// event's 300 frames and the 60-frame fade.
+int RunDimmed()
+{
+    if (const int failed = Open(true)) {
+        return failed;
+    }
+    Run(10);
+    const test::RgbImage bright = test::CaptureFrame(Frame);
+    const ZVQ_LobbyCallbacks *service = LobbyClient_GetLibraryCallbacks();
+    service->scheduleEvent(0);
+    service->scheduleEvent(6);
+    Run(370);
+    std::printf("light A %u, light 0 %04x\n", LobbySystem_GetLightA(sScene.lobby),
+        Global3D_Get()->lightColors[0] & 0x7FFF);
+    const test::RgbImage dimmed = test::CaptureFrame(Frame);
+    std::printf("dimmed differs %d\n", !bright.rgb.empty() && bright.rgb != dimmed.rgb ? 1 : 0);
+    const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, "plaza_dimmed.png");
+    Close();
+    return match;
+}
+
+TEST(PlazaAmbienceGolden, TheShowsChaseAndTheFirstRideOverThePlazaAndThePlazaDimmed)
 {
     test::TempDir dir;
-    const test::ChildResult child = test::ForkRun(RunGolden, 120);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("phase 3 ride 0 at 587 frames, ride 1 at 227"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("show lights lit: 0 1 6 7 9 13 14 15 16\n"), std::string::npos) << child.output;
+    struct Case {
+        int (*run)();
+        std::vector<const char *> reached;
+    };
+    const Case cases[] = {
+        { RunChase, { "phase 3 ride 0 at 587 frames, ride 1 at 227\n", "show lights lit: 0 1 6 7 9 13 14 15 16\n" } },
+        { RunDimmed, { "light A 6, light 0 1800\n", "dimmed differs 1\n" } },
+    };
+    for (const Case &c : cases) {
+        const test::ChildResult child = test::ForkRun(c.run, 120);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        for (const char *line : c.reached) {
+            EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+        }
+    }
 }
 
 } // namespace
