@@ -6,8 +6,10 @@
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/timetable/plaza_ambience.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/game_log.h"
@@ -35,9 +37,11 @@ struct PlazaRoomWork {
     u32 itemTouched;
     PlazaPeople *people;
     PlazaMap *map;
+    PlazaMap3D *map3d;
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
     TrainerInfo *trainerInfo;
+    PlazaAmbience *ambience;
 };
 
 namespace {
@@ -155,21 +159,32 @@ void UpdateFrame(PlazaRoomWork *room)
     if (!IsStopped(room)) {
         PlazaEventSlots_RunBefore(room->eventSlots);
     }
+    PlazaMap3D_Update(room->map3d);
     if (!IsStopped(room)) {
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
+        if (room->ambience != nullptr) {
+            PlazaAmbience_Update(room->ambience);
+        }
+    }
+    // No minigame recruits yet: the booths stand idle.
+    const u32 event15 = room->lobby != nullptr ? LobbySystem_GetEvent15State(room->lobby) : 0;
+    for (u32 n = 0; n < PLAZA_MAP3D_ATTRACTION_COUNT; ++n) {
+        PlazaMap3D_UpdateAttraction(room->map3d, n, 0, 0, 0, event15);
     }
 }
 
 void DrawFrame(PlazaRoomWork *room)
 {
     PlazaCamera_Update(room->camera);
+    PlazaMap3D_Draw(room->map3d);
     PlazaPeople_Draw(room->people);
 }
 
 void RoomVBlank(void *data)
 {
     auto *room = static_cast<PlazaRoomWork *>(data);
+    PlazaMap3D_VBlank(room->map3d);
     PlazaPeople_VBlank(room->people);
 }
 
@@ -207,8 +222,11 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->map = PlazaMap_Create(PLAZA_ROOM_HEAP);
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
         PLAZA_ROOM_WORK_HEAP);
+    room->map3d = PlazaMap3D_Create(args != nullptr ? args->layout : 0, args != nullptr ? args->variant : 0, room->map,
+        PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
+    room->ambience = room->lobby != nullptr ? PlazaAmbience_Create(PLAZA_ROOM_HEAP, room) : nullptr;
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
         PlazaVisitors_StartAll(room);
@@ -244,8 +262,10 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     }
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_SetCallback(nullptr, nullptr);
+    PlazaAmbience_Delete(room->ambience);
     PlazaEventSlots_Delete(room->eventSlots);
     PlazaCamera_Delete(room->camera);
+    PlazaMap3D_Delete(room->map3d);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
     Process_FreeData(process);
@@ -275,6 +295,11 @@ PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room)
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room)
 {
     return room->map;
+}
+
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room)
+{
+    return room->map3d;
 }
 
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)
@@ -365,4 +390,9 @@ u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room)
     const u32 touched = room->itemTouched;
     room->itemTouched = 0;
     return touched;
+}
+
+u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride)
+{
+    return room->ambience != nullptr ? PlazaAmbience_GetRideCue(room->ambience, ride, 1) : 0;
 }

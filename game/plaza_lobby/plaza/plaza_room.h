@@ -54,6 +54,7 @@ enum PlazaRoomState : u32 {
 struct PlazaRoomWork;
 struct PlazaPeople;
 struct PlazaMap;
+struct PlazaMap3D;
 struct PlazaEventSlots;
 struct PlazaCamera;
 
@@ -68,6 +69,7 @@ LobbySystem *PlazaRoom_GetLobby(PlazaRoomWork *room);
 PlazaEntryRecord *PlazaRoom_GetEntryRecord(PlazaRoomWork *room);
 PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room);
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room);
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room);
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room);
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room);
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room);
@@ -85,3 +87,5 @@ u32 PlazaRoom_IsTalkBlocked(const PlazaRoomWork *room, u32 slot);
 void PlazaRoom_SetProfileBlocked(PlazaRoomWork *room, u32 slot, u32 mark);
 u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot);
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room);
+// Whether ride 0-8 swings (the procession's cue); 0 without an ambience.
+u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride);

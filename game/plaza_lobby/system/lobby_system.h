@@ -135,8 +135,8 @@ void LobbySystem_JournalVisit(LobbySystem *lobby);
 void LobbySystem_CountRecord46(LobbySystem *lobby);
 void LobbySystem_CountRecord118(LobbySystem *lobby);
 
-// The schedule's state as the screens read it (the timed events beyond
-// the lock come with the plaza's timetable).
+// The schedule's state as the screens read it; the timetable's other
+// readers, the music and the rides are in timetable/lobby_timetable.h.
 u32 LobbySystem_IsLocked(const LobbySystem *lobby);
 u32 LobbySystem_IsClosing(const LobbySystem *lobby);
 u32 LobbySystem_IsClosed(const LobbySystem *lobby);

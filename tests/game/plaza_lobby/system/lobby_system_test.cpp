@@ -525,11 +525,13 @@ TEST_F(LobbySystemTest, MinigameMembersComeOnlyFromUsersOfTheChannel)
     EXPECT_EQ(asserts.count(), 2);
 }
 
-TEST_F(LobbySystemTest, TheLockIsTheOneTimedEventTakenAndItsBitLastsAFrame)
+TEST_F(LobbySystemTest, TheLockSetsItsBitForAFrameAndAnUnknownEventNothing)
 {
     EXPECT_EQ(LobbySystem_IsLocked(lobby_), 0u);
-    cb_->scheduleEvent(5);
-    EXPECT_EQ(LobbySystem_IsEventBitSet(lobby_, 1), 0u);
+    cb_->scheduleEvent(25);
+    for (u32 bit = 0; bit < 32; bit++) {
+        EXPECT_EQ(LobbySystem_IsEventBitSet(lobby_, bit), 0u);
+    }
     cb_->scheduleEvent(0);
     EXPECT_EQ(LobbySystem_IsLocked(lobby_), 1u);
     EXPECT_EQ(LobbySystem_IsEventBitSet(lobby_, 0), 1u);
