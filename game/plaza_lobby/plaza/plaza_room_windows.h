@@ -23,7 +23,7 @@ struct ListMenuTemplate;
 struct PlazaRoomWindows;
 struct PlazaRoomWork;
 struct SaveData;
-struct SpriteList;
+struct SpriteSet;
 struct String;
 struct StringList;
 struct StringTemplate;
@@ -48,7 +48,7 @@ enum PlazaMessageBankIndex : u32 {
 struct PlazaRoomWindowsSetup {
     BgConfig *bg;
     SaveData *save;
-    SpriteList *sprites;
+    SpriteSet *sprites;
     u32 heapId; // 112: windows, template, strings
     u32 workHeapId; // 113: menu lists
 };
@@ -114,6 +114,14 @@ void PlazaRoom_CloseInfoWindow(PlazaRoomWork *room);
 // (bank 673 entry 70) in the main window at text speed.
 void PlazaRoom_PrintEndMessage(PlazaRoomWork *room);
 void PlazaRoom_PrintClosingMessage(PlazaRoomWork *room);
+// The link's error readers the end message asks; null restores the link's.
+struct PlazaEndMessageLink {
+    u32 (*isError)();
+    u32 (*getErrorRecord)(s32 *code, s32 *type);
+    u32 (*isLobbyError)();
+    s32 (*getClientError)();
+};
+void PlazaRoomWindows_SetLinkForTests(const PlazaEndMessageLink *link);
 
 // Message set. The result is one buffer: the next call overwrites it.
 String *PlazaRoom_GetMessage(PlazaRoomWork *room, u32 bankIndex, u32 entry);

@@ -12,6 +12,7 @@
 #include "reg/reg_input.h"
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
+#include "support/plaza_room_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         test::ResetGameHeaps();
+        test::WritePlazaRoomData();
         save = test::StartSaveContainer();
         ASSERT_NE(save, nullptr);
         test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
