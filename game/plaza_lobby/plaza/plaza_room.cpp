@@ -4,6 +4,7 @@
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room_graphics.h"
@@ -40,6 +41,7 @@ struct PlazaRoomWork {
     PlazaMap *map;
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
+    PlazaLowerScreen *lowerScreen;
     TrainerInfo *trainerInfo;
     PlazaGraphics *graphics;
     PlazaRoomWindows *windows;
@@ -237,6 +239,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     const PlazaRoomWindowsSetup windows = { PlazaGraphics_GetBgConfig(room->graphics), save,
         PlazaGraphics_GetSprites(room->graphics), PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP };
     room->windows = PlazaRoomWindows_Create(&windows);
+    room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
@@ -274,6 +277,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_SetCallback(nullptr, nullptr);
     PlazaEventSlots_Delete(room->eventSlots);
+    PlazaLowerScreen_Delete(room->lowerScreen);
     PlazaRoomWindows_Delete(room->windows);
     PlazaCamera_Delete(room->camera);
     PlazaPeople_Delete(room->people);
@@ -321,6 +325,11 @@ PlazaRoomWindows *PlazaRoom_GetWindows(PlazaRoomWork *room)
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room)
 {
     return room->eventSlots;
+}
+
+PlazaLowerScreen *PlazaRoom_GetLowerScreen(PlazaRoomWork *room)
+{
+    return room->lowerScreen;
 }
 
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room)
@@ -394,6 +403,11 @@ void PlazaRoom_SetProfileBlocked(PlazaRoomWork *room, u32 slot, u32 mark)
 u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot)
 {
     return slot < PLAZA_PLAYER_SLOT_COUNT ? room->profileBlocked[slot] : 1;
+}
+
+void PlazaRoom_SetItemTouched(PlazaRoomWork *room)
+{
+    room->itemTouched = 1;
 }
 
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room)
