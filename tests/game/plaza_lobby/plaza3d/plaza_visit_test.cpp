@@ -15,6 +15,7 @@
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
 #include "support/plaza3d_data.h"
+#include "support/plaza_room_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +80,7 @@ TEST(PlazaVisitTest, TheSchedulesLayoutAndVariantChooseTheScenesResourceList)
     SaveData *save = test::StartSaveContainer();
     ASSERT_NE(save, nullptr);
     SysTask_InitSystemLists();
+    test::WritePlazaRoomData();
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(4'000, 0) }));
     // Only member 14 names the floor model.
     test::PlazaGrid grid;
