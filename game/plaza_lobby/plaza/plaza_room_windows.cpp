@@ -191,7 +191,7 @@ PlazaRoomWindows *PlazaRoomWindows_Create(const PlazaRoomWindowsSetup *setup)
         }
     }
     w->words = StringTemplate_NewEx(kTemplateSlots, kTemplateChars, w->heapId);
-    for (u32 n = 0; n < PLAZA_MESSAGE_BANK_COUNT; n++) {
+    for (u32 n = 0; n < PLAZA_MESSAGE_BANK_COUNT && Archive_Exists(ARCHIVE_ID_MESSAGES); n++) {
         w->loaders[n] = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, PLAZA_MESSAGE_BANKS[n],
             w->heapId);
     }
