@@ -93,14 +93,22 @@ void SetUpLayers(PlazaGraphics *g, SaveData *save)
         Bg_ClearTilesRange(row.layer, 32, 0, g->heapId);
         Bg_ClearTilemap(g->bg, row.layer);
     }
-    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 5 * 32, g->heapId);
-    Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 4 * 32, g->heapId);
-    WindowFrame_LoadGraphics(g->bg, PLAZA_TEXT_LAYER, kStandardFrameTile, kStandardFramePalette, 0, g->heapId);
-    const Options *options = save != nullptr ? SaveData_GetOptions(save) : nullptr;
-    const u8 style = static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0);
-    WindowFrame_LoadMessageBoxGraphics(g->bg, PLAZA_TEXT_LAYER, kMessageFrameTile, kMessageFramePalette, style,
-        g->heapId);
-    WindowFrame_LoadSignGraphics(g->bg, PLAZA_TEXT_LAYER, kSignFrameTile, kSignFramePalette, kSignKind, 0, g->heapId);
+    // A tree without one of these archives shows the windows without it.
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 5 * 32, g->heapId);
+        Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 4 * 32, g->heapId);
+    }
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_LoadGraphics(g->bg, PLAZA_TEXT_LAYER, kStandardFrameTile, kStandardFramePalette, 0, g->heapId);
+        const Options *options = save != nullptr ? SaveData_GetOptions(save) : nullptr;
+        const u8 style = static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0);
+        WindowFrame_LoadMessageBoxGraphics(g->bg, PLAZA_TEXT_LAYER, kMessageFrameTile, kMessageFramePalette, style,
+            g->heapId);
+    }
+    if (Archive_Exists(ARCHIVE_ID_SIGN_BOARDS)) {
+        WindowFrame_LoadSignGraphics(g->bg, PLAZA_TEXT_LAYER, kSignFrameTile, kSignFramePalette, kSignKind, 0,
+            g->heapId);
+    }
     if (Archive_Exists(kOtherArchive) && kWindowPaletteMember < Archive_GetMemberCountById(kOtherArchive)) {
         Graphics_LoadPalette(kOtherArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 2 * 32, 32, g->heapId);
     }

@@ -131,7 +131,9 @@ u8 PrintMain(PlazaRoomWindows *w, const String *text, u32 speed)
     }
     const u8 id = TextPrinter_AddWithColors(&m->window, kMessageFont, m->text, 0, 0, speed, PLAZA_TEXT_COLOURS,
         nullptr);
-    WindowFrame_DrawMessageBox(&m->window, 0, kMessageFrameTile, kMessageFramePalette);
+    if (w->hasFrames != 0) {
+        WindowFrame_DrawMessageBox(&m->window, 0, kMessageFrameTile, kMessageFramePalette);
+    }
     m->shown = 1;
     return id;
 }
@@ -147,7 +149,7 @@ void CloseWindowArea(Window *window)
 void SetWordFromBank(PlazaRoomWork *room, u32 bank, u32 slot, u32 entry)
 {
     PlazaRoomWindows *w = Of(room);
-    if (w != nullptr && w->words != nullptr) {
+    if (w != nullptr && w->words != nullptr && w->hasMessages != 0) {
         StringTemplate_SetFromBank(w->words, slot, entry, bank);
     }
 }
@@ -180,6 +182,8 @@ PlazaRoomWindows *PlazaRoomWindows_Create(const PlazaRoomWindowsSetup *setup)
     w->sprites = setup->sprites;
     w->heapId = setup->heapId;
     w->workHeapId = setup->workHeapId;
+    w->hasFrames = Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES) ? 1 : 0;
+    w->hasMessages = Archive_Exists(ARCHIVE_ID_MESSAGES) ? 1 : 0;
     InitMessageWindow(w, &w->main, kMainPalette);
     InitMessageWindow(w, &w->sign, kSignPalette);
     PlazaMenu_Create(w);
@@ -191,7 +195,7 @@ PlazaRoomWindows *PlazaRoomWindows_Create(const PlazaRoomWindowsSetup *setup)
         }
     }
     w->words = StringTemplate_NewEx(kTemplateSlots, kTemplateChars, w->heapId);
-    for (u32 n = 0; n < PLAZA_MESSAGE_BANK_COUNT; n++) {
+    for (u32 n = 0; n < PLAZA_MESSAGE_BANK_COUNT && w->hasMessages != 0; n++) {
         w->loaders[n] = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, PLAZA_MESSAGE_BANKS[n],
             w->heapId);
     }
@@ -278,7 +282,8 @@ void PlazaRoom_ShowWaitIcon(PlazaRoomWork *room)
         PlazaWindows_Report("a second wait icon");
         return;
     }
-    if (Window_IsInUse(&w->main.window)) {
+    // The icon's pictures are the frame archive's.
+    if (Window_IsInUse(&w->main.window) && w->hasFrames != 0) {
         w->main.waitIcon = WindowFrame_NewWaitIcon(&w->main.window, kMessageFrameTile);
     }
 }
@@ -455,7 +460,7 @@ void PlazaRoom_SetPlayerNameWord(PlazaRoomWork *room, u32 playerSlot, u32 templa
 {
     PlazaRoomWindows *w = Of(room);
     LobbySystem *lobby = room != nullptr ? PlazaRoom_GetLobby(room) : nullptr;
-    if (w == nullptr || w->words == nullptr || lobby == nullptr) {
+    if (w == nullptr || w->words == nullptr || lobby == nullptr || w->hasMessages == 0) {
         return;
     }
     const bool own = static_cast<s32>(playerSlot) == PlazaRoom_GetOwnSlot(room);

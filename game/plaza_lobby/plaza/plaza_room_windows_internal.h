@@ -39,6 +39,10 @@ struct PlazaRoomWindows {
     SpriteSet *sprites;
     u32 heapId;
     u32 workHeapId;
+    // A tree may lack the frame archive (the message box and wait icon draw
+    // from it) or the message archive (every text is then empty).
+    u8 hasFrames;
+    u8 hasMessages;
     StringTemplate *words;
     MessageLoader *loaders[PLAZA_MESSAGE_BANK_COUNT];
     String *result;

@@ -63,6 +63,7 @@ protected:
     }
     void TearDown() override
     {
+        Process_End(process);
         Process_Free(process);
         PlazaRoom_SetOwnSlotSourceForTests(nullptr);
         LobbySystem_Delete(lobby);
@@ -136,6 +137,7 @@ TEST_F(PlazaRoomLobbyTest, CorruptLobbyDataIsNoticedOnlyOnceTheWatchIsOn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.watch != 0) {
+            Process_End(process);
             Process_Free(process);
             args.exitCode = 77;
             process = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);

@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        Process_End(process);
         Process_Free(process);
         KeypadImage = SIM_KEYPAD_RELEASED;
     }
