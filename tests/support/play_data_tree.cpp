@@ -28,7 +28,7 @@
 #include "support/recorder_data.h"
 #include "support/index_screen_data.h"
 #include "support/lobby_screen_data.h"
-#include "support/plaza_room_data.h"
+#include "support/plaza_play_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
 #include "support/battle_bag_data.h"
@@ -833,7 +833,7 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     // The plaza room's own.
-    for (auto &[id, bank] : PlazaRoomBanks()) {
+    for (auto &[id, bank] : PlayPlazaRoomBanks()) {
         banks.emplace(id, bank);
     }
     // The counter's friend registration.
@@ -1388,7 +1388,7 @@ void WritePlayDataTreeWithWatch(bool watch)
     WriteWirelessIconData();
     // The plaza screens' pictures and the plaza room's floor.
     WriteOnlineConnectArchive();
-    WritePlazaRoomMap();
+    WritePlayPlazaFloor();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells; the battle room's

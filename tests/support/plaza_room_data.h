@@ -1,53 +1,31 @@
 #pragma once
-// The plaza room's data: the 35 x 42 floor of archive 174 (free floor, the
-// player's start marker and the door) and the room's message banks 672,
-// 673 and 662 (695 is the lobby screens'), every entry "<bank>.<entry>"
-// with a word slot. Header-only.
-#include "game/plaza_lobby/plaza/plaza_map.h"
-#include "game/system/files/archive.h"
-#include "support/archive_builder.h"
-#include "support/lobby_screen_data.h"
+// The plaza room's data tree for a test: fonts, window frames and sign
+// boards, archive 62's two scroll arrows, message banks 672, 673 (the
+// yes/no items 67 "Yes" and 66 "No", the closing message 70), 695 (the
+// end messages 14 and 32 and the link errors, each ending in slot 0),
+// 662 and the word banks (624 type names "Type n", 651 ...), archive 81's
+// figure textures and animation tables (support/map_object_archive.h),
+// archive 186 (the window palette 90, the figure model 127 and the flat
+// shadow 128) and an open 35 x 42 map (archive 174) whose given cells
+// carry the given values. Unnamed entries read "<bank>.<entry>".
+#include "support/message_bank_builder.h"
+#include "zul/types.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace test {
 
-// The first entry drops the player onto the start cell and walks it up
-// two and right one; the door is the cell below where it stops.
-inline constexpr u16 kPlazaStartColumn = 17;
-inline constexpr u16 kPlazaStartRow = 30;
-inline constexpr u16 kPlazaDoorColumn = kPlazaStartColumn + 1;
-inline constexpr u16 kPlazaDoorRow = kPlazaStartRow - 1;
+struct PlazaRoomDataOptions {
+    std::map<u32, std::map<u32, std::string>> named; // bank -> entry -> text
+    std::map<u32, std::map<u32, Codes>> raw; // bank -> entry -> ended codes
+    std::map<u32, u32> cells; // row * 35 + column -> cell value
+    bool figures = true;
+};
 
-inline u32 PlazaCell(u32 marker, u32 attribute, u32 blocked)
-{
-    return marker << 16 | attribute << 1 | blocked;
-}
-
-inline std::vector<u8> PlazaFloorMember(const std::map<std::pair<u16, u16>, u32> &cells)
-{
-    std::vector<u8> bytes(PLAZA_MAP_WIDTH * PLAZA_MAP_HEIGHT * 4, 0);
-    for (const auto &[at, value] : cells) {
-        PutU32(bytes, (static_cast<size_t>(at.second) * PLAZA_MAP_WIDTH + at.first) * 4, value);
-    }
-    return bytes;
-}
-
-inline void WritePlazaRoomMap()
-{
-    const std::map<std::pair<u16, u16>, u32> cells = {
-        { { kPlazaStartColumn, kPlazaStartRow }, PlazaCell(PLAZA_MARKER_PLAYER_START, 0, 0) },
-        { { kPlazaDoorColumn, kPlazaDoorRow }, PlazaCell(0, 1, 0) },
-    };
-    WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), BuildArchive({ PlazaFloorMember(cells) }));
-}
-
-inline std::map<u32, std::vector<u8>> PlazaRoomBanks()
-{
-    return { { 672, BuildMessageBank(LobbyBankEntries(672, 40, {}, true), 0x672) },
-        { 673, BuildMessageBank(LobbyBankEntries(673, 130, {}, true), 0x673) },
-        { 662, BuildMessageBank(LobbyBankEntries(662, 40, {}, true), 0x662) } };
-}
+void WritePlazaRoomData(const PlazaRoomDataOptions &options = {});
+// The shadow: a dark 16.0 x 8.0 quad lying on the floor.
+std::vector<u8> PlazaShadowModelFile();
 
 } // namespace test

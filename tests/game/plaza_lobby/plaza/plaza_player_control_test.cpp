@@ -104,6 +104,7 @@ protected:
     void TearDown() override
     {
         if (process != nullptr) {
+            Process_End(process);
             Process_Free(process);
         }
         PlazaRoom_SetOwnSlotSourceForTests(nullptr);
@@ -263,6 +264,7 @@ TEST_F(PlazaFirstEntryTest, TheTypeMenuNamesNoneOneOrTwoTypes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (process != nullptr) {
+            Process_End(process);
             Process_Free(process);
             process = nullptr;
         }
@@ -354,6 +356,7 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
         EXPECT_EQ(PlazaPerson_GetParam(Own(), GRID_PARAM_DIRECTION), c.spin ? GRID_DIR_UP : GRID_DIR_DOWN)
             << "a spin-slide keeps the facing, a step back turns";
         EXPECT_EQ(PlazaRoom_GetEntryRecord(Room())->entryKind, 3u) << "no return kept";
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -408,6 +411,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
             ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
             EXPECT_EQ(Column(), 19u);
             EXPECT_EQ(Status(), 1u);
+            Process_End(process);
             Process_Free(process);
             process = nullptr;
             continue;
@@ -429,6 +433,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
         EXPECT_EQ(Column(), 19u);
         EXPECT_EQ(Row(), 30u);
         EXPECT_EQ(Messages(), "");
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -461,6 +466,7 @@ TEST_F(PlazaPlayerControlTest, BackFromAnAttractionThePlayerStepsAwayAndHearsOfA
         EXPECT_EQ(Row(), 12u);
         EXPECT_EQ(Messages(), c.message);
         EXPECT_EQ(PlazaPerson_GetRoutine(Own()), PLAZA_ROUTINE_PLAYER_KEYS);
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -525,6 +531,7 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         }
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.talk ? 0u : 36u) << "else the desk ahead";
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -552,6 +559,7 @@ TEST_F(PlazaPlayerControlTest, UpAgainstASignOpensItAndAnotherDirectionDoesNot)
         Frame(c.key);
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.attribute);
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -618,6 +626,7 @@ TEST_F(PlazaPlayerControlTest, BRunsAndNoKeysStand)
         ASSERT_TRUE(RunUntil([&] { return Column() == 11u || (n++, false); }, 100, c.keys));
         frames.push_back(n);
         EXPECT_LE(n, c.most) << c.keys;
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -676,6 +685,7 @@ TEST_F(PlazaPlayerControlTest, HostileMapsAndRecordsGiveDefinedResults)
             }
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 60));
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
