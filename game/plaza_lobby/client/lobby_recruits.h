@@ -10,8 +10,8 @@
 // outside 0-2 is dropped, its match key always ends inside its 20 bytes,
 // and a joined count or peer limit above 4 reads as 4 (a peer count above 4
 // from the match is stored as 4). Every reader takes any minigame number:
-// one above 2 reads as no recruit. Without the client's work record every
-// operation is a failed check with its failure value.
+// one above 2 reads as no recruit (start and join assert on it). Without the
+// client's work record every operation gives its failure value.
 //
 // The link layer starts, joins and ends the own recruit (its minigame match
 // states); the plaza's entry routine and signs read the records; the room's
@@ -88,3 +88,16 @@ void LobbyClient_UpdateRecruits();
 void LobbyClient_ReceiveRecruit(s32 userId, const u8 *record);
 void LobbyClient_ReceiveRecruitEnd(s32 userId, const u8 *record);
 void LobbyClient_EndRecruitsOf(s32 userId);
+
+// The services the recruits use: the lobby library's recruit calls and the
+// online match context. Tests put their own in (null: the real ones).
+struct LobbyRecruitOps {
+    s32 (*libraryStart)(u8 *record);
+    s32 (*libraryUpdate)(const u8 *record);
+    s32 (*libraryStop)();
+    u32 (*startMatch)(const char *key, u32 peerLimit, u32 asHost, u32 seconds);
+    void (*setMatchCallbacks)(void (*connected)(s32 value, void *param), void (*closed)(u32 peer, void *param));
+    // Peers connected in the match, the own player included.
+    u32 (*peerCount)();
+};
+void LobbyClient_SetRecruitOpsForTests(const LobbyRecruitOps *ops);
