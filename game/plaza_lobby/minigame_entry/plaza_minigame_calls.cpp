@@ -157,6 +157,14 @@ void ReturnToControl(PlazaRoomWork *)
 {
 }
 
+void EndRoom(PlazaRoomWork *room, u32 exitCode)
+{
+    if (room != nullptr) {
+        PlazaRoom_SetExitCode(room, exitCode);
+        PlazaRoom_RequestEnd(room);
+    }
+}
+
 const PlazaMinigameCalls kBound {
     MatchPhase,
     CommState_GetOnlineStep,
@@ -200,6 +208,7 @@ const PlazaMinigameCalls kBound {
     IsOwnStanding,
     WriteReturn,
     ReturnToControl,
+    EndRoom,
 };
 
 const PlazaMinigameCalls *sCalls = &kBound;

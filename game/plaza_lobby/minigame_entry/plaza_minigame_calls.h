@@ -82,6 +82,8 @@ struct PlazaMinigameCalls {
     // The entry record of the return (cell, the opposite direction).
     void (*writeReturn)(PlazaRoomWork *room, u32 minigame);
     void (*returnToControl)(PlazaRoomWork *room);
+    // The room ends with this exit code.
+    void (*endRoom)(PlazaRoomWork *room, u32 exitCode);
 };
 
 const PlazaMinigameCalls *PlazaMinigame_GetCalls();

@@ -3,7 +3,6 @@
 // link's release on the way back from a minigame, and the entrance table.
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_internal.h"
-#include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 
 namespace {
@@ -115,8 +114,7 @@ s32 PlazaExit_MinigameRun(PlazaRoutineRun *run)
         return 0;
     case EXIT_TO_MINIGAME: {
         const u32 g = args->minigame;
-        PlazaRoom_SetExitCode(run->room, kEntrances[g].exitCode);
-        PlazaRoom_RequestEnd(run->room);
+        calls->endRoom(run->room, kEntrances[g].exitCode);
         LobbySystem_JournalMinigame(run->lobby, g);
         LobbySystem_CountRecord118(run->lobby);
         LobbySystem_SetGuideDone(run->lobby, kEntrances[g].guideTopic);
