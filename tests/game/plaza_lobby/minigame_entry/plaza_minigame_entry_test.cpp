@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -335,6 +336,10 @@ public:
 
     void TearDown() override
     {
+        // A case that stopped while a routine ran leaves its blocks here.
+        std::free(slot_.run.work);
+        std::free(slot_.saved.work);
+        slot_ = {};
         PlazaMinigame_SetCallsForTests(nullptr);
         LobbyClient_SetRecruitOpsForTests(nullptr);
         LobbySystem_Delete(lobby_);
@@ -356,6 +361,8 @@ public:
 
     void Start(Slot::Fn routine, u32 attribute)
     {
+        std::free(slot_.run.work);
+        std::free(slot_.saved.work);
         slot_ = {};
         slot_.routine = routine;
         slot_.run.room = nullptr;
@@ -377,6 +384,7 @@ public:
                     slot_.routine = slot_.savedRoutine;
                     slot_.run = slot_.saved;
                     slot_.savedRoutine = nullptr;
+                    slot_.saved = {};
                 } else {
                     slot_.done = true;
                 }
@@ -603,6 +611,359 @@ TEST_F(PlazaMinigameResults, EachResultIsReachedThroughTheFlowAndGetsItsMessage)
             EXPECT_EQ(LobbyClient_GetActiveRecruit(), LOBBY_RECRUIT_NONE);
         }
     }
+}
+
+
+TEST_F(PlazaMinigameResults, TheOwnerGathersFourClosesOnceAndSynchronisesOnSeventeenFourteenEighteen)
+{
+    Enter(52);
+    Enter(53);
+    gWorld.menuAnswers = { 0 };
+    gWorld.connected = 4;
+    gWorld.syncReached = { 17, 14, 18 };
+    const u32 result = Play(2, [&](u32) {
+        if (EntryState() == 7) {
+            // The joined count climbs as the match reports peers.
+            gWorld.peers = std::min<u32>(gWorld.peers + 1, 4);
+            if (LobbyClient_GetRecruitJoined(2) == 4) {
+                gWorld.phase = 2;
+            }
+        }
+        if (EntryState() == 11 && gWorld.accepted == 1) {
+            gWorld.pending = { 1, 2, 3 };
+        }
+        if (EntryState() == 14) {
+            gWorld.shared[1] = UserBlock(kOwner);
+            gWorld.shared[2] = UserBlock(52);
+            gWorld.shared[3] = UserBlock(53);
+        }
+    });
+    EXPECT_EQ(result, PLAZA_MINIGAME_MATCHED);
+    EXPECT_EQ(gWorld.exitCode, 5u);
+    EXPECT_TRUE(Shown("672:16")) << "four joined";
+    const std::vector<u32> points = { 17, 14, 18 };
+    EXPECT_EQ(gWorld.syncSends, points);
+    // Closed once, for everyone, after all four were accepted.
+    u32 closes = 0;
+    for (const std::vector<u8> &record : gWorld.published) {
+        closes += record[12];
+    }
+    EXPECT_EQ(closes, 1u);
+    EXPECT_EQ(gWorld.errorCheck, 1u);
+    // Opened with one, each new count told, not the full four; then the start.
+    ASSERT_GE(gWorld.news.size(), 4u);
+    EXPECT_EQ(gWorld.news[0], "2 1 0 0");
+    EXPECT_EQ(gWorld.news[1], "2 2 0 0");
+    EXPECT_EQ(gWorld.news[2], "2 3 0 0");
+    EXPECT_EQ(gWorld.news.back(), "2 4 " + std::to_string(LobbyClient_FindUserInRoom(kOwner)) + " 1");
+    u8 members[LOBBY_MINIGAME_POSITIONS] {};
+    LobbySystem_GetMinigameMembers(lobby_, members);
+    EXPECT_EQ(members[2], LobbyClient_FindUserInRoom(52));
+    EXPECT_EQ(members[3], LobbyClient_FindUserInRoom(53));
+}
+
+TEST_F(PlazaMinigameEntryTest, BIsIgnoredOnceTheLastCallWasShown)
+{
+    gWorld.menuAnswers = { 0 };
+    Start(PlazaExit_MinigameRun, 30);
+    ASSERT_TRUE(UntilState(7));
+    EXPECT_TRUE(Shown("672:10"));
+    gWorld.peers = 2;
+    FrameUntilRecruitTime(0, PLAZA_MINIGAME_LAST_CALL_FRAMES);
+    Frame();
+    EXPECT_TRUE(Shown("672:11"));
+    gWorld.keys = kKeyB;
+    Frame();
+    EXPECT_EQ(EntryState(), 7);
+    EXPECT_TRUE(std::find(gWorld.sounds.begin(), gWorld.sounds.end(), 1500u) == gWorld.sounds.end());
+    // Time runs out with two joined: the wait for the link has its limit.
+    ASSERT_TRUE(UntilState(8));
+    u32 frames = 0;
+    while (EntryState() == 8 && frames < 2'000) {
+        Frame();
+        frames++;
+    }
+    // The counter of 900 frames drops below 0 on the 901st.
+    EXPECT_EQ(frames, PLAZA_MINIGAME_LINK_FRAMES + 1);
+    RunToEnd();
+    EXPECT_TRUE(slot_.done);
+    EXPECT_EQ(gWorld.messages.back(), "672:17");
+}
+
+TEST_F(PlazaMinigameEntryTest, TheOwnersCancelQuestionGivesWayToTheLastCallAndNoGoesBackToRecruiting)
+{
+    struct Case {
+        const char *name;
+        std::vector<s32> answers;
+        u32 framesAtQuestion;
+        const char *message;
+    };
+    const Case cases[] = {
+        { "undecided as the last call comes", {}, 400, "672:11" },
+        { "no", { 1 }, 1'500, "672:10" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        gWorld.menuAnswers = { 0 };
+        gWorld.peers = 2;
+        Start(PlazaExit_MinigameRun, 31);
+        ASSERT_TRUE(UntilState(7));
+        FrameUntilRecruitTime(1, c.framesAtQuestion);
+        gWorld.yesNoAnswers = c.answers;
+        gWorld.keys = kKeyB;
+        Frame();
+        EXPECT_EQ(EntryState(), 16);
+        EXPECT_EQ(Result(), PLAZA_MINIGAME_CANCELLED);
+        gWorld.messages.clear();
+        ASSERT_TRUE(UntilState(7, 200));
+        EXPECT_FALSE(gWorld.yesNoOpen);
+        EXPECT_TRUE(gWorld.infoWindowOpen);
+        EXPECT_EQ(gWorld.infoWindowHeight, 10u) << "the time row is back";
+        ASSERT_FALSE(gWorld.messages.empty());
+        EXPECT_EQ(gWorld.messages.back(), c.message);
+        EXPECT_LE(LobbyClient_GetRecruitTimeLeft(1), c.framesAtQuestion);
+        EXPECT_EQ(LobbySystem_IsCooldownRunning(lobby_), 0u);
+    }
+}
+
+TEST_F(PlazaMinigameEntryTest, AJoinedPlayersBCancelsWithoutAQuestion)
+{
+    PeerRecord(kOwner, Record(0, 10'000));
+    gWorld.menuAnswers = { 0 };
+    Start(PlazaExit_MinigameRun, 30);
+    ASSERT_TRUE(UntilState(7));
+    gWorld.keys = kKeyB;
+    RunToEnd();
+    EXPECT_FALSE(Shown("672:26"));
+    EXPECT_EQ(gWorld.messages.back(), "672:29");
+    EXPECT_EQ(LobbyClient_HasRecruit(0), 1u) << "the owner's recruit goes on";
+    EXPECT_EQ(LobbySystem_IsCooldownRunning(lobby_), 0u);
+}
+
+TEST_F(PlazaMinigameEntryTest, TheWindowShowsThePlacesAndTheSecondsLeftByTheClock)
+{
+    struct Case {
+        s64 startedAgo;
+        const char *seconds;
+    };
+    // A few frames pass between the record's arrival and the window.
+    const Case cases[] = { { 0, "672:15 59" }, { 10, "672:15 49" }, { 30, "672:15 29" }, { 300, "672:15 29" } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.startedAgo);
+        TearDown();
+        SetUp();
+        PeerRecord(kOwner, Record(1, 10'000 - c.startedAgo, 2));
+        gWorld.menuAnswers = { 0 };
+        Start(PlazaExit_MinigameRun, 31);
+        ASSERT_TRUE(UntilState(7));
+        const std::vector<std::string> expected = { "673:54 name 1", "673:68 2/2", c.seconds };
+        EXPECT_EQ(gWorld.info, expected);
+        EXPECT_EQ(gWorld.infoWindowHeight, 10u);
+    }
+}
+
+TEST_F(PlazaMinigameEntryTest, TwoRecruitsOpenedTogetherTheLaterOneEndsAndJoinsTheOther)
+{
+    gWorld.menuAnswers = { 0 };
+    Start(PlazaExit_MinigameRun, 32);
+    ASSERT_TRUE(UntilState(7));
+    EXPECT_EQ(LobbyClient_IsMatching(), 1u);
+    // The other opened at the same second: the own recruit ends.
+    PeerRecord(kOther, Record(2, 10'000));
+    EXPECT_EQ(LobbyClient_IsMatchEnded(), 1u);
+    // The link leaves the ended match.
+    EndMatch();
+    RunToEnd();
+    EXPECT_EQ(gWorld.messages.back(), "672:17");
+    EXPECT_EQ(LobbyClient_GetRecruitOwner(), -1);
+    // Trying again joins the other's recruit.
+    gWorld.menuAnswers = { 0 };
+    Start(PlazaExit_MinigameRun, 32);
+    ASSERT_TRUE(UntilState(7));
+    EXPECT_EQ(LobbyClient_IsMatching(), 0u);
+    EXPECT_EQ(LobbyClient_GetRecruitOwner(), kOther);
+    gWorld.keys = kKeyB;
+    RunToEnd();
+}
+
+TEST_F(PlazaMinigameEntryTest, ASyncPointIsSentAgainEveryHundredAndFiftyFrames)
+{
+    PeerRecord(kOwner, Record(0, 10'000, 2));
+    gWorld.menuAnswers = { 0 };
+    gWorld.connected = 2;
+    Start(PlazaExit_MinigameRun, 30);
+    ASSERT_TRUE(UntilState(7));
+    gWorld.phase = 2;
+    ASSERT_TRUE(UntilState(27));
+    for (u32 i = 0; i < 2 * PLAZA_MINIGAME_SYNC_RESEND_FRAMES; i++) {
+        Frame();
+    }
+    const std::vector<u32> sends = { 17, 17, 17 };
+    EXPECT_EQ(gWorld.syncSends, sends);
+    gWorld.syncReached = { 17 };
+    Frame();
+    EXPECT_EQ(EntryState(), 10);
+    gWorld.keys = 0;
+    gWorld.connected = 0;
+    RunToEnd();
+}
+
+TEST_F(PlazaMinigameEntryTest, HostilePeersEndTheEntryWithAFailureAndStayInsideTheMemberSlots)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PlazaMinigameEntryTest &)> atUsers;
+        u32 peers;
+        u32 connected;
+    };
+    const Case cases[] = {
+        { "a block naming a user not in the room", [](PlazaMinigameEntryTest &) { gWorld.shared[0] = UserBlock(77); },
+            0, 2 },
+        { "no block from the owner", [](PlazaMinigameEntryTest &) { gWorld.shared[0] = UserBlock(kOther); }, 0, 2 },
+        { "a peer count of nine", nullptr, 9, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PeerRecord(kOwner, Record(1, 10'000, 2));
+        gWorld.menuAnswers = { 0 };
+        gWorld.netId = 1;
+        gWorld.connected = c.connected;
+        gWorld.syncReached = { 17, 14, 18 };
+        Start(PlazaExit_MinigameRun, 31);
+        ASSERT_TRUE(UntilState(7));
+        // Records naming minigames 3-255, odd counts and clocks change nothing here.
+        for (u32 g = 3; g < 256; g++) {
+            PeerRecord(kOther, Record(g, 10'000, g));
+        }
+        PeerRecord(kOther, Record(0, std::numeric_limits<s64>::min(), 255));
+        PeerRecord(kOther, Record(2, std::numeric_limits<s64>::max(), 0));
+        if (c.peers != 0) {
+            // The owner's record after its match counted nine.
+            PeerRecord(kOwner, Record(1, 10'000, c.peers));
+            EXPECT_EQ(LobbyClient_GetRecruitJoined(1), 4u);
+        }
+        gWorld.phase = 2;
+        u32 frames = 0;
+        while (!slot_.done && frames++ < 4'000) {
+            if (EntryState() == 11 && gWorld.pending.empty() && gWorld.accepted == 1) {
+                gWorld.pending = { 0 };
+                PeerRecord(kOwner, Record(1, 10'000, c.peers != 0 ? c.peers : 2, 1));
+            }
+            if (EntryState() == 14 && c.atUsers) {
+                c.atUsers(*this);
+            }
+            Frame();
+        }
+        ASSERT_TRUE(slot_.done);
+        EXPECT_EQ(gWorld.messages.back(), "672:17");
+        EXPECT_EQ(gWorld.phase, 0u);
+        u8 members[LOBBY_MINIGAME_POSITIONS] {};
+        LobbySystem_GetMinigameMembers(lobby_, members);
+        for (u8 member : members) {
+            EXPECT_LT(member, LOBBY_SLOTS);
+        }
+    }
+}
+
+TEST_F(PlazaMinigameEntryTest, ASignClosesWithAOrADirectionButNotWithBOrUp)
+{
+    struct Case {
+        u32 keys;
+        bool closes;
+    };
+    const Case cases[] = { { kKeyA, true }, { kKeyRight, true }, { kKeyLeft, true }, { kKeyDown, true },
+        { kKeyB, false }, { kKeyUp, false }, { 0, false } };
+    PeerRecord(kOwner, Record(2, 10'000, 3, 1));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        gWorld.messages.clear();
+        gWorld.info.clear();
+        Start(PlazaMinigameSign_Run, 41);
+        Frame();
+        EXPECT_EQ(gWorld.messages.front(), "sign 673:43 name 2");
+        EXPECT_EQ(gWorld.infoWindowHeight, 8u) << "no time row";
+        const std::vector<std::string> shown = { "673:54 name 2", "673:69", "673:68 3/1" };
+        EXPECT_EQ(gWorld.info, shown);
+        gWorld.keys = c.keys;
+        Frame();
+        EXPECT_EQ(slot_.done, c.closes);
+        EXPECT_EQ(gWorld.infoWindowOpen, !c.closes);
+        if (!c.closes) {
+            // The owner ends the recruit: the window follows.
+            gWorld.info.clear();
+            LobbyClient_GetLibraryCallbacks()->recruitEnded(kOwner, Record(2, 10'000).data());
+            Frame();
+            const std::vector<std::string> gone = { "673:68 0/4" };
+            EXPECT_EQ(gWorld.info, gone);
+            PeerRecord(kOwner, Record(2, 10'000, 3, 1));
+            gWorld.keys = kKeyA;
+            Frame();
+            EXPECT_TRUE(slot_.done);
+        }
+        EXPECT_EQ(gWorld.ownRoutines.back(), 1u);
+    }
+    // The three signs name their minigames.
+    const u32 entries[] = { 42, 41, 43 };
+    for (u32 g = 0; g < 3; g++) {
+        gWorld.messages.clear();
+        Start(PlazaMinigameSign_Run, 39 + g);
+        Frame();
+        EXPECT_EQ(gWorld.messages.front(), "sign 673:" + std::to_string(entries[g]) + " name " + std::to_string(g));
+        gWorld.keys = kKeyA;
+        Frame();
+    }
+}
+
+TEST_F(PlazaMinigameEntryTest, TheLinkIsReleasedBeforeThePlayerMovesAgain)
+{
+    struct Case {
+        bool waiting;
+        u32 ends;
+    };
+    for (const Case c : { Case { false, 1 }, Case { true, 0 } }) {
+        gWorld = {};
+        gWorld.waiting = c.waiting;
+        gWorld.phase = c.waiting ? 0 : 2;
+        gWorld.errorCheck = 1;
+        Start(PlazaLinkRelease_Run, 0);
+        Frame();
+        EXPECT_EQ(gWorld.errorCheck, 0u);
+        EXPECT_EQ(gWorld.matchEnds, c.ends);
+        EXPECT_EQ(gWorld.infoDeletes, c.ends);
+        Frame();
+        EXPECT_TRUE(slot_.done);
+    }
+    // Until the link waits again the routine holds the player.
+    gWorld = {};
+    gWorld.waiting = false;
+    gWorld.phase = 2;
+    Start(PlazaLinkRelease_Run, 0);
+    Frame();
+    gWorld.waiting = false;
+    Frame();
+    EXPECT_FALSE(slot_.done);
+    gWorld.waiting = true;
+    Frame();
+    EXPECT_TRUE(slot_.done);
+}
+
+TEST(PlazaMinigameTables, EntrancesSignsAndResultMessages)
+{
+    const u32 attributes[] = { 29, 30, 31, 32, 33, 0, 255 };
+    const u32 minigames[] = { 3, 0, 1, 2, 3, 3, 3 };
+    for (u32 i = 0; i < 7; i++) {
+        EXPECT_EQ(PlazaMinigameEntry_GetMinigame(attributes[i]), minigames[i]);
+        EXPECT_EQ(PlazaMinigameEntry_GetSignMinigame(attributes[i] + 9), minigames[i]);
+    }
+    EXPECT_EQ(PlazaMinigameEntry_GetExitCode(1), 4u);
+    EXPECT_EQ(PlazaMinigameEntry_GetExitCode(3), 0u);
+    EXPECT_EQ(PlazaMinigameEntry_GetPlayingStatus(2), 4u);
+    EXPECT_EQ(PlazaMinigameEntry_GetResultMessage(9), -1);
+    EXPECT_EQ(PlazaMinigameEntry_GetResultMessage(255), -1);
 }
 
 } // namespace
