@@ -4,6 +4,7 @@
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
@@ -37,6 +38,7 @@ struct PlazaRoomWork {
     PlazaMap *map;
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
+    PlazaLowerScreen *lowerScreen;
     TrainerInfo *trainerInfo;
 };
 
@@ -208,6 +210,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
         PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
+    room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
@@ -245,6 +248,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_SetCallback(nullptr, nullptr);
     PlazaEventSlots_Delete(room->eventSlots);
+    PlazaLowerScreen_Delete(room->lowerScreen);
     PlazaCamera_Delete(room->camera);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
@@ -285,6 +289,11 @@ PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room)
 {
     return room->eventSlots;
+}
+
+PlazaLowerScreen *PlazaRoom_GetLowerScreen(PlazaRoomWork *room)
+{
+    return room->lowerScreen;
 }
 
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room)
@@ -358,6 +367,11 @@ void PlazaRoom_SetProfileBlocked(PlazaRoomWork *room, u32 slot, u32 mark)
 u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot)
 {
     return slot < PLAZA_PLAYER_SLOT_COUNT ? room->profileBlocked[slot] : 1;
+}
+
+void PlazaRoom_SetItemTouched(PlazaRoomWork *room)
+{
+    room->itemTouched = 1;
 }
 
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room)

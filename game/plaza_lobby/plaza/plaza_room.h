@@ -56,6 +56,7 @@ struct PlazaPeople;
 struct PlazaMap;
 struct PlazaEventSlots;
 struct PlazaCamera;
+struct PlazaLowerScreen;
 
 s32 PlazaRoom_Init(Process *process, u32 *subState);
 s32 PlazaRoom_Main(Process *process, u32 *subState);
@@ -70,6 +71,7 @@ PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room);
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room);
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room);
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room);
+PlazaLowerScreen *PlazaRoom_GetLowerScreen(PlazaRoomWork *room);
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room);
 u32 PlazaRoom_IsFading(const PlazaRoomWork *room);
 u32 PlazaRoom_IsLost(const PlazaRoomWork *room);
@@ -84,4 +86,6 @@ void PlazaRoom_SetTalkBlocked(PlazaRoomWork *room, u32 slot, u32 mark);
 u32 PlazaRoom_IsTalkBlocked(const PlazaRoomWork *room, u32 slot);
 void PlazaRoom_SetProfileBlocked(PlazaRoomWork *room, u32 slot, u32 mark);
 u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot);
+// The lower screen's item button was touched; taken once.
+void PlazaRoom_SetItemTouched(PlazaRoomWork *room);
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room);
