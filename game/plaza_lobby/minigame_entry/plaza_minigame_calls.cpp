@@ -6,6 +6,7 @@
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/sound/sound.h"
@@ -54,38 +55,27 @@ void InfoCreate(SaveData *save, const TrainerInfo *own)
     CommInfo_SetOwnProfile(own);
 }
 
-void SendActivityNews(LobbySystem *, u32, u32, const u8 *, u32)
+void PrintMessage(PlazaRoomWork *room, u32 bank, u32 entry, s32 nameEntry, u32 atOnce)
 {
+    if (nameEntry >= 0) {
+        PlazaCalls_SetBank651Word(room, static_cast<u32>(nameEntry), 0);
+    }
+    PlazaCalls_PrintMessage(room, bank == 673 ? PLAZA_BANK_673 : PLAZA_BANK_672, entry, atOnce);
 }
 
-void SetMusicLock(LobbySystem *, u32)
+void PrintSign(PlazaRoomWork *room, u32 entry, s32 nameEntry)
 {
-}
-
-void PrintMessage(PlazaRoomWork *, u32, u32, s32, u32)
-{
-}
-
-u32 MessageDone(PlazaRoomWork *)
-{
-    return 1;
-}
-
-void CloseMessage(PlazaRoomWork *)
-{
-}
-
-void PrintSign(PlazaRoomWork *, u32, s32)
-{
+    PrintMessage(room, 673, entry, nameEntry, 1);
 }
 
 void OpenMenu(PlazaRoomWork *, u32)
 {
 }
 
+// Until the room's menus land the player declines (and answers no).
 s32 ProcessMenu(PlazaRoomWork *, u32 menu)
 {
-    return menu == PLAZA_MINIGAME_MENU_YES_NO ? 1 : 0;
+    return menu == PLAZA_MINIGAME_MENU_YES_NO ? 1 : PLAZA_MENU_CANCEL;
 }
 
 void CloseMenu(PlazaRoomWork *, u32)
@@ -153,10 +143,6 @@ void WriteReturn(PlazaRoomWork *room, u32 minigame)
     entry->attraction = static_cast<u16>(minigame);
 }
 
-void ReturnToControl(PlazaRoomWork *)
-{
-}
-
 void EndRoom(PlazaRoomWork *room, u32 exitCode)
 {
     if (room != nullptr) {
@@ -187,11 +173,11 @@ const PlazaMinigameCalls kBound {
     CommTiming_GetSharedData,
     CommTiming_StartSync,
     CommTiming_IsSyncReached,
-    SendActivityNews,
-    SetMusicLock,
+    PlazaCalls_SendActivityNews,
+    PlazaCalls_SetMusicLock,
     PrintMessage,
-    MessageDone,
-    CloseMessage,
+    PlazaCalls_IsMessageDone,
+    PlazaCalls_CloseMessage,
     PrintSign,
     OpenMenu,
     ProcessMenu,
@@ -207,7 +193,6 @@ const PlazaMinigameCalls kBound {
     StepBack,
     IsOwnStanding,
     WriteReturn,
-    ReturnToControl,
     EndRoom,
 };
 

@@ -2,10 +2,10 @@
 // Everything the minigame entrances and signs use of the link layer, the
 // lobby system and the room's windows, menus and people, through one table
 // so each can be bound to its owner and tests can play a link of their
-// own. The link's calls and the lobby's are bound where they exist; the
-// room's windows are stand-ins until the room's windows land: a message
-// is done as soon as it is printed, a menu answers its first item, the
-// yes/no answers no.
+// own. The link's calls, the lobby's and the room's messages are bound
+// where they exist; the menus and the info window are stand-ins until the
+// room's windows land: the join menu is declined, the yes/no answers no,
+// the info window shows nothing, the wait icon is not drawn.
 //
 // Main thread. Sources: plaza_minigame_calls.cpp.
 #include "zul/types.h"
@@ -81,7 +81,6 @@ struct PlazaMinigameCalls {
     u32 (*isOwnStanding)(PlazaRoomWork *room);
     // The entry record of the return (cell, the opposite direction).
     void (*writeReturn)(PlazaRoomWork *room, u32 minigame);
-    void (*returnToControl)(PlazaRoomWork *room);
     // The room ends with this exit code.
     void (*endRoom)(PlazaRoomWork *room, u32 exitCode);
 };

@@ -16,9 +16,11 @@
 // the link's match phase 0.
 //
 // Main thread. Sources: plaza_minigame_entry.cpp, plaza_minigame_exit.cpp,
-// plaza_minigame_sign.cpp, plaza_recruit_window.cpp.
+// plaza_minigame_sign.cpp, plaza_recruit_window.cpp, plaza_minigame_routines.cpp,
+// plaza_minigame_calls.cpp.
 #include "zul/types.h"
 
+struct PlazaEventRoutine;
 struct PlazaEventSlot;
 struct PlazaRoomWork;
 
@@ -61,6 +63,12 @@ u32 PlazaMinigameEntry_GetExitCode(u32 minigame);
 u32 PlazaMinigameEntry_GetPlayingStatus(u32 minigame);
 // Bank 672 entry shown after a result; -1 for none (5 and 8).
 s32 PlazaMinigameEntry_GetResultMessage(u32 result);
+
+// The routines of the event tables and of the arrival from a minigame.
+extern const PlazaEventRoutine PlazaExit_Minigame;
+extern const PlazaEventRoutine PlazaMinigameEntry;
+extern const PlazaEventRoutine PlazaLinkRelease;
+extern const PlazaEventRoutine PlazaMinigameSign;
 
 // Phase-0 handlers of the four routines: (slot, room, person slot) -> 1
 // when the routine has ended. The entry's result is in its argument.

@@ -45,7 +45,7 @@ s32 LeaveAtOnce(PlazaRoutineRun *run)
     // An attribute that names no entrance gives control back.
     const PlazaMinigameCalls *calls = PlazaMinigame_GetCalls();
     calls->setOwnRoutine(run->room, kOwnRoutineWalk);
-    calls->returnToControl(run->room);
+    run->backToControl(run);
     return 0;
 }
 
@@ -153,7 +153,7 @@ s32 PlazaExit_MinigameRun(PlazaRoutineRun *run)
         FreeArgs(run);
         LobbySystem_SetStatus(run->lobby, LOBBY_STATUS_FREE);
         calls->setOwnRoutine(run->room, kOwnRoutineWalk);
-        calls->returnToControl(run->room);
+        run->backToControl(run);
         return 0;
     }
 }

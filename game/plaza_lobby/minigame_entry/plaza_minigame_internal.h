@@ -19,6 +19,9 @@ struct PlazaRoutineRun {
     void (*freeWork)(PlazaRoutineRun *run);
     // Pushes the entry routine over the running one with this argument.
     void (*pushEntry)(PlazaRoutineRun *run, PlazaMinigameEntryArgs *args);
+    // Replaces the routine with the player control (the own person walks
+    // again); the slot's state then belongs to the new routine.
+    void (*backToControl)(PlazaRoutineRun *run);
     void *slot;
 };
 

@@ -226,14 +226,14 @@ void OwnRoutine(PlazaRoomWork *, u32 routine) { gWorld.ownRoutines.push_back(rou
 void StepBack(PlazaRoomWork *) { gWorld.stepBacks++; }
 u32 Standing(PlazaRoomWork *) { return 1; }
 void WriteReturn(PlazaRoomWork *, u32 g) { gWorld.returnedMinigame = g; }
-void BackToControl(PlazaRoomWork *) { gWorld.backToControl++; }
+void BackToControl(PlazaRoutineRun *) { gWorld.backToControl++; }
 void EndRoom(PlazaRoomWork *, u32 code) { gWorld.exitCode = code; }
 
 const PlazaMinigameCalls kCalls { Phase, OnlineStep, Waiting, StartMatch, EndMatch, Prepare, ErrorCheck, Connected,
     NetId, TransferMode, InfoCreate, InfoSend, InfoAccept, InfoPending, InfoAccepted, InfoDelete, ClearShared,
     SendShared, GetShared, StartSync, SyncReached, News, MusicLock, Print, MessageDone, CloseMessage, Sign, OpenMenu,
     ProcessMenu, CloseMenu, WaitIcon, OpenInfo, FillInfo, PrintInfo, CloseInfo, Sound, Keys, OwnRoutine, StepBack,
-    Standing, WriteReturn, BackToControl, EndRoom };
+    Standing, WriteReturn, EndRoom };
 
 s32 LibraryStart(u8 *record)
 {
@@ -371,6 +371,7 @@ public:
         slot_.run.allocWork = Alloc;
         slot_.run.freeWork = Free;
         slot_.run.pushEntry = PushEntry;
+        slot_.run.backToControl = BackToControl;
         slot_.run.slot = &slot_;
         controlAtStart_ = gWorld.backToControl;
     }
