@@ -7,6 +7,7 @@
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/sound/sound.h"
@@ -36,6 +37,7 @@ struct PlazaRoomWork {
     u32 itemTouched;
     PlazaPeople *people;
     PlazaMap *map;
+    PlazaMap3D *map3d;
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
     PlazaLowerScreen *lowerScreen;
@@ -157,21 +159,29 @@ void UpdateFrame(PlazaRoomWork *room)
     if (!IsStopped(room)) {
         PlazaEventSlots_RunBefore(room->eventSlots);
     }
+    PlazaMap3D_Update(room->map3d);
     if (!IsStopped(room)) {
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
+    }
+    // No minigame recruits yet: the booths stand idle.
+    const u32 event15 = room->lobby != nullptr ? LobbySystem_GetEvent15State(room->lobby) : 0;
+    for (u32 n = 0; n < PLAZA_MAP3D_ATTRACTION_COUNT; ++n) {
+        PlazaMap3D_UpdateAttraction(room->map3d, n, 0, 0, 0, event15);
     }
 }
 
 void DrawFrame(PlazaRoomWork *room)
 {
     PlazaCamera_Update(room->camera);
+    PlazaMap3D_Draw(room->map3d);
     PlazaPeople_Draw(room->people);
 }
 
 void RoomVBlank(void *data)
 {
     auto *room = static_cast<PlazaRoomWork *>(data);
+    PlazaMap3D_VBlank(room->map3d);
     PlazaPeople_VBlank(room->people);
 }
 
@@ -209,6 +219,8 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->map = PlazaMap_Create(PLAZA_ROOM_HEAP);
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
         PLAZA_ROOM_WORK_HEAP);
+    room->map3d = PlazaMap3D_Create(args != nullptr ? args->layout : 0, args != nullptr ? args->variant : 0, room->map,
+        PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
     room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
@@ -250,6 +262,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     PlazaEventSlots_Delete(room->eventSlots);
     PlazaLowerScreen_Delete(room->lowerScreen);
     PlazaCamera_Delete(room->camera);
+    PlazaMap3D_Delete(room->map3d);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
     Process_FreeData(process);
@@ -279,6 +292,11 @@ PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room)
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room)
 {
     return room->map;
+}
+
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room)
+{
+    return room->map3d;
 }
 
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)
