@@ -10,6 +10,7 @@
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_entry.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_internal.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
 #include "game/system/files/archive.h"
@@ -600,6 +601,9 @@ TEST_F(PlazaMinigameResults, EachResultIsReachedThroughTheFlowAndGetsItsMessage)
         EXPECT_EQ(gWorld.phase == 0 || matched, true);
         EXPECT_EQ(gWorld.infoWindowOpen, false);
         EXPECT_EQ(gWorld.menuOpen || gWorld.yesNoOpen, false);
+        // Busy at the entrance, playing once matched, free again otherwise.
+        EXPECT_EQ(LobbySystem_GetOwnProfile(lobby_)->status,
+            matched ? PlazaMinigameEntry_GetPlayingStatus(c.minigame) : LOBBY_STATUS_FREE);
         if (matched) {
             EXPECT_EQ(gWorld.stepBacks, 0u);
             EXPECT_EQ(gWorld.returnedMinigame, c.minigame);
