@@ -10,6 +10,8 @@
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/sound/sound.h"
+#include "game/system/menu/list_menu.h"
+#include "game/system/menu/string_list.h"
 #include "game/system/input/input.h"
 
 namespace {
@@ -68,18 +70,61 @@ void PrintSign(PlazaRoomWork *room, u32 entry, s32 nameEntry)
     PrintMessage(room, 673, entry, nameEntry, 1);
 }
 
-void OpenMenu(PlazaRoomWork *, u32)
+// The join menu: bank 672 entries 1-3 (join, rules, leave) as values 0-2.
+constexpr u32 kJoinItems = 3;
+ListMenuTemplate sJoinMenu {};
+
+void OpenMenu(PlazaRoomWork *room, u32 menu)
 {
+    if (menu == PLAZA_MINIGAME_MENU_YES_NO) {
+        PlazaCalls_OpenYesNo(room, 1);
+        return;
+    }
+    sJoinMenu = ListMenuTemplate {};
+    StringList *items = StringList_New(kJoinItems, PLAZA_ROOM_HEAP);
+    if (items == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < kJoinItems; i++) {
+        StringList_AddString(items, PlazaCalls_GetMessage(room, PLAZA_BANK_672, 1 + i), static_cast<intptr_t>(i));
+    }
+    sJoinMenu.items = items;
+    sJoinMenu.itemCount = kJoinItems;
+    sJoinMenu.rowsShown = kJoinItems;
+    sJoinMenu.itemX = 8;
+    sJoinMenu.letterColor = 1;
+    sJoinMenu.backgroundColor = 15;
+    sJoinMenu.shadowColor = 2;
+    PlazaCalls_OpenMenu(room, &sJoinMenu, 0);
 }
 
-// Until the room's menus land the player declines (and answers no).
-s32 ProcessMenu(PlazaRoomWork *, u32 menu)
+s32 ProcessMenu(PlazaRoomWork *room, u32 menu)
 {
-    return menu == PLAZA_MINIGAME_MENU_YES_NO ? 1 : PLAZA_MENU_CANCEL;
+    if (menu == PLAZA_MINIGAME_MENU_YES_NO) {
+        const u32 answer = PlazaCalls_ProcessYesNo(room);
+        return answer <= 1 ? static_cast<s32>(answer) : PLAZA_MENU_WAITING;
+    }
+    if (sJoinMenu.items == nullptr) {
+        return PLAZA_MENU_CANCEL;
+    }
+    const s32 value = PlazaCalls_ProcessMenu(room);
+    if (value == MENU_NOTHING_CHOSEN) {
+        return PLAZA_MENU_WAITING;
+    }
+    return value >= 0 && static_cast<u32>(value) < kJoinItems ? value : PLAZA_MENU_CANCEL;
 }
 
-void CloseMenu(PlazaRoomWork *, u32)
+void CloseMenu(PlazaRoomWork *room, u32 menu)
 {
+    if (menu == PLAZA_MINIGAME_MENU_YES_NO) {
+        PlazaCalls_CloseYesNo(room);
+        return;
+    }
+    PlazaCalls_CloseMenu(room);
+    if (sJoinMenu.items != nullptr) {
+        StringList_Free(sJoinMenu.items);
+    }
+    sJoinMenu = ListMenuTemplate {};
 }
 
 void WaitIcon(PlazaRoomWork *, u32)

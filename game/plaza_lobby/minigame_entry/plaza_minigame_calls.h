@@ -2,10 +2,9 @@
 // Everything the minigame entrances and signs use of the link layer, the
 // lobby system and the room's windows, menus and people, through one table
 // so each can be bound to its owner and tests can play a link of their
-// own. The link's calls, the lobby's and the room's messages are bound
-// where they exist; the menus and the info window are stand-ins until the
-// room's windows land: the join menu is declined, the yes/no answers no,
-// the info window shows nothing, the wait icon is not drawn.
+// own. The link's calls, the lobby's and the room's messages and menus
+// are bound where they exist; the info window and the wait icon are
+// stand-ins that show nothing until the room's windows land.
 //
 // Main thread. Sources: plaza_minigame_calls.cpp.
 #include "zul/types.h"

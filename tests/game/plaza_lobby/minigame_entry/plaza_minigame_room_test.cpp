@@ -9,6 +9,7 @@
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_entry.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
@@ -230,13 +231,22 @@ protected:
 
 TEST_F(PlazaMinigameRoomTest, DecliningAtTheEntranceStepsThePlayerOffItAndGivesControlBack)
 {
+    // The room's own menu, answered with B.
+    calls.processMenu = PlazaMinigame_GetBoundCalls()->processMenu;
     SetCell(12, 6, Cell(0, 31, 0));
     OpenAt(12, 7, GRID_DIR_UP);
     ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
     ASSERT_TRUE(RunUntil([&] { return Row() == 6; }, 60, SIM_KEY_UP));
     EXPECT_TRUE(RunUntil([&] { return LobbySystem_GetOwnProfile(lobby)->status == 12; }, 30)) << "busy at the entrance";
     EXPECT_FALSE(HasControl());
+    ASSERT_TRUE(RunUntil([&] { return PlazaCalls_IsMenuOpen() != 0; }, 30));
+    for (int i = 0; i < 10; i++) {
+        Frame();
+    }
+    EXPECT_NE(PlazaCalls_IsMenuOpen(), 0u) << "the offer waits for the player";
+    Frame(SIM_KEY_B);
     ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
+    EXPECT_EQ(PlazaCalls_IsMenuOpen(), 0u);
     EXPECT_EQ(Row(), 7u) << "a step back off the entrance";
     EXPECT_EQ(LobbySystem_GetOwnProfile(lobby)->status, LOBBY_STATUS_FREE);
     EXPECT_EQ(gLink.ends, 0u) << "no match was asked for";
