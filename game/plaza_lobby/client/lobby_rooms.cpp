@@ -30,7 +30,7 @@ u32 LobbyRooms_GetState()
 
 u32 LobbyRooms_IsConnected()
 {
-    return sLobby.state == LOBBY_ROOMS_CONNECTED || sLobby.state == LOBBY_ROOMS_IN_ROOM ? 1 : 0;
+    return sLobby.state == LOBBY_ROOMS_CONNECTED ? 1 : 0;
 }
 
 u32 LobbyRooms_IsSound()

@@ -9,7 +9,6 @@
 enum LobbyRoomsState : u32 {
     LOBBY_ROOMS_NONE = 0,
     LOBBY_ROOMS_CONNECTED = 1,
-    LOBBY_ROOMS_IN_ROOM = 2,
     LOBBY_ROOMS_LOGGED_OUT = 3,
     LOBBY_ROOMS_FAILED = 4,
 };
