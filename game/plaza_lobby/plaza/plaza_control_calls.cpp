@@ -6,6 +6,7 @@
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza/plaza_room_windows.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -272,8 +273,9 @@ u32 PlazaCalls_IsYesNoOpen()
     return sCalls.yesNoOpen;
 }
 
-void PlazaCalls_TouchObjectsAt(PlazaRoomWork *, u16, u16)
+void PlazaCalls_TouchObjectsAt(PlazaRoomWork *room, u16 column, u16 row)
 {
+    PlazaMap3D_TouchObjectsAt(room != nullptr ? PlazaRoom_GetMap3D(room) : nullptr, column, row);
     sCalls.touches++;
 }
 
