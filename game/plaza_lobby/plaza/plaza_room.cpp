@@ -1,6 +1,7 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
@@ -182,10 +183,12 @@ void UpdateFrame(PlazaRoomWork *room)
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
     }
-    // No minigame recruits yet: the booths stand idle.
     const u32 event15 = room->lobby != nullptr ? LobbySystem_GetEvent15State(room->lobby) : 0;
     for (u32 n = 0; n < PLAZA_MAP3D_ATTRACTION_COUNT; ++n) {
-        PlazaMap3D_UpdateAttraction(room->map3d, n, 0, 0, 0, event15);
+        const LobbyRecruitState recruit = LobbyClient_GetRecruitState(n);
+        PlazaMap3D_UpdateAttraction(room->map3d, n, LobbyClient_GetRecruitJoined(n),
+            recruit == LOBBY_RECRUIT_STATE_OPEN || recruit == LOBBY_RECRUIT_STATE_FULL ? 1 : 0,
+            recruit == LOBBY_RECRUIT_STATE_CLOSED ? 1 : 0, event15);
     }
 }
 

@@ -558,6 +558,9 @@ TEST_F(PlazaPlayerControlTest, UpAgainstASignOpensItAndAnotherDirectionDoesNot)
         Frame(c.key);
         Frame(c.key);
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.attribute);
+        if (c.attribute != 0) {
+            Frame(SIM_KEY_RIGHT); // the sign stays until A or a direction other than Up
+        }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
         Process_End(process);
         Process_Free(process);
