@@ -1,8 +1,12 @@
-// A plaza visit's start: the sub-application manager reads the layout and
-// variant from the lobby service's schedule and the plaza room builds its
-// 3D map from that resource list (layout 2, variant 3: member 14 of the
-// plaza map archive).
+// The plaza room's own use of its 3D map: the sub-application manager
+// reads the layout and variant from the lobby service's schedule and the
+// room builds its 3D map from that resource list (layout 2, variant 3:
+// member 14 of the plaza map archive); the player, facing up at an object
+// cell, presses A and the touch object above it spins.
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
@@ -10,11 +14,14 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/system/files/archive.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "reg/reg_input.h"
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
 #include "support/plaza3d_data.h"
+#include "support/plaza_room_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +86,7 @@ TEST(PlazaVisitTest, TheSchedulesLayoutAndVariantChooseTheScenesResourceList)
     SaveData *save = test::StartSaveContainer();
     ASSERT_NE(save, nullptr);
     SysTask_InitSystemLists();
+    test::WritePlazaRoomData();
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(4'000, 0) }));
     // Only member 14 names the floor model.
     test::PlazaGrid grid;
@@ -130,6 +138,79 @@ TEST(PlazaVisitTest, TheSchedulesLayoutAndVariantChooseTheScenesResourceList)
     EXPECT_EQ(sSeen.layout, 2u);
     EXPECT_EQ(sSeen.variant, 3u);
     EXPECT_EQ(sSeen.floor, 1u) << "member 14's list was read";
+}
+
+TEST(PlazaVisitTest, AFacingUpAtAnObjectCellSpinsTheTouchObjectAboveIt)
+{
+    test::TempDir dir;
+    test::ResetGameHeaps();
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    SysTask_InitSystemLists();
+    test::WritePlazaRoomData();
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
+    // Back from the questionnaire counter at (8, 7) the player steps up to
+    // (8, 6), facing the object cell (8, 5); the touch object stands on (8, 4),
+    // another one off to the right on (10, 4).
+    test::PlazaGrid grid;
+    grid.cells[5 * 35 + 8] = 2u << 1 | 1;
+    grid.Mark(8, 4, 25);
+    grid.Mark(10, 4, 26);
+    test::WritePlazaMapArchive(grid, { { 1, test::PlazaResourceList() } });
+    test::WritePlazaSceneArchive();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kHeap, LOBBY_SYSTEM_HEAP_SIZE), 0u);
+    LobbySystem *lobby = LobbySystem_Create(save, kHeap);
+    ASSERT_NE(lobby, nullptr);
+    PlazaRoom_SetOwnSlotSourceForTests(SlotTwo);
+    KeypadImage = SIM_KEYPAD_RELEASED;
+    Input_Init();
+    PlazaRoomArgs args {};
+    args.save = save;
+    args.lobby = lobby;
+    args.entry = { 8, 7, GRID_DIR_UP, 3, 0 };
+    Process *process = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    ASSERT_NE(process, nullptr);
+    auto frame = [&](u16 held) {
+        KeypadImage = static_cast<u16>(SIM_KEYPAD_RELEASED & ~held);
+        Input_Update();
+        const s32 done = Process_Run(process);
+        ScreenWipe_Update();
+        return done;
+    };
+    auto room = [&] { return static_cast<PlazaRoomWork *>(Process_GetData(process)); };
+    auto touchObject = [&](u32 kind) -> PlazaObject3D * {
+        PlazaMap3D *map3d = PlazaRoom_GetMap3D(room());
+        for (u32 i = 0; i < PlazaMap3D_GetObjectCount(map3d); ++i) {
+            if (PlazaObject3D_GetKind(PlazaMap3D_GetObject(map3d, i)) == kind) {
+                return PlazaMap3D_GetObject(map3d, i);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(frame(0), 0);
+    int frames = 0;
+    while (frames < 200
+        && !(PlazaEventSlots_GetRoutine(PlazaRoom_GetEventSlots(room()), 2) == &PlazaPlayerControl
+            && PlazaEventSlots_HasSaved(PlazaRoom_GetEventSlots(room()), 2) == 0)) {
+        ASSERT_EQ(frame(0), 0);
+        frames++;
+    }
+    ASSERT_LT(frames, 200) << "the player gets control";
+    ASSERT_NE(touchObject(1), nullptr);
+    EXPECT_EQ(PlazaObject3D_GetAnimAttached(touchObject(1), 0), 0u);
+    frame(0);
+    frame(0);
+    frame(SIM_KEY_A);
+    frame(0);
+    EXPECT_EQ(PlazaObject3D_GetAnimAttached(touchObject(1), 0), 1u) << "spinning";
+    EXPECT_EQ(PlazaObject3D_GetAnimAttached(touchObject(2), 0), 0u) << "not above the cell";
+    EXPECT_EQ(PlazaRoom_GetLastEventAttribute(room()), 2u);
+    Process_End(process);
+    Process_Free(process);
+    PlazaRoom_SetOwnSlotSourceForTests(nullptr);
+    KeypadImage = SIM_KEYPAD_RELEASED;
+    LobbySystem_Delete(lobby);
+    Heap_Destroy(kHeap);
 }
 
 } // namespace
