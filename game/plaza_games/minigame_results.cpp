@@ -67,8 +67,7 @@ void Report(MinigameResults *r)
     u8 slots[MINIGAME_PLAYERS];
     const u32 count = MinigameTool_CollectWinners(&r->table, &r->scores, r->kind, slots);
     if (count != 0) {
-        LobbySystem_SendMinigameResultNews(r->table.args->lobby, r->kind, slots[0], slots[1], slots[2], slots[3],
-            count);
+        PlazaGames_SendResultNews(r->table.args->lobby, r->kind, slots, count);
     }
 }
 
