@@ -167,6 +167,14 @@ void MinigameTool_StepCountdown(MinigameCountdown *countdown);
 u32 MinigameTool_IsCountdownDone(const MinigameCountdown *countdown);
 u32 MinigameTool_GetShutterOpenStep(const MinigameCountdown *countdown);
 const u8 *MinigameTool_GetShutterLines(const MinigameCountdown *countdown);
+// The countdown's sprites (archive 171 members 0-3) are loaded at its first
+// start once the game's sprite transfers are up; the game updates them
+// with its frame and releases them before its sprite transfers go.
+void MinigameTool_DrawCountdown(MinigameCountdown *countdown);
+void MinigameTool_ReleaseCountdownGraphics(MinigameCountdown *countdown);
+// The H-blank work for one line: window 0 on masked lines, the band's
+// outside setting and window 1 off on lines 73-121.
+void MinigameTool_ApplyShutterLine(MinigameCountdown *countdown, u32 line);
 void MinigameTool_FreeCountdown(MinigameCountdown *countdown);
 
 // Panels: the place of a player around the game (0 is the own player) and
