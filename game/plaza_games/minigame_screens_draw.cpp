@@ -106,6 +106,7 @@ struct MinigameDraw {
     u8 bannerUp;
     u8 offsetsStarted;
     u8 voteShown;
+    u8 ownIndex;
     void *frameFile;
     ScreenBlock *frames;
     void *flashFile;
@@ -181,6 +182,13 @@ void VBlankTask(SysTask *, void *data)
     if (d->offsetsStarted != 0) {
         ScanlineBuffer_Swap(d->scan);
         ScanlineBuffer_SetSwapEnabled(d->scan, 0);
+        // A host that composes the frame from the registers as the V-blank
+        // leaves them never sees the per-line writes: the layers then take
+        // the own panel's band, so the panels show at (near) their places.
+        const auto *shown = static_cast<const s16 *>(ScanlineBuffer_GetOther(d->scan));
+        const u32 line = d->panels[d->ownIndex].row * 8u + 8u;
+        Bg_SetOffset(d->gfx.bg, LAYER_BG0, BG_OP_SET_X, shown[line % MINIGAME_SCREEN_LINES]);
+        Bg_SetOffset(d->gfx.bg, LAYER_BG1, BG_OP_SET_X, shown[line % MINIGAME_SCREEN_LINES]);
     }
 }
 
@@ -420,6 +428,9 @@ void MinigameDraw_BuildPanel(MinigameDraw *d, u32 index, const MinigamePanel *pa
     MinigameDraw_RemovePanel(d, index);
     MinigameGfx *gfx = &d->gfx;
     p->row = panel->row;
+    if (panel->place == 0) {
+        d->ownIndex = static_cast<u8>(index);
+    }
     p->seatMark = kSeatMarks[count - 1][panel->place & 3];
     Bg_SetPriority(LAYER_BG1, 2);
     Bg_SetPriority(LAYER_BG0, 1);
