@@ -5,7 +5,7 @@
 // blue, a white 32 x 8 edge bar), the screens' set (11-14: seat marks 0-3
 // as 16 x 16 squares of four colours, rank marks 4-7 as squares of gold,
 // silver, bronze and grey) and the balloon counter's (15-18: balloons of
-// three colours). Backgrounds: nine palette lines (4), colour rows (5:
+// three colours: red, blue, yellow). Backgrounds: nine palette lines (4), colour rows (5:
 // rows 0-2 the kinds' colours, 3-10 the flash rows, bright on 3-6 and dark
 // on 7-10), tiles (6: blank, rim, fill, two stripes), the drifting
 // chequer (8), the panel frames (9: four 32 x 6 frames, rows 0, 6, 12, 18,
@@ -201,7 +201,7 @@ inline std::vector<std::vector<u8>> MinigameToolMembers()
     m[11] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(markColours));
     // The counter's balloons: three 16 x 16 squares.
     std::vector<u8> balloons;
-    for (u8 c = 1; c <= 3; c++) {
+    for (u8 c : { 1, 6, 11 }) {
         const std::vector<u8> tiles = MinigameSolidTiles(4, c);
         balloons.insert(balloons.end(), tiles.begin(), tiles.end());
     }

@@ -17,7 +17,7 @@
 // LobbySystem_IsDataCorrupted must leave the lobby.
 //
 // Main thread. Sources: lobby_system.cpp, lobby_system_users.cpp,
-// lobby_system_own.cpp, lobby_system_misc.cpp.
+// lobby_system_own.cpp, lobby_system_misc.cpp, lobby_system_result_news.cpp.
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "zul/types.h"
 
