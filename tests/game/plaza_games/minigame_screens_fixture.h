@@ -30,7 +30,8 @@
 
 namespace test {
 
-inline constexpr u32 kMinigameHeap = 99;
+// Apart from the games' own heaps (99, 106, 110).
+inline constexpr u32 kMinigameHeap = 120;
 
 class MinigameScreens {
 public:

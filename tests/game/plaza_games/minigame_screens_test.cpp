@@ -7,6 +7,7 @@
 
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/minigame_screens.h"
+#include "game/plaza_games/plaza_games.h"
 #include "game/system/frame/game_log.h"
 #include "reg/reg_display.h"
 #include "support/temp_dir.h"
@@ -261,6 +262,52 @@ TEST_F(MinigameScreensTest, MissingOrShortMembersAreLoggedAndTheScreensStillRunT
     EXPECT_TRUE(Logged("archive 171 is missing"));
     EXPECT_LT(RunIntro(intro), 2000u);
     MinigameTool_FreeIntro(intro);
+}
+
+TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOwnHeap)
+{
+    s_.Start();
+    s_.Link(0, { "ANN", "BEN" });
+    for (u32 kind : { MINIGAME_BALL_TOSS, MINIGAME_BOUNCE, MINIGAME_BALLOON_POP }) {
+        sLog.clear();
+        MinigameArgs *args = PlazaGames_NewPlazaArgs(kind, nullptr, test::kMinigameHeap);
+        ASSERT_NE(args, nullptr);
+        Process *process = Process_Create(PlazaGames_GetTemplate(kind), args, HEAP_ID_APPLICATION);
+        ASSERT_NE(process, nullptr);
+        int ended = 0;
+        u32 frames = 0;
+        bool drew = false;
+        u32 ownSync = 0;
+        while (ended == 0 && frames < 4000) {
+            CommSession_ClearSent();
+            s_.Frame([&] { ended = Process_Run(process); });
+            // Every command comes back to its sender; the peer keeps up.
+            for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
+                const CommSentMessage m = CommSession_GetSent(i);
+                if (m.command == COMM_CMD_SYNC) {
+                    ownSync = m.firstByte;
+                }
+                if (m.command == MINIGAME_CMD_DRAW) {
+                    const u32 value = m.firstByte;
+                    CommCmd_Dispatch(0, MINIGAME_CMD_DRAW, 4, &value);
+                    drew = true;
+                }
+            }
+            // A peer's sync point is the last it sent: the one the game waits at.
+            if (ownSync != 0) {
+                s_.PeersSync(ownSync);
+            }
+            frames++;
+        }
+        EXPECT_NE(ended, 0) << kind << ": still running after " << frames << " frames";
+        EXPECT_TRUE(drew) << kind;
+        EXPECT_EQ(args->linkBroken, 0) << kind;
+        EXPECT_FALSE(Logged("no room")) << kind;
+        EXPECT_FALSE(Logged("missing")) << kind;
+        EXPECT_FALSE(Logged("not drawn")) << kind << ": every piece of the archive was drawn";
+        Process_Free(process);
+        PlazaGames_FreePlazaArgs(args);
+    }
 }
 
 } // namespace
