@@ -187,6 +187,7 @@ void StepScreen(MinigameIntro *intro)
     switch (intro->step) {
     case STEP_START:
         MinigameMotion_Start(&intro->banner, KindOf(intro).slideInStart * FX_ONE, 0, 0, 16);
+        MinigameDraw_Wipe(intro->draw, 1, 1, 0xFFFF);
         MinigameDraw_BannerStart(intro->draw, KindOf(intro).slideInStart);
         intro->bannerFrames = 0;
         intro->bannerPhase = 0;
@@ -194,7 +195,9 @@ void StepScreen(MinigameIntro *intro)
         break;
     case STEP_WAIT_WIPE:
         StepBanner(intro);
-        intro->step = STEP_BANNER_SETTLE;
+        if (MinigameDraw_IsWipeDone(intro->draw) != 0) {
+            intro->step = STEP_BANNER_SETTLE;
+        }
         break;
     case STEP_BANNER_SETTLE:
         if (StepBanner(intro)) {
@@ -266,6 +269,7 @@ void StepScreen(MinigameIntro *intro)
         }
         break;
     case STEP_DRAW:
+        MinigameDraw_Wipe(intro->draw, 0, 1, 0);
         StepPanels(intro);
         if (intro->table.ownIndex == 0) {
             const u32 value = MinigameTool_DrawFromWeights(intro->kind, RandomMT_Next() % 100);
@@ -275,8 +279,10 @@ void StepScreen(MinigameIntro *intro)
         break;
     case STEP_WAIT_WIPE_OUT:
         StepPanels(intro);
-        MinigameDraw_StopOffsets(intro->draw);
-        intro->step = STEP_WAIT_DRAW;
+        if (MinigameDraw_IsWipeDone(intro->draw) != 0) {
+            MinigameDraw_StopOffsets(intro->draw);
+            intro->step = STEP_WAIT_DRAW;
+        }
         break;
     case STEP_WAIT_DRAW:
         if (intro->drawReceived != 0) {

@@ -251,10 +251,13 @@ void StepRanked(MinigameResults *r)
             Raise(r);
         }
         Report(r);
+        MinigameDraw_Wipe(r->draw, 1, 1, 0xFFFF);
         r->step = 1;
         break;
     case 1:
-        r->step = 2;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 2;
+        }
         break;
     case 2:
         Print(r, 0, 1);
@@ -370,10 +373,13 @@ void StepRanked(MinigameResults *r)
         }
         break;
     case 17:
+        MinigameDraw_Wipe(r->draw, 0, 0, 0);
         r->step = 18;
         break;
     case 18:
-        r->step = 21;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 21;
+        }
         break;
     case 19:
         CountFriends(r);
@@ -417,10 +423,13 @@ void StepJoint(MinigameResults *r)
             Raise(r);
         }
         Report(r);
+        MinigameDraw_Wipe(r->draw, 1, 1, 0xFFFF);
         r->step = 1;
         break;
     case 1:
-        r->step = 2;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 2;
+        }
         break;
     case 2:
         Print(r, 0, 1);
@@ -511,10 +520,13 @@ void StepJoint(MinigameResults *r)
         }
         break;
     case 16:
+        MinigameDraw_Wipe(r->draw, 0, 0, 0);
         r->step = 17;
         break;
     case 17:
-        r->step = 20;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 20;
+        }
         break;
     case 18:
         CountFriends(r);

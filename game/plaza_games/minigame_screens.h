@@ -67,6 +67,10 @@ void MinigameDraw_VoteShow(MinigameDraw *draw);
 // The touch window's result: 1 yes, 2 no, else 0.
 u32 MinigameDraw_VoteProcess(MinigameDraw *draw);
 u32 MinigameDraw_IsVoteShown(const MinigameDraw *draw);
+// The screens' wipes of the main screen (6 steps of a frame); done at once
+// without pictures.
+void MinigameDraw_Wipe(MinigameDraw *draw, u32 mainType, u32 subType, u16 colour);
+u32 MinigameDraw_IsWipeDone(MinigameDraw *draw);
 
 struct MinigameIntro {
     u8 step;

@@ -9,6 +9,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scanline/scanline.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/frame/system.h"
@@ -107,6 +108,7 @@ struct MinigameDraw {
     u8 offsetsStarted;
     u8 voteShown;
     u8 ownIndex;
+    u8 wiping;
     void *frameFile;
     ScreenBlock *frames;
     void *flashFile;
@@ -688,4 +690,24 @@ u32 MinigameDraw_VoteProcess(MinigameDraw *d)
 u32 MinigameDraw_IsVoteShown(const MinigameDraw *d)
 {
     return d != nullptr ? d->voteShown : 0;
+}
+
+void MinigameDraw_Wipe(MinigameDraw *d, u32 mainType, u32 subType, u16 colour)
+{
+    if (d != nullptr) {
+        ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_ONLY, mainType, subType, colour, 6, 1, d->heapId);
+        d->wiping = 1;
+    }
+}
+
+u32 MinigameDraw_IsWipeDone(MinigameDraw *d)
+{
+    if (d == nullptr || d->wiping == 0) {
+        return 1;
+    }
+    if (ScreenWipe_IsDone()) {
+        d->wiping = 0;
+        return 1;
+    }
+    return 0;
 }

@@ -101,6 +101,8 @@ void OpenPlayScreen(MinigameGame *game)
         gfx = nullptr;
     }
     game->play = gfx;
+    // The intro left the main screen on black; the play's own screen shows.
+    ScreenWipe_ResetBrightness(0);
 }
 
 void ClosePlayScreen(MinigameGame *game)

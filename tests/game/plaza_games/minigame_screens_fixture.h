@@ -130,6 +130,7 @@ public:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
         VBlank_RunCallback();
         SysTask_RunList(SysTask_GetVBlankList());
     }
