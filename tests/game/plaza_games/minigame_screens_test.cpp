@@ -216,12 +216,16 @@ TEST_F(MinigameScreensTest, MissingOrShortMembersAreLoggedAndTheScreensStillRunT
         { "no sprite sets", { 11, 12, 13, 14, 15 }, 0, "member 11 is missing or short" },
         { "no backgrounds or palettes", { 4, 5, 6, 7, 8, 10, 24, 25 }, 2, "member 5 is missing or short" },
         { "a frame screen too small to hold a panel", { 9 }, 0xFFFF, "member 9" },
+        { "noise where files should be", { 0, 1, 2, 3, 4, 5, 6, 9, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25, 26 }, 0xFFFE,
+            "member 9 holds no screen" },
     };
     for (const Case &c : cases) {
         sLog.clear();
         std::vector<std::vector<u8>> members = test::MinigameToolMembers();
         for (u32 m : c.members) {
-            if (c.size == 0xFFFF) {
+            if (c.size == 0xFFFE) {
+                members[m] = std::vector<u8>(96, static_cast<u8>(0xA5 ^ m));
+            } else if (c.size == 0xFFFF) {
                 // A well-formed screen of 8 x 2 tiles: its rows stop short of
                 // any frame.
                 members[m] = test::MinigameScreen(8, 2, std::vector<u16>(16, 1));
@@ -235,6 +239,26 @@ TEST_F(MinigameScreensTest, MissingOrShortMembersAreLoggedAndTheScreensStillRunT
         ASSERT_NE(intro, nullptr) << c.name;
         EXPECT_LT(RunIntro(intro), 2000u) << c.name;
         MinigameTool_FreeIntro(intro);
+        MinigameGfx play {};
+        ASSERT_TRUE(MinigameGfx_Init(&play, nullptr, 0, 4, test::kMinigameHeap)) << c.name;
+        MinigameCountdown *countdown = MinigameTool_NewCountdown(test::kMinigameHeap);
+        for (int pass = 0; pass < 2; pass++) {
+            if (pass == 0) {
+                MinigameTool_StartCountdown(countdown);
+            } else {
+                MinigameTool_StartFinishBanner(countdown);
+            }
+            for (u32 f = 0; f < 400 && MinigameTool_IsCountdownDone(countdown) == 0; f++) {
+                s_.Frame([&] {
+                    MinigameTool_StepCountdown(countdown);
+                    MinigameTool_DrawCountdown(countdown);
+                    MinigameGfx_VBlank(&play);
+                });
+            }
+            EXPECT_EQ(MinigameTool_IsCountdownDone(countdown), 1u) << c.name;
+        }
+        MinigameTool_FreeCountdown(countdown);
+        MinigameGfx_Free(&play);
         MinigameScores scores {};
         scores.score[0] = 5;
         scores.score[1] = 3;
