@@ -370,6 +370,16 @@ void MinigameTool_ApplyShutterLine(MinigameCountdown *countdown, u32 line)
     e.dispcnt = (e.dispcnt & ~DISPCNT_WIN0_ON) | (countdown->shown[line] != 0 ? DISPCNT_WIN0_ON : 0);
 }
 
+s32 MinigameTool_GetCountdownPalette(const MinigameCountdown *countdown)
+{
+    if (countdown == nullptr || countdown->spritesUp == 0) {
+        return -1;
+    }
+    const SpriteResource *palette = SpriteResource_FindById(countdown->sprites.collections[SPRITE_RESOURCE_PALETTE],
+        MINIGAME_SET_TOOL);
+    return palette != nullptr ? SpriteResource_GetPaletteIndex(palette, 1) : -1;
+}
+
 void MinigameTool_DrawCountdown(MinigameCountdown *countdown)
 {
     if (countdown != nullptr && countdown->spritesUp != 0) {

@@ -321,6 +321,7 @@ void MinigameGfx_PrintMessage(MinigameGfx *gfx, u32 window, u32 message)
         return;
     }
     Window *w = &gfx->windows[window];
+    MinigameGfx_ShowWaitIcon(gfx, window, false);
     if (gfx->printer[window] != 0xFF && TextPrinter_IsActive(gfx->printer[window]) != 0) {
         TextPrinter_Remove(gfx->printer[window]);
     }
@@ -337,6 +338,7 @@ void MinigameGfx_ClearMessage(MinigameGfx *gfx, u32 window)
     if (gfx->windowsUp == 0 || window >= MINIGAME_WINDOWS) {
         return;
     }
+    MinigameGfx_ShowWaitIcon(gfx, window, false);
     if (gfx->printer[window] != 0xFF && TextPrinter_IsActive(gfx->printer[window]) != 0) {
         TextPrinter_Remove(gfx->printer[window]);
     }
@@ -351,4 +353,17 @@ u32 MinigameGfx_IsMessagePrinted(const MinigameGfx *gfx, u32 window)
         return 1;
     }
     return TextPrinter_IsActive(gfx->printer[window]) == 0 ? 1 : 0;
+}
+
+void MinigameGfx_ShowWaitIcon(MinigameGfx *gfx, u32 window, bool on)
+{
+    if (gfx->windowsUp == 0 || window >= MINIGAME_WINDOWS) {
+        return;
+    }
+    if (on && gfx->waitIcon[window] == nullptr) {
+        gfx->waitIcon[window] = WindowFrame_NewWaitIcon(&gfx->windows[window], FRAME_BASE_TILE);
+    } else if (!on && gfx->waitIcon[window] != nullptr) {
+        WindowFrame_RemoveWaitIcon(gfx->waitIcon[window]);
+        gfx->waitIcon[window] = nullptr;
+    }
 }

@@ -17,6 +17,7 @@ struct MessageLoader;
 struct String;
 struct StringTemplate;
 struct TrainerInfo;
+struct WaitIcon;
 
 inline constexpr u32 MINIGAME_ARCHIVE = 171;
 inline constexpr u32 MINIGAME_MESSAGE_BANK = 411;
@@ -66,6 +67,7 @@ struct MinigameGfx {
     String *raw;
     String *windowText[MINIGAME_WINDOWS];
     Window windows[MINIGAME_WINDOWS];
+    WaitIcon *waitIcon[MINIGAME_WINDOWS];
 };
 
 // True when the member is there and at least minSize bytes long; else the
@@ -104,3 +106,5 @@ void MinigameGfx_InitWindows(MinigameGfx *gfx, bool vip, u32 frameStyle);
 void MinigameGfx_PrintMessage(MinigameGfx *gfx, u32 window, u32 message);
 void MinigameGfx_ClearMessage(MinigameGfx *gfx, u32 window);
 u32 MinigameGfx_IsMessagePrinted(const MinigameGfx *gfx, u32 window);
+// The turning icon of a window that waits for the others.
+void MinigameGfx_ShowWaitIcon(MinigameGfx *gfx, u32 window, bool on);

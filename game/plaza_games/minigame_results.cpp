@@ -592,6 +592,9 @@ u32 MinigameResults_StepVote(MinigameResults *r)
         }
         MinigameTool_Send(&r->vote.send, answer == 1 ? MINIGAME_CMD_ANSWER_YES : MINIGAME_CMD_ANSWER_NO, nullptr, 0);
         Print(r, 1, 15);
+        if (MinigameDraw_GetGfx(r->draw) != nullptr) {
+            MinigameGfx_ShowWaitIcon(MinigameDraw_GetGfx(r->draw), 1, true);
+        }
         r->voiceStep = 6;
         return 0;
     }

@@ -171,6 +171,9 @@ const u8 *MinigameTool_GetShutterLines(const MinigameCountdown *countdown);
 // start once the game's sprite transfers are up; the game updates them
 // with its frame and releases them before its sprite transfers go.
 void MinigameTool_DrawCountdown(MinigameCountdown *countdown);
+// The main-screen palette slot of the countdown's palette; -1 before its
+// sprites are loaded.
+s32 MinigameTool_GetCountdownPalette(const MinigameCountdown *countdown);
 void MinigameTool_ReleaseCountdownGraphics(MinigameCountdown *countdown);
 // The H-blank work for one line: window 0 on masked lines, the band's
 // outside setting and window 1 off on lines 73-121.

@@ -86,8 +86,12 @@ TEST_F(MinigameScreensTest, TheShutterMasksTheBandsLinesAndRestoresTheWindowsAtT
     e.dispcnt |= DISPCNT_WIN1_ON;
     e.winout = 0x1F;
     MinigameCountdown *countdown = MinigameTool_NewCountdown(test::kMinigameHeap);
+    EXPECT_EQ(MinigameTool_GetCountdownPalette(countdown), -1) << "nothing loaded yet";
+    MinigameGfx play {};
+    ASSERT_TRUE(MinigameGfx_Init(&play, nullptr, 0, 4, test::kMinigameHeap));
     MinigameTool_StartCountdown(countdown);
     MinigameTool_StepCountdown(countdown);
+    EXPECT_GE(MinigameTool_GetCountdownPalette(countdown), 0);
     struct Line {
         u32 line;
         bool window0;
@@ -124,6 +128,7 @@ TEST_F(MinigameScreensTest, TheShutterMasksTheBandsLinesAndRestoresTheWindowsAtT
     EXPECT_EQ(e.dispcnt & DISPCNT_WIN0_ON, 0u);
     EXPECT_EQ(e.winout & 0x3F, 0x1F);
     MinigameTool_FreeCountdown(countdown);
+    MinigameGfx_Free(&play);
 }
 
 TEST_F(MinigameScreensTest, EachPanelsBandOfLinesTakesItsOffsetAndTheHBlankAppliesIt)
