@@ -8,10 +8,13 @@
 // Bounds: at most four players (link ids 0-3); commands count only from
 // link ids in the table, the decisions and the draw only from index 0;
 // every per-player table has four entries and nothing indexes past them.
+// The screens draw from archive 171 when it is there; a missing or short
+// member is logged and leaves that piece undrawn, never the flow stopped.
 // Main thread only.
 //
 // Sources: minigame_players.cpp, minigame_commands.cpp, minigame_kit.cpp,
-// minigame_countdown.cpp, minigame_intro.cpp, minigame_results.cpp.
+// minigame_countdown.cpp, minigame_intro.cpp, minigame_results.cpp,
+// minigame_graphics.cpp, minigame_screens_draw.cpp.
 #include "zul/types.h"
 
 #include <cstddef>
