@@ -62,6 +62,7 @@ struct MinigameCountdown {
     u8 spritesUp;
     u8 spritesTried;
     u8 shutterOn;
+    u8 hblankOwned;
     u8 window1WasOn;
     u16 outsideAtStart;
     SpriteSet sprites;
@@ -172,7 +173,7 @@ void ShutterStart(MinigameCountdown *c)
     e.win0v = 0;
     c->outsideAtStart = static_cast<u16>(e.winout & WINDOW_ALL);
     c->window1WasOn = (e.dispcnt & DISPCNT_WIN1_ON) != 0 ? 1 : 0;
-    HBlank_SetCallback(ShutterHBlank, c);
+    c->hblankOwned = HBlank_SetCallback(ShutterHBlank, c) != 0 ? 1 : 0;
     c->shutterOn = 1;
     ShutterBuild(c);
 }
@@ -213,7 +214,10 @@ void ShutterEnd(MinigameCountdown *c)
     if (c->shutterOn == 0) {
         return;
     }
-    HBlank_ClearCallback();
+    if (c->hblankOwned != 0) {
+        HBlank_ClearCallback();
+        c->hblankOwned = 0;
+    }
     EngineRegisters &e = DisplayRegisters.main;
     e.dispcnt = (e.dispcnt & ~(DISPCNT_WIN0_ON | DISPCNT_WIN1_ON)) | (c->window1WasOn != 0 ? DISPCNT_WIN1_ON : 0);
     e.winout = static_cast<u16>((e.winout & ~WINDOW_ALL) | c->outsideAtStart);

@@ -109,6 +109,7 @@ struct MinigameDraw {
     u8 voteShown;
     u8 ownIndex;
     u8 wiping;
+    u8 hblankOwned;
     void *frameFile;
     ScreenBlock *frames;
     void *flashFile;
@@ -566,7 +567,8 @@ void MinigameDraw_StartOffsets(MinigameDraw *d)
         return;
     }
     ScanlineBuffer_SetSwapEnabled(d->scan, 0);
-    HBlank_SetCallback(OffsetsHBlank, d);
+    // Another screen's callback still in place keeps its line work.
+    d->hblankOwned = HBlank_SetCallback(OffsetsHBlank, d) != 0 ? 1 : 0;
     d->offsetsStarted = 1;
 }
 
@@ -593,7 +595,10 @@ void MinigameDraw_StopOffsets(MinigameDraw *d)
     if (d == nullptr || d->offsetsStarted == 0) {
         return;
     }
-    HBlank_SetCallback(nullptr, nullptr);
+    if (d->hblankOwned != 0) {
+        HBlank_SetCallback(nullptr, nullptr);
+        d->hblankOwned = 0;
+    }
     ScanlineBuffer_Free(d->scan);
     d->scan = nullptr;
     d->offsetsStarted = 0;
