@@ -12,6 +12,11 @@ void PlazaGames_RegisterResultNews(MinigameResultNewsFn send)
     sSend = send;
 }
 
+MinigameResultNewsFn PlazaGames_GetResultNewsSender()
+{
+    return sSend;
+}
+
 void PlazaGames_SendResultNews(LobbySystem *lobby, u32 kind, const u8 *slots, u32 count)
 {
     sLast.sent++;

@@ -14,6 +14,8 @@ using MinigameResultNewsFn = void (*)(LobbySystem *lobby, u32 kind, u32 count, u
     u8 slot3);
 void PlazaGames_RegisterResultNews(MinigameResultNewsFn send);
 void PlazaGames_SendResultNews(LobbySystem *lobby, u32 kind, const u8 *slots, u32 count);
+// The sender registered (start-up's check).
+MinigameResultNewsFn PlazaGames_GetResultNewsSender();
 
 // For tests: the last report and how many were sent (kept whether or not
 // a sender is registered).

@@ -8,6 +8,8 @@
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/minigame_screens.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/plaza_games/plaza_games_calls.h"
+#include "game/plaza_lobby/system/lobby_system.h"
 #include "game/system/frame/game_log.h"
 #include "reg/reg_display.h"
 #include "support/temp_dir.h"
@@ -175,6 +177,9 @@ TEST_F(MinigameScreensTest, EachPanelsBandOfLinesTakesItsOffsetAndTheHBlankAppli
 TEST_F(MinigameScreensTest, AClubBalloonGameCountsSeventeenOutAndShowsTheVoteWindowThenEnds)
 {
     s_.Start(test::MinigameToolMembers(), true);
+    // The start-up that made the save also bound the winners' news to the
+    // plaza lobby.
+    EXPECT_EQ(PlazaGames_GetResultNewsSender(), &LobbySystem_SendMinigameResultNews);
     s_.Link(0, { "ANN", "BEN", "CAT" }, false);
     MinigameScores scores {};
     scores.gameData = 17;
