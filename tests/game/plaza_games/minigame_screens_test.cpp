@@ -312,9 +312,17 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         u32 frames = 0;
         bool drew = false;
         u32 ownSync = 0;
+        u32 leastFree = 0xFFFFFFFF;
+        const u32 gameHeap = kind == MINIGAME_BALL_TOSS ? HEAP_ID_BALL_TOSS
+            : kind == MINIGAME_BOUNCE                    ? HEAP_ID_BOUNCE
+                                                         : HEAP_ID_BALLOON_POP;
         while (ended == 0 && frames < 4000) {
             CommSession_ClearSent();
             s_.Frame([&] { ended = Process_Run(process); });
+            if (ended == 0) {
+                const u32 free = Heap_GetFreeSize(gameHeap);
+                leastFree = free < leastFree ? free : leastFree;
+            }
             // Every command comes back to its sender; the peer keeps up.
             for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
                 const CommSentMessage m = CommSession_GetSent(i);
@@ -335,6 +343,9 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         }
         EXPECT_NE(ended, 0) << kind << ": still running after " << frames << " frames";
         EXPECT_TRUE(drew) << kind;
+        // The busiest screen leaves room to spare: a bigger archive member
+        // or a longer bank still fits.
+        EXPECT_GT(leastFree, Heap_HostSize(0x30000) / 2) << kind;
         EXPECT_EQ(args->linkBroken, 0) << kind;
         EXPECT_FALSE(Logged("no room")) << kind;
         EXPECT_FALSE(Logged("missing")) << kind;
