@@ -94,17 +94,24 @@ bool MinigameGfx_Init(MinigameGfx *gfx, const MinigameLayerRow *rows, u32 rowCou
         Bg_SetOffset(gfx->bg, row.layer, BG_OP_SET_Y, 0);
         gfx->layerMask = static_cast<u8>(gfx->layerMask | 1u << row.layer);
     }
+    // Transfers a screen before this one left up stay that screen's: they
+    // are used, not made or freed twice.
     if (!VramTransfer_Exists()) {
         VramTransfer_Init(16, heapId);
+        gfx->queueUp = 1;
     }
-    OamManager_ResetAll();
-    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, heapId);
-    const CharTransferTemplate chars { 2, 0x4000, 0x4000, heapId };
-    CharTransfer_InitWithCurrentModes(&chars);
-    CharTransfer_ResetAll();
-    PlttTransfer_Init(2, heapId);
-    PlttTransfer_ResetAll();
-    gfx->transfersUp = 1;
+    if (!CharTransfer_Exists() && !PlttTransfer_Exists()) {
+        OamManager_ResetAll();
+        GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, heapId);
+        const CharTransferTemplate chars { 2, 0x4000, 0x4000, heapId };
+        CharTransfer_InitWithCurrentModes(&chars);
+        CharTransfer_ResetAll();
+        PlttTransfer_Init(2, heapId);
+        PlttTransfer_ResetAll();
+        gfx->transfersUp = 1;
+    } else {
+        GameLog_Print(GAME_LOG_GRAPHICS, "minigame screens: the sprite transfers were already up; used as they are");
+    }
     const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
     gfx->spritesUp = SpriteSet_Init(&gfx->sprites, &counts, spriteCount, heapId) ? 1 : 0;
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
@@ -156,6 +163,8 @@ void MinigameGfx_Free(MinigameGfx *gfx)
         GlobalOam_Free();
         CharTransfer_Free();
         PlttTransfer_Free();
+    }
+    if (gfx->queueUp != 0) {
         VramTransfer_Free();
     }
     Bg_SetOffset(gfx->bg, 3, BG_OP_SET_Y, 0);

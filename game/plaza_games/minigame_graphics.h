@@ -54,6 +54,7 @@ struct MinigameGfx {
     u8 layerMask;
     u8 spritesUp;
     u8 transfersUp;
+    u8 queueUp;
     u8 setLoaded[2];
     u8 windowsUp;
     u8 vip;
