@@ -10,7 +10,10 @@
 #include "game/plaza_games/plaza_games.h"
 #include "game/plaza_games/plaza_games_calls.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/frame/game_log.h"
+#include "game/system/frame/vram_transfer.h"
 #include "reg/reg_display.h"
 #include "support/temp_dir.h"
 
@@ -353,6 +356,26 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         Process_Free(process);
         PlazaGames_FreePlazaArgs(args);
     }
+}
+
+TEST_F(MinigameScreensTest, TransfersLeftUpByTheScreenBeforeAreUsedAndLeftToIt)
+{
+    s_.Start();
+    s_.Link(0, { "ANN", "BEN" });
+    // The screen before: its own sprite transfers and queue.
+    MinigameGfx before {};
+    ASSERT_TRUE(MinigameGfx_Init(&before, nullptr, 0, 4, test::kMinigameHeap));
+    MinigameIntro *intro = MinigameTool_NewBallTossIntro(&s_.table, test::kMinigameHeap);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(Logged("already up"));
+    EXPECT_LT(RunIntro(intro), 2000u);
+    MinigameTool_FreeIntro(intro);
+    EXPECT_TRUE(CharTransfer_Exists()) << "still the screen before's";
+    EXPECT_TRUE(PlttTransfer_Exists());
+    EXPECT_TRUE(VramTransfer_Exists());
+    MinigameGfx_Free(&before);
+    EXPECT_FALSE(CharTransfer_Exists());
+    EXPECT_FALSE(VramTransfer_Exists());
 }
 
 } // namespace
