@@ -2,7 +2,7 @@
 // The minigame toolkit's picture archive (171) and its text banks,
 // synthetic. Sprites: the countdown's set (members 0-3: 32 x 32 squares
 // "3", "2", "1", "go" in red, orange, yellow and green, the finish sign in
-// blue, a white 32 x 8 edge bar), the screens' set (11-14: seat marks 0-3
+// blue, a 64 x 8 edge bar), the screens' set (11-14: seat marks 0-3
 // as 16 x 16 squares of four colours, rank marks 4-7 as squares of gold,
 // silver, bronze and grey) and the balloon counter's (15-18: balloons of
 // three colours: red, blue, yellow). Backgrounds: nine palette lines (4), colour rows (5:
@@ -105,8 +105,11 @@ inline std::vector<std::vector<u8>> MinigameToolMembers()
     const std::vector<u8> bar = MinigameSolidTiles(4, 6);
     chars.insert(chars.end(), bar.begin(), bar.end());
     m[2] = ObjCharacterFile(84, 1, chars);
+    // The bar: two 32 x 8 halves side by side, 64 pixels wide.
+    CellDesc barCell = MinigameCell(1, 1, 80, 32, 4);
+    barCell.oams.push_back({ barCell.oams[0][0], static_cast<u16>(1 << 14), 80 });
     m[1] = MinigameCells({ MinigameCell(0, 2, 0, 16, 16), MinigameCell(0, 2, 16, 16, 16), MinigameCell(0, 2, 32, 16, 16),
-        MinigameCell(0, 2, 48, 16, 16), MinigameCell(0, 2, 64, 16, 16), MinigameCell(1, 1, 80, 16, 4) });
+        MinigameCell(0, 2, 48, 16, 16), MinigameCell(0, 2, 64, 16, 16), barCell });
     // 16 frames of 16 ticks: "3" to frame 8, "2" 9-10, "1" 11-12, "go" 13-15.
     std::vector<std::array<u16, 2>> count;
     for (u16 f = 0; f < 16; f++) {
