@@ -120,7 +120,7 @@ void ShowRanked(MinigameResults *r, u32 index, u32 rank)
     MinigameDraw_BuildPanel(r->draw, index, &r->panels[index], Count(r), PanelText(r, index));
     // Lower ranks sit further right, so every score ends in one column.
     MinigameDraw_PanelScore(r->draw, index, r->scores.score[index],
-        static_cast<u32>(176 + kRankOffsets[3 - r3]), r->kind == MINIGAME_BALL_TOSS ? 5 : 6);
+        static_cast<u32>(176 - kRankOffsets[3 - r3]), r->kind == MINIGAME_BALL_TOSS ? 5 : 6);
     MinigameDraw_ShowPanel(r->draw, index, false, static_cast<s32>(r3));
     MinigamePanel_SlideIn(&r->panels[index], kRankOffsets[r3], 0);
     MinigameDraw_PlacePanel(r->draw, index, &r->panels[index]);
