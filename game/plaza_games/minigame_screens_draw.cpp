@@ -286,6 +286,9 @@ MinigameDraw *MinigameDraw_New(u32 kind, bool results, bool vip, u32 heapId)
         Heap_Free(d);
         return nullptr;
     }
+    // The wipes cover the main screen only; the lower screen, which carries
+    // the vote, shows whatever the screen before left faded.
+    ScreenWipe_ResetBrightness(SCREEN_WIPE_SUB);
     Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
     if (results) {

@@ -12,6 +12,7 @@
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/frame/vram_transfer.h"
 #include "reg/reg_display.h"
@@ -187,9 +188,12 @@ TEST_F(MinigameScreensTest, AClubBalloonGameCountsSeventeenOutAndShowsTheVoteWin
     MinigameScores scores {};
     scores.gameData = 17;
     MinigameTool_RankScores(&scores, 3);
+    // The club left both screens faded to black.
+    ScreenWipe_SetBothBrightnessToColor(0);
     MinigameResults *results = MinigameTool_NewBalloonPopResults(&s_.table, &scores, test::kMinigameHeap);
     ASSERT_NE(results, nullptr);
     ASSERT_NE(results->draw, nullptr);
+    EXPECT_EQ(DisplayRegisters.sub.master_bright & 0x1F, 0) << "the lower screen shows";
     u32 frames = 0;
     while (MinigameDraw_IsVoteShown(results->draw) == 0 && frames < 3000) {
         s_.Frame([&] { MinigameTool_StepResults(results); });
