@@ -135,6 +135,7 @@
 #include "game/minigames/lobby_attractions.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/plaza_games/plaza_games_calls.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_shutdown.h"
 
@@ -697,6 +698,8 @@ void Port_OpenDoors()
     MailAddress_SetParts(SIM_GetOptions()->onlineMailPrefix, SIM_GetOptions()->onlineMailDomain);
     PortLobby_Configure(SIM_GetOptions());
     LobbySubAppManager_SetAttractions(&kLobbyAttractions);
+    // The minigames sit below the plaza: their winners reach its news through this.
+    PlazaGames_RegisterResultNews(LobbySystem_SendMinigameResultNews);
     // The plaza publishes the same presence record as the online club.
     LobbySystem_SetPresenceCalls(
         [](const TrainerInfo *info, u32 heapId) -> void * { return OnlineStatus_New(info, heapId); },
