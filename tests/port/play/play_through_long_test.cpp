@@ -4308,17 +4308,6 @@ void NotePlazaScreens()
     }
 }
 
-// Between the lobby's screens, A every 16 frames for the plaza room's
-// end message.
-void NotePlazaScreensTappingA()
-{
-    NotePlazaScreens();
-    static u32 frames = 0;
-    if (PlazaView().bank == 0 && ++frames % 16 == 0) {
-        test::PressOnce({ SIM_BUTTON_A });
-    }
-}
-
 // The console's identity and the save's user record as a first login
 // would have left them; put back after the visit, so that the road's later
 // checks of both see what they would have seen.
