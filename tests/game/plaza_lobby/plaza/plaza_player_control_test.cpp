@@ -506,12 +506,14 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         const char *what;
         bool blocked;
         bool guide;
+        bool walking;
         bool talk;
     };
     const Case cases[] = {
-        { "a standing player", false, false, true },
-        { "talk blocked", true, false, false },
-        { "the guide", false, true, false },
+        { "a standing player", false, false, false, true },
+        { "talk blocked", true, false, false, false },
+        { "the guide", false, true, false, false },
+        { "a walking player", false, false, true, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -525,6 +527,11 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         WaitForControl();
         PlazaPeople_SetRoutine(People(), other, PLAZA_ROUTINE_HOP);
         PlazaRoom_SetTalkBlocked(Room(), 7, c.blocked ? 1 : 0);
+        if (c.walking) {
+            PlazaPeople_RequestMove(People(), other, 2, GRID_DIR_RIGHT);
+            Frame();
+            ASSERT_NE(PlazaPerson_GetParam(other, GRID_PARAM_STATUS), 0u);
+        }
         Frame(SIM_KEY_A);
         if (!c.guide) {
             EXPECT_EQ(PlazaPerson_GetRoutine(other), c.talk ? PLAZA_ROUTINE_NONE : PLAZA_ROUTINE_HOP);
