@@ -5,6 +5,7 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
 #include "game/plaza_lobby/plaza/plaza_arrival.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
@@ -470,6 +471,54 @@ TEST_F(PlazaPlayerControlTest, BackFromAnAttractionThePlayerStepsAwayAndHearsOfA
         Process_Free(process);
         process = nullptr;
     }
+}
+
+// The link's side of the release, as the minigame left it.
+u32 sLinkWaiting = 0;
+int sEndMatches = 0;
+u32 sRowAtEnd = 0;
+std::function<u32()> sRowNow;
+
+TEST_F(PlazaPlayerControlTest, BackFromAMinigameTheLinkIsReleasedBeforeTheStep)
+{
+    struct Case {
+        const char *what;
+        u32 result;
+        const char *message;
+    };
+    const Case cases[] = { { "result 0", 0, "" }, { "result 1", 1, "672/8" } };
+    PlazaMinigameCalls calls = *PlazaMinigame_GetCalls();
+    calls.isOnlineWaiting = [] { return sLinkWaiting; };
+    calls.endMatch = [] {
+        sEndMatches++;
+        sRowAtEnd = sRowNow();
+    };
+    calls.infoDelete = [] {};
+    calls.setErrorCheck = [](u32) {};
+    PlazaMinigame_SetCallsForTests(&calls);
+    sRowNow = [this] { return Row(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sLinkWaiting = 0;
+        sEndMatches = 0;
+        LobbySystem_SetSubAppResult(lobby, c.result);
+        args.entry = { 15, 12, GRID_DIR_UP, 2, 1 };
+        Open();
+        for (int i = 0; i < 30; i++) {
+            ASSERT_EQ(Frame(), 0);
+        }
+        EXPECT_EQ(sEndMatches, 1);
+        EXPECT_EQ(sRowAtEnd, 12u);
+        EXPECT_EQ(Row(), 12u) << "no step while the link is held";
+        sLinkWaiting = 1;
+        ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
+        EXPECT_EQ(Row(), 11u);
+        EXPECT_EQ(Messages(), c.message);
+        Process_Free(process);
+        process = nullptr;
+    }
+    PlazaMinigame_SetCallsForTests(nullptr);
+    sRowNow = nullptr;
 }
 
 TEST_F(PlazaPlayerControlTest, TheStepEventBeatsTheItemButton)
