@@ -104,15 +104,21 @@ protected:
     }
     void TearDown() override
     {
-        if (process != nullptr) {
-            Process_End(process);
-            Process_Free(process);
-        }
+        Close();
         PlazaRoom_SetOwnSlotSourceForTests(nullptr);
         KeypadImage = SIM_KEYPAD_RELEASED;
         *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
         LobbySystem_Delete(lobby);
         Heap_Destroy(LOBBY_SYSTEM_HEAP_ID);
+    }
+    // Ends a room still running through its exit step.
+    void Close()
+    {
+        if (process != nullptr) {
+            Process_End(process);
+            Process_Free(process);
+            process = nullptr;
+        }
     }
     void Open()
     {
@@ -135,6 +141,7 @@ protected:
         const s32 done = Process_Run(process);
         ScreenWipe_Update();
         if (done != 0) {
+            // Its exit step has run.
             Process_Free(process);
             process = nullptr;
         }
@@ -358,8 +365,7 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
             << "a spin-slide keeps the facing, a step back turns";
         EXPECT_EQ(PlazaRoom_GetEntryRecord(Room())->entryKind, 3u) << "no return kept";
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -413,8 +419,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
             EXPECT_EQ(Column(), 19u);
             EXPECT_EQ(Status(), 1u);
             Process_End(process);
-            Process_Free(process);
-            process = nullptr;
+            Close();
             continue;
         }
         ASSERT_TRUE(RunUntil([&] { return process == nullptr; }));
@@ -435,8 +440,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
         EXPECT_EQ(Row(), 30u);
         EXPECT_EQ(Messages(), "");
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -468,8 +472,7 @@ TEST_F(PlazaPlayerControlTest, BackFromAnAttractionThePlayerStepsAwayAndHearsOfA
         EXPECT_EQ(Messages(), c.message);
         EXPECT_EQ(PlazaPerson_GetRoutine(Own()), PLAZA_ROUTINE_PLAYER_KEYS);
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -514,8 +517,7 @@ TEST_F(PlazaPlayerControlTest, BackFromAMinigameTheLinkIsReleasedBeforeTheStep)
         ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
         EXPECT_EQ(Row(), 11u);
         EXPECT_EQ(Messages(), c.message);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
     PlazaMinigame_SetCallsForTests(nullptr);
     sRowNow = nullptr;
@@ -588,8 +590,7 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.talk ? 0u : 36u) << "else the desk ahead";
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -619,8 +620,7 @@ TEST_F(PlazaPlayerControlTest, UpAgainstASignOpensItAndAnotherDirectionDoesNot)
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -686,8 +686,7 @@ TEST_F(PlazaPlayerControlTest, BRunsAndNoKeysStand)
         frames.push_back(n);
         EXPECT_LE(n, c.most) << c.keys;
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
     EXPECT_LT(frames[1], frames[0]);
 }
@@ -745,8 +744,7 @@ TEST_F(PlazaPlayerControlTest, HostileMapsAndRecordsGiveDefinedResults)
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 60));
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
