@@ -333,13 +333,15 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
         u32 attribute;
         u32 inside; // users already in the sub-channel
         bool closing;
+        bool notice; // the service's flood notice
         const char *message;
         bool spin; // the spin-slide, else a step
     };
     const Case cases[] = {
-        { "world clock full", 22, 4, false, "672/20", true },
-        { "footprint board B full", 14, 8, false, "672/20", true },
-        { "closing lobby", 26, 0, true, "672/22", false },
+        { "world clock full", 22, 4, false, false, "672/20", true },
+        { "footprint board B full", 14, 8, false, false, "672/20", true },
+        { "closing lobby", 26, 0, true, true, "672/22", false },
+        { "the service's notice", 9, 0, false, true, "673/72", false },
     };
     ASSERT_NE(LobbyClient_Exists(), 0u) << "the lobby's own client";
     const ZVQ_LobbyCallbacks *library = LobbyClient_GetLibraryCallbacks();
@@ -353,6 +355,9 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
             library->userEntered(user++, &info, profile.data(), LOBBY_PROFILE_SIZE);
         }
         lobby->events.flags = c.closing ? LOBBY_EVENT_CLOSING : 0;
+        if (c.notice) {
+            library->floodNotice(1);
+        }
         map = Map {};
         map.Set(12, 6, Cell(0, c.attribute, 0));
         OpenAt(12, 7, GRID_DIR_UP);
