@@ -7,6 +7,7 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
+#include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -284,16 +285,26 @@ u32 PlazaCalls_IsTalkResponder(LobbySystem *)
     return 0;
 }
 
-void PlazaCalls_SetVolumeMode(LobbySystem *, u32)
+// A room opened without a lobby (its tests) has no music of its own.
+void PlazaCalls_SetVolumeMode(LobbySystem *lobby, u32 mode)
 {
+    if (lobby != nullptr) {
+        LobbySystem_SetVolumeMode(lobby, mode);
+    }
 }
 
-void PlazaCalls_SetMusicLock(LobbySystem *, u32)
+void PlazaCalls_SetMusicLock(LobbySystem *lobby, u32 on)
 {
+    if (lobby != nullptr) {
+        LobbySystem_SetMusicLock(lobby, on);
+    }
 }
 
-void PlazaCalls_PlayPlazaMusic(LobbySystem *)
+void PlazaCalls_PlayPlazaMusic(LobbySystem *lobby)
 {
+    if (lobby != nullptr) {
+        LobbySystem_PlayPlazaMusic(lobby);
+    }
 }
 
 void PlazaCalls_SendActivityNews(LobbySystem *, u32, u32, const u8 *, u32)
