@@ -17,6 +17,7 @@
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/online_relay.h"
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -1079,14 +1080,15 @@ void StepLobbyWait()
 
 void LeaveRoomTo(CommStateId next)
 {
-    LobbyClient_LeaveRoom();
+    LobbyClient_StopRecruit();
+    LobbyClient_ResetMatch();
     OnlineRelay_LeaveMatch(0);
     Set(next, 0);
 }
 
 void StepRoomJoin()
 {
-    if (LobbyClient_IsRoomRequestFinished() != 0) {
+    if (LobbyClient_IsMatchEnded() != 0) {
         LeaveRoomTo(CommStateId::RoomLeave);
         return;
     }
@@ -1108,7 +1110,7 @@ void StepRoomJoin()
 
 void StepRoomWait()
 {
-    if (LobbyStep() && LobbyClient_IsRoomRequestFinished() != 0) {
+    if (LobbyStep() && LobbyClient_IsMatchEnded() != 0) {
         LeaveRoomTo(CommStateId::RoomLeave);
     }
 }
@@ -2208,10 +2210,10 @@ void CommState_JoinLobbyRoom(u32 room)
         Debug_AssertFailed();
         return;
     }
-    if (LobbyClient_RoomExists(room) != 0) {
-        LobbyClient_JoinRoom(room);
+    if (LobbyClient_HasRecruit(room) != 0) {
+        LobbyClient_JoinRecruit(room);
     } else {
-        LobbyClient_OpenRoom(room, LOBBY_ROOM_PLACES);
+        LobbyClient_StartRecruit(room, LOBBY_RECRUIT_PLACES);
     }
     Set(CommStateId::RoomJoin, 0);
 }
@@ -2221,10 +2223,8 @@ void CommState_LeaveLobbyRoom()
     if (sContext == nullptr) {
         return;
     }
-    if (LobbyClient_IsRoomOwner() != 0) {
-        LobbyClient_CloseRoom();
-    }
-    LobbyClient_LeaveRoom();
+    LobbyClient_StopRecruit();
+    LobbyClient_ResetMatch();
     Set(CommStateId::RoomLeave, 0);
 }
 

@@ -1,10 +1,12 @@
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/minigame_entry/plaza_minigame_entry.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza/plaza_room_windows.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -271,8 +273,9 @@ u32 PlazaCalls_IsYesNoOpen()
     return sCalls.yesNoOpen;
 }
 
-void PlazaCalls_TouchObjectsAt(PlazaRoomWork *, u16, u16)
+void PlazaCalls_TouchObjectsAt(PlazaRoomWork *room, u16 column, u16 row)
 {
+    PlazaMap3D_TouchObjectsAt(room != nullptr ? PlazaRoom_GetMap3D(room) : nullptr, column, row);
     sCalls.touches++;
 }
 
@@ -297,37 +300,19 @@ void PlazaCalls_SendActivityNews(LobbySystem *, u32, u32, const u8 *, u32)
 {
 }
 
-// Not built yet: the entrance turns the player back one cell, off it.
 s32 PlazaCalls_ExitMinigameStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 {
-    PlazaPeople *people = PlazaRoom_GetPeople(room);
-    PlazaPerson *person = PlazaPeople_GetPlayer(people);
-    if (person == nullptr) {
-        return 1;
-    }
-    if (PlazaEventSlot_GetState(slot) == 0) {
-        PlazaPeople_ApplyCommand(people, person, kGridWalk,
-            GridDir_Opposite(PlazaPerson_GetParam(person, GRID_PARAM_DIRECTION)));
-        PlazaEventSlot_NextState(slot);
-        return 0;
-    }
-    if (PlazaPerson_GetParam(person, GRID_PARAM_STATUS) != 0) {
-        return 0;
-    }
-    PlazaPlayer_ReturnControl(room, personSlot);
-    return 0;
+    return PlazaExit_MinigameStep(slot, room, personSlot);
 }
 
-s32 PlazaCalls_MinigameSignStep(PlazaEventSlot *, PlazaRoomWork *room, u32)
+s32 PlazaCalls_MinigameSignStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 {
-    PlazaPeople *people = PlazaRoom_GetPeople(room);
-    PlazaPeople_SetRoutine(people, PlazaPeople_GetPlayer(people), PLAZA_ROUTINE_PLAYER_KEYS);
-    return 1;
+    return PlazaMinigameSign_Step(slot, room, personSlot);
 }
 
-s32 PlazaCalls_LinkReleaseStep(PlazaEventSlot *, PlazaRoomWork *, u32)
+s32 PlazaCalls_LinkReleaseStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 {
-    return 1;
+    return PlazaLinkRelease_Step(slot, room, personSlot);
 }
 
 u32 PlazaCalls_GetShownMessages(PlazaShownMessage *out, u32 max)

@@ -1,6 +1,7 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
@@ -9,6 +10,7 @@
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room_graphics.h"
 #include "game/plaza_lobby/plaza/plaza_room_windows.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/sound/sound.h"
@@ -39,6 +41,7 @@ struct PlazaRoomWork {
     u32 itemTouched;
     PlazaPeople *people;
     PlazaMap *map;
+    PlazaMap3D *map3d;
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
     PlazaLowerScreen *lowerScreen;
@@ -175,9 +178,17 @@ void UpdateFrame(PlazaRoomWork *room)
     if (!IsStopped(room)) {
         PlazaEventSlots_RunBefore(room->eventSlots);
     }
+    PlazaMap3D_Update(room->map3d);
     if (!IsStopped(room)) {
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
+    }
+    const u32 event15 = room->lobby != nullptr ? LobbySystem_GetEvent15State(room->lobby) : 0;
+    for (u32 n = 0; n < PLAZA_MAP3D_ATTRACTION_COUNT; ++n) {
+        const LobbyRecruitState recruit = LobbyClient_GetRecruitState(n);
+        PlazaMap3D_UpdateAttraction(room->map3d, n, LobbyClient_GetRecruitJoined(n),
+            recruit == LOBBY_RECRUIT_STATE_OPEN || recruit == LOBBY_RECRUIT_STATE_FULL ? 1 : 0,
+            recruit == LOBBY_RECRUIT_STATE_CLOSED ? 1 : 0, event15);
     }
 }
 
@@ -185,6 +196,7 @@ void DrawFrame(PlazaRoomWork *room)
 {
     PlazaGraphics_BeginDraw(room->graphics);
     PlazaCamera_Update(room->camera);
+    PlazaMap3D_Draw(room->map3d);
     PlazaPeople_Draw(room->people);
     PlazaGraphics_EndDraw(room->graphics);
 }
@@ -192,6 +204,7 @@ void DrawFrame(PlazaRoomWork *room)
 void RoomVBlank(void *data)
 {
     auto *room = static_cast<PlazaRoomWork *>(data);
+    PlazaMap3D_VBlank(room->map3d);
     PlazaPeople_VBlank(room->people);
     PlazaGraphics_VBlank(room->graphics);
 }
@@ -235,6 +248,8 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->map = PlazaMap_Create(PLAZA_ROOM_HEAP);
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
         PLAZA_ROOM_WORK_HEAP);
+    room->map3d = PlazaMap3D_Create(args != nullptr ? args->layout : 0, args != nullptr ? args->variant : 0, room->map,
+        PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
     const PlazaRoomWindowsSetup windows = { PlazaGraphics_GetBgConfig(room->graphics), save,
         PlazaGraphics_GetSprites(room->graphics), PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP };
@@ -280,6 +295,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     PlazaLowerScreen_Delete(room->lowerScreen);
     PlazaRoomWindows_Delete(room->windows);
     PlazaCamera_Delete(room->camera);
+    PlazaMap3D_Delete(room->map3d);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
     PlazaGraphics_Delete(room->graphics);
@@ -310,6 +326,11 @@ PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room)
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room)
 {
     return room->map;
+}
+
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room)
+{
+    return room->map3d;
 }
 
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)

@@ -54,6 +54,7 @@ enum PlazaRoomState : u32 {
 struct PlazaRoomWork;
 struct PlazaPeople;
 struct PlazaMap;
+struct PlazaMap3D;
 struct PlazaEventSlots;
 struct PlazaCamera;
 struct PlazaLowerScreen;
@@ -69,6 +70,7 @@ LobbySystem *PlazaRoom_GetLobby(PlazaRoomWork *room);
 PlazaEntryRecord *PlazaRoom_GetEntryRecord(PlazaRoomWork *room);
 PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room);
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room);
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room);
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room);
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room);
 PlazaLowerScreen *PlazaRoom_GetLowerScreen(PlazaRoomWork *room);
