@@ -79,7 +79,8 @@ ModelSpec Scaled(const std::string &name, s32 scale)
     return model;
 }
 
-// Two nodes: the body, a block of half a cell, and a bar across it in x.
+// Two nodes: the body, a block of three quarters of a cell, and a bar
+// on it across x.
 std::vector<u8> KindModel(u16 colour, u16 bar)
 {
     ModelSpec model = Scaled("kind", kCellScale);
@@ -87,10 +88,10 @@ std::vector<u8> KindModel(u16 colour, u16 bar)
     model.materials = { Flat("body"), Flat("bar") };
     const u16 side = static_cast<u16>((colour >> 1) & 0x3DEF);
     model.shapes = {
-        { "body", Shape(-kCell / 4, kCell / 4, 0, kCell / 2, -kCell / 4, kCell / 4, colour, side) },
-        { "bar", Shape(-kCell * 7 / 16, kCell * 7 / 16, kCell / 2, kCell * 5 / 8, -kCell / 16, kCell / 16, bar, bar) },
+        { "body", Shape(-kCell * 3 / 8, kCell * 3 / 8, 0, kCell * 3 / 4, -kCell * 3 / 8, kCell * 3 / 8, colour, side) },
+        { "bar", Shape(-kCell * 3 / 4, kCell * 3 / 4, kCell * 3 / 4, kCell, -kCell / 8, kCell / 8, bar, bar) },
     };
-    model.box = { static_cast<s16>(-kCell / 2), 0, static_cast<s16>(-kCell / 2), static_cast<s16>(kCell),
+    model.box = { static_cast<s16>(-kCell * 3 / 4), 0, static_cast<s16>(-kCell / 2), static_cast<s16>(kCell * 3 / 2),
         static_cast<s16>(kCell), static_cast<s16>(kCell) };
     model.renderCommands = { 0x02, 0, 1, 0x0B, 0x04, 0, 0x05, 0, 0x02, 1, 1, 0x04, 1, 0x05, 1, 0x2B, 0x01 };
     return BuildModelFile({ model }, nullptr).bytes;

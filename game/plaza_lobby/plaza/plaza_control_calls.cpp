@@ -5,6 +5,8 @@
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -38,9 +40,16 @@ struct Calls {
     Menu menu;
     u8 yesNoOpen;
     u8 yesNoCursor;
+    PlazaRoomWork *menuRoom; // the room whose windows hold the open menu
 };
 
 Calls sCalls;
+
+// The room's windows, or null for a room without them.
+PlazaRoomWork *WithWindows(PlazaRoomWork *room)
+{
+    return room != nullptr && PlazaRoom_GetWindows(room) != nullptr ? room : nullptr;
+}
 
 u32 MenuIndex()
 {
@@ -72,8 +81,11 @@ void PlazaCalls_Reset()
     std::memset(&sCalls, 0, sizeof(sCalls));
 }
 
-const String *PlazaCalls_GetMessage(PlazaRoomWork *, u32 bank, u32 entry)
+const String *PlazaCalls_GetMessage(PlazaRoomWork *room, u32 bank, u32 entry)
 {
+    if (WithWindows(room) != nullptr) {
+        return PlazaRoom_GetMessage(room, bank, entry);
+    }
     static String *sText = nullptr;
     if (sText == nullptr) {
         sText = String_New(256, HEAP_ID_SYSTEM);
@@ -86,44 +98,69 @@ const String *PlazaCalls_GetMessage(PlazaRoomWork *, u32 bank, u32 entry)
     return sText;
 }
 
-void PlazaCalls_PrintMessage(PlazaRoomWork *, u32 bank, u32 entry, u32)
+void PlazaCalls_PrintMessage(PlazaRoomWork *room, u32 bank, u32 entry, u32 atOnce)
 {
     if (sCalls.shownCount < PLAZA_SHOWN_MESSAGES_KEPT) {
         sCalls.shown[sCalls.shownCount] = { static_cast<u16>(bank), static_cast<u16>(entry) };
     }
     sCalls.shownCount++;
+    if (WithWindows(room) != nullptr) {
+        const String *text = PlazaRoom_GetMessage(room, bank, entry);
+        if (atOnce != 0) {
+            PlazaRoom_PrintMessageAtOnce(room, text);
+        } else {
+            PlazaRoom_PrintMessage(room, text);
+        }
+    }
 }
 
-u32 PlazaCalls_IsMessageDone(PlazaRoomWork *)
+u32 PlazaCalls_IsMessageDone(PlazaRoomWork *room)
 {
-    return 1;
+    return WithWindows(room) != nullptr ? PlazaRoom_IsMessageDone(room) : 1;
 }
 
-void PlazaCalls_CloseMessage(PlazaRoomWork *)
+void PlazaCalls_CloseMessage(PlazaRoomWork *room)
 {
+    if (WithWindows(room) != nullptr) {
+        PlazaRoom_CloseMessage(room);
+    }
 }
 
-void PlazaCalls_SetBank651Word(PlazaRoomWork *, u32, u32)
+void PlazaCalls_SetBank651Word(PlazaRoomWork *room, u32 entry, u32 slot)
 {
+    PlazaRoom_SetBank651Word(WithWindows(room), entry, slot);
 }
 
-void PlazaCalls_SetBank652Word(PlazaRoomWork *, u32, u32)
+void PlazaCalls_SetBank652Word(PlazaRoomWork *room, u32 entry, u32 slot)
 {
+    PlazaRoom_SetBank652Word(WithWindows(room), entry, slot);
 }
 
-void PlazaCalls_SetPlayerNameWord(PlazaRoomWork *, u32, u32)
+void PlazaCalls_SetPlayerNameWord(PlazaRoomWork *room, u32 playerSlot, u32 slot)
 {
+    PlazaRoom_SetPlayerNameWord(WithWindows(room), playerSlot, slot);
 }
 
-void PlazaCalls_SetTypeNameWord(PlazaRoomWork *, u32, u32)
+void PlazaCalls_SetTypeNameWord(PlazaRoomWork *room, u32 slot, u32 type)
 {
+    if (WithWindows(room) != nullptr) {
+        PlazaRoom_SetTypeNameWord(room, slot, type);
+    }
 }
 
-void PlazaCalls_OpenMenu(PlazaRoomWork *, const ListMenuTemplate *menuTemplate, u32)
+void PlazaCalls_OpenMenu(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u32 scrollArrows)
 {
     Menu &m = sCalls.menu;
     m = Menu {};
+    sCalls.menuRoom = nullptr;
     if (menuTemplate == nullptr || menuTemplate->items == nullptr || menuTemplate->itemCount == 0) {
+        return;
+    }
+    if (WithWindows(room) != nullptr) {
+        PlazaRoom_OpenMenu(room, menuTemplate, 0, 0);
+        PlazaRoom_SetMenuScrollArrows(room, scrollArrows);
+        m.open = static_cast<u8>(PlazaRoom_IsMenuOpen(room));
+        sCalls.menuRoom = room;
         return;
     }
     m.open = 1;
@@ -133,8 +170,11 @@ void PlazaCalls_OpenMenu(PlazaRoomWork *, const ListMenuTemplate *menuTemplate, 
     m.paging = menuTemplate->pageMode == LIST_MENU_PAGE_LEFT_RIGHT ? 1 : 0;
 }
 
-s32 PlazaCalls_ProcessMenu(PlazaRoomWork *)
+s32 PlazaCalls_ProcessMenu(PlazaRoomWork *room)
 {
+    if (WithWindows(room) != nullptr) {
+        return static_cast<s32>(PlazaRoom_ProcessMenu(room));
+    }
     Menu &m = sCalls.menu;
     if (m.open == 0) {
         return static_cast<s32>(MENU_CANCELLED);
@@ -157,9 +197,13 @@ s32 PlazaCalls_ProcessMenu(PlazaRoomWork *)
     return static_cast<s32>(MENU_NOTHING_CHOSEN);
 }
 
-void PlazaCalls_CloseMenu(PlazaRoomWork *)
+void PlazaCalls_CloseMenu(PlazaRoomWork *room)
 {
+    if (WithWindows(room) != nullptr) {
+        PlazaRoom_CloseMenu(room);
+    }
     sCalls.menu = Menu {};
+    sCalls.menuRoom = nullptr;
 }
 
 u32 PlazaCalls_IsMenuOpen()
@@ -169,18 +213,35 @@ u32 PlazaCalls_IsMenuOpen()
 
 void PlazaCalls_GetMenuPosition(u32 *scroll, u32 *row)
 {
+    if (sCalls.menuRoom != nullptr) {
+        PlazaRoomWindowsView view {};
+        PlazaRoom_GetWindowsView(sCalls.menuRoom, &view);
+        *scroll = view.menuScroll;
+        *row = view.menuCursor;
+        return;
+    }
     *scroll = sCalls.menu.scroll;
     *row = sCalls.menu.row;
 }
 
-void PlazaCalls_OpenYesNo(PlazaRoomWork *, u32 cursorOnNo)
+void PlazaCalls_OpenYesNo(PlazaRoomWork *room, u32 cursorOnNo)
 {
+    if (WithWindows(room) != nullptr) {
+        if (cursorOnNo != 0) {
+            PlazaRoom_OpenYesNoCursorNo(room);
+        } else {
+            PlazaRoom_OpenYesNo(room);
+        }
+    }
     sCalls.yesNoOpen = 1;
     sCalls.yesNoCursor = static_cast<u8>(cursorOnNo != 0 ? 1 : 0);
 }
 
-u32 PlazaCalls_ProcessYesNo(PlazaRoomWork *)
+u32 PlazaCalls_ProcessYesNo(PlazaRoomWork *room)
 {
+    if (WithWindows(room) != nullptr) {
+        return PlazaRoom_ProcessYesNo(room);
+    }
     if (sCalls.yesNoOpen == 0) {
         return 1;
     }
@@ -199,8 +260,11 @@ u32 PlazaCalls_ProcessYesNo(PlazaRoomWork *)
     return 2;
 }
 
-void PlazaCalls_CloseYesNo(PlazaRoomWork *)
+void PlazaCalls_CloseYesNo(PlazaRoomWork *room)
 {
+    if (WithWindows(room) != nullptr) {
+        PlazaRoom_CloseYesNo(room);
+    }
     sCalls.yesNoOpen = 0;
 }
 
@@ -209,8 +273,9 @@ u32 PlazaCalls_IsYesNoOpen()
     return sCalls.yesNoOpen;
 }
 
-void PlazaCalls_TouchObjectsAt(PlazaRoomWork *, u16, u16)
+void PlazaCalls_TouchObjectsAt(PlazaRoomWork *room, u16 column, u16 row)
 {
+    PlazaMap3D_TouchObjectsAt(room != nullptr ? PlazaRoom_GetMap3D(room) : nullptr, column, row);
     sCalls.touches++;
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 // What the plaza's arrival, exit and player-control routines use of the
-// room's other parts that are still being built elsewhere (the windows and
-// menus, the 3D map's objects, the lobby's music, talk and activity-news
+// room's other parts that are still being built elsewhere (the 3D map's
+// objects, the lobby's music, talk and activity-news
 // calls, the minigame entrances and signs), reached through one place so
-// each can be bound to its owner when it lands. Until then: a message is
-// done as soon as it is printed, a menu steps its cursor over the
-// template's items with Up/Down (Left/Right a page) and answers A with the
-// item's value and B with MENU_CANCELLED, the yes/no the same over two
-// rows; the others do nothing.
+// each can be bound to its owner when it lands. The messages, menus and
+// yes/no go to the room's windows (plaza_room_windows.h); a room without
+// them (a test's) finishes a message as soon as it is printed and steps a
+// menu's cursor over the template's items with Up/Down (Left/Right a
+// page), A answering the item's value and B MENU_CANCELLED, the yes/no the
+// same over two rows. The others do nothing yet.
 //
 // Every message asked for is noted (bank index 0 = bank 672, 1 = 673,
 // 2 = 695, 3 = 662) so the room's flow can be followed; the notes restart
 // with each plaza run.
 //
 // Main thread. Sources: plaza_control_calls.cpp.
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "zul/types.h"
 
 struct LobbySystem;
@@ -22,12 +24,6 @@ struct PlazaEventSlot;
 struct PlazaRoomWork;
 struct String;
 
-enum PlazaMessageBank : u32 {
-    PLAZA_BANK_672 = 0,
-    PLAZA_BANK_673 = 1,
-    PLAZA_BANK_695 = 2,
-    PLAZA_BANK_662 = 3,
-};
 
 struct PlazaShownMessage {
     u16 bank;

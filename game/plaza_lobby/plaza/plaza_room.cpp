@@ -8,6 +8,8 @@
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_room_graphics.h"
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
@@ -18,6 +20,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 
@@ -43,6 +46,8 @@ struct PlazaRoomWork {
     PlazaEventSlots *eventSlots;
     PlazaLowerScreen *lowerScreen;
     TrainerInfo *trainerInfo;
+    PlazaGraphics *graphics;
+    PlazaRoomWindows *windows;
 };
 
 namespace {
@@ -112,10 +117,18 @@ u32 Watch(PlazaRoomWork *room)
     return room->endRequested != 0 ? PLAZA_ROOM_FADE_OUT : PLAZA_ROOM_WATCH;
 }
 
-// The room's windows are not built yet: the messages are not shown, the
-// waits that follow them still hold.
-u32 ShowLost(PlazaRoomWork *)
+void CloseWindows(PlazaRoomWork *room)
 {
+    PlazaRoom_CloseMessage(room);
+    PlazaRoom_CloseMenu(room);
+    PlazaRoom_CloseInfoWindow(room);
+    PlazaRoom_FreeYesNoList(room);
+}
+
+u32 ShowLost(PlazaRoomWork *room)
+{
+    CloseWindows(room);
+    PlazaRoom_PrintEndMessage(room);
     return PLAZA_ROOM_WAIT_LOST;
 }
 
@@ -126,12 +139,17 @@ u32 WaitLost(PlazaRoomWork *)
 
 u32 ShowClosing(PlazaRoomWork *room)
 {
+    CloseWindows(room);
+    PlazaRoom_PrintClosingMessage(room);
     room->countdown = PLAZA_ROOM_CLOSING_FRAMES;
     return PLAZA_ROOM_WAIT_CLOSING;
 }
 
 u32 WaitClosing(PlazaRoomWork *room)
 {
+    if (PlazaRoom_IsMessageDone(room) == 0) {
+        return PLAZA_ROOM_WAIT_CLOSING;
+    }
     return --room->countdown <= 0 ? PLAZA_ROOM_FADE_OUT : PLAZA_ROOM_WAIT_CLOSING;
 }
 
@@ -176,9 +194,11 @@ void UpdateFrame(PlazaRoomWork *room)
 
 void DrawFrame(PlazaRoomWork *room)
 {
+    PlazaGraphics_BeginDraw(room->graphics);
     PlazaCamera_Update(room->camera);
     PlazaMap3D_Draw(room->map3d);
     PlazaPeople_Draw(room->people);
+    PlazaGraphics_EndDraw(room->graphics);
 }
 
 void RoomVBlank(void *data)
@@ -186,6 +206,7 @@ void RoomVBlank(void *data)
     auto *room = static_cast<PlazaRoomWork *>(data);
     PlazaMap3D_VBlank(room->map3d);
     PlazaPeople_VBlank(room->people);
+    PlazaGraphics_VBlank(room->graphics);
 }
 
 s32 (*sOwnSlotSource)() = LobbySystem_GetOwnSlot;
@@ -218,6 +239,11 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     }
     room->trainerInfo = args != nullptr && args->save != nullptr ? SaveData_GetTrainerInfo(args->save) : nullptr;
     const u32 gender = room->trainerInfo != nullptr ? TrainerInfo_GetGender(room->trainerInfo) : 0;
+    TextRender_SetCanSpeedUp(1);
+    TextRender_SetAutoScroll(0);
+    TextRender_SetTouchAdvance(0);
+    SaveData *save = args != nullptr ? args->save : nullptr;
+    room->graphics = PlazaGraphics_Create(save, PLAZA_ROOM_HEAP);
 
     room->map = PlazaMap_Create(PLAZA_ROOM_HEAP);
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
@@ -225,6 +251,9 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->map3d = PlazaMap3D_Create(args != nullptr ? args->layout : 0, args != nullptr ? args->variant : 0, room->map,
         PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
+    const PlazaRoomWindowsSetup windows = { PlazaGraphics_GetBgConfig(room->graphics), save,
+        PlazaGraphics_GetSprites(room->graphics), PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP };
+    room->windows = PlazaRoomWindows_Create(&windows);
     room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
     if (!IsLost(room)) {
@@ -264,10 +293,12 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     HBlank_SetCallback(nullptr, nullptr);
     PlazaEventSlots_Delete(room->eventSlots);
     PlazaLowerScreen_Delete(room->lowerScreen);
+    PlazaRoomWindows_Delete(room->windows);
     PlazaCamera_Delete(room->camera);
     PlazaMap3D_Delete(room->map3d);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
+    PlazaGraphics_Delete(room->graphics);
     Process_FreeData(process);
     Heap_Destroy(PLAZA_ROOM_HEAP);
     Heap_Destroy(PLAZA_ROOM_WORK_HEAP);
@@ -305,6 +336,11 @@ PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room)
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)
 {
     return room->camera;
+}
+
+PlazaRoomWindows *PlazaRoom_GetWindows(PlazaRoomWork *room)
+{
+    return room->windows;
 }
 
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room)

@@ -12,7 +12,7 @@
 // reported and change nothing (getters give 0). Missing resources of the
 // scene are simply not drawn. Positions, offsets and speeds are 20.12.
 //
-// Main thread. Sources: plaza_map3d.cpp, plaza_scene3d.cpp, plaza3d_models.cpp.
+// Main thread. Sources: plaza_map3d.cpp, plaza_scene3d.cpp.
 #include "fx/fx_types.h"
 #include "zul/types.h"
 

@@ -2,17 +2,19 @@
 
 #include "game/graphics/graphics_load.h"
 #include "game/plaza_lobby/news/lobby_news.h"
+#include "game/plaza_lobby/plaza/plaza_3d_model.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
-#include "game/plaza_lobby/plaza3d/plaza3d_models.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "model_file/anim_file.h"
 #include "model_file/model_file.h"
+#include "tex_vram/tex_vram.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -89,6 +91,51 @@ void *LoadRawMember(ArchiveHandle *archive, u32 member, u32 heapId, u32 magic, c
     return file;
 }
 
+// A ride's texture file: as Plaza3D_LoadModelFile, but a texture file
+// (no model) is what it is for. Its textures take VRAM at once; the copy
+// kept at the heap's head holds the keys.
+void LoadTextureFile(Model3DResource *holder, ArchiveHandle *archive, u32 member, u32 heapId)
+{
+    *holder = {};
+    u32 size = 0;
+    void *loaded = Graphics_LoadMemberFromOpenArchiveWithSize(archive, member, 0, heapId, 1, &size);
+    if (loaded == nullptr) {
+        return;
+    }
+    if (!Render3D_CheckTextureMemberFile(loaded, size, Archive_GetId(archive), member, "the ride is not drawn")
+        || !IsModelOrTexture(loaded)) {
+        Heap_Free(loaded);
+        return;
+    }
+    TexVramKey texKey = 0;
+    TexVramKey tex4x4Key = 0;
+    PlttVramKey plttKey = 0;
+    if (Render3D_LoadTexturesToVram(ModelFile_GetTextureBlock(loaded)) != 0) {
+        TextureBlock_ReleaseTexKeys(ModelFile_GetTextureBlock(loaded), &texKey, &tex4x4Key);
+        plttKey = TextureBlock_ReleasePlttKey(ModelFile_GetTextureBlock(loaded));
+    }
+    void *copy = Heap_AllocFromHead(heapId, size);
+    if (copy != nullptr) {
+        std::memcpy(copy, loaded, size);
+    }
+    Heap_Free(loaded);
+    if (copy == nullptr) {
+        for (TexVramKey key : { texKey, tex4x4Key }) {
+            if (key != 0) {
+                Gfd_FreeTexVram(key);
+            }
+        }
+        if (plttKey != 0) {
+            Gfd_FreePlttVram(plttKey);
+        }
+        return;
+    }
+    holder->file = copy;
+    holder->textureBlock = ModelFile_GetTextureBlock(copy);
+    TextureBlock_SetTexKeys(holder->textureBlock, texKey, tex4x4Key);
+    TextureBlock_SetPlttKey(holder->textureBlock, plttKey);
+}
+
 void LoadBoundModel(Model3DResource *resource, ArchiveHandle *archive, u32 member, u32 heapId, bool clearColours)
 {
     *resource = {};
@@ -153,7 +200,7 @@ void LoadRides(PlazaScene3D *scene, const ResourceList &list, ArchiveHandle *arc
     for (u32 i = 0; i < PLAZA_RIDE_MODEL_COUNT * PLAZA_RIDE_TEXTURE_COUNT; ++i) {
         u32 member = list.Member(kListWordRideTexture + i);
         if (member != kAbsent) {
-            Plaza3D_LoadModelFile(&scene->rideTextures[i], archive, member, workHeapId);
+            LoadTextureFile(&scene->rideTextures[i], archive, member, workHeapId);
         }
     }
     for (u32 i = 0; i < PLAZA_RIDE_MODEL_COUNT; ++i) {

@@ -104,6 +104,7 @@ protected:
     void TearDown() override
     {
         if (process != nullptr) {
+            Process_End(process);
             Process_Free(process);
         }
         PlazaRoom_SetOwnSlotSourceForTests(nullptr);
@@ -263,6 +264,7 @@ TEST_F(PlazaFirstEntryTest, TheTypeMenuNamesNoneOneOrTwoTypes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (process != nullptr) {
+            Process_End(process);
             Process_Free(process);
             process = nullptr;
         }
@@ -354,6 +356,7 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
         EXPECT_EQ(PlazaPerson_GetParam(Own(), GRID_PARAM_DIRECTION), c.spin ? GRID_DIR_UP : GRID_DIR_DOWN)
             << "a spin-slide keeps the facing, a step back turns";
         EXPECT_EQ(PlazaRoom_GetEntryRecord(Room())->entryKind, 3u) << "no return kept";
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -408,6 +411,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
             ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
             EXPECT_EQ(Column(), 19u);
             EXPECT_EQ(Status(), 1u);
+            Process_End(process);
             Process_Free(process);
             process = nullptr;
             continue;
@@ -420,6 +424,18 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
         EXPECT_EQ(args.entry.row, 30u);
         EXPECT_EQ(args.entry.direction, GRID_DIR_LEFT);
         EXPECT_EQ(LobbySystem_GetVisitedMark(lobby), c.lights ? 1u : 0u);
+
+        // The next run starts on the counter's cell and steps back off it.
+        lobby->marks = 1;
+        lobby->lightEventSeen = 0;
+        Open();
+        ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
+        EXPECT_EQ(Column(), 19u);
+        EXPECT_EQ(Row(), 30u);
+        EXPECT_EQ(Messages(), "");
+        Process_End(process);
+        Process_Free(process);
+        process = nullptr;
     }
 }
 
@@ -450,6 +466,7 @@ TEST_F(PlazaPlayerControlTest, BackFromAnAttractionThePlayerStepsAwayAndHearsOfA
         EXPECT_EQ(Row(), 12u);
         EXPECT_EQ(Messages(), c.message);
         EXPECT_EQ(PlazaPerson_GetRoutine(Own()), PLAZA_ROUTINE_PLAYER_KEYS);
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -514,6 +531,7 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         }
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.talk ? 0u : 36u) << "else the desk ahead";
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -544,6 +562,7 @@ TEST_F(PlazaPlayerControlTest, UpAgainstASignOpensItAndAnotherDirectionDoesNot)
             Frame(SIM_KEY_RIGHT); // the sign stays until A or a direction other than Up
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -610,6 +629,7 @@ TEST_F(PlazaPlayerControlTest, BRunsAndNoKeysStand)
         ASSERT_TRUE(RunUntil([&] { return Column() == 11u || (n++, false); }, 100, c.keys));
         frames.push_back(n);
         EXPECT_LE(n, c.most) << c.keys;
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
@@ -668,9 +688,73 @@ TEST_F(PlazaPlayerControlTest, HostileMapsAndRecordsGiveDefinedResults)
             }
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 60));
+        Process_End(process);
         Process_Free(process);
         process = nullptr;
     }
+}
+
+} // namespace
+
+namespace {
+
+int sRuns = 0;
+s32 CountAndEnd(PlazaEventSlot *slot, PlazaRoomWork *, u32)
+{
+    sRuns++;
+    PlazaEventSlot_FreeWork(slot);
+    return 1;
+}
+s32 HoldWork(PlazaEventSlot *slot, PlazaRoomWork *, u32)
+{
+    if (PlazaEventSlot_GetWork(slot) == nullptr) {
+        static_cast<u8 *>(PlazaEventSlot_AllocWork(slot, 8))[0] = 42;
+    }
+    PlazaEventSlot_NextState(slot);
+    return 0;
+}
+const PlazaEventRoutine kCounted = { CountAndEnd, nullptr };
+const PlazaEventRoutine kHolding = { HoldWork, nullptr };
+
+TEST(PlazaEventSlotsTest, APushSavesOneLevelThatThePopRestoresAndMisuseChangesNothing)
+{
+    test::ResetGameHeaps();
+    const u32 blocks = Heap_GetBlockCount(HEAP_ID_APPLICATION);
+    PlazaEventSlots *slots = PlazaEventSlots_Create(nullptr, HEAP_ID_APPLICATION);
+    ASSERT_NE(slots, nullptr);
+    test::AssertCounter asserts;
+    PlazaEventSlots_SetRoutine(slots, 3, &kHolding, nullptr);
+    PlazaEventSlots_RunBefore(slots);
+    PlazaEventSlots_RunBefore(slots);
+    PlazaEventSlots_PushRoutine(slots, 3, &kCounted, nullptr);
+    EXPECT_EQ(PlazaEventSlots_HasSaved(slots, 3), 1u);
+    // A second push, a set over the saved level and slot 20 are refused.
+    PlazaEventSlots_PushRoutine(slots, 3, &kHolding, nullptr);
+    PlazaEventSlots_SetRoutine(slots, 3, &kHolding, nullptr);
+    PlazaEventSlots_SetRoutine(slots, 20, &kHolding, nullptr);
+    EXPECT_EQ(asserts.count(), 3);
+    EXPECT_EQ(PlazaEventSlots_GetRoutine(slots, 3), &kCounted);
+    EXPECT_EQ(PlazaEventSlots_GetRoutine(slots, 20), nullptr);
+
+    // The pushed routine runs without work; it frees nothing it lacks.
+    PlazaEventSlots_RunBefore(slots);
+    EXPECT_EQ(sRuns, 1);
+    EXPECT_EQ(asserts.count(), 4) << "freeing a block it never had";
+    EXPECT_EQ(PlazaEventSlots_GetRoutine(slots, 3), &kHolding);
+    EXPECT_EQ(PlazaEventSlots_HasSaved(slots, 3), 0u);
+
+    // A disabled slot is skipped; phase 1 has no handler here.
+    PlazaEventSlots_SetEnabled(slots, 3, 0);
+    PlazaEventSlots_PushRoutine(slots, 3, &kCounted, nullptr);
+    PlazaEventSlots_RunBefore(slots);
+    PlazaEventSlots_RunAfter(slots);
+    EXPECT_EQ(sRuns, 1);
+    PlazaEventSlots_SetEnabled(slots, 3, 1);
+    PlazaEventSlots_RunBefore(slots);
+    EXPECT_EQ(sRuns, 2);
+    // The deletion frees the held block.
+    PlazaEventSlots_Delete(slots);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_APPLICATION), blocks);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "reg/reg_input.h"
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
+#include "support/plaza_room_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         test::ResetGameHeaps();
+        test::WritePlazaRoomData();
         save = test::StartSaveContainer();
         ASSERT_NE(save, nullptr);
         test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
@@ -61,6 +63,7 @@ protected:
     }
     void TearDown() override
     {
+        Process_End(process);
         Process_Free(process);
         PlazaRoom_SetOwnSlotSourceForTests(nullptr);
         LobbySystem_Delete(lobby);
@@ -134,6 +137,7 @@ TEST_F(PlazaRoomLobbyTest, CorruptLobbyDataIsNoticedOnlyOnceTheWatchIsOn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.watch != 0) {
+            Process_End(process);
             Process_Free(process);
             args.exitCode = 77;
             process = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
