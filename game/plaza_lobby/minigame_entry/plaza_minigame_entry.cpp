@@ -665,6 +665,7 @@ constexpr Handler kHandlers[STATE_COUNT] = {
 
 s32 Finish(Entry &e)
 {
+    e.calls->showWaitIcon(e.run->room, 0);
     e.calls->closeMessage(e.run->room);
     if (e.w->menuOpen != 0) {
         e.calls->closeMenu(e.run->room, PLAZA_MINIGAME_MENU_JOIN);
