@@ -4308,17 +4308,6 @@ void NotePlazaScreens()
     }
 }
 
-// Between the lobby's screens, A every 16 frames for the plaza room's
-// end message.
-void NotePlazaScreensTappingA()
-{
-    NotePlazaScreens();
-    static u32 frames = 0;
-    if (PlazaView().bank == 0 && ++frames % 16 == 0) {
-        test::PressOnce({ SIM_BUTTON_A });
-    }
-}
-
 // The console's identity and the save's user record as a first login
 // would have left them; put back after the visit, so that the road's later
 // checks of both see what they would have seen.
@@ -4392,31 +4381,41 @@ u32 PlazaMenuRow()
     return scroll + row;
 }
 
-// The plaza room's first entry and the door.
+// The plaza room's first entry and the door. The room's messages print at
+// the text speed: A for the greeting is tapped until it is taken, Down is
+// held until the player, given control, stands on the door.
 std::vector<TitleStage> PlazaRoomStages()
 {
     return {
-        { "plaza greeting", PlazaRoomSaid(673, 1), Press({ SIM_BUTTON_A }), 4, NotePlazaScreens },
         { "plaza first type", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaRoomSaid(673, 5)(); },
-            Press({ SIM_BUTTON_DOWN }) },
+            Press({ SIM_BUTTON_DOWN }), 4,
+            [] {
+                static u32 frames = 0;
+                if (PlazaRoomSaid(673, 1)() && ++frames % 8 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
         { "plaza first type chosen", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 1; },
             Press({ SIM_BUTTON_A }) },
         { "plaza first type yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }) },
         { "plaza second type", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaRoomSaid(673, 10)(); },
-            [] { test::HoldFor({ SIM_BUTTON_DOWN }, 1); } },
+            Press({ SIM_BUTTON_DOWN }) },
         { "plaza second type row", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 1; },
             Press({ SIM_BUTTON_DOWN }) },
         { "plaza second type chosen", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 2; },
             Press({ SIM_BUTTON_A }) },
         { "plaza second type yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }) },
-        { "plaza walk to the door", [] { return PlazaRoomSaid(673, 2)(); },
+        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
             [] {
                 std::printf("plaza first entry: %s\n", PlazaRoomMessages().c_str());
-                test::HoldFor({ SIM_BUTTON_DOWN }, 24);
+                test::PressOnce({ SIM_BUTTON_UP });
             },
-            8 },
-        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
-            Press({ SIM_BUTTON_UP }) },
+            4,
+            [] {
+                if (PlazaRoomSaid(673, 2)()) {
+                    test::HoldFor({ SIM_BUTTON_DOWN }, 2);
+                }
+            } },
         { "plaza door yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }), 6 },
     };
 }
@@ -4791,7 +4790,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
     // The plaza room: the first entry's greeting, two types each confirmed
     // (673.11 names both), the door's question answered yes.
-    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2\n"),
+    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
         std::string::npos)
         << out;
     EXPECT_NE(out.find("plaza room: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),

@@ -157,6 +157,7 @@ protected:
     void TearDown() override
     {
         if (process != nullptr) {
+            Process_End(process);
             Process_Free(process);
         }
         PlazaMinigame_SetCallsForTests(nullptr);

@@ -5,6 +5,7 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
 #include "game/plaza_lobby/plaza/plaza_arrival.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
@@ -103,15 +104,21 @@ protected:
     }
     void TearDown() override
     {
-        if (process != nullptr) {
-            Process_End(process);
-            Process_Free(process);
-        }
+        Close();
         PlazaRoom_SetOwnSlotSourceForTests(nullptr);
         KeypadImage = SIM_KEYPAD_RELEASED;
         *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
         LobbySystem_Delete(lobby);
         Heap_Destroy(LOBBY_SYSTEM_HEAP_ID);
+    }
+    // Ends a room still running through its exit step.
+    void Close()
+    {
+        if (process != nullptr) {
+            Process_End(process);
+            Process_Free(process);
+            process = nullptr;
+        }
     }
     void Open()
     {
@@ -134,6 +141,7 @@ protected:
         const s32 done = Process_Run(process);
         ScreenWipe_Update();
         if (done != 0) {
+            // Its exit step has run.
             Process_Free(process);
             process = nullptr;
         }
@@ -325,13 +333,15 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
         u32 attribute;
         u32 inside; // users already in the sub-channel
         bool closing;
+        bool notice; // the service's flood notice
         const char *message;
         bool spin; // the spin-slide, else a step
     };
     const Case cases[] = {
-        { "world clock full", 22, 4, false, "672/20", true },
-        { "footprint board B full", 14, 8, false, "672/20", true },
-        { "closing lobby", 26, 0, true, "672/22", false },
+        { "world clock full", 22, 4, false, false, "672/20", true },
+        { "footprint board B full", 14, 8, false, false, "672/20", true },
+        { "closing lobby", 26, 0, true, true, "672/22", false },
+        { "the service's notice", 9, 0, false, true, "673/72", false },
     };
     ASSERT_NE(LobbyClient_Exists(), 0u) << "the lobby's own client";
     const ZVQ_LobbyCallbacks *library = LobbyClient_GetLibraryCallbacks();
@@ -345,6 +355,9 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
             library->userEntered(user++, &info, profile.data(), LOBBY_PROFILE_SIZE);
         }
         lobby->events.flags = c.closing ? LOBBY_EVENT_CLOSING : 0;
+        if (c.notice) {
+            library->floodNotice(1);
+        }
         map = Map {};
         map.Set(12, 6, Cell(0, c.attribute, 0));
         OpenAt(12, 7, GRID_DIR_UP);
@@ -357,8 +370,7 @@ TEST_F(PlazaPlayerControlTest, ARefusedAttractionTurnsThePlayerBackWithItsMessag
             << "a spin-slide keeps the facing, a step back turns";
         EXPECT_EQ(PlazaRoom_GetEntryRecord(Room())->entryKind, 3u) << "no return kept";
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -412,8 +424,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
             EXPECT_EQ(Column(), 19u);
             EXPECT_EQ(Status(), 1u);
             Process_End(process);
-            Process_Free(process);
-            process = nullptr;
+            Close();
             continue;
         }
         ASSERT_TRUE(RunUntil([&] { return process == nullptr; }));
@@ -434,8 +445,7 @@ TEST_F(PlazaPlayerControlTest, TheQuestionnaireCounterWithAndWithoutAnAnswer)
         EXPECT_EQ(Row(), 30u);
         EXPECT_EQ(Messages(), "");
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -467,9 +477,55 @@ TEST_F(PlazaPlayerControlTest, BackFromAnAttractionThePlayerStepsAwayAndHearsOfA
         EXPECT_EQ(Messages(), c.message);
         EXPECT_EQ(PlazaPerson_GetRoutine(Own()), PLAZA_ROUTINE_PLAYER_KEYS);
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
+}
+
+// The link's side of the release, as the minigame left it.
+u32 sLinkWaiting = 0;
+int sEndMatches = 0;
+u32 sRowAtEnd = 0;
+std::function<u32()> sRowNow;
+
+TEST_F(PlazaPlayerControlTest, BackFromAMinigameTheLinkIsReleasedBeforeTheStep)
+{
+    struct Case {
+        const char *what;
+        u32 result;
+        const char *message;
+    };
+    const Case cases[] = { { "result 0", 0, "" }, { "result 1", 1, "672/8" } };
+    PlazaMinigameCalls calls = *PlazaMinigame_GetCalls();
+    calls.isOnlineWaiting = [] { return sLinkWaiting; };
+    calls.endMatch = [] {
+        sEndMatches++;
+        sRowAtEnd = sRowNow();
+    };
+    calls.infoDelete = [] {};
+    calls.setErrorCheck = [](u32) {};
+    PlazaMinigame_SetCallsForTests(&calls);
+    sRowNow = [this] { return Row(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sLinkWaiting = 0;
+        sEndMatches = 0;
+        LobbySystem_SetSubAppResult(lobby, c.result);
+        args.entry = { 15, 12, GRID_DIR_UP, 2, 1 };
+        Open();
+        for (int i = 0; i < 30; i++) {
+            ASSERT_EQ(Frame(), 0);
+        }
+        EXPECT_EQ(sEndMatches, 1);
+        EXPECT_EQ(sRowAtEnd, 12u);
+        EXPECT_EQ(Row(), 12u) << "no step while the link is held";
+        sLinkWaiting = 1;
+        ASSERT_TRUE(RunUntil([&] { return HasControl(); }));
+        EXPECT_EQ(Row(), 11u);
+        EXPECT_EQ(Messages(), c.message);
+        Close();
+    }
+    PlazaMinigame_SetCallsForTests(nullptr);
+    sRowNow = nullptr;
 }
 
 TEST_F(PlazaPlayerControlTest, TheStepEventBeatsTheItemButton)
@@ -506,12 +562,14 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         const char *what;
         bool blocked;
         bool guide;
+        bool walking;
         bool talk;
     };
     const Case cases[] = {
-        { "a standing player", false, false, true },
-        { "talk blocked", true, false, false },
-        { "the guide", false, true, false },
+        { "a standing player", false, false, false, true },
+        { "talk blocked", true, false, false, false },
+        { "the guide", false, true, false, false },
+        { "a walking player", false, false, true, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -525,6 +583,11 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         WaitForControl();
         PlazaPeople_SetRoutine(People(), other, PLAZA_ROUTINE_HOP);
         PlazaRoom_SetTalkBlocked(Room(), 7, c.blocked ? 1 : 0);
+        if (c.walking) {
+            PlazaPeople_RequestMove(People(), other, 2, GRID_DIR_RIGHT);
+            Frame();
+            ASSERT_NE(PlazaPerson_GetParam(other, GRID_PARAM_STATUS), 0u);
+        }
         Frame(SIM_KEY_A);
         if (!c.guide) {
             EXPECT_EQ(PlazaPerson_GetRoutine(other), c.talk ? PLAZA_ROUTINE_NONE : PLAZA_ROUTINE_HOP);
@@ -532,8 +595,7 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.talk ? 0u : 36u) << "else the desk ahead";
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -563,8 +625,7 @@ TEST_F(PlazaPlayerControlTest, UpAgainstASignOpensItAndAnotherDirectionDoesNot)
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
@@ -630,8 +691,7 @@ TEST_F(PlazaPlayerControlTest, BRunsAndNoKeysStand)
         frames.push_back(n);
         EXPECT_LE(n, c.most) << c.keys;
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
     EXPECT_LT(frames[1], frames[0]);
 }
@@ -689,8 +749,7 @@ TEST_F(PlazaPlayerControlTest, HostileMapsAndRecordsGiveDefinedResults)
         }
         EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 60));
         Process_End(process);
-        Process_Free(process);
-        process = nullptr;
+        Close();
     }
 }
 
