@@ -10,6 +10,7 @@
 #include "model_file/model_file.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -267,17 +268,61 @@ void ResetLook(PlazaObject3D *object)
     PlazaObject3D_SetScale(object, FX_ONE, FX_ONE, FX_ONE);
 }
 
-void EndKind13(PlazaMap3D *map, ReactionEntry *entry)
+// How a list's objects react: kind 13 loops its three slots until stopped;
+// kinds 14 and 16 play their first slots once and then fade by themselves.
+struct ReactionKind {
+    u32 slots;
+    u8 mode;
+    bool loops;
+};
+constexpr ReactionKind kKind13 = { 3, PLAZA_SLOT_LOOP, true };
+constexpr ReactionKind kKind14 = { 2, PLAZA_SLOT_ONCE, false };
+constexpr ReactionKind kKind16 = { 3, PLAZA_SLOT_ONCE, false };
+
+// The end of a reaction; only a looping one still has slots to stop.
+void EndReaction(PlazaMap3D *map, ReactionEntry *entry, const ReactionKind &kind)
 {
-    PlazaObject3D_StopAllAnims(map->scene, entry->object);
+    if (kind.loops) {
+        PlazaObject3D_StopAllAnims(map->scene, entry->object);
+    }
     ResetLook(entry->object);
 }
 
-// One of the ten fade frames: faster, fainter and larger; true once over.
-bool StepFade(ReactionEntry *entry)
+void StepIdle(PlazaMap3D *, ReactionEntry *, const ReactionKind &)
+{
+}
+
+void StepStart(PlazaMap3D *map, ReactionEntry *entry, const ReactionKind &kind)
+{
+    PlazaObject3D_SetSpeed(entry->object, entry->speed);
+    for (u32 slot = 0; slot < kind.slots; ++slot) {
+        PlazaObject3D_PlayAnim(map->scene, entry->object, slot, kind.mode);
+    }
+    PlazaObject3D_SetVisible(entry->object, 1);
+    entry->state = REACTION_RUNNING;
+}
+
+void StepRunning(PlazaMap3D *, ReactionEntry *entry, const ReactionKind &kind)
+{
+    if (!kind.loops && PlazaObject3D_GetAnimAttached(entry->object, 0) == 0) {
+        entry->state = REACTION_FADE;
+    }
+}
+
+void StepFadeStart(PlazaMap3D *, ReactionEntry *entry, const ReactionKind &)
+{
+    entry->fadeStep = 0;
+    entry->state = REACTION_FADING;
+}
+
+// One of the ten fade frames: faster, fainter and larger; the end on the
+// eleventh.
+void StepFading(PlazaMap3D *map, ReactionEntry *entry, const ReactionKind &kind)
 {
     if (entry->fadeStep >= kFadeSteps) {
-        return true;
+        EndReaction(map, entry, kind);
+        entry->state = REACTION_IDLE;
+        return;
     }
     s32 n = ++entry->fadeStep;
     s32 base = entry->speed;
@@ -286,60 +331,17 @@ bool StepFade(ReactionEntry *entry)
         PLAZA_ALPHA_OPAQUE);
     s32 scale = FX_ONE + FX_Div(FX_Mul(n * FX_ONE, kFadeScaleGrowth), kFadeDivisor);
     PlazaObject3D_SetScale(entry->object, scale, scale, scale);
-    return false;
 }
 
-// States 3 and 4, the same for every list; true when the fade is over.
-bool StepFadeStates(ReactionEntry *entry)
-{
-    if (entry->state == REACTION_FADE) {
-        entry->fadeStep = 0;
-        entry->state = REACTION_FADING;
-        return false;
-    }
-    if (entry->state == REACTION_FADING && StepFade(entry)) {
-        entry->state = REACTION_IDLE;
-        return true;
-    }
-    return false;
-}
+using ReactionStep = void (*)(PlazaMap3D *map, ReactionEntry *entry, const ReactionKind &kind);
+constexpr ReactionStep kReactionSteps[] = { StepIdle, StepStart, StepRunning, StepFadeStart, StepFading };
 
-void StepKind13(PlazaMap3D *map, ReactionEntry *entry)
+void StepReactions(PlazaMap3D *map, ReactionEntry *list, u32 count, const ReactionKind &kind)
 {
-    if (entry->state == REACTION_START) {
-        PlazaObject3D_SetSpeed(entry->object, entry->speed);
-        for (u32 slot = 0; slot < PLAZA_SLOT_COUNT; ++slot) {
-            PlazaObject3D_PlayAnim(map->scene, entry->object, slot, PLAZA_SLOT_LOOP);
+    for (u32 i = 0; i < count; ++i) {
+        if (list[i].state < std::size(kReactionSteps)) {
+            kReactionSteps[list[i].state](map, &list[i], kind);
         }
-        PlazaObject3D_SetVisible(entry->object, 1);
-        entry->state = REACTION_RUNNING;
-    } else if (StepFadeStates(entry)) {
-        EndKind13(map, entry);
-    }
-}
-
-// Kinds 14 and 16: one pass of their first slots, then the fade.
-void StepOneShot(PlazaMap3D *map, ReactionEntry *entry, u32 slots)
-{
-    switch (entry->state) {
-    case REACTION_START:
-        PlazaObject3D_SetSpeed(entry->object, entry->speed);
-        for (u32 slot = 0; slot < slots; ++slot) {
-            PlazaObject3D_PlayAnim(map->scene, entry->object, slot, PLAZA_SLOT_ONCE);
-        }
-        PlazaObject3D_SetVisible(entry->object, 1);
-        entry->state = REACTION_RUNNING;
-        break;
-    case REACTION_RUNNING:
-        if (PlazaObject3D_GetAnimAttached(entry->object, 0) == 0) {
-            entry->state = REACTION_FADE;
-        }
-        break;
-    default:
-        if (StepFadeStates(entry)) {
-            ResetLook(entry->object);
-        }
-        break;
     }
 }
 
@@ -358,7 +360,7 @@ void SwitchKind13(PlazaMap3D *map, ReactionEntry *entry, u32 on, s32 speed)
             return;
         }
         if (entry->state == REACTION_FADE || entry->state == REACTION_FADING) {
-            EndKind13(map, entry);
+            EndReaction(map, entry, kKind13);
         }
         entry->state = REACTION_START;
         entry->speed = speed;
@@ -485,15 +487,9 @@ void PlazaMap3D_Update(PlazaMap3D *map)
     if (map == nullptr) {
         return;
     }
-    for (u32 i = 0; i < map->kind13Count; ++i) {
-        StepKind13(map, &map->kind13[i]);
-    }
-    for (u32 i = 0; i < map->kind14Count; ++i) {
-        StepOneShot(map, &map->kind14[i], 2);
-    }
-    for (u32 i = 0; i < map->kind16Count; ++i) {
-        StepOneShot(map, &map->kind16[i], 3);
-    }
+    StepReactions(map, map->kind13, map->kind13Count, kKind13);
+    StepReactions(map, map->kind14, map->kind14Count, kKind14);
+    StepReactions(map, map->kind16, map->kind16Count, kKind16);
     PlazaScene3D_Update(map->scene, map);
 }
 

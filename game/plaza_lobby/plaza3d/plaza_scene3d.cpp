@@ -136,6 +136,7 @@ void LoadTextureFile(Model3DResource *holder, ArchiveHandle *archive, u32 member
     TextureBlock_SetPlttKey(holder->textureBlock, plttKey);
 }
 
+// The loader binds the model's own textures.
 void LoadBoundModel(Model3DResource *resource, ArchiveHandle *archive, u32 member, u32 heapId, bool clearColours)
 {
     *resource = {};
@@ -146,7 +147,6 @@ void LoadBoundModel(Model3DResource *resource, ArchiveHandle *archive, u32 membe
     if (resource->model == nullptr) {
         return;
     }
-    Render3D_BindTextures(resource->file, resource->textureBlock);
     if (clearColours) {
         Model_ClearMaterialColorFlags(resource->file);
     }
@@ -490,7 +490,7 @@ void PlazaScene3D_Unload(PlazaScene3D *scene)
     }
     scene->mapAttached = 0;
     for (Model3DResource &model : scene->mapModels) {
-        Model3D_FreeModel(&model);
+        Plaza3D_FreeModelFile(&model);
     }
     for (u32 kind = 0; kind < PLAZA_KIND_COUNT; ++kind) {
         for (void *&data : scene->kindAnimData[kind]) {
@@ -499,7 +499,7 @@ void PlazaScene3D_Unload(PlazaScene3D *scene)
                 data = nullptr;
             }
         }
-        Model3D_FreeModel(&scene->kindModels[kind]);
+        Plaza3D_FreeModelFile(&scene->kindModels[kind]);
     }
     for (u32 i = 0; i < PLAZA_RIDE_MODEL_COUNT; ++i) {
         for (Model3DAnim &anim : scene->rideAnims[i]) {

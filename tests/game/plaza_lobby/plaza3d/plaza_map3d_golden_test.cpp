@@ -1,5 +1,6 @@
 // The plaza's 3D map drawn in the real window over synthetic scene data and
-// compared with PNG goldens by both compositors: the whole plaza with its
+// compared with PNG goldens by both compositors: the plaza room's own frame
+// with the player's figure among the booths; the whole plaza with its
 // booths, counters, touch objects and two rides; a touch object spinning
 // after A; a booth whose counter blinks. Also what drawing leaves behind:
 // the alpha override's after-value on the kind's model, and a ride whose
@@ -13,6 +14,11 @@
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/system/lobby_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/font.h"
 #include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -23,12 +29,17 @@
 #include "gx/gx_vram.h"
 #include "model_file/model_file.h"
 #include "sim/sim_host.h"
+#include "support/archive_builder.h"
 #include "support/fork_run.h"
+#include "support/game_frame.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/plaza3d_data.h"
+#include "support/plaza_room_data.h"
+#include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +265,61 @@ TEST(PlazaMap3DDrawTest, AnUnboundRideIsSkippedAndTheAlphaOverrideLeavesItsAfter
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("alpha after drawing 20"), std::string::npos) << child.output;
+}
+
+s32 SlotFour()
+{
+    return 4;
+}
+
+// The room over the floor of the goldens above: the player back at
+// (17, 21) from an attraction, stepping down one cell, under the room's
+// camera with its own graphics.
+int RunRoomGolden()
+{
+    test::ResetGeometry();
+    test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::ResetTextSystems();
+    Font_InitManager();
+    test::WritePlazaRoomData();
+    test::WritePlazaMapArchive(PlazaFloor(), { { 1, test::PlazaResourceList() } });
+    test::WritePlazaSceneArchive();
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
+    SaveData *save = test::StartSaveContainer();
+    constexpr u32 kLobbyHeap = 104;
+    Heap_Create(HEAP_ID_APPLICATION, kLobbyHeap, LOBBY_SYSTEM_HEAP_SIZE);
+    LobbySystem *lobby = LobbySystem_Create(save, kLobbyHeap);
+    PlazaRoom_SetOwnSlotSourceForTests(SlotFour);
+    PlazaRoomArgs args {};
+    args.save = save;
+    args.lobby = lobby;
+    args.entry = { 17, 21, 1, 3, 0 };
+    Process *process = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    for (u32 f = 0; f < 40; ++f) {
+        test::RunGameFrame(process);
+    }
+    auto *room = static_cast<PlazaRoomWork *>(Process_GetData(process));
+    PlazaPerson *own = PlazaPeople_GetPlayer(PlazaRoom_GetPeople(room));
+    std::printf("player at %u,%u, %u objects\n", own != nullptr ? PlazaPerson_GetParam(own, 0) / 16 : 999,
+        own != nullptr ? PlazaPerson_GetParam(own, 1) / 16 : 999, PlazaMap3D_GetObjectCount(PlazaRoom_GetMap3D(room)));
+    const int match = test::CompareEachCompositorWithGolden([process] { test::RunGameFrame(process); }, __FILE__,
+        "plaza_room_scene.png");
+    Process_End(process);
+    Process_Free(process);
+    std::fflush(stdout);
+    return match;
+}
+
+TEST(PlazaMap3DGoldenTest, TheRoomsFrameShowsThePlayersFigureInThePlaza)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunRoomGolden, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("player at 17,22, 38 objects"), std::string::npos) << child.output;
 }
 
 } // namespace
