@@ -9,9 +9,11 @@
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "game/sound/sound.h"
 #include "game/system/menu/list_menu.h"
 #include "game/system/menu/string_list.h"
+#include "game/system/text/string.h"
 #include "game/system/input/input.h"
 
 namespace {
@@ -67,7 +69,13 @@ void PrintMessage(PlazaRoomWork *room, u32 bank, u32 entry, s32 nameEntry, u32 a
 
 void PrintSign(PlazaRoomWork *room, u32 entry, s32 nameEntry)
 {
-    PrintMessage(room, 673, entry, nameEntry, 1);
+    if (room == nullptr || PlazaRoom_GetWindows(room) == nullptr) {
+        return;
+    }
+    if (nameEntry >= 0) {
+        PlazaRoom_SetBank651Word(room, static_cast<u32>(nameEntry), 0);
+    }
+    PlazaRoom_PrintSign(room, PlazaRoom_GetMessage(room, PLAZA_BANK_673, entry));
 }
 
 // The join menu: bank 672 entries 1-3 (join, rules, leave) as values 0-2.
@@ -127,24 +135,58 @@ void CloseMenu(PlazaRoomWork *room, u32 menu)
     sJoinMenu = ListMenuTemplate {};
 }
 
-void WaitIcon(PlazaRoomWork *, u32)
+void WaitIcon(PlazaRoomWork *room, u32 on)
 {
+    if (room == nullptr || PlazaRoom_GetWindows(room) == nullptr) {
+        return;
+    }
+    if (on == 0) {
+        PlazaRoom_HideWaitIcon(room);
+    } else if (PlazaRoom_IsWaitIconShown(room) == 0) {
+        PlazaRoom_ShowWaitIcon(room);
+    }
 }
 
-void OpenInfoWindow(PlazaRoomWork *, u32, u32, u32, u32)
+void OpenInfoWindow(PlazaRoomWork *room, u32 x, u32 y, u32 width, u32 height)
 {
+    if (room != nullptr) {
+        PlazaRoom_OpenInfoWindow(room, static_cast<u8>(x), static_cast<u8>(y), static_cast<u8>(width),
+            static_cast<u8>(height));
+    }
 }
 
-void FillInfoRect(PlazaRoomWork *, u32, u32, u32, u32, u32)
+// The info window's background is colour 15, as the windows fill it.
+void FillInfoRect(PlazaRoomWork *room, u32 x, u32 y, u32 width, u32 height, u32)
 {
+    if (room != nullptr) {
+        PlazaRoom_FillInfoRect(room, x, y, width, height);
+    }
 }
 
-void PrintInfoText(PlazaRoomWork *, u32, u32, s32, s32, u32, s32, u32, u32)
+void PrintInfoText(PlazaRoomWork *room, u32 bank, u32 entry, s32 nameEntry, s32 number0, u32 digits0, s32 number1,
+    u32 x, u32 y)
 {
+    if (room == nullptr || PlazaRoom_GetWindows(room) == nullptr) {
+        return;
+    }
+    if (nameEntry >= 0) {
+        PlazaRoom_SetBank651Word(room, static_cast<u32>(nameEntry), 0);
+    }
+    if (number0 >= 0) {
+        PlazaRoom_SetNumberWord(room, number0, digits0, 0, NUMBER_FILL_ZEROS);
+    }
+    if (number1 >= 0) {
+        PlazaRoom_SetNumberWord(room, number1, 1, 1, NUMBER_FILL_ZEROS);
+    }
+    PlazaRoom_PrintInfoText(room, PlazaRoom_GetMessage(room, bank == 673 ? PLAZA_BANK_673 : PLAZA_BANK_672, entry), x,
+        y);
 }
 
-void CloseInfoWindow(PlazaRoomWork *)
+void CloseInfoWindow(PlazaRoomWork *room)
 {
+    if (room != nullptr) {
+        PlazaRoom_CloseInfoWindow(room);
+    }
 }
 
 void PlaySound(u32 effect)

@@ -2,9 +2,10 @@
 // Everything the minigame entrances and signs use of the link layer, the
 // lobby system and the room's windows, menus and people, through one table
 // so each can be bound to its owner and tests can play a link of their
-// own. The link's calls, the lobby's and the room's messages and menus
-// are bound where they exist; the info window and the wait icon are
-// stand-ins that show nothing until the room's windows land.
+// own. The link's calls, the lobby's, the room's windows and menus are
+// bound where they exist; a room without windows shows nothing. The link's
+// set-up before the player-info exchange and the activity news are
+// stand-ins that do nothing yet.
 //
 // Main thread. Sources: plaza_minigame_calls.cpp.
 #include "zul/types.h"

@@ -69,6 +69,7 @@ struct EntryWork {
     PlazaRecruitWindow window;
     u8 windowOpen;
     u8 yesNoOpen;
+    u8 iconPending;
 };
 static_assert(sizeof(EntryWork) <= PLAZA_MINIGAME_ENTRY_WORK_SIZE);
 
@@ -114,10 +115,12 @@ void Sync(Entry &e, u32 point, s32 next)
     e.run->state = SYNC_SEND;
 }
 
+// A removed icon gives its cells back at the next V-blank, so the new one
+// comes a frame later, over the new text.
 void RenewWaitIcon(Entry &e)
 {
     e.calls->showWaitIcon(e.run->room, 0);
-    e.calls->showWaitIcon(e.run->room, 1);
+    e.w->iconPending = 1;
 }
 
 void OpenWindow(Entry &e, u32 frames)
@@ -290,7 +293,7 @@ void StepRecruiting(Entry &e)
         e.calls->showWaitIcon(e.run->room, 0);
         e.w->lastCallShown = 1;
         Print(e, 11, false, true);
-        e.calls->showWaitIcon(e.run->room, 1);
+        RenewWaitIcon(e);
     }
     PlazaRecruitWindow_Update(&e.w->window, e.run->room, 0);
     if (phase == 0) {
@@ -299,6 +302,7 @@ void StepRecruiting(Entry &e)
     }
     if (phase == 2) {
         e.args->result = PLAZA_MINIGAME_MATCHED;
+        e.calls->showWaitIcon(e.run->room, 0);
         PrintConnected(e);
         RenewWaitIcon(e);
         e.w->required = static_cast<u16>(joined);
@@ -327,7 +331,7 @@ void StepRecruiting(Entry &e)
     if (frames == 0) {
         e.calls->showWaitIcon(e.run->room, 0);
         Print(e, 18, false, true);
-        e.calls->showWaitIcon(e.run->room, 1);
+        RenewWaitIcon(e);
         e.run->state = TIME_UP;
     }
 }
@@ -665,6 +669,8 @@ constexpr Handler kHandlers[STATE_COUNT] = {
 
 s32 Finish(Entry &e)
 {
+    e.w->iconPending = 0;
+    e.calls->showWaitIcon(e.run->room, 0);
     e.calls->closeMessage(e.run->room);
     if (e.w->menuOpen != 0) {
         e.calls->closeMenu(e.run->room, PLAZA_MINIGAME_MENU_JOIN);
@@ -705,6 +711,10 @@ s32 PlazaMinigameEntry_Run(PlazaRoutineRun *run)
         if (e.w == nullptr) {
             return 1;
         }
+    }
+    if (e.w->iconPending != 0) {
+        e.w->iconPending = 0;
+        e.calls->showWaitIcon(run->room, 1);
     }
     if (LinkLost(e)) {
         Fail(e, PLAZA_MINIGAME_FAILED);

@@ -336,7 +336,9 @@ void PlazaRoom_PrintSign(PlazaRoomWork *room, const String *text)
     }
     w->sign.printerId = TextPrinter_Add(&w->sign.window, kMessageFont, w->sign.text, 0, 0, w->sign.textSpeed,
         nullptr);
-    WindowFrame_DrawSign(&w->sign.window, 0, kSignFrameTile, kSignFramePalette, kSignKind);
+    if (w->hasFrames != 0) {
+        WindowFrame_DrawSign(&w->sign.window, 0, kSignFrameTile, kSignFramePalette, kSignKind);
+    }
     w->sign.shown = 1;
 }
 
