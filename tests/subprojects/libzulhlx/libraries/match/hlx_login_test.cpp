@@ -115,6 +115,35 @@ TEST(HlxLogin, AProfileThatAlreadyHasANickSignsInAgainUnderANewPlayerId)
     });
 }
 
+// An account server that answers every new player id with the same named
+// account: the login gives up after three more sign-ins instead of asking
+// for ever.
+TEST(HlxLogin, AnAccountThatStaysNamedFailsTheLoginAfterThreeMoreSignIns)
+{
+    auto service = StartService({});
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        u8 owner[64];
+        HLX_CreateUserRecord(owner, kGameCode);
+        Session s;
+        gAuth.tokens = { "tok-b" };
+        CHECK(LogIn(&s, owner).errorClass == 0);
+        HLX_ShutdownFriendsMatch();
+        u8 other[64];
+        HLX_CreateUserRecord(other, kGameCode);
+        gAuth = {};
+        gAuth.tokens = { "tok-b" };
+        Session t;
+        Outcome o = LogIn(&t, other);
+        CHECK(o.called && o.errorClass == 6 && o.code == -60020 && o.profile == 0);
+        CHECK(gAuth.starts == 4 && HLX_CheckHasProfile(other) == 0);
+        CHECK(HLXi_GetLoginState() == HLX_LOGIN_IDLE);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
 TEST(HlxLogin, ARecordOfAnotherProfileFails)
 {
     auto service = StartService({});
