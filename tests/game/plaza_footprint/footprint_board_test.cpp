@@ -8,6 +8,8 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
+#include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/system/lobby_system_record.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -77,7 +79,9 @@ protected:
         static const LobbyAttractionTemplates attractions = { nullptr, &FootprintBoard_ProcessTemplate, nullptr,
             nullptr, nullptr };
         LobbySubAppManager_SetAttractions(&attractions);
-        manager = LobbySubAppManager_Create(0, nullptr, &entryTime, nullptr, kManagerHeap);
+        lobby = std::make_unique<LobbySystem>();
+        std::memset(lobby.get(), 0, sizeof(LobbySystem));
+        manager = LobbySubAppManager_Create(0, nullptr, &entryTime, lobby.get(), kManagerHeap);
         ASSERT_NE(manager, nullptr);
     }
 
@@ -133,6 +137,7 @@ protected:
     }
 
     s64 entryTime = 0;
+    std::unique_ptr<LobbySystem> lobby;
     LobbySubAppManager *manager = nullptr;
 };
 
@@ -191,6 +196,67 @@ TEST_F(FootprintBoardTest, NoReturnsToPlayUndimmed)
     }
     Frame(true, 220, 60);
     ASSERT_TRUE(UntilEnd());
+}
+
+TEST_F(FootprintBoardTest, ClosingDuringTheQuestionWaitsForItThenShowsTheNotice)
+{
+    test::AssertCounter asserts;
+    gVisit.plazaExits = { LOBBY_PLAZA_EXIT_FOOTPRINT_B };
+    LobbySubAppManager_Start(manager, LOBBY_SUBAPP_ENTRY);
+    FootprintBoard *board = UntilPlaying();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(lobby->events.volumeMode, 1) << "the plaza music lowered";
+    Frame(true, 220, 170);
+    ASSERT_EQ(board->state, FOOTPRINT_STATE_ASK_LEAVE);
+    Frame();
+    ASSERT_EQ(board->state, FOOTPRINT_STATE_WAIT_QUESTION);
+    lobby->events.flags |= LOBBY_EVENT_CLOSING;
+    Frame(); // the question's printer finishes; the sub-window appears
+    EXPECT_EQ(board->message, 2);
+    EXPECT_EQ(board->state, FOOTPRINT_STATE_CLOSING_NOTICE);
+    EXPECT_EQ(board->subWindowShown, 0);
+    EXPECT_EQ(board->active, 0u);
+    EXPECT_EQ(board->lastSound, 1521u);
+    EXPECT_EQ(LobbySystem_WasClosedInSubApp(lobby.get()), 1u);
+    Frame();
+    EXPECT_EQ(board->message, 3);
+    u32 frames = 0;
+    while (board->state != FOOTPRINT_STATE_FADE_OUT && frames < 200) {
+        Frame();
+        frames++;
+    }
+    // The printer's frame, then 91 frames of the notice.
+    EXPECT_EQ(frames, 1u + 91u);
+    ASSERT_TRUE(UntilEnd());
+}
+
+TEST_F(FootprintBoardTest, StampsCostInkAndOnlyTheBoardAboveTheButtonsTakesThem)
+{
+    test::AssertCounter asserts;
+    gVisit.plazaExits = { LOBBY_PLAZA_EXIT_FOOTPRINT_A };
+    LobbySubAppManager_Start(manager, LOBBY_SUBAPP_ENTRY);
+    FootprintBoard *board = UntilPlaying();
+    ASSERT_NE(board, nullptr);
+    // The walk has no party: record 0 gets a creature of its own.
+    board->party[0] = { 0x001F, 25, 8, 0, 0, 0, 0 };
+    Frame(true, 100, 160); // below the board, outside the buttons' kinds
+    Frame();
+    EXPECT_EQ(FootprintBoard_CountStamps(&board->field), 0u);
+    EXPECT_EQ(board->ink, FOOTPRINT_INK_FULL);
+    Frame(true, 100, 159);
+    EXPECT_EQ(FootprintBoard_CountStamps(&board->field), 1u);
+    EXPECT_EQ(board->ink, FOOTPRINT_INK_FULL - FOOTPRINT_INK_COST);
+    EXPECT_EQ(board->field.stamps[0]->record.x, 100);
+    EXPECT_EQ(board->field.stamps[0]->record.y, 159);
+    EXPECT_EQ(board->party[0].y, 159) << "the touch stays in the record";
+    Frame();
+    Frame(true, 220, 170);
+    for (u32 i = 0; i < 4 && board->state != FOOTPRINT_STATE_ANSWER; i++) {
+        Frame();
+    }
+    Frame(true, 220, 60);
+    ASSERT_TRUE(UntilEnd());
+    EXPECT_EQ(lobby->events.volumeMode, 1) << "the plaza gives the music back itself";
 }
 
 // The board's own rules, on a record of its own (no process).
