@@ -257,6 +257,12 @@ s32 Init(Process *process, u32 *)
     board->ink = FOOTPRINT_INK_FULL;
     board->shownInk = FOOTPRINT_INK_FULL;
     FootprintBoard_ClearField(&board->field, FOOTPRINT_HEAP_ID);
+    if (Archive_Exists(FOOTPRINT_BOARD_ARCHIVE)) {
+        board->boardArchive = Archive_Open(FOOTPRINT_BOARD_ARCHIVE, FOOTPRINT_HEAP_ID);
+    }
+    if (Archive_Exists(FOOTPRINT_PICTURE_ARCHIVE)) {
+        board->pictureArchive = Archive_Open(FOOTPRINT_PICTURE_ARCHIVE, FOOTPRINT_HEAP_ID);
+    }
     board->camera = Camera_New(FOOTPRINT_HEAP_ID);
     if (board->camera != nullptr) {
         const FixedVec3 target = { 0, CAMERA_TARGET_Y, 0 };
@@ -328,6 +334,12 @@ s32 Exit(Process *process, u32 *)
         VBlank_SetCallback(nullptr, nullptr);
         FootprintBoard_FreeAllStamps(&board->field);
         TouchScreen_StopSampling();
+        if (board->boardArchive != nullptr) {
+            Archive_Close(board->boardArchive);
+        }
+        if (board->pictureArchive != nullptr) {
+            Archive_Close(board->pictureArchive);
+        }
         if (board->camera != nullptr) {
             if (Camera_GetActive() == board->camera) {
                 Camera_ClearActive();

@@ -24,6 +24,7 @@
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct ArchiveHandle;
 struct LobbySystem;
 struct SaveData;
 struct SysTask;
@@ -65,6 +66,8 @@ struct FootprintBoard {
     SaveData *save;
     Camera *camera;
     SysTask *frameTask;
+    ArchiveHandle *boardArchive;   // 187, null without the game data
+    ArchiveHandle *pictureArchive; // 70, likewise
     u8 state;
     u8 runState;
     u8 waitCounter;

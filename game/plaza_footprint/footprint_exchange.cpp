@@ -93,7 +93,8 @@ u32 FootprintBoard_SendStamp(const FootprintStampRecord *record)
 
 u32 FootprintBoard_AddStamp(FootprintBoard *board, const FootprintStampRecord *record, s32 userId)
 {
-    if (FootprintBoard_PlaceStamp(&board->field, record, nullptr, nullptr, board->scheduleFlag) == 0) {
+    if (FootprintBoard_PlaceStamp(&board->field, record, board->boardArchive, board->pictureArchive,
+            board->scheduleFlag) == 0) {
         return 0;
     }
     const s32 slot = SlotOf(userId);

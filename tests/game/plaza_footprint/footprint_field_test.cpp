@@ -3,8 +3,13 @@
 // the bounds that hold whatever a peer sends.
 #include "game/plaza_footprint/footprint_field.h"
 
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "support/archive_builder.h"
+#include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
+#include "support/lz77_encoder.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -396,7 +401,7 @@ TEST_F(FootprintFieldTest, EveryEffectPutsTheCameraBack)
         u8 effect;
         u32 frames; // steps until it reports the end
     };
-    for (const Case &c : { Case { 1, 30 + 5 + 6 }, Case { 2, 33 }, Case { 3, 0 }, Case { 4, 0 }, Case { 5, 4 + 16 + 22 },
+    for (const Case &c : { Case { 1, 30 + 5 + 6 }, Case { 2, 33 }, Case { 3, 2 + 16 + 16 }, Case { 4, 2 + 16 + 16 }, Case { 5, 4 + 16 + 22 },
              Case { 6, 31 }, Case { 7, 30 + 5 + 6 }, Case { 8, 46 }, Case { 9, 46 }, Case { 10, 4 + 16 + 22 } }) {
         field->effect = {};
         field->runningEffect = c.effect;
@@ -421,6 +426,75 @@ TEST_F(FootprintFieldTest, EveryEffectPutsTheCameraBack)
         EXPECT_EQ(camera->up.x, 0) << static_cast<u32>(c.effect);
         EXPECT_EQ(camera->up.y, 4096) << static_cast<u32>(c.effect);
     }
+}
+
+// Character c of a picture holds pixel value c + 1 at its own row c; the
+// texture shows which character landed in which quadrant.
+std::vector<u8> PictureCharacters(u32 count)
+{
+    std::vector<u8> pixels(count * 32, 0);
+    for (u32 c = 0; c < count; c++) {
+        pixels[c * 32 + (c % 8) * 4] = static_cast<u8>(c + 1);
+    }
+    return pixels;
+}
+
+TEST_F(FootprintFieldTest, AStampsTextureComesFromItsOwnPictureOrThePlainMark)
+{
+    test::TempDir dir;
+    std::vector<std::vector<u8>> pictures(29);
+    pictures[28] = test::EncodeLz77(test::CharacterFile(6, 1, PictureCharacters(6)), false); // kind 25
+    std::vector<std::vector<u8>> boardMembers(17);
+    boardMembers[16] = test::CharacterFile(4, 1, PictureCharacters(4));
+    test::WriteDataFile(Archive_GetPath(FOOTPRINT_PICTURE_ARCHIVE), test::BuildArchive(pictures));
+    test::WriteDataFile(Archive_GetPath(FOOTPRINT_BOARD_ARCHIVE), test::BuildArchive(boardMembers));
+    ArchiveHandle *pictureArchive = Archive_Open(FOOTPRINT_PICTURE_ARCHIVE, kHeap);
+    ArchiveHandle *boardArchive = Archive_Open(FOOTPRINT_BOARD_ARCHIVE, kHeap);
+    ASSERT_NE(pictureArchive, nullptr);
+    ASSERT_NE(boardArchive, nullptr);
+    const auto rowBits = [](const FootprintStamp *stamp, u32 row) {
+        const u8 *t = stamp->texture.texels + row * 4;
+        return static_cast<u32>(t[0] | t[1] << 8 | t[2] << 16 | static_cast<u32>(t[3]) << 24);
+    };
+    struct Case {
+        u16 kind;
+        u8 form;
+        // The characters in the quadrants top-left, top-right, bottom-left,
+        // bottom-right.
+        u32 chars[4];
+    };
+    for (const Case &c : { Case { 25, 0, { 4, 5, 0, 1 } }, Case { 132, 0, { 0, 1, 2, 3 } },
+             Case { 487, 1, { 0, 1, 2, 3 } } }) {
+        FootprintBoard_FreeAllStamps(field.get());
+        FootprintBoard_ClearField(field.get(), kHeap);
+        const FootprintStampRecord record = { 0x1234, c.kind, 0, c.form, 10, 10, 0 };
+        ASSERT_EQ(FootprintBoard_PlaceStamp(field.get(), &record, boardArchive, pictureArchive, 0), 1u);
+        const FootprintStamp *stamp = field->stamps[0];
+        EXPECT_EQ(stamp->texture.palette[1], 0x1234);
+        for (u32 q = 0; q < 4; q++) {
+            const u32 ch = c.chars[q];
+            const u32 row = (q >= 2 ? 8 : 0) + ch % 8;
+            const u32 column = (q & 1) != 0 ? 8 : 0;
+            EXPECT_EQ(rowBits(stamp, row) >> (2 * column) & 3, 1u) << c.kind << " quadrant " << q;
+        }
+        u32 set = 0;
+        for (u32 row = 0; row < 16; row++) {
+            for (u32 x = 0; x < 16; x++) {
+                set += (rowBits(stamp, row) >> (2 * x) & 3) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(set, 4u) << c.kind;
+    }
+    // Kind 493's own picture is missing from this archive: a blank texture.
+    FootprintBoard_FreeAllStamps(field.get());
+    FootprintBoard_ClearField(field.get(), kHeap);
+    const FootprintStampRecord scheduled = { 0x1234, 493, 0, 0, 10, 10, 0 };
+    ASSERT_EQ(FootprintBoard_PlaceStamp(field.get(), &scheduled, boardArchive, pictureArchive, 1), 1u);
+    for (u32 row = 0; row < 16; row++) {
+        EXPECT_EQ(rowBits(field->stamps[0], row), 0u);
+    }
+    Archive_Close(pictureArchive);
+    Archive_Close(boardArchive);
 }
 
 } // namespace
