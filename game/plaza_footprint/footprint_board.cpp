@@ -162,67 +162,96 @@ void Answer(FootprintBoard *board)
     }
 }
 
+void StepRegister(FootprintBoard *board)
+{
+    board->active = 1;
+    FootprintBoard_RegisterHandlers(board);
+    board->state = FOOTPRINT_STATE_FADE_IN;
+}
+
+void StepFadeIn(FootprintBoard *board)
+{
+    if (ScreenWipe_IsDone()) {
+        board->runState = FOOTPRINT_RUN_PLAYING;
+        board->state = FOOTPRINT_STATE_PLAY;
+    }
+}
+
+void StepAskLeave(FootprintBoard *board)
+{
+    ShowMessage(board, MESSAGE_LEAVE_QUESTION);
+    board->state = FOOTPRINT_STATE_WAIT_QUESTION;
+}
+
+void StepWaitQuestion(FootprintBoard *board)
+{
+    if (PrinterDone(board)) {
+        board->subWindowShown = 1;
+        board->state = FOOTPRINT_STATE_ANSWER;
+    }
+}
+
+void StepClosingNotice(FootprintBoard *board)
+{
+    ShowMessage(board, MESSAGE_CLOSING);
+    board->state = FOOTPRINT_STATE_WAIT_NOTICE;
+}
+
+void StepWaitNotice(FootprintBoard *board)
+{
+    if (PrinterDone(board)) {
+        board->state = FOOTPRINT_STATE_NOTICE_SHOWN;
+    }
+}
+
+void StepNoticeShown(FootprintBoard *board)
+{
+    if (++board->waitCounter > FOOTPRINT_CLOSING_FRAMES) {
+        board->state = FOOTPRINT_STATE_FADE_OUT;
+    }
+}
+
+void StepFadeOut(FootprintBoard *board)
+{
+    if (!ScreenWipe_IsDone()) {
+        ScreenWipe_Abort();
+    }
+    StartWipe(SCREEN_WIPE_TYPE_BRIGHTNESS_OUT);
+    board->state = FOOTPRINT_STATE_WAIT_FADE_OUT;
+}
+
+void StepWaitFadeOut(FootprintBoard *board)
+{
+    if (ScreenWipe_IsDone()) {
+        board->state = FOOTPRINT_STATE_END;
+    }
+}
+
+using StateHandler = void (*)(FootprintBoard *board);
+
+// By FootprintScreenState; the end state has none.
+constexpr StateHandler kStates[FOOTPRINT_STATE_END] = {
+    StepRegister,
+    StepFadeIn,
+    PlayStep,
+    StepAskLeave,
+    StepWaitQuestion,
+    Answer,
+    StepClosingNotice,
+    StepWaitNotice,
+    StepNoticeShown,
+    StepFadeOut,
+    StepWaitFadeOut,
+};
+
 // 1 when the board has finished.
 u32 StepState(FootprintBoard *board)
 {
-    switch (board->state) {
-    case FOOTPRINT_STATE_REGISTER:
-        board->active = 1;
-        FootprintBoard_RegisterHandlers(board);
-        board->state = FOOTPRINT_STATE_FADE_IN;
-        break;
-    case FOOTPRINT_STATE_FADE_IN:
-        if (ScreenWipe_IsDone()) {
-            board->runState = FOOTPRINT_RUN_PLAYING;
-            board->state = FOOTPRINT_STATE_PLAY;
-        }
-        break;
-    case FOOTPRINT_STATE_PLAY:
-        PlayStep(board);
-        break;
-    case FOOTPRINT_STATE_ASK_LEAVE:
-        ShowMessage(board, MESSAGE_LEAVE_QUESTION);
-        board->state = FOOTPRINT_STATE_WAIT_QUESTION;
-        break;
-    case FOOTPRINT_STATE_WAIT_QUESTION:
-        if (PrinterDone(board)) {
-            board->subWindowShown = 1;
-            board->state = FOOTPRINT_STATE_ANSWER;
-        }
-        break;
-    case FOOTPRINT_STATE_ANSWER:
-        Answer(board);
-        break;
-    case FOOTPRINT_STATE_CLOSING_NOTICE:
-        ShowMessage(board, MESSAGE_CLOSING);
-        board->state = FOOTPRINT_STATE_WAIT_NOTICE;
-        break;
-    case FOOTPRINT_STATE_WAIT_NOTICE:
-        if (PrinterDone(board)) {
-            board->state = FOOTPRINT_STATE_NOTICE_SHOWN;
-        }
-        break;
-    case FOOTPRINT_STATE_NOTICE_SHOWN:
-        if (++board->waitCounter > FOOTPRINT_CLOSING_FRAMES) {
-            board->state = FOOTPRINT_STATE_FADE_OUT;
-        }
-        break;
-    case FOOTPRINT_STATE_FADE_OUT:
-        if (!ScreenWipe_IsDone()) {
-            ScreenWipe_Abort();
-        }
-        StartWipe(SCREEN_WIPE_TYPE_BRIGHTNESS_OUT);
-        board->state = FOOTPRINT_STATE_WAIT_FADE_OUT;
-        break;
-    case FOOTPRINT_STATE_WAIT_FADE_OUT:
-        if (ScreenWipe_IsDone()) {
-            board->state = FOOTPRINT_STATE_END;
-        }
-        break;
-    default:
+    if (board->state >= FOOTPRINT_STATE_END) {
         FootprintBoard_ClearHandlers();
         return 1;
     }
+    kStates[board->state](board);
     return 0;
 }
 

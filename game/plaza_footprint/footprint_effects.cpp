@@ -164,6 +164,58 @@ u32 Sway(FootprintEffectState &e, Camera *camera, bool sideways)
     return 0;
 }
 
+u32 ZoomIn(FootprintEffectState &e, Camera *camera)
+{
+    return Zoom(e, camera, 1);
+}
+
+u32 RollTwice(FootprintEffectState &e, Camera *camera)
+{
+    e.step = STEP_OUT;
+    return Roll(e, camera);
+}
+
+u32 OrbitOneWay(FootprintEffectState &e, Camera *camera)
+{
+    return Orbit(e, camera, 1, -4096);
+}
+
+u32 OrbitOtherWay(FootprintEffectState &e, Camera *camera)
+{
+    return Orbit(e, camera, 1, 4096);
+}
+
+u32 Tilt(FootprintEffectState &e, Camera *camera)
+{
+    return Orbit(e, camera, 0, 2730);
+}
+
+u32 ZoomOut(FootprintEffectState &e, Camera *camera)
+{
+    return Zoom(e, camera, -1);
+}
+
+u32 SwaySideways(FootprintEffectState &e, Camera *camera)
+{
+    return Sway(e, camera, true);
+}
+
+u32 SwayUpAndDown(FootprintEffectState &e, Camera *camera)
+{
+    return Sway(e, camera, false);
+}
+
+u32 TiltOtherWay(FootprintEffectState &e, Camera *camera)
+{
+    return Orbit(e, camera, 0, -2730);
+}
+
+using EffectStep = u32 (*)(FootprintEffectState &e, Camera *camera);
+
+// By effect number - 1.
+constexpr EffectStep kEffects[10] = { ZoomIn, RollTwice, OrbitOneWay, OrbitOtherWay, Tilt, LookAround, ZoomOut,
+    SwaySideways, SwayUpAndDown, TiltOtherWay };
+
 } // namespace
 
 u32 FootprintBoard_StepFlash(FootprintStampField *field, u32 runState, u32 board)
@@ -204,31 +256,9 @@ u32 FootprintBoard_StepEffect(FootprintStampField *field, Camera *camera)
     if (e.step == STEP_START) {
         Sound_PlayEffect(SOUND_EFFECT_START);
     }
-    switch (field->runningEffect) {
-    case 1:
-        return Zoom(e, camera, 1);
-    case 2:
-        if (e.step == STEP_START) {
-            e.step = STEP_OUT;
-        }
-        return Roll(e, camera);
-    case 3:
-        return Orbit(e, camera, 1, -4096);
-    case 4:
-        return Orbit(e, camera, 1, 4096);
-    case 5:
-        return Orbit(e, camera, 0, 2730);
-    case 6:
-        return LookAround(e, camera);
-    case 7:
-        return Zoom(e, camera, -1);
-    case 8:
-        return Sway(e, camera, true);
-    case 9:
-        return Sway(e, camera, false);
-    case 10:
-        return Orbit(e, camera, 0, -2730);
-    default:
+    const u8 effect = field->runningEffect;
+    if (effect < 1 || effect > 10) {
         return 1;
     }
+    return kEffects[effect - 1](e, camera);
 }

@@ -307,35 +307,43 @@ u32 StretchAndSink(FootprintStampField *, FootprintStamp *stamp)
     return 0;
 }
 
-u32 Update(FootprintStampField *field, FootprintStamp *stamp)
+u32 TurnRight(FootprintStampField *field, FootprintStamp *stamp)
 {
-    switch (stamp->kind) {
-    case 0:
-        return Settle(field, stamp);
-    case 1:
-        return SwellAndFade(field, stamp);
-    case 2:
-        return Burst(field, stamp);
-    case 3:
-        return TurnThenWalk(field, stamp, 3);
-    case 4:
-        return TurnThenWalk(field, stamp, 4);
-    case 5:
-        return Rise(field, stamp);
-    case 6:
-        return SinkSwaying(field, stamp);
-    case 7:
-        return Grow(field, stamp);
-    case 8:
-        return Split(field, stamp, true);
-    case 9:
-        return Split(field, stamp, false);
-    case 10:
-        return StretchAndSink(field, stamp);
-    default:
-        return 1; // no such kind: the stamp goes
-    }
+    return TurnThenWalk(field, stamp, 3);
 }
+
+u32 TurnBack(FootprintStampField *field, FootprintStamp *stamp)
+{
+    return TurnThenWalk(field, stamp, 4);
+}
+
+u32 SplitSideways(FootprintStampField *field, FootprintStamp *stamp)
+{
+    return Split(field, stamp, true);
+}
+
+u32 SplitUpAndDown(FootprintStampField *field, FootprintStamp *stamp)
+{
+    return Split(field, stamp, false);
+}
+
+using KindUpdate = u32 (*)(FootprintStampField *field, FootprintStamp *stamp);
+
+// By kind; each draws and hit-tests by its boxes (FootprintMotion_Draw,
+// FootprintMotion_Hits).
+constexpr KindUpdate kKindUpdates[FOOTPRINT_KINDS] = {
+    Settle,
+    SwellAndFade,
+    Burst,
+    TurnRight,
+    TurnBack,
+    Rise,
+    SinkSwaying,
+    Grow,
+    SplitSideways,
+    SplitUpAndDown,
+    StretchAndSink,
+};
 
 void DrawObject(const FootprintStamp *stamp, const FootprintObject &object, u8 polygonId, u8 alpha,
     FootprintDrawFn draw, void *context)
@@ -349,7 +357,8 @@ void DrawObject(const FootprintStamp *stamp, const FootprintObject &object, u8 p
 
 u32 FootprintMotion_Update(FootprintStampField *field, FootprintStamp *stamp)
 {
-    return Update(field, stamp);
+    // Kinds are set only from the table's range; anything else goes.
+    return stamp->kind < FOOTPRINT_KINDS ? kKindUpdates[stamp->kind](field, stamp) : 1;
 }
 
 u32 FootprintMotion_Hits(const FootprintStamp *r, const FootprintStamp *q)

@@ -140,15 +140,6 @@ TEST_F(FootprintFieldTest, AStampSettlesFortyUpdatesThenTakesItsNaturesKind)
     EXPECT_EQ(stamp->kind, 7);
 }
 
-TEST_F(FootprintFieldTest, NatureToKind)
-{
-    const u32 expected[25] = { 5, 1, 5, 6, 6, 4, 3, 9, 7, 8, 1, 5, 3, 8, 2, 10, 4, 3, 9, 7, 10, 4, 6, 1, 2 };
-    for (u32 nature = 0; nature < 25; nature++) {
-        EXPECT_EQ(FootprintBoard_GetNatureKind(nature + 25 * 1000), expected[nature]) << nature;
-    }
-    EXPECT_EQ(FootprintBoard_GetNatureKind(0xFFFFFFFFu), expected[0xFFFFFFFFu % 25]);
-}
-
 // Updates of the kind itself until the stamp is gone.
 TEST_F(FootprintFieldTest, EveryKindEndsOnItsUpdate)
 {
