@@ -7,6 +7,7 @@
 #include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
@@ -400,6 +401,7 @@ u32 FootprintBoard_UseInk(FootprintBoard *board, s32 cost)
         return 0;
     }
     if (board->shownInk < board->ink) {
+        Debug_AssertFailed();
         board->shownInk = board->ink;
     }
     board->ink -= cost;

@@ -1,5 +1,6 @@
 #include "game/plaza_footprint/footprint_field.h"
 
+#include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 
 #include <cstring>
@@ -41,6 +42,8 @@ void LeaveChain(FootprintStampField *field, u8 chain)
     // A count already at 0 stays there.
     if (field->chains[chain].live > 0) {
         field->chains[chain].live--;
+    } else {
+        Debug_AssertFailed();
     }
 }
 
@@ -70,6 +73,7 @@ FootprintStamp *CreateStamp(FootprintStampField *field, const FootprintStampReco
     stamp->chain = FOOTPRINT_NO_CHAIN;
     stamp->record = *record;
     if (stamp->record.kind > FOOTPRINT_KIND_LAST) {
+        Debug_AssertFailed();
         stamp->record.kind = FOOTPRINT_KIND_REPLACEMENT;
     }
     u8 characters[4 * FOOTPRINT_CHARACTER_BYTES];
@@ -307,6 +311,7 @@ void FootprintBoard_FoundChain(FootprintStampField *field, FootprintStamp *stamp
         }
     }
     // Every chain live (cannot happen with 128 stamps): none.
+    Debug_AssertFailed();
 }
 
 u16 FootprintBoard_GetChainThreshold(u32 playerCount)
