@@ -93,7 +93,7 @@ void FrameTask(SysTask *, void *data)
 {
     auto *board = static_cast<FootprintBoard *>(data);
     FootprintBoard_CollideStamps(&board->field);
-    FootprintBoard_DrawStamps(&board->field, nullptr, nullptr);
+    FootprintBoard_Draw3D(&board->scene, &board->field, board->camera);
 }
 
 void VBlank(void *data)
@@ -293,6 +293,8 @@ s32 Init(Process *process, u32 *)
     if (Archive_Exists(FOOTPRINT_PICTURE_ARCHIVE)) {
         board->pictureArchive = Archive_Open(FOOTPRINT_PICTURE_ARCHIVE, FOOTPRINT_HEAP_ID);
     }
+    FootprintBoard_New3D(&board->scene, FOOTPRINT_HEAP_ID);
+    FootprintBoard_LoadBoardModel(&board->scene, board->boardArchive, board->board, FOOTPRINT_HEAP_ID);
     board->camera = Camera_New(FOOTPRINT_HEAP_ID);
     if (board->camera != nullptr) {
         const FixedVec3 target = { 0, CAMERA_TARGET_Y, 0 };
@@ -363,6 +365,7 @@ s32 Exit(Process *process, u32 *)
         }
         VBlank_SetCallback(nullptr, nullptr);
         FootprintBoard_FreeAllStamps(&board->field);
+        FootprintBoard_Free3D(&board->scene);
         TouchScreen_StopSampling();
         if (board->boardArchive != nullptr) {
             Archive_Close(board->boardArchive);

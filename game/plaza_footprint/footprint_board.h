@@ -19,8 +19,9 @@
 // Main thread: the lobby client delivers messages before the main step;
 // the frame task (collision pass, drawing) runs after it, the vertical
 // blank callback last. Sources: footprint_board.cpp,
-// footprint_exchange.cpp.
+// footprint_exchange.cpp; the 3D scene footprint_scene.cpp.
 #include "game/plaza_footprint/footprint_field.h"
+#include "game/plaza_footprint/footprint_scene.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -65,6 +66,7 @@ struct FootprintBoard {
     FootprintBoardArgs *args;
     SaveData *save;
     Camera *camera;
+    FootprintScene scene;
     SysTask *frameTask;
     ArchiveHandle *boardArchive;   // 187, null without the game data
     ArchiveHandle *pictureArchive; // 70, likewise
