@@ -2,6 +2,7 @@
 
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "model_file/model_file.h"
 
 #include <cstring>
 
@@ -22,6 +23,26 @@ s32 Interpolate(const s32 *table, u32 last, u32 value)
         result += ((table[i + 1] - table[i]) / 16) * static_cast<s32>(value % 16);
     }
     return result;
+}
+
+// The stamp's texels and colour into its model's texture block, whose
+// copy in VRAM the model's upload (or the vertical blank) makes.
+void FillModelBlock(FootprintTextureBlock *block)
+{
+    TextureBlock *target = block->modelBlock;
+    if (target == nullptr) {
+        return;
+    }
+    auto *base = reinterpret_cast<u8 *>(target);
+    if (TextureBlock_GetTexSize(target) >= FOOTPRINT_TEXTURE_BYTES && target->texOffset != 0) {
+        std::memcpy(base + target->texOffset, block->texels, FOOTPRINT_TEXTURE_BYTES);
+    }
+    if (TextureBlock_GetPlttSize(target) >= sizeof block->palette && target->plttOffset != 0) {
+        for (u32 i = 1; i < 4; i++) {
+            base[target->plttOffset + 2 * i] = static_cast<u8>(block->palette[i]);
+            base[target->plttOffset + 2 * i + 1] = static_cast<u8>(block->palette[i] >> 8);
+        }
+    }
 }
 
 void TakeFromQueue(FootprintStampField *field, const FootprintTextureBlock *block)
@@ -58,6 +79,7 @@ void RemoveStamp(FootprintStampField *field, u32 slot)
     TakeFromQueue(field, &stamp->texture);
     LeaveChain(field, stamp->chain);
     FootprintBoard_FreePolygonId(field, stamp->state.polygonId);
+    Model3D_FreeModel(&stamp->model);
     Heap_Free(stamp);
     field->stamps[slot] = nullptr;
 }
@@ -84,7 +106,17 @@ FootprintStamp *CreateStamp(FootprintStampField *field, const FootprintStampReco
         FootprintBoard_CharactersToTexture(quadrants, stamp->texture.texels);
     }
     stamp->texture.palette[1] = stamp->record.colour;
+    if (board != nullptr) {
+        Model3D_LoadModel(&stamp->model, board, FOOTPRINT_STAMP_MODEL_MEMBER, field->heapId);
+        if (stamp->model.file == nullptr) {
+            Heap_Free(stamp);
+            return nullptr;
+        }
+        stamp->texture.modelBlock = stamp->model.textureBlock;
+        FillModelBlock(&stamp->texture);
+    }
     if (FootprintBoard_QueueTextureUpload(field, &stamp->texture) == 0) {
+        Model3D_FreeModel(&stamp->model);
         Heap_Free(stamp);
         return nullptr;
     }
@@ -207,6 +239,11 @@ u32 FootprintBoard_FieldVBlank(FootprintStampField *field, u32 runState)
     u32 copied = 0;
     for (FootprintTextureBlock *&slot : field->uploads) {
         if (slot != nullptr) {
+            FillModelBlock(slot);
+            if (slot->modelBlock != nullptr) {
+                TextureBlock_LoadTextures(slot->modelBlock, 1);
+                TextureBlock_LoadPalettes(slot->modelBlock, 1);
+            }
             slot->uploads++;
             slot = nullptr;
             copied++;

@@ -11,8 +11,11 @@
 // and the queue of 32 stamp textures waiting for the vertical blank.
 //
 // Every container is a fixed array and every count from a peer is bounded
-// by it: a 129th stamp, a stamp during an effect, a full upload queue or
-// no memory add nothing; a creature kind above 493 is replaced by 132.
+// by it: a 129th stamp, a stamp during an effect, a full upload queue, no
+// memory or (with the board archive given) a stamp model that does not
+// load add nothing; a creature kind above 493 is replaced by 132. Without
+// the archive a stamp has no model of its own (it moves, but draws with
+// whatever model the scene holds).
 // Stamps come zeroed from the field's heap (118 on the board).
 //
 // Main thread: UpdateField at the start of the board's main step,
@@ -21,6 +24,7 @@
 // footprint_effects.cpp.
 #include "fx/fx_types.h"
 #include "game/graphics/scene3d/camera.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/plaza_footprint/footprint_stamp.h"
 #include "zul/types.h"
 
@@ -36,6 +40,7 @@ inline constexpr u32 FOOTPRINT_KINDS = 11; // 0 settling, 1-10 moving
 inline constexpr u32 FOOTPRINT_SETTLE_UPDATES = 40;
 inline constexpr s32 FOOTPRINT_STAMP_Z = 16 * 4096;
 inline constexpr s32 FOOTPRINT_CAMERA_DISTANCE = 0x7C000;
+inline constexpr u32 FOOTPRINT_STAMP_MODEL_MEMBER = 29;
 
 enum FootprintRunState : u8 {
     FOOTPRINT_RUN_OPENING = 0,
@@ -64,6 +69,7 @@ struct FootprintTextureBlock {
     u8 texels[FOOTPRINT_TEXTURE_BYTES];
     u16 palette[4];
     u32 uploads; // how often it reached the vertical blank's copy
+    TextureBlock *modelBlock; // the stamp model's, which the copy fills; null without a model
 };
 
 // Each kind's own state; all zero when a kind is assigned.
@@ -84,6 +90,7 @@ inline constexpr u32 FOOTPRINT_BOXES = 4;
 
 struct FootprintStamp {
     FootprintStampRecord record;
+    Model3DResource model; // the stamp's own copy of the stamp model; empty without the archive
     FootprintTextureBlock texture;
     FootprintObject object;
     FootprintObject extra[FOOTPRINT_EXTRA_OBJECTS];

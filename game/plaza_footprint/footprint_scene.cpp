@@ -12,7 +12,6 @@
 namespace {
 
 constexpr u32 BOARD_MODEL_MEMBER[2] = { 28, 27 };
-constexpr u32 STAMP_MODEL_MEMBER = 29;
 constexpr u16 WHITE = 0x7FFF;
 constexpr u16 LIGHT_COLOUR = 0x739C;
 
@@ -34,10 +33,16 @@ struct DrawContext {
     FootprintScene *scene;
 };
 
-void DrawStampObject(const FootprintStamp *, const FootprintObject *object, u8 polygonId, u8 alpha, void *context)
+void DrawStampObject(const FootprintStamp *stamp, const FootprintObject *object, u8 polygonId, u8 alpha,
+    void *context)
 {
     FootprintScene *scene = static_cast<DrawContext *>(context)->scene;
+    const Model3DResource *model = stamp->model.file != nullptr ? &stamp->model : &scene->stampModel;
+    if (model->file == nullptr) {
+        return;
+    }
     Model3DObject &drawn = scene->stampObject;
+    Model3D_InitObject(&drawn, model);
     drawn.position = object->position;
     drawn.scale = object->scale;
     for (u32 axis = 0; axis < 3; axis++) {
@@ -73,10 +78,7 @@ void FootprintBoard_LoadBoardModel(FootprintScene *scene, ArchiveHandle *boardAr
         Model3D_SetObjectScale(&scene->boardObject, 4096, 4096, 4096);
         Model3D_SetObjectVisible(&scene->boardObject, 1);
     }
-    Model3D_LoadModel(&scene->stampModel, boardArchive, STAMP_MODEL_MEMBER, heapId);
-    if (scene->stampModel.file != nullptr) {
-        Model3D_InitObject(&scene->stampObject, &scene->stampModel);
-    }
+    Model3D_LoadModel(&scene->stampModel, boardArchive, FOOTPRINT_STAMP_MODEL_MEMBER, heapId);
 }
 
 void FootprintBoard_Draw3D(FootprintScene *scene, const FootprintStampField *field, Camera *camera)
@@ -104,10 +106,8 @@ void FootprintBoard_Draw3D(FootprintScene *scene, const FootprintStampField *fie
     if (scene->boardModel.file != nullptr) {
         Model3D_DrawObject(&scene->boardObject);
     }
-    if (scene->stampModel.file != nullptr) {
-        DrawContext context = { scene };
-        FootprintBoard_DrawStamps(field, DrawStampObject, &context);
-    }
+    DrawContext context = { scene };
+    FootprintBoard_DrawStamps(field, DrawStampObject, &context);
     // Translucent stamps sort themselves; depth by Z.
     Render3D_RequestSwapBuffers(0, 0);
 }

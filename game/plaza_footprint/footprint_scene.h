@@ -1,9 +1,10 @@
 #pragma once
 // The footprint board's 3D scene on the touch screen: the engine set-up,
 // the board model (member 28 for board 0, 27 for board 1 of archive 187),
-// the stamps drawn as copies of the stamp model (member 29) at their
-// objects' places, scales and angles, translucent where they hold a
-// polygon id, under the board camera and one light from above.
+// the stamps drawn with their own copies of the stamp model (member 29,
+// the scene's copy for a stamp without one) at their objects' places,
+// scales and angles, translucent where they hold a polygon id, under the
+// board camera and one light from above.
 //
 // Without the archive (or with a member that fails its check) the scene
 // draws what it has: nothing is drawn for a missing model.

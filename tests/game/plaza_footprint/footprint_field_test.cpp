@@ -9,6 +9,8 @@
 #include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
 #include "support/lz77_encoder.h"
+#include "support/model_file_builder.h"
+#include "model_file/model_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -435,8 +437,15 @@ TEST_F(FootprintFieldTest, AStampsTextureComesFromItsOwnPictureOrThePlainMark)
     test::TempDir dir;
     std::vector<std::vector<u8>> pictures(29);
     pictures[28] = test::EncodeLz77(test::CharacterFile(6, 1, PictureCharacters(6)), false); // kind 25
-    std::vector<std::vector<u8>> boardMembers(17);
+    std::vector<std::vector<u8>> boardMembers(30);
     boardMembers[16] = test::CharacterFile(4, 1, PictureCharacters(4));
+    // The stamp model: one 16 x 16 four-colour texture and its palette.
+    test::TextureBlockSpec textures;
+    textures.textures = { { "stamp", 2u << 26, 16, 16, std::vector<u8>(64, 0xFF), {} } };
+    textures.palettes = { { "stamp", { 0x0000, 0x7FFF, 0x7FFF, 0x7FFF }, true } };
+    test::ModelSpec stampModel;
+    stampModel.nodes = { { "root" } };
+    boardMembers[FOOTPRINT_STAMP_MODEL_MEMBER] = test::BuildModelFile({ stampModel }, &textures).bytes;
     test::WriteDataFile(Archive_GetPath(FOOTPRINT_PICTURE_ARCHIVE), test::BuildArchive(pictures));
     test::WriteDataFile(Archive_GetPath(FOOTPRINT_BOARD_ARCHIVE), test::BuildArchive(boardMembers));
     ArchiveHandle *pictureArchive = Archive_Open(FOOTPRINT_PICTURE_ARCHIVE, kHeap);
@@ -462,6 +471,13 @@ TEST_F(FootprintFieldTest, AStampsTextureComesFromItsOwnPictureOrThePlainMark)
         ASSERT_EQ(FootprintBoard_PlaceStamp(field.get(), &record, boardArchive, pictureArchive, 0), 1u);
         const FootprintStamp *stamp = field->stamps[0];
         EXPECT_EQ(stamp->texture.palette[1], 0x1234);
+        // The stamp's own model carries the footprint and the colour.
+        const TextureBlock *block = stamp->model.textureBlock;
+        ASSERT_NE(block, nullptr);
+        const auto *base = reinterpret_cast<const u8 *>(block);
+        EXPECT_EQ(std::memcmp(base + block->texOffset, stamp->texture.texels, FOOTPRINT_TEXTURE_BYTES), 0);
+        EXPECT_EQ(base[block->plttOffset + 2], 0x34);
+        EXPECT_EQ(base[block->plttOffset + 3], 0x12);
         for (u32 q = 0; q < 4; q++) {
             const u32 ch = c.chars[q];
             const u32 row = (q >= 2 ? 8 : 0) + ch % 8;
@@ -484,6 +500,16 @@ TEST_F(FootprintFieldTest, AStampsTextureComesFromItsOwnPictureOrThePlainMark)
     for (u32 row = 0; row < 16; row++) {
         EXPECT_EQ(rowBits(field->stamps[0], row), 0u);
     }
+    // Without its model the stamp is not added.
+    FootprintBoard_FreeAllStamps(field.get());
+    Archive_Close(boardArchive);
+    boardMembers[FOOTPRINT_STAMP_MODEL_MEMBER] = std::vector<u8>(16, 0xEE);
+    test::WriteDataFile(Archive_GetPath(FOOTPRINT_BOARD_ARCHIVE), test::BuildArchive(boardMembers));
+    boardArchive = Archive_Open(FOOTPRINT_BOARD_ARCHIVE, kHeap);
+    const u32 before = Heap_GetFreeSize(kHeap);
+    EXPECT_EQ(FootprintBoard_PlaceStamp(field.get(), &scheduled, boardArchive, pictureArchive, 1), 0u);
+    EXPECT_EQ(FootprintBoard_CountStamps(field.get()), 0u);
+    EXPECT_EQ(Heap_GetFreeSize(kHeap), before) << "nothing kept";
     Archive_Close(pictureArchive);
     Archive_Close(boardArchive);
 }
