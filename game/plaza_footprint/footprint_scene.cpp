@@ -6,6 +6,7 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "global3d/global3d.h"
+#include "model_file/model_file.h"
 
 #include <cstring>
 
@@ -14,6 +15,9 @@ namespace {
 constexpr u32 BOARD_MODEL_MEMBER[2] = { 28, 27 };
 constexpr u16 WHITE = 0x7FFF;
 constexpr u16 LIGHT_COLOUR = 0x739C;
+// The polygon id and alpha bits of a material's attribute mask: cleared,
+// the material takes both from the global polygon attribute.
+constexpr u32 POLYGON_ID_AND_ALPHA_BITS = 0x3F000000 | 0x001F0000;
 
 void Setup3D()
 {
@@ -49,8 +53,11 @@ void DrawStampObject(const FootprintStamp *stamp, const FootprintObject *object,
         drawn.angles[axis] = object->rotation[axis];
     }
     drawn.visible = 1;
-    if (polygonId != FOOTPRINT_NO_POLYGON_ID) {
+    // Only a stamp's own model turns translucent; the scene's copy, shared
+    // by stamps without one, keeps its materials.
+    if (polygonId != FOOTPRINT_NO_POLYGON_ID && stamp->model.model != nullptr) {
         Global3D_SetPolygonAttr(0, 0, 0, polygonId, alpha, 0);
+        Model_SetPolyAttrMask(stamp->model.model, 0, POLYGON_ID_AND_ALPHA_BITS);
     }
     scene->stampsDrawn += static_cast<u32>(Model3D_DrawObject(&drawn));
 }

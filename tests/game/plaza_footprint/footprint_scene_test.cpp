@@ -5,6 +5,7 @@
 
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "model_file/model_file.h"
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
 #include "support/model_file_builder.h"
@@ -76,6 +77,44 @@ TEST_F(FootprintSceneTest, EveryShownStampIsOneStampModel)
     FootprintBoard_Draw3D(&scene, field.get(), camera);
     EXPECT_EQ(scene.stampsDrawn, placed);
     EXPECT_EQ(Camera_GetActive(), camera);
+    FootprintBoard_FreeAllStamps(field.get());
+    FootprintBoard_Free3D(&scene);
+    Archive_Close(archive);
+}
+
+TEST_F(FootprintSceneTest, ATranslucentStampsOwnModelTakesIdAndAlphaFromTheGlobalAttribute)
+{
+    test::TempDir dir;
+    test::ModelSpec spec;
+    spec.nodes = { { "root" } };
+    test::MaterialSpec material { "stamp" };
+    material.polygonAttrMask = 0xFFFFFFFF;
+    spec.materials = { material };
+    std::vector<std::vector<u8>> members(30);
+    members[28] = members[29] = test::BuildModelFile({ spec }, nullptr).bytes;
+    test::WriteDataFile(Archive_GetPath(FOOTPRINT_BOARD_ARCHIVE), test::BuildArchive(members));
+    ArchiveHandle *archive = Archive_Open(FOOTPRINT_BOARD_ARCHIVE, kHeap);
+    FootprintScene scene;
+    ASSERT_EQ(FootprintBoard_New3D(&scene, kHeap), 1u);
+    FootprintBoard_LoadBoardModel(&scene, archive, 0, kHeap);
+    // Nature 1 swells and fades (translucent), nature 8 grows (opaque).
+    for (const u32 personality : { 1u, 8u }) {
+        const FootprintStampRecord record = { 0x001F, 25, personality, 0, 128, 80, 0 };
+        ASSERT_EQ(FootprintBoard_PlaceStamp(field.get(), &record, archive, nullptr, 0), 1u);
+    }
+    for (u32 frame = 0; frame < 43; frame++) {
+        FootprintBoard_UpdateField(field.get(), camera, FOOTPRINT_RUN_PLAYING, 0);
+        FootprintBoard_FieldVBlank(field.get(), FOOTPRINT_RUN_PLAYING);
+    }
+    ASSERT_EQ(field->stamps[0]->kind, 1);
+    ASSERT_EQ(field->stamps[1]->kind, 7);
+    FootprintBoard_Draw3D(&scene, field.get(), camera);
+    EXPECT_EQ(scene.stampsDrawn, 2u);
+    const auto maskOf = [](const FootprintStamp *stamp) {
+        return Model_GetMaterial(Model_GetMaterials(stamp->model.model), 0)->polygonAttrMask;
+    };
+    EXPECT_EQ(maskOf(field->stamps[0]), 0xFFFFFFFFu & ~0x3F1F0000u);
+    EXPECT_EQ(maskOf(field->stamps[1]), 0xFFFFFFFFu);
     FootprintBoard_FreeAllStamps(field.get());
     FootprintBoard_Free3D(&scene);
     Archive_Close(archive);
