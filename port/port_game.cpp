@@ -133,6 +133,7 @@
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
 #include "game/minigames/lobby_attractions.h"
+#include "game/plaza_footprint/footprint_board.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/plaza_games/plaza_games_calls.h"
@@ -660,6 +661,10 @@ const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemp
 static_assert(sizeof(LobbyMinigameArgs) == sizeof(MinigameArgs));
 static_assert(offsetof(LobbyMinigameArgs, result) == offsetof(MinigameArgs, linkBroken));
 static_assert(offsetof(LobbyMinigameArgs, game) == offsetof(MinigameArgs, flags));
+// The manager's footprint block is the boards' argument record.
+static_assert(sizeof(LobbyFootprintArgs) == sizeof(FootprintBoardArgs));
+static_assert(offsetof(LobbyFootprintArgs, lobby) == offsetof(FootprintBoardArgs, lobby));
+static_assert(offsetof(LobbyFootprintArgs, board) == offsetof(FootprintBoardArgs, board));
 const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
     &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate, &BalloonPop_ProcessTemplate };
 
