@@ -7,6 +7,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "support/archive_builder.h"
+#include "support/game_heaps.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ class WorldClockPlacesTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        test::ResetGameHeaps();
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x20000), 0);
         table_ = std::make_unique<WorldClockPlaceTable>();
         std::memset(&list_, 0, sizeof list_);
