@@ -228,8 +228,8 @@ void SetUpGraphics(LobbyBoardWork *w)
     if (HasMember(kSubArchive, kSubPalette)) {
         Graphics_LoadPalette(kSubArchive, kSubPalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, kHeap);
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
-    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
+    Display_ShowSubLayers(DISPLAY_LAYER_OBJ | DISPLAY_LAYER_BG0, 1);
 }
 
 // ---- Texts ----
@@ -1143,7 +1143,7 @@ s32 LobbyBoard_Exit(Process *process, u32 *)
     kVariants[w->variant].exit(w);
     Talk_Free(&w->talk);
     Texts_Free(&w->texts);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG0, 0);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG0, 0);
     if (w->bg != nullptr) {
         for (const BgTextLayer &row : kLayers) {
             Bg_FreeTilemapBuffer(w->bg, row.layer);
