@@ -7,6 +7,11 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/wireless_icon.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/news/lobby_news.h"
@@ -32,7 +37,9 @@
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
+#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
+#include "oam_manager/oam_manager.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -54,6 +61,13 @@ constexpr u32 kTiles = 200;
 constexpr u32 kAnswerTilemap = 201;
 constexpr u32 kCurrentTilemap = 202;
 constexpr u32 kPreviousTilemap = 203;
+constexpr u32 kCursorPalette = 204;
+constexpr u32 kCursorChars = 205;
+constexpr u32 kCursorCells = 206;
+constexpr u32 kCursorAnims = 207;
+constexpr s32 kCursorResource = 20;
+constexpr u32 kSprites = 32;
+constexpr u32 kMainScreen = 1;
 // Archive 169's members.
 constexpr u32 kSubPalette = 0;
 constexpr u32 kSubTiles = 2;
@@ -140,6 +154,7 @@ struct LobbyBoardTalkWindow {
 
 struct AnswerBoard {
     Window window;
+    Sprite *cursorSprite;
     u16 state;
     u16 after;
     s32 cursor;
@@ -167,6 +182,8 @@ struct LobbyBoardWork {
     LobbyVariantArgs *args;
     u32 variant;
     BgConfig *bg;
+    SpriteSet sprites;
+    u32 spritesMade;
     LobbyBoardTexts texts;
     LobbyBoardTalkWindow talk;
     u32 frameState;
@@ -205,6 +222,74 @@ void VBlank(void *data)
     if (w->bg != nullptr) {
         Bg_RunScheduledUpdates(w->bg);
     }
+    GlobalOam_ApplyAll();
+}
+
+void SetUpSprites(LobbyBoardWork *w)
+{
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, kHeap);
+    const CharTransferTemplate chars { static_cast<s32>(kSprites), 0x8000, 0x4000, kHeap };
+    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+    PlttTransfer_Init(static_cast<s32>(kSprites), kHeap);
+    CharTransfer_ResetAll();
+    PlttTransfer_ResetAll();
+    SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, G2D_MAPPING_1D_32K);
+    SpriteRenderer_ReservePalettes14And15(SPRITE_SCREEN_MAIN);
+    // A sprite list needs the default animation file.
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return;
+    }
+    const SpriteSetCounts counts { { kSprites, kSprites, kSprites, kSprites, 0, 0 } };
+    if (SpriteSet_Init(&w->sprites, &counts, kSprites, kHeap)) {
+        w->spritesMade = 1;
+    } else {
+        SpriteSet_Free(&w->sprites);
+    }
+}
+
+void FreeSprites(LobbyBoardWork *w)
+{
+    if (w->spritesMade != 0) {
+        SpriteSet_Free(&w->sprites);
+        w->spritesMade = 0;
+    }
+    CharTransfer_Free();
+    PlttTransfer_Free();
+    GlobalOam_Free();
+}
+
+// The answer board's cursor, hidden; null without sprites or its art.
+Sprite *AddCursor(LobbyBoardWork *w)
+{
+    const u32 members[] = { kCursorPalette, kCursorChars, kCursorCells, kCursorAnims };
+    if (w->spritesMade == 0) {
+        return nullptr;
+    }
+    for (const u32 member : members) {
+        if (!HasMember(kArchive, member)) {
+            return nullptr;
+        }
+    }
+    SpriteSet *set = &w->sprites;
+    SpriteSet_LoadChars(set, kArchive, kCursorChars, 0, kMainScreen, kCursorResource);
+    SpriteSet_LoadPalette(set, kArchive, kCursorPalette, 0, 1, kMainScreen, kCursorResource);
+    SpriteSet_LoadCellBank(set, kArchive, kCursorCells, 0, kCursorResource);
+    SpriteSet_LoadCellAnimBank(set, kArchive, kCursorAnims, 0, kCursorResource);
+    SpriteSetTemplate t {};
+    t.x = 72;
+    t.y = 64;
+    t.vramType = kMainScreen;
+    for (u32 i = 0; i < 4; i++) {
+        t.resourceIds[i] = kCursorResource;
+    }
+    t.resourceIds[4] = SPRITE_RESOURCE_NONE;
+    t.resourceIds[5] = SPRITE_RESOURCE_NONE;
+    Sprite *sprite = SpriteSet_AddSprite(set, &t);
+    if (sprite != nullptr) {
+        Sprite_SetDrawFlag(sprite, 0);
+    }
+    return sprite;
 }
 
 void SetUpGraphics(LobbyBoardWork *w)
@@ -508,6 +593,10 @@ u16 AnswerShowAnswers(LobbyBoardWork *w, u16)
     }
     Talk_PrintAtOnce(&w->talk, QuestionText(&w->texts, a.info), LOBBY_BOARD_TALK_QUESTION);
     a.cursorShown = 1;
+    if (a.cursorSprite != nullptr) {
+        Sprite_SetDrawFlag(a.cursorSprite, 1);
+        Sprite_SetAutoAnimate(a.cursorSprite, 1);
+    }
     return ANSWER_CHOOSE;
 }
 
@@ -527,6 +616,10 @@ u16 AnswerChoose(LobbyBoardWork *w, u16 state)
     } else if (NewPress(INPUT_KEY_DOWN) && a.cursor <= 1) {
         Sound_PlayEffect(kSoundMove);
         a.cursor++;
+    }
+    if (a.cursorSprite != nullptr) {
+        const FixedVec3 at { kCursorX * 4096, kCursorY[a.cursor] * 4096, 0 };
+        Sprite_SetPosition(a.cursorSprite, &at);
     }
     return state;
 }
@@ -588,6 +681,7 @@ void AnswerBoard_Init(LobbyBoardWork *w)
     if (w->bg != nullptr) {
         Window_AddFromTemplate(w->bg, &a.window, &kAnswerWindow);
     }
+    a.cursorSprite = AddCursor(w);
     LobbyQuestionnaireInfo_Load(&a.info, LOBBY_BOARD_CURRENT, kHeap);
 }
 
@@ -600,6 +694,9 @@ s32 AnswerBoard_Main(LobbyBoardWork *w)
     if (a.state == ANSWER_END) {
         Talk_Close(&w->talk);
         a.cursorShown = 0;
+        if (a.cursorSprite != nullptr) {
+            Sprite_SetDrawFlag(a.cursorSprite, 0);
+        }
         return 1;
     }
     a.state = kAnswerStates[a.state](w, a.state);
@@ -1056,6 +1153,7 @@ s32 LobbyBoard_Init(Process *process, u32 *)
     if (w->bg != nullptr) {
         SetUpGraphics(w);
     }
+    SetUpSprites(w);
     WirelessIcon_Show();
     Texts_Init(&w->texts, args->lobby);
     Talk_Init(&w->talk, w->bg, args->save);
@@ -1126,6 +1224,9 @@ s32 LobbyBoard_Main(Process *process, u32 *state)
     }
     const s32 done = FrameStep(w, state);
     w->frameState = *state;
+    if (w->spritesMade != 0) {
+        SpriteList_Update(w->sprites.spriteList);
+    }
     return done;
 }
 
@@ -1141,6 +1242,7 @@ s32 LobbyBoard_Exit(Process *process, u32 *)
         sShown = nullptr;
     }
     kVariants[w->variant].exit(w);
+    FreeSprites(w);
     Talk_Free(&w->talk);
     Texts_Free(&w->texts);
     Display_ShowSubLayers(DISPLAY_LAYER_BG0, 0);

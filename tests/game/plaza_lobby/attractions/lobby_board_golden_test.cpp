@@ -1,6 +1,6 @@
 // The questionnaire board in the real window, each picture composed by
 // both compositors against one golden: the answer board's question with
-// its three answers, and the results board's grown bars with the own
+// its three answers and the cursor on the second, and the results board's grown bars with the own
 // answer line. The board's art is a synthetic archive 186 (a framed
 // backdrop, the bar source in its last columns); the lobby is a client
 // mirror with four players. Runs in a forked child.
@@ -8,6 +8,7 @@
 
 #include "g2d_resource/resource_file.h"
 #include "game/graphics/display.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
@@ -21,6 +22,8 @@
 #include "game/system/text/text_printer.h"
 #include "lobby/lobby.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_layout.h"
 #include "support/display_scene.h"
 #include "support/fork_run.h"
 #include "support/g2d_file_builder.h"
@@ -102,6 +105,19 @@ void WriteBoardData()
     members[201] = Backdrop();
     members[202] = Backdrop();
     members[203] = Backdrop();
+    // The cursor: a 16 x 16 arrow pointing right.
+    std::vector<u8> arrow(4 * 32, 0);
+    for (u32 y = 2; y < 14; y++) {
+        const u32 reach = y < 8 ? y - 1 : 14 - y;
+        for (u32 x = 2; x < 2 + reach * 2 && x < 16; x++) {
+            test::SetCharPixel4(arrow.data(), 2, x, y, x + 1 == 2 + reach * 2 ? 2 : 1);
+        }
+    }
+    members[204] = test::PaletteLinesFile({ 0, test::Rgb15(31, 8, 6), test::Rgb15(12, 2, 2) }, 1);
+    members[205] = test::ObjCharacterFile(2, 2, arrow);
+    members[206] = test::CellBankFile({ test::SquareOam(-8, -8, 1, 0) }, 8);
+    members[207] = test::StillAnimFile();
+    test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
     test::WriteDataFile(Archive_GetPath(186), test::BuildArchive(members));
 
     std::map<u32, std::vector<u8>> banks;
