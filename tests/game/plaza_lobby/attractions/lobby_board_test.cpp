@@ -403,6 +403,13 @@ TEST_F(LobbyBoardTest, AnswerBoardCursorStaysWithinItsRowsAndUpWinsOverDown)
     ASSERT_TRUE(RunToTalk(97));
     ASSERT_TRUE(RunToTalk(98));
     EXPECT_TRUE(RunToEnd());
+    // Leaving the lobby keeps the answer for the next visit's results.
+    LobbySystem_Delete(lobby_);
+    lobby_ = LobbySystem_Create(save_, LOBBY_SYSTEM_HEAP_ID);
+    ASSERT_NE(lobby_, nullptr);
+    const QuestionnaireBlock *block = SaveData_GetQuestionnaireBlock(save_);
+    EXPECT_EQ(QuestionnaireBlock_GetNumber(block), 9);
+    EXPECT_EQ(QuestionnaireBlock_GetAnswer(block), 2);
 }
 
 TEST_F(LobbyBoardTest, AnswerBoardDeclinedEndsWithoutAnAnswer)
