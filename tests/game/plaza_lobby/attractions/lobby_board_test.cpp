@@ -500,6 +500,24 @@ TEST_F(LobbyBoardTest, AClosingLobbyEndsTheBoardAndIsNoted)
     EXPECT_EQ(LobbySystem_WasClosedInSubApp(lobby_), 1u);
 }
 
+TEST_F(LobbyBoardTest, WithoutRoomForItsHeapTheBoardEndsAtOnceAndLeavesNothing)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, LOBBY_BOARD_HEAP_ID, 0x1000), 0);
+    for (const u32 variant : { 0u, 1u, 7u }) {
+        SCOPED_TRACE(variant);
+        Start(variant);
+        Frame();
+        LobbyBoardView view {};
+        EXPECT_EQ(LobbyBoard_GetView(&view), 0u);
+        EXPECT_TRUE(RunToEnd(4));
+    }
+    Heap_Destroy(LOBBY_BOARD_HEAP_ID);
+    // A variant above 1 shows the results.
+    Start(7);
+    Frame();
+    EXPECT_EQ(View().variant, 1u);
+}
+
 // The plaza's exit codes 9 and 10 start the real board, which returns to
 // the plaza.
 TEST_F(LobbyBoardTest, ManagerStartsTheBoardFromThePlazaAndReturnsToIt)
