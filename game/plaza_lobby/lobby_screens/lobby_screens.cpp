@@ -10,4 +10,3 @@ s32 EndAtOnce(Process *, u32 *)
 } // namespace
 
 const ProcessTemplate WorldClock_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
-const ProcessTemplate LobbyBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };

@@ -1,5 +1,6 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 
+#include "game/plaza_lobby/attractions/lobby_board.h"
 #include "game/plaza_lobby/lobby_screens/lobby_screens.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
