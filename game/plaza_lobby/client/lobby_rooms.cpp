@@ -1,6 +1,8 @@
 #include "game/plaza_lobby/client/lobby_rooms.h"
 
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -14,11 +16,21 @@ struct Lobby {
 
 Lobby sLobby;
 
+// A room's players find each other by a lobby key of the room's own.
+constexpr u32 kRoomSeconds = 60;
+
+u32 StartRoomMatch(u32 room, u32 places, u32 opener)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "room%u", room);
+    return OnlineMatch_StartLobbyMatch(key, places, opener, kRoomSeconds);
+}
+
 } // namespace
 
 u32 LobbyRooms_Connect(const void *lobbyData)
 {
-    if (lobbyData == nullptr || OnlineRelay_IsIdle() == 0) {
+    if (lobbyData == nullptr || OnlineMatch_GetState() != ONLINE_MATCH_IDLE) {
         sLobby.state = LOBBY_ROOMS_FAILED;
         return 0;
     }
@@ -50,7 +62,7 @@ u32 LobbyClient_RoomExists(u32 room)
 u32 LobbyClient_JoinRoom(u32 room)
 {
     if (LobbyClient_RoomExists(room) == 0 || LobbyRooms_IsConnected() == 0
-        || OnlineRelay_StartMatching(sLobby.places[room], 0) != 1) {
+        || StartRoomMatch(room, sLobby.places[room], 0) != 1) {
         return 0;
     }
     sLobby.room = static_cast<s32>(room);
@@ -62,8 +74,8 @@ u32 LobbyClient_JoinRoom(u32 room)
 
 u32 LobbyClient_OpenRoom(u32 room, u32 places)
 {
-    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_RELAY_AIDS || LobbyRooms_IsConnected() == 0
-        || OnlineRelay_StartMatching(places, 0) != 1) {
+    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_MATCH_GROUP_AIDS || LobbyRooms_IsConnected() == 0
+        || StartRoomMatch(room, places, 1) != 1) {
         return 0;
     }
     sLobby.places[room] = static_cast<u8>(places);

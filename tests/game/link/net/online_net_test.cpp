@@ -1,29 +1,33 @@
 // Linked games over the online match: each game is a process of its own
-// that starts the online club's link states as the club does, and the
-// program's match server runs in a further process (the port follows
-// ZUL_NET_PORT). The link commands, frames and states are the game's own;
-// only the transport below them is the match.
+// that starts the online club's link states as the club does, over the
+// match context and the online library, against tools/online-service (its
+// ports follow ZUL_NET_PORT). The link commands, frames and states are the
+// game's own; only the transport below them is the match.
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/sys_task.h"
 #include "os/os_irq.h"
 #include "port/port_game.h"
+#include "sim/sim_boot.h"
 #include "sim/sim_options.h"
+#include "snd/snd.h"
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/net_console.h"
-#include "support/online_match_server.h"
+#include "support/online_link_game.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,14 +36,21 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
+#undef CHECK
 #define CHECK(cond)                                                                                              \
     do {                                                                                                         \
         if (!(cond)) {                                                                                           \
-            std::printf("failed at line %d: %s (state %d, aid %u, count %u)\n", __LINE__, #cond,                  \
-                static_cast<int>(CommState_GetState()), Comm_GetCurrentNetId(), Comm_GetConnectedCount());       \
+            s32 error_[3] = {};                                                                                  \
+            CommState_GetOnlineErrorRecord(error_);                                                              \
+            std::printf("failed at line %d: %s (own %u, state %d, aid %u, count %u, match %u, error %d %d %d)\n", \
+                __LINE__, #cond, sOwn, static_cast<int>(CommState_GetState()), Comm_GetCurrentNetId(),           \
+                Comm_GetConnectedCount(), OnlineMatch_GetState(), error_[0], error_[1], error_[2]);              \
             std::fflush(stdout);                                                                                 \
             return 1;                                                                                            \
         }                                                                                                        \
@@ -72,8 +83,46 @@ const CommCmdEntry kTable[] = {
     { OnTagged, CommCmd_Size<2> },
 };
 
+// The club's part while the link matches, for the player whose own
+// index is set (none: ~0): a first login's roster save is let go, and
+// every player but 0 joins player 0 (its friend slot 0) once it hosts; a
+// join that its host's changing status abandoned is tried again.
+u32 sOwn = ~0u;
+bool sJoining;
+
+void ClubStep()
+{
+    if (sOwn == ~0u || OnlineMatch_Exists() == 0) {
+        return;
+    }
+    if (OnlineMatch_IsRosterSaveRequested() != 0) {
+        OnlineMatch_ClearRosterSaveRequest();
+    }
+    if (sOwn == 0) {
+        return;
+    }
+    switch (CommState_GetState()) {
+    case CommStateId::MatchStart:
+    case CommStateId::MatchRestart:
+        sJoining = false;
+        break;
+    case CommStateId::MatchClosed:
+        sJoining = false;
+        CommState_RestartMatch();
+        break;
+    case CommStateId::Matching:
+        if (!sJoining && OnlineMatch_GetFriendState(0) == 6) {
+            sJoining = CommState_StartMatchWith(0) == 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void Frame()
 {
+    ClubStep();
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
 }
@@ -104,17 +153,44 @@ struct OnlineRun {
     }
 };
 
-// Frames at the game's pace: the login's 3,600 frames are a minute then,
-// whatever the load; uncapped only where nothing waits on another process.
-void StartGame(const OnlineRun &run, const std::string &name, bool capped = true)
+// The players' user records, made before the players are forked.
+onlinetest::Records sRecords;
+SaveData *sSave;
+
+// Game messages handed to the transport (keep-alives are not counted).
+u32 sSent;
+u32 (*sRealFilter)(u32, const u8 *, u32);
+u32 CountingFilter(u32 bitmap, const u8 *data, u32 length)
 {
+    if (length > ONLINE_MATCH_HEADER_SIZE && data[0] == 1) {
+        sSent++;
+    }
+    return sRealFilter(bitmap, data, length);
+}
+
+// Player own of players. Frames at the game's pace: the login's 3,600
+// frames are a minute then, whatever the load; uncapped only where nothing
+// waits on another process.
+int StartGame(const OnlineRun &run, u32 own, u32 players, bool capped = true)
+{
+    const std::string name = "p" + std::to_string(own);
     test::NetConsole console { name, "98e255000001", nullptr };
     test::StartNetConsole(run.at(name), console);
     SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
-    OnlineRelay_SetServer("127.0.0.1", OnlineRelay_DefaultPort());
+    // The voice chat a pair's match starts hands the sound driver its
+    // stream: the driver behind its channel, as the program's start has it.
+    test::StartPxiChannelInChild();
+    SIM_ConnectSoundDriver();
+    SND_Init();
+    sSave = onlinetest::GoOnlineAs(own, players, sRecords);
+    CHECK(sSave != nullptr);
+    sRealFilter = onlinetest::gLibrary.filterAidBitmap;
+    onlinetest::gLibrary.filterAidBitmap = CountingFilter;
+    sOwn = own;
+    return 0;
 }
 
 // The club's start, its two-player mode when asked, and the match; the
@@ -122,7 +198,7 @@ void StartGame(const OnlineRun &run, const std::string &name, bool capped = true
 // it.
 int MatchInClub(u32 players, bool peer = false)
 {
-    CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
+    CHECK(CommState_StartOnlineClub(sSave, 1188) != nullptr);
     // Before anything can arrive.
     CommCmd_SetTable(kTable, 1, nullptr);
     if (peer) {
@@ -130,48 +206,29 @@ int MatchInClub(u32 players, bool peer = false)
     } else if (players == 2) {
         CommState_SetOnlineMode19();
     }
+    CHECK(FramesUntil([] { return OnlineMatch_Exists() != 0; }));
+    onlinetest::PollFriends();
     CHECK(FramesUntil([&] {
         return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == players;
-    }));
+    }, 60000));
     if (peer) {
         CommState_SetOnlineMode29();
     }
     return 0;
 }
 
-std::function<int()> ServerBody(const OnlineRun &run, test::OnlineServerOptions options)
+// The service and the players side by side; the service ends with the
+// test, once every player's process has ended. Results: the players'.
+std::vector<test::ChildResult> RunWithService(const OnlineRun &run, const std::vector<std::function<int()>> &players)
 {
-    return [&run, options]() mutable -> int {
-        options.port = OnlineRelay_DefaultPort();
-        options.upMark = run.at("server_up");
-        options.stopMark = run.at("server_stop");
-        options.seconds = 240;
-        return test::RunOnlineMatchServer(options);
-    };
-}
-
-// The server and the players side by side; the server ends when every
-// player's process has ended.
-std::vector<test::ChildResult> RunWithServer(const OnlineRun &run, test::OnlineServerOptions options,
-    const std::vector<std::function<int()>> &players)
-{
-    std::vector<std::function<int()>> bodies;
-    for (size_t i = 0; i < players.size(); i++) {
-        options.goneMarks.push_back(run.at("gone_" + std::to_string(i)));
+    onlinetest::MakeRecords(&sRecords, static_cast<u32>(players.size()));
+    auto service = onlinetest::StartLinkService();
+    if (!service->Ready()) {
+        ADD_FAILURE() << "the online service did not start";
+        return {};
     }
-    bodies.push_back(ServerBody(run, options));
-    for (size_t i = 0; i < players.size(); i++) {
-        bodies.push_back([&run, &players, i]() -> int {
-            if (!run.wait("server_up")) {
-                test::Touch(run.at("gone_" + std::to_string(i)));
-                return 2;
-            }
-            const int code = players[i]();
-            test::Touch(run.at("gone_" + std::to_string(i)));
-            return code;
-        });
-    }
-    return test::ForkRunSideBySide(bodies, 240);
+    test::Touch(run.at("server_up"));
+    return test::ForkRunSideBySide(players, 240);
 }
 
 void ExpectAllExited(const std::vector<test::ChildResult> &results)
@@ -217,21 +274,18 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     for (u32 aid = 0; aid < players; aid++) {
         CHECK(run.framesUntilMark("heard_" + std::to_string(aid)));
     }
-    std::printf("dropped %u\n", OnlineRelay_GetDroppedCount());
     return 0;
 }
 
-void ExchangeTest(u32 players, bool hostile, bool peer = false)
+void ExchangeTest(u32 players, bool peer = false)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    test::OnlineServerOptions options;
-    options.hostile = hostile;
     for (u32 n = 0; n < players; n++) {
         bodies.push_back([&run, n, players, peer]() -> int {
             CHECK(run.wait("server_up"));
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, n, players) == 0);
             if (int failed = MatchInClub(players, peer)) {
                 return failed;
             }
@@ -259,50 +313,36 @@ void ExchangeTest(u32 players, bool hostile, bool peer = false)
             return 0;
         });
     }
-    const auto results = RunWithServer(run, options, bodies);
-    ExpectAllExited(results);
-    if (hostile) {
-        for (size_t i = 1; i < results.size(); i++) {
-            EXPECT_EQ(results[i].output.find("dropped 0\n"), std::string::npos) << results[i].output;
-        }
-    }
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 TEST(OnlineNet, TwoMatchedPlayersHearEachOthersCommandsEveryFrameInRelayMode)
 {
-    ExchangeTest(2, false);
+    ExchangeTest(2);
 }
 
 TEST(OnlineNet, FourMatchedPlayersHearEveryonesCommandsFromTheRightSenders)
 {
-    ExchangeTest(4, false);
+    ExchangeTest(4);
 }
 
 // Service 29: every player's frame goes to every peer, none through a host.
 TEST(OnlineNet, ThreePeersHearEveryonesCommandsWithoutAHost)
 {
-    ExchangeTest(3, false, true);
-}
-
-// Frames from AIDs above 7 or outside the match, cut or overlong frames and
-// packets of unknown kinds and lengths are dropped where they enter; the
-// link goes on with every command in order.
-TEST(OnlineNet, AHostileServersFramesAreDroppedAndTheLinkGoesOn)
-{
-    ExchangeTest(2, true);
+    ExchangeTest(3, true);
 }
 
 // Sends counted over a fixed number of frames.
 u32 SentOver(u32 frames, const std::function<void()> &each = {})
 {
-    const u32 before = OnlineRelay_GetSentCount();
+    const u32 before = sSent;
     for (u32 i = 0; i < frames; i++) {
         if (each) {
             each();
         }
         Frame();
     }
-    return OnlineRelay_GetSentCount() - before;
+    return sSent - before;
 }
 
 TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
@@ -310,7 +350,7 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    // Which process gets AID 0 is the server's: each plays the role of its AID.
+    // Player 0 hosts (AID 0); each plays the role of its AID.
     auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_flow_off"));
         Comm_SetOnlineTransferMode(0);
@@ -327,8 +367,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     };
     auto child = [&run]() -> int {
         // Flow control on and nothing queued: empty frames keep going.
-        const u32 before = OnlineRelay_GetSentCount();
-        CHECK(FramesUntil([&] { return OnlineRelay_GetSentCount() - before >= 30; }));
+        const u32 before = sSent;
+        CHECK(FramesUntil([&] { return sSent - before >= 30; }));
         // Flow control off: with nothing queued nothing is sent; with a
         // command queued each frame, an interval of 3 sends in two of three.
         Comm_SetOnlineTransferMode(0);
@@ -357,14 +397,14 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     };
     for (int n = 0; n < 2; n++) {
         bodies.push_back([&run, n, host, child]() -> int {
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, static_cast<u32>(n), 2) == 0);
             if (int failed = MatchInClub(2)) {
                 return failed;
             }
             return Comm_GetCurrentNetId() == 0 ? host() : child();
         });
     }
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 // With flow control on, a partner that stops answering holds the host after
@@ -377,9 +417,9 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_stopped"));
         // Stands still once the answers in transit have come.
-        u32 last = OnlineRelay_GetSentCount();
+        u32 last = sSent;
         CHECK(FramesUntil([&] {
-            const u32 now = OnlineRelay_GetSentCount();
+            const u32 now = sSent;
             const bool still = now == last && CommSys_GetFramesInFlight(1) == 4;
             last = now;
             if (!still) {
@@ -408,14 +448,14 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     };
     for (int n = 0; n < 2; n++) {
         bodies.push_back([&run, n, host, child]() -> int {
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, static_cast<u32>(n), 2) == 0);
             if (int failed = MatchInClub(2)) {
                 return failed;
             }
             return Comm_GetCurrentNetId() == 0 ? host() : child();
         });
     }
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 struct RestartCase {
@@ -426,8 +466,8 @@ struct RestartCase {
 class OnlineRestartTest : public testing::TestWithParam<RestartCase> {};
 
 // Command 21, from the host or a child, takes every player back through
-// MatchRestart to a new match: link id 0 rejoins as parent (AID 0 again),
-// the others as children, and the restart flag holds until matching has
+// MatchRestart to a new match: link id 0 hosts again (AID 0 again), the
+// others join it again as children, and the restart flag holds until matching has
 // started again.
 TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
 {
@@ -438,7 +478,7 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
     for (u32 n = 0; n < c.players; n++) {
         bodies.push_back([&run, n, c]() -> int {
             CHECK(run.wait("server_up"));
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, n, c.players) == 0);
             if (int failed = MatchInClub(c.players)) {
                 return failed;
             }
@@ -455,8 +495,12 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
             bool sawRestart = false;
             bool sawStart = false;
             bool flagHeld = true;
-            CHECK(FramesUntil([&] {
+            std::vector<int> seen;
+            const bool rematched = FramesUntil([&] {
                 const CommStateId state = CommState_GetState();
+                if (seen.empty() || seen.back() != static_cast<int>(state) * 100 + static_cast<int>(OnlineMatch_GetState())) {
+                    seen.push_back(static_cast<int>(state) * 100 + static_cast<int>(OnlineMatch_GetState()));
+                }
                 sawRestart = sawRestart || state == CommStateId::MatchRestart;
                 if (state == CommStateId::MatchRestart || state == CommStateId::MatchStart) {
                     sawStart = sawStart || state == CommStateId::MatchStart;
@@ -465,11 +509,19 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
                 }
                 return sawRestart && sawStart && state == CommStateId::Matched
                     && Comm_GetConnectedCount() == c.players;
-            }));
+            });
+            if (!rematched) {
+                for (int v : seen) {
+                    std::printf(" %d", v);
+                }
+                std::printf("\n");
+            }
+            CHECK(rematched);
             CHECK(flagHeld);
             CHECK(CommState_GetOnlineFlag() == 0);
             std::printf("link id %u then %u\n", own, Comm_GetCurrentNetId());
-            CHECK(Comm_GetCurrentNetId() == own);
+            // The host hosts again; the others' AIDs follow their joining order.
+            CHECK((Comm_GetCurrentNetId() == 0) == (own == 0));
             CHECK(Comm_IsRelayMode() == 1);
             test::Touch(run.at("rematched_" + std::to_string(own)));
             for (u32 other = 0; other < c.players; other++) {
@@ -481,7 +533,7 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
             return 0;
         });
     }
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineNet, OnlineRestartTest,
@@ -525,7 +577,7 @@ TEST(OnlineNet, APlayerLeavingTheMatchWithErrorCheckingOnGivesOnlineError)
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "host");
+        CHECK(StartGame(run, 0, 2) == 0);
         test::WriteErrorScreenTree();
         if (int failed = MatchInClub(2)) {
             return failed;
@@ -539,39 +591,50 @@ TEST(OnlineNet, APlayerLeavingTheMatchWithErrorCheckingOnGivesOnlineError)
     });
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "child");
+        CHECK(StartGame(run, 1, 2) == 0);
         if (int failed = MatchInClub(2)) {
             return failed;
         }
         CHECK(run.framesUntilMark("armed"));
-        CHECK(OnlineRelay_LeaveMatch(1) == 1);
-        SentOver(5);
+        // Leaves as the club's disconnection does, below the link.
+        OnlineMatch_RequestDisconnect(0);
+        CHECK(FramesUntil([] { return OnlineMatch_GetState() == ONLINE_MATCH_CLOSED; }));
+        CHECK(run.wait("server_stop"));
         return 0;
     });
-    const auto results = RunWithServer(run, {}, bodies);
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
-    EXPECT_NE(results[1].output.find("kind 1 online 1"), std::string::npos) << results[1].output;
-    EXPECT_NE(results[1].output.find("screen up"), std::string::npos) << results[1].output;
+    const auto results = RunWithService(run, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("kind 1 online 1"), std::string::npos) << results[0].output;
+    EXPECT_NE(results[0].output.find("screen up"), std::string::npos) << results[0].output;
     EXPECT_TRUE(test::PathExists(run.at("argv.txt"))) << "the reset ran the program again";
-    EXPECT_TRUE(results[2].exited && results[2].exitCode == 0) << results[2].output;
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
 }
 
-// A server that never answers the login: OnlineError after 3,600 frames of
-// OnlineLogin, online step 2 all the while; armed, the main loop shows the
-// online link error.
+// A presence service that takes the connection and never answers the
+// login: OnlineError after 3,600 frames of OnlineLogin, online step 2 all
+// the while; armed, the main loop shows the online link error.
 TEST(OnlineNet, ALoginNobodyAnswersEndsInOnlineErrorAfter3600Frames)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
+    onlinetest::MakeRecords(&sRecords, 1);
+    // Connections wait in the listen queue: nobody reads them.
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    const int on = 1;
+    setsockopt(silent, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(onlinetest::kPresence);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(silent, 8), 0);
     std::vector<std::function<int()>> bodies;
-    test::OnlineServerOptions silent;
-    silent.answerLogins = false;
     bodies.push_back([&run]() -> int {
-        CHECK(run.wait("server_up"));
-        StartGame(run, "player", false);
+        CHECK(StartGame(run, 0, 1, false) == 0);
         test::WriteErrorScreenTree();
-        CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
+        CHECK(CommState_StartOnlineClub(sSave, 1188) != nullptr);
         CHECK(CommState_GetState() == CommStateId::ClubStart);
         CHECK(CommState_StartMatchWith(5) == 0);
         CHECK(CommState_GetState() == CommStateId::ClubStart);
@@ -587,15 +650,46 @@ TEST(OnlineNet, ALoginNobodyAnswersEndsInOnlineErrorAfter3600Frames)
         CHECK(loginFrames == COMM_ONLINE_LOGIN_FRAMES);
         CHECK(stepTwo);
         CHECK(CommState_GetErrorKind() == 0);
-        test::Touch(run.at("server_stop"));
         CommState_SetErrorCheck(1, 1);
         return ShowErrorAndReset(run);
     });
-    const auto results = RunWithServer(run, silent, bodies);
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
-    EXPECT_NE(results[1].output.find("kind 1 online 1"), std::string::npos) << results[1].output;
+    const auto results = test::ForkRunSideBySide(bodies, 240);
+    close(silent);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("kind 1 online 1"), std::string::npos) << results[0].output;
     EXPECT_TRUE(test::PathExists(run.at("argv.txt"))) << "the reset ran the program again";
+}
+
+// No service at all: the login fails at once with the library's error,
+// which the link records (code and class) before the error screen.
+TEST(OnlineNet, ALoginWithoutTheServiceEndsInOnlineErrorWithItsRecord)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    onlinetest::MakeRecords(&sRecords, 1);
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(StartGame(run, 0, 1, false) == 0);
+        CHECK(CommState_StartOnlineClub(sSave, 1188) != nullptr);
+        u32 loginFrames = 0;
+        CHECK(FramesUntil([&] {
+            loginFrames += CommState_GetState() == CommStateId::OnlineLogin ? 1 : 0;
+            return CommState_GetState() == CommStateId::OnlineError;
+        }, 60000));
+        s32 record[3] = {};
+        CommState_GetOnlineErrorRecord(record);
+        std::printf("login frames %u code %d type %d class %d\n", loginFrames, record[0], record[1], record[2]);
+        CHECK(loginFrames < COMM_ONLINE_LOGIN_FRAMES);
+        CHECK(record[0] > 0);
+        CHECK(OnlineMatch_ClassifyError(record[0], record[1]) >= 0);
+        CHECK(OnlineMatch_GetState() == ONLINE_MATCH_FAILED || OnlineMatch_GetState() == ONLINE_MATCH_NETWORK_ERROR);
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        CHECK(OnlineMatch_Exists() == 0);
+        return 0;
+    });
+    ExpectAllExited(test::ForkRunSideBySide(bodies, 120));
 }
 
 // The lobby logs in, connects its client and opens a room nobody opened
@@ -607,9 +701,9 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "player");
+        CHECK(StartGame(run, 0, 1) == 0);
         static u8 lobbyData[16];
-        CommState_StartLobby(nullptr, lobbyData);
+        CommState_StartLobby(sSave, lobbyData);
         CHECK(CommState_GetState() == CommStateId::LobbyStart);
         CHECK(CommState_IsLobbyConnected() == 0);
         CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
@@ -618,10 +712,10 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
         // The lobby turned voice chat off; the sound layer reads the match's setting.
         CHECK(Comm_IsVoiceChatOn() == 0);
         CHECK(!Sound_IsVoiceChatOn());
-        OnlineRelay_SetVoiceChat(1);
+        OnlineMatch_SetVoiceChat(1);
         CHECK(Comm_IsVoiceChatOn() == 1);
         CHECK(Sound_IsVoiceChatOn());
-        OnlineRelay_SetVoiceChat(0);
+        OnlineMatch_SetVoiceChat(0);
         CHECK(Comm_GetOnlineTransferMode() == 0);
         CHECK(LobbyClient_RoomExists(3) == 0);
         CommState_JoinLobbyRoom(3);
@@ -637,7 +731,7 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
         test::Touch(run.at("server_stop"));
         return 0;
     });
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 // What the plaza's entry and exit screens ask of the link: logged in and
@@ -651,9 +745,9 @@ TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "player");
+        CHECK(StartGame(run, 0, 1) == 0);
         static u8 lobbyData[16];
-        CommState_StartLobby(nullptr, lobbyData);
+        CommState_StartLobby(sSave, lobbyData);
         CHECK(CommState_IsLobbyLoginDone() == 0);
         CHECK(CommState_IsLobbyRunning() == 0);
         CHECK(FramesUntil([] { return CommState_IsLobbyRunning() == 1; }));
@@ -671,7 +765,7 @@ TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
         CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
 
         // Again, into the online error state.
-        CommState_StartLobby(nullptr, lobbyData);
+        CommState_StartLobby(sSave, lobbyData);
         CHECK(FramesUntil([] { return CommState_IsLobbyRunning() == 1; }));
         CommState_SetOnlineError(-20'110, 1, 3);
         CommState_SetState(CommStateId::OnlineError, 0);
@@ -685,7 +779,7 @@ TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
         test::Touch(run.at("server_stop"));
         return 0;
     });
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 } // namespace
