@@ -15,16 +15,13 @@
 #include "game/system/memory/sys_task.h"
 #include "os/os_irq.h"
 #include "port/port_game.h"
-#include "sim/sim_boot.h"
 #include "sim/sim_options.h"
-#include "snd/snd.h"
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/net_console.h"
 #include "support/online_link_game.h"
-#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 
 #include <arpa/inet.h>
@@ -83,40 +80,15 @@ const CommCmdEntry kTable[] = {
     { OnTagged, CommCmd_Size<2> },
 };
 
-// The club's part while the link matches, for the player whose own
-// index is set (none: ~0): a first login's roster save is let go, and
-// every player but 0 joins player 0 (its friend slot 0) once it hosts; a
-// join that its host's changing status abandoned is tried again.
+// The player this process plays (none: ~0), for the club's part of
+// matching.
 u32 sOwn = ~0u;
 bool sJoining;
 
 void ClubStep()
 {
-    if (sOwn == ~0u || OnlineMatch_Exists() == 0) {
-        return;
-    }
-    if (OnlineMatch_IsRosterSaveRequested() != 0) {
-        OnlineMatch_ClearRosterSaveRequest();
-    }
-    if (sOwn == 0) {
-        return;
-    }
-    switch (CommState_GetState()) {
-    case CommStateId::MatchStart:
-    case CommStateId::MatchRestart:
-        sJoining = false;
-        break;
-    case CommStateId::MatchClosed:
-        sJoining = false;
-        CommState_RestartMatch();
-        break;
-    case CommStateId::Matching:
-        if (!sJoining && OnlineMatch_GetFriendState(0) == 6) {
-            sJoining = CommState_StartMatchWith(0) == 1;
-        }
-        break;
-    default:
-        break;
+    if (sOwn != ~0u) {
+        onlinetest::ClubJoinStep(sOwn, &sJoining);
     }
 }
 
@@ -180,11 +152,7 @@ int StartGame(const OnlineRun &run, u32 own, u32 players, bool capped = true)
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
-    // The voice chat a pair's match starts hands the sound driver its
-    // stream: the driver behind its channel, as the program's start has it.
-    test::StartPxiChannelInChild();
-    SIM_ConnectSoundDriver();
-    SND_Init();
+    onlinetest::StartSoundDriver();
     sSave = onlinetest::GoOnlineAs(own, players, sRecords);
     CHECK(sSave != nullptr);
     sRealFilter = onlinetest::gLibrary.filterAidBitmap;
