@@ -257,6 +257,8 @@ void ExchangeTest(u32 players, bool peer = false)
             if (int failed = MatchInClub(players, peer)) {
                 return failed;
             }
+            // A match of the club starts the voice chat; a group service's does not.
+            CHECK(OnlineMatch_IsVoiceActive() == (peer ? 0u : 1u));
             // Everybody hears the others (peers: with their receivers in
             // place, the counts of the frames dropped before started afresh)
             // before anybody sends.
