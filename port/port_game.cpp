@@ -133,8 +133,10 @@
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
 #include "game/minigames/lobby_attractions.h"
+#include "game/plaza_footprint/footprint_board.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/plaza_games/plaza_games_calls.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_shutdown.h"
 
@@ -659,6 +661,10 @@ const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemp
 static_assert(sizeof(LobbyMinigameArgs) == sizeof(MinigameArgs));
 static_assert(offsetof(LobbyMinigameArgs, result) == offsetof(MinigameArgs, linkBroken));
 static_assert(offsetof(LobbyMinigameArgs, game) == offsetof(MinigameArgs, flags));
+// The manager's footprint block is the boards' argument record.
+static_assert(sizeof(LobbyFootprintArgs) == sizeof(FootprintBoardArgs));
+static_assert(offsetof(LobbyFootprintArgs, lobby) == offsetof(FootprintBoardArgs, lobby));
+static_assert(offsetof(LobbyFootprintArgs, board) == offsetof(FootprintBoardArgs, board));
 const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
     &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate, &BalloonPop_ProcessTemplate };
 
@@ -697,6 +703,8 @@ void Port_OpenDoors()
     MailAddress_SetParts(SIM_GetOptions()->onlineMailPrefix, SIM_GetOptions()->onlineMailDomain);
     PortLobby_Configure(SIM_GetOptions());
     LobbySubAppManager_SetAttractions(&kLobbyAttractions);
+    // The minigames sit below the plaza: their winners reach its news through this.
+    PlazaGames_RegisterResultNews(LobbySystem_SendMinigameResultNews);
     // The plaza publishes the same presence record as the online club.
     LobbySystem_SetPresenceCalls(
         [](const TrainerInfo *info, u32 heapId) -> void * { return OnlineStatus_New(info, heapId); },

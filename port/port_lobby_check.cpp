@@ -68,13 +68,17 @@ std::vector<std::string> Visited(const PortLobbyCheck &check)
     u32 count = ZVQ_LOBBY_ROOM_SIZE;
     if (ZVQ_LobbyGetUserIdList(ids, &count) == 0) {
         for (u32 i = 0; i < count; i++) {
-            members += " " + std::to_string(ids[i]);
+            members += ' ';
+            members += std::to_string(ids[i]);
         }
     }
     lines.push_back(members);
     std::string timetable = "Lobby timetable: lock after " + std::to_string(context->schedule.lockDelay) + " s, events";
     for (const ZVQ_LobbyScheduleRecord &r : context->schedule.events) {
-        timetable += " " + std::to_string(r.event) + "@" + std::to_string(r.time);
+        timetable += ' ';
+        timetable += std::to_string(r.event);
+        timetable += '@';
+        timetable += std::to_string(r.time);
     }
     lines.push_back(timetable);
     return lines;

@@ -1,12 +1,30 @@
 // Four hosts on 127.0.0.1 forming an anybody group of four against
-// tools/online-service (presence 28281, master 28289, negotiation 28290):
-// each host is a process of its own, with its own machine address as each
-// copy of the program has, that logs in (one after another); once all four
-// are online they all begin to look for anybody for four at the same moment,
-// as players pressing together do. The time is from that moment to the last completion (the
-// listings, the reservations, the connections, the hand-off to each host and
-// the group's synchronisation). The "with_login_ms" counter adds the logins,
-// from the hosts' start.
+// tools/online-service (presence 28801, master 28809, negotiation 28810),
+// then exchanging data. Each host is a process of its own, with its own
+// machine address as each copy of the program has; the hosts log in one
+// after another, and once all four are online they all begin to look for
+// anybody for four at the same moment, as players pressing together do:
+// at once (press_later 0), or past the kit's 10-second gap between two
+// listing changes of a host (press_later 1), as players who stayed online a
+// while. Pressing at once, each press is listed only when that gap since
+// the login's listing has passed, and the searches that found nobody wait
+// out their 3-second list refreshes.
+//
+// Each iteration starts a fresh service: the sign-in stand-in answers every
+// host with the same token each time, so a second login of a fresh record
+// to a service that kept the first iteration's profiles would find its
+// profile already named and sign in again and again.
+//
+// Figures: the iteration's time is from the press to the last completion
+// (the listings, the reservations, the connections, the hand-off to each
+// host and the group's synchronisation); "with_login_ms" is from the hosts'
+// start (the logins, and the wait of press_later 1). Then every host sends
+// 64 KB reliably to each of the other three at once (12 transfers):
+// "exchange_ms" from the first send to the last byte received intact,
+// "reliable_MBps" the bytes moved over that time; then each pings the
+// others ten times in turn: "ping_ms" the mean latency the transport
+// measured, "ping_max_ms" the largest. The hosts step every millisecond
+// once the group stands (a frame is about 17).
 #include <benchmark/benchmark.h>
 
 #include "auth/hlx_internet.h"
@@ -20,6 +38,7 @@
 #include "kit/qr2.h"
 #include "match/hlx_friends_match.h"
 #include "match/hlx_login.h"
+#include "match/hlx_transport.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_options.h"
@@ -31,8 +50,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -45,18 +64,32 @@
 namespace {
 
 constexpr int kHosts = 4;
-constexpr u16 kPresence = 28281;
-constexpr u16 kMaster = 28289;
-constexpr u16 kNat = 28290;
+constexpr u16 kPresence = 28801;
+constexpr u16 kMaster = 28809;
+constexpr u16 kNat = 28810;
+constexpr const char *kDnsPort = "28811";
 constexpr u32 kGameCode = 0x41424344;
+constexpr u32 kTransfer = 64 * 1024;
+constexpr int kPings = 10;
+// The kit lists a host's changes at most this often (its first listing at
+// login counts).
+constexpr u32 kReportGapMs = 10'000;
 const char *const kTokens[kHosts] = { "tok-a", "tok-b", "tok-c", "tok-d" };
 
 // Shared between the bench and its four host processes.
 struct Shared {
+    u32 pressLater;
     std::atomic<u32> online[kHosts];
     std::atomic<u64> startNs;
     std::atomic<u64> beginNs[kHosts];
     std::atomic<u64> doneNs[kHosts];
+    std::atomic<u64> sendStartNs[kHosts];
+    std::atomic<u64> exchangedNs[kHosts];
+    std::atomic<u32> pinged[kHosts];
+    std::atomic<u32> finished[kHosts];
+    s64 pingSum[kHosts];
+    s32 pingMax[kHosts];
+    u32 pingCount[kHosts];
     u8 records[kHosts][HLX_USER_RECORD_SIZE];
 };
 
@@ -122,6 +155,8 @@ void StartStack()
     HLXi_SetClockForTests(ClockMs);
 }
 
+int sStepMs = 5;
+
 template <typename Condition>
 bool StepUntil(Condition done, int limitMs)
 {
@@ -131,126 +166,284 @@ bool StepUntil(Condition done, int limitMs)
             return false;
         }
         HLX_StepFriendsMatch();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(sStepMs));
     }
     return true;
 }
 
+template <typename Word>
+bool All(const Word (&words)[kHosts])
+{
+    return std::all_of(std::begin(words), std::end(words), [](const Word &w) { return w.load() != 0; });
+}
+
 const u16 kName[] = { 'H', 'o', 's', 't', 0 };
-bool sLoggedIn;
-u32 sLoginClass;
-bool sComplete;
-u32 sCompleteClass;
+
+struct HostState {
+    bool loggedIn = false;
+    u32 loginClass = 0;
+    bool complete = false;
+    u32 completeClass = 0;
+    u32 sendsDone = 0;
+    u32 receivedFrom = 0; // a bitmap of AIDs whose 64 KB arrived
+    u32 pongs = 0;
+    s64 pingSum = 0;
+    s32 pingMax = 0;
+    std::vector<u8> sent;
+    std::vector<u8> received[kHosts];
+};
+HostState sHost;
+
+// What an AID sends: a pattern of its own, so that the receiver can tell
+// the bytes arrived whole and in order.
+u8 TransferByte(u32 aid, u32 i)
+{
+    return static_cast<u8>(i * 7 + (i >> 8) + aid * 101);
+}
+
+bool Intact(u32 aid, const u8 *data, u32 length)
+{
+    if (length != kTransfer) {
+        return false;
+    }
+    for (u32 i = 0; i < length; i++) {
+        if (data[i] != TransferByte(aid, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Fail(int self, const char *what, const HlxFriendsMatchControl &control)
+{
+    s32 code = 0;
+    const u32 errorClass = HLX_GetLastErrorClass(&code);
+    std::fprintf(stderr, "host %d: %s (error %u %d, control %u, login %u, match state %u, %u hosts)\n", self, what,
+        errorClass, code, HLXi_GetFriendsMatchState(), HLXi_GetLoginState(), control.match.state,
+        control.match.hostCount);
+    return 1;
+}
+
+// Every host sends 64 KB to each other AID at once and takes theirs.
+bool Exchange(Shared *shared, int self)
+{
+    const u32 own = HLX_GetMyAid();
+    HostState &h = sHost;
+    h.sent.resize(kTransfer);
+    for (u32 i = 0; i < kTransfer; i++) {
+        h.sent[i] = TransferByte(own, i);
+    }
+    HLX_SetSendDoneCallback([](u32 length, u32) { sHost.sendsDone += length == kTransfer ? 1 : 0; });
+    HLX_SetReceiveCallback([](u32 aid, const u8 *data, u32 length) {
+        if (aid < kHosts && Intact(aid, data, length)) {
+            sHost.receivedFrom |= 1u << aid;
+        }
+    });
+    shared->sendStartNs[self] = NowNs();
+    for (u32 aid = 0; aid < kHosts; aid++) {
+        if (aid != own && HLX_SendToAidReliable(aid, h.sent.data(), kTransfer) == 0) {
+            std::fprintf(stderr, "host %d: the send to AID %u did not start\n", self, aid);
+            return false;
+        }
+    }
+    const u32 others = ((1u << kHosts) - 1) & ~(1u << own);
+    if (!StepUntil([&] { return h.sendsDone == kHosts - 1 && h.receivedFrom == others; }, 30'000)) {
+        std::fprintf(stderr, "host %d: %u sends done, received from %x\n", self, h.sendsDone, h.receivedFrom);
+        return false;
+    }
+    shared->exchangedNs[self] = NowNs();
+    return true;
+}
+
+// Each other AID in turn, ten pings each, one answer awaited at a time.
+bool Ping(Shared *shared, int self)
+{
+    HostState &h = sHost;
+    HLX_SetPingCallback([](s32 latency, u32) {
+        sHost.pongs++;
+        sHost.pingSum += latency;
+        sHost.pingMax = std::max(sHost.pingMax, latency);
+    });
+    const u32 own = HLX_GetMyAid();
+    for (u32 aid = 0; aid < kHosts; aid++) {
+        for (int i = 0; aid != own && i < kPings; i++) {
+            const u32 before = h.pongs;
+            if (HLX_PingAid(aid) == 0 || !StepUntil([&] { return h.pongs > before; }, 5'000)) {
+                std::fprintf(stderr, "host %d: no answer to ping %d of AID %u\n", self, i, aid);
+                return false;
+            }
+        }
+    }
+    shared->pingSum[self] = h.pingSum;
+    shared->pingMax[self] = h.pingMax;
+    shared->pingCount[self] = h.pongs;
+    shared->pinged[self] = 1;
+    return true;
+}
 
 // One host: log in after the one before, look for anybody for four until
-// complete, then keep stepping until every host is done.
+// complete, exchange, ping, then keep stepping until every host is done.
 int Host(Shared *shared, int self)
 {
     sToken = kTokens[self];
     // Forked children share the bench's machine address; copies of the
     // program each draw their own, and so do these.
     SIM_GetOptions()->macAddr[5] = static_cast<u8>(0xA0 + self);
-    // Log in one after another (the bench times the forming, not the
-    // presence service's logins).
     if (self > 0 && !StepUntil([&] { return shared->online[self - 1].load() != 0; }, 60'000)) {
         return 1;
     }
     StartStack();
-    u8 *record = shared->records[self];
     static HlxFriendsMatchControl control;
-    HLX_SetupFriendsMatch(&control, record, HLX_PRODUCT_ID, HLX_GAME_NAME, "ab12cd", 0, 0, nullptr, 0);
+    HLX_SetupFriendsMatch(&control, shared->records[self], HLX_PRODUCT_ID, HLX_GAME_NAME, "ab12cd", 0, 0, nullptr, 0);
     HLX_BeginLogin(kName, nullptr, [](u32 errorClass, s32, void *) {
-        sLoggedIn = true;
-        sLoginClass = errorClass;
+        sHost.loggedIn = true;
+        sHost.loginClass = errorClass;
     }, nullptr);
-    if (!StepUntil([] { return sLoggedIn; }, 15'000) || sLoginClass != 0
+    if (!StepUntil([] { return sHost.loggedIn; }, 15'000) || sHost.loginClass != 0
         || !StepUntil([] { return control.match.publicIp != 0 && control.match.publicPort != 0; }, 30'000)) {
-        s32 code = 0;
-        HLX_GetLastErrorClass(&code);
-        std::fprintf(stderr, "host %d: not online (%u, last error %d, control %u login %u) report %p transport %p ip %x port %u\n", self, sLoginClass, code, HLXi_GetFriendsMatchState(), HLXi_GetLoginState(), control.match.reportHandle, static_cast<void *>(control.transportSocket), control.match.publicIp, control.match.publicPort);
-        return 1;
+        return Fail(self, "not online", control);
     }
     shared->online[self] = 1;
-    if (!StepUntil([&] {
-            for (int i = 0; i < kHosts; i++) {
-                if (shared->online[i].load() == 0) {
-                    return false;
-                }
-            }
-            return true;
-        }, 60'000)) {
+    if (!StepUntil([&] { return All(shared->online); }, 60'000)) {
         return 1;
+    }
+    // Players who stayed online a while: past the kit's gap between two
+    // listing changes, so that the press is listed at once.
+    if (shared->pressLater != 0) {
+        StepUntil([] { return false; }, static_cast<int>(kReportGapMs));
+    }
+    // Buffers before the match: a host that completes first sends at once.
+    for (u32 aid = 0; aid < kHosts; aid++) {
+        sHost.received[aid].resize(kTransfer);
+        HLX_SetReceiveBuffer(aid, sHost.received[aid].data(), kTransfer);
     }
     shared->beginNs[self] = NowNs();
     HLX_BeginAnybodyMatch(kHosts, nullptr, [](u32 errorClass, u32, void *) {
-        sComplete = true;
-        sCompleteClass = errorClass;
+        sHost.complete = true;
+        sHost.completeClass = errorClass;
     }, nullptr, nullptr, nullptr);
-    if (!StepUntil([] { return sComplete; }, 90'000) || sCompleteClass != 0) {
-        std::fprintf(stderr, "host %d: complete %d class %u, state %u, %u hosts\n", self, sComplete ? 1 : 0,
-            sCompleteClass, control.match.state, control.match.hostCount);
-        return 1;
+    if (!StepUntil([] { return sHost.complete; }, 90'000) || sHost.completeClass != 0) {
+        return Fail(self, "no group", control);
     }
     shared->doneNs[self] = NowNs();
-    StepUntil([&] {
-        for (int i = 0; i < kHosts; i++) {
-            if (shared->doneNs[i].load() == 0) {
-                return false;
-            }
-        }
-        return true;
-    }, 60'000);
+    sStepMs = 1;
+    if (!StepUntil([&] { return All(shared->doneNs); }, 60'000) || !Exchange(shared, self)
+        || !StepUntil([&] { return All(shared->exchangedNs); }, 60'000) || !Ping(shared, self)) {
+        return Fail(self, "no exchange", control);
+    }
+    // Stay until every host is done, so that none loses its last answers.
+    shared->finished[self] = 1;
+    StepUntil([&] { return All(shared->finished); }, 60'000);
+    StepUntil([] { return false; }, 200);
     HLX_ShutdownFriendsMatch();
     return 0;
 }
 
-void BM_HlxAnybodyGroupOfFourForms(benchmark::State &state)
+struct Figures {
+    double formedMs;
+    double withLoginMs;
+    double exchangeMs;
+    double pingMs;
+    double pingMaxMs;
+};
+
+// One group of four from a fresh service; false when it did not form.
+bool FormOnce(Shared *shared, bool pressLater, Figures *out)
 {
     test::OnlineService service({ "--presence", std::to_string(kPresence), "--presence-token", "tok-a=account-a",
         "--presence-token", "tok-b=account-b", "--presence-token", "tok-c=account-c", "--presence-token",
         "tok-d=account-d", "--master", std::to_string(kMaster), "--natneg", std::to_string(kNat) });
     if (!service.Ready()) {
-        state.SkipWithError("no service");
-        return;
+        return false;
     }
+    new (shared) Shared {};
+    shared->pressLater = pressLater ? 1 : 0;
+    MakeRecords(shared);
+    shared->startNs = NowNs();
+    std::vector<pid_t> hosts;
+    for (int i = 0; i < kHosts; i++) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            _exit(Host(shared, i));
+        }
+        if (pid > 0) {
+            hosts.push_back(pid);
+        }
+    }
+    bool ok = hosts.size() == kHosts;
+    for (pid_t pid : hosts) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (!ok) {
+        return false;
+    }
+    u64 firstBegin = ~u64 { 0 };
+    u64 lastDone = 0;
+    u64 firstSend = ~u64 { 0 };
+    u64 lastExchanged = 0;
+    s64 pingSum = 0;
+    u32 pings = 0;
+    s32 pingMax = 0;
+    for (int i = 0; i < kHosts; i++) {
+        firstBegin = std::min<u64>(firstBegin, shared->beginNs[i].load());
+        lastDone = std::max<u64>(lastDone, shared->doneNs[i].load());
+        firstSend = std::min<u64>(firstSend, shared->sendStartNs[i].load());
+        lastExchanged = std::max<u64>(lastExchanged, shared->exchangedNs[i].load());
+        pingSum += shared->pingSum[i];
+        pings += shared->pingCount[i];
+        pingMax = std::max(pingMax, shared->pingMax[i]);
+    }
+    out->formedMs = static_cast<double>(lastDone - firstBegin) / 1e6;
+    out->withLoginMs = static_cast<double>(lastDone - shared->startNs.load()) / 1e6;
+    out->exchangeMs = static_cast<double>(lastExchanged - firstSend) / 1e6;
+    out->pingMs = pings != 0 ? static_cast<double>(pingSum) / pings : 0;
+    out->pingMaxMs = pingMax;
+    return true;
+}
+
+void BM_HlxAnybodyGroupOfFourFormsAndExchanges(benchmark::State &state)
+{
+    // The service's name servers stay off the tests' port.
+    setenv("ZUL_DNS_TEST_PORT", kDnsPort, 0);
     SIM_GetTicksMs();
     auto *shared = static_cast<Shared *>(
         mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    double withLogin = 0;
+    if (shared == MAP_FAILED) {
+        state.SkipWithError("no shared memory");
+        return;
+    }
+    Figures sum {};
     for (auto _ : state) {
-        new (shared) Shared {};
-        MakeRecords(shared);
-        shared->startNs = NowNs();
-        std::vector<pid_t> hosts;
-        for (int i = 0; i < kHosts; i++) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                _exit(Host(shared, i));
-            }
-            hosts.push_back(pid);
-        }
-        bool ok = true;
-        for (pid_t pid : hosts) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-        u64 last = 0;
-        u64 firstBegin = ~u64 { 0 };
-        for (int i = 0; i < kHosts; i++) {
-            last = std::max<u64>(last, shared->doneNs[i].load());
-            firstBegin = std::min<u64>(firstBegin, shared->beginNs[i].load());
-        }
-        if (!ok || firstBegin == 0 || last < firstBegin) {
-            state.SkipWithError("the group did not form");
+        Figures f {};
+        if (!FormOnce(shared, state.range(0) != 0, &f)) {
+            state.SkipWithError("the group did not form or exchange");
             break;
         }
-        state.SetIterationTime(static_cast<double>(last - firstBegin) / 1e9);
-        withLogin += static_cast<double>(last - shared->startNs.load()) / 1e6;
+        state.SetIterationTime(f.formedMs / 1e3);
+        sum.withLoginMs += f.withLoginMs;
+        sum.exchangeMs += f.exchangeMs;
+        sum.pingMs += f.pingMs;
+        sum.pingMaxMs = std::max(sum.pingMaxMs, f.pingMaxMs);
     }
     munmap(shared, sizeof(Shared));
-    state.counters["with_login_ms"] = benchmark::Counter(withLogin / static_cast<double>(state.iterations()));
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double bytes = static_cast<double>(kHosts * (kHosts - 1)) * kTransfer;
+    state.counters["with_login_ms"] = benchmark::Counter(sum.withLoginMs / n);
+    state.counters["exchange_ms"] = benchmark::Counter(sum.exchangeMs / n);
+    state.counters["reliable_MBps"] = benchmark::Counter(sum.exchangeMs > 0 ? bytes * n / (sum.exchangeMs / 1e3) / 1e6 : 0);
+    state.counters["ping_ms"] = benchmark::Counter(sum.pingMs / n);
+    state.counters["ping_max_ms"] = benchmark::Counter(sum.pingMaxMs);
 }
-BENCHMARK(BM_HlxAnybodyGroupOfFourForms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Argument 0: the hosts press as soon as all four are online; 1: past the
+// kit's listing gap after the last login.
+BENCHMARK(BM_HlxAnybodyGroupOfFourFormsAndExchanges)
+    ->ArgName("press_later")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,7 +85,8 @@ void CommFrames_Init(CommFrames *frames, CommFrameMode mode, u32 players, u32 ri
 void CommFrames_SetLayout(CommFrames *frames, u32 mode, u32 players, u32 ownFrameSize)
 {
     std::atomic_ref<u8>(frames->mode).store(static_cast<u8>(mode), std::memory_order_release);
-    std::atomic_ref<u8>(frames->players).store(static_cast<u8>(players), std::memory_order_release);
+    // Every per-player ring and table holds COMM_LINK_IDS entries.
+    std::atomic_ref<u8>(frames->players).store(static_cast<u8>(Clamp(players, 1, COMM_LINK_IDS)), std::memory_order_release);
     std::atomic_ref<u8>(frames->ownFrameSize).store(static_cast<u8>(ownFrameSize), std::memory_order_release);
 }
 
@@ -180,7 +181,7 @@ u32 CommSys_BuildRelayFrame(CommFrames *frames, u8 *frame)
 {
     const u32 slot = frames->ownFrameSize;
     u32 carried = 0;
-    for (u32 id = 0; id < frames->players && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
+    for (u32 id = 0; id < Layout(frames->players) && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
         u8 *bytes = frame + id * slot;
         CommRing_Commit(&frames->childRings[id]);
         if ((frames->connected & 1u << id) == 0) {
@@ -400,7 +401,7 @@ void CommSys_ParseBroadcast(CommFrames *frames)
 
 void CommSys_ParsePlayers(CommFrames *frames)
 {
-    for (u32 id = 0; id < frames->players; id++) {
+    for (u32 id = 0; id < Layout(frames->players); id++) {
         CommRing_Commit(&frames->playerRings[id]);
         if (CommRing_GetReadable(&frames->playerRings[id]) > 0) {
             CommSys_ParseRing(&frames->playerRings[id], id, frames->scratch, frames->ringSize, &frames->recv[id]);

@@ -17,6 +17,7 @@
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/online_match.h"
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/client/lobby_rooms.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -1106,14 +1107,15 @@ void StepLobbyWait()
 
 void LeaveRoomTo(CommStateId next)
 {
-    LobbyClient_LeaveRoom();
+    LobbyClient_StopRecruit();
+    LobbyClient_ResetMatch();
     OnlineMatch_RequestDisconnect(0);
     Set(next, 0);
 }
 
 void StepRoomJoin()
 {
-    if (LobbyClient_IsRoomRequestFinished() != 0) {
+    if (LobbyClient_IsMatchEnded() != 0) {
         LeaveRoomTo(CommStateId::RoomLeave);
         return;
     }
@@ -1135,7 +1137,7 @@ void StepRoomJoin()
 
 void StepRoomWait()
 {
-    if (LobbyStep() && LobbyClient_IsRoomRequestFinished() != 0) {
+    if (LobbyStep() && LobbyClient_IsMatchEnded() != 0) {
         LeaveRoomTo(CommStateId::RoomLeave);
     }
 }
@@ -2237,10 +2239,10 @@ void CommState_JoinLobbyRoom(u32 room)
         Debug_AssertFailed();
         return;
     }
-    if (LobbyClient_RoomExists(room) != 0) {
-        LobbyClient_JoinRoom(room);
+    if (LobbyClient_HasRecruit(room) != 0) {
+        LobbyClient_JoinRecruit(room);
     } else {
-        LobbyClient_OpenRoom(room, LOBBY_ROOM_PLACES);
+        LobbyClient_StartRecruit(room, LOBBY_RECRUIT_PLACES);
     }
     Set(CommStateId::RoomJoin, 0);
 }
@@ -2250,10 +2252,8 @@ void CommState_LeaveLobbyRoom()
     if (sContext == nullptr) {
         return;
     }
-    if (LobbyClient_IsRoomOwner() != 0) {
-        LobbyClient_CloseRoom();
-    }
-    LobbyClient_LeaveRoom();
+    LobbyClient_StopRecruit();
+    LobbyClient_ResetMatch();
     Set(CommStateId::RoomLeave, 0);
 }
 

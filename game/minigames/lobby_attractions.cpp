@@ -10,4 +10,3 @@ s32 EndAtOnce(Process *, u32 *)
 } // namespace
 
 const ProcessTemplate NewsBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };
-const ProcessTemplate FootprintBoard_ProcessTemplate = { EndAtOnce, EndAtOnce, EndAtOnce, -1 };

@@ -62,6 +62,7 @@ bool StepBanner(MinigameIntro *intro)
     const BannerKind &kind = KindOf(intro);
     intro->bannerFrames++;
     const u32 ended = MinigameMotion_Step(&intro->banner, intro->bannerFrames);
+    MinigameDraw_BannerMove(intro->draw, intro->banner.position >> 12, true);
     if (ended == 0) {
         return false;
     }
@@ -90,6 +91,7 @@ u32 StepPanels(MinigameIntro *intro)
         if (MinigamePanel_Step(&intro->panels[i]) == 0) {
             done = 0;
         }
+        MinigameDraw_PlacePanel(intro->draw, i, &intro->panels[i]);
     }
     return done;
 }
@@ -102,11 +104,23 @@ void BuildPanels(MinigameIntro *intro)
         countries[i] = CommInfo_GetCountry(intro->table.linkId[i]);
     }
     intro->countriesDiffer = static_cast<u8>(MinigameTool_CountriesDiffer(countries, count));
+    MinigameDraw_StartOffsets(intro->draw);
     for (u32 j = 0; j < count; j++) {
         MinigamePanel_Build(&intro->panels[j], intro->kind, count, j, intro->table.ownIndex);
+        const u32 linkId = intro->table.linkId[j];
+        const MinigamePanelText text { MinigameTool_GetPlayerProfile(&intro->table, linkId),
+            MinigameTool_IsPlayerVip(&intro->table, linkId) != 0, intro->countriesDiffer, countries[j],
+            CommInfo_GetRegion(linkId) };
+        MinigameDraw_BuildPanel(intro->draw, j, &intro->panels[j], count, text);
         MinigamePanel_SlideIn(&intro->panels[j], -8, 3 * j);
+        MinigameDraw_PlacePanel(intro->draw, j, &intro->panels[j]);
+    }
+    for (u32 j = 0; j < count; j++) {
+        MinigameDraw_ShowPanel(intro->draw, j, true, -1);
     }
 }
+
+void StepScreen(MinigameIntro *intro);
 
 } // namespace
 
@@ -122,6 +136,10 @@ MinigameIntro *MinigameTool_NewIntro(const MinigamePlayerTable *table, u32 kind,
     intro->kind = static_cast<u16>(kind < 3 ? kind : 0);
     intro->heapId = static_cast<u16>(heapId);
     MinigameTool_SetIntroCommands(intro);
+    const bool vip = intro->table.count != 0
+        && MinigameTool_IsPlayerVip(&intro->table, MinigameTool_GetPlayerLinkId(&intro->table, intro->table.ownIndex))
+            != 0;
+    intro->draw = MinigameDraw_New(intro->kind, false, vip, heapId);
     if (intro->table.voiceChat != 0) {
         OnlineMatch_StartVoiceChat(heapId);
     }
@@ -146,16 +164,40 @@ MinigameIntro *MinigameTool_NewBalloonPopIntro(const MinigamePlayerTable *table,
 void MinigameTool_StepIntro(MinigameIntro *intro)
 {
     MinigameTool_RetrySend(&intro->send);
+    StepScreen(intro);
+    MinigameDraw_Frame(intro->draw);
+}
+
+void MinigameTool_FreeIntro(MinigameIntro *intro)
+{
+    if (intro == nullptr) {
+        return;
+    }
+    if (CommCmd_GetContext() == intro) {
+        CommCmd_ClearTable();
+    }
+    MinigameDraw_Free(intro->draw);
+    Heap_Free(intro);
+}
+
+namespace {
+
+void StepScreen(MinigameIntro *intro)
+{
     switch (intro->step) {
     case STEP_START:
         MinigameMotion_Start(&intro->banner, KindOf(intro).slideInStart * FX_ONE, 0, 0, 16);
+        MinigameDraw_Wipe(intro->draw, 1, 1, 0xFFFF);
+        MinigameDraw_BannerStart(intro->draw, KindOf(intro).slideInStart);
         intro->bannerFrames = 0;
         intro->bannerPhase = 0;
         intro->step = STEP_WAIT_WIPE;
         break;
     case STEP_WAIT_WIPE:
         StepBanner(intro);
-        intro->step = STEP_BANNER_SETTLE;
+        if (MinigameDraw_IsWipeDone(intro->draw) != 0) {
+            intro->step = STEP_BANNER_SETTLE;
+        }
         break;
     case STEP_BANNER_SETTLE:
         if (StepBanner(intro)) {
@@ -163,23 +205,31 @@ void MinigameTool_StepIntro(MinigameIntro *intro)
         }
         break;
     case STEP_PRINT_START:
+        MinigameDraw_Print(intro->draw, 0, 0);
         intro->step = STEP_WAIT_PRINT;
         break;
     case STEP_WAIT_PRINT:
-        intro->timer = 64;
-        intro->step = STEP_HOLD_MESSAGE;
+        if (MinigameDraw_IsPrinted(intro->draw, 0) != 0) {
+            intro->timer = 64;
+            intro->step = STEP_HOLD_MESSAGE;
+        }
         break;
     case STEP_HOLD_MESSAGE:
         if (--intro->timer == 0) {
+            MinigameDraw_Clear(intro->draw, 0);
             MinigameMotion_Start(&intro->banner, 0, KindOf(intro).slideOutTarget * FX_ONE, 0, 8);
             intro->bannerFrames = 0;
             intro->step = STEP_BANNER_EXIT;
         }
         break;
-    case STEP_BANNER_EXIT:
-        if (MinigameMotion_Step(&intro->banner, ++intro->bannerFrames) != 0) {
+    case STEP_BANNER_EXIT: {
+        const u32 ended = MinigameMotion_Step(&intro->banner, ++intro->bannerFrames);
+        MinigameDraw_BannerMove(intro->draw, intro->banner.position >> 12, true);
+        if (ended != 0) {
+            MinigameDraw_BannerEnd(intro->draw);
             intro->step = STEP_PANELS_IN;
         }
+    }
         break;
     case STEP_PANELS_IN:
         BuildPanels(intro);
@@ -219,6 +269,7 @@ void MinigameTool_StepIntro(MinigameIntro *intro)
         }
         break;
     case STEP_DRAW:
+        MinigameDraw_Wipe(intro->draw, 0, 1, 0);
         StepPanels(intro);
         if (intro->table.ownIndex == 0) {
             const u32 value = MinigameTool_DrawFromWeights(intro->kind, RandomMT_Next() % 100);
@@ -228,7 +279,10 @@ void MinigameTool_StepIntro(MinigameIntro *intro)
         break;
     case STEP_WAIT_WIPE_OUT:
         StepPanels(intro);
-        intro->step = STEP_WAIT_DRAW;
+        if (MinigameDraw_IsWipeDone(intro->draw) != 0) {
+            MinigameDraw_StopOffsets(intro->draw);
+            intro->step = STEP_WAIT_DRAW;
+        }
         break;
     case STEP_WAIT_DRAW:
         if (intro->drawReceived != 0) {
@@ -239,6 +293,8 @@ void MinigameTool_StepIntro(MinigameIntro *intro)
         break;
     }
 }
+
+} // namespace
 
 u32 MinigameTool_IsIntroDone(const MinigameIntro *intro)
 {
@@ -258,13 +314,3 @@ u32 MinigameTool_GetIntroDraw(const MinigameIntro *intro)
     return intro->drawn;
 }
 
-void MinigameTool_FreeIntro(MinigameIntro *intro)
-{
-    if (intro == nullptr) {
-        return;
-    }
-    if (CommCmd_GetContext() == intro) {
-        CommCmd_ClearTable();
-    }
-    Heap_Free(intro);
-}

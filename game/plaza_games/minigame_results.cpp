@@ -1,5 +1,7 @@
 #include "game/plaza_games/minigame_screens.h"
 
+#include "game/plaza_games/minigame_graphics.h"
+
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
@@ -48,6 +50,34 @@ bool OwnVip(const MinigameResults *r)
 void Print(MinigameResults *r, u32 window, u32 message)
 {
     r->message[window] = static_cast<s32>(MinigameTool_VipMessage(message, OwnVip(r)));
+    MinigameDraw_Print(r->draw, window, static_cast<u32>(r->message[window]));
+}
+
+void Clear(MinigameResults *r, u32 window)
+{
+    r->message[window] = -1;
+    MinigameDraw_Clear(r->draw, window);
+}
+
+bool Printed(const MinigameResults *r, u32 window)
+{
+    return MinigameDraw_IsPrinted(r->draw, window) != 0;
+}
+
+void SetOwnNameSlot(MinigameResults *r)
+{
+    MinigameGfx *gfx = MinigameDraw_GetGfx(r->draw);
+    if (gfx != nullptr && r->table.count != 0) {
+        MinigameGfx_SetNameSlot(gfx, 0,
+            MinigameTool_GetPlayerProfile(&r->table, MinigameTool_GetPlayerLinkId(&r->table, r->table.ownIndex)));
+    }
+}
+
+MinigamePanelText PanelText(const MinigameResults *r, u32 index)
+{
+    const u32 linkId = r->table.linkId[index < MINIGAME_PLAYERS ? index : 0];
+    return { MinigameTool_GetPlayerProfile(&r->table, linkId), MinigameTool_IsPlayerVip(&r->table, linkId) != 0,
+        r->countriesDiffer, CommInfo_GetCountry(linkId), CommInfo_GetRegion(linkId) };
 }
 
 void Raise(MinigameResults *r)
@@ -67,8 +97,7 @@ void Report(MinigameResults *r)
     u8 slots[MINIGAME_PLAYERS];
     const u32 count = MinigameTool_CollectWinners(&r->table, &r->scores, r->kind, slots);
     if (count != 0) {
-        LobbySystem_SendMinigameResultNews(r->table.args->lobby, r->kind, slots[0], slots[1], slots[2], slots[3],
-            count);
+        PlazaGames_SendResultNews(r->table.args->lobby, r->kind, slots, count);
     }
 }
 
@@ -79,6 +108,7 @@ u32 StepPanels(MinigameResults *r)
         if (MinigamePanel_Step(&r->panels[i]) == 0) {
             done = 0;
         }
+        MinigameDraw_PlacePanel(r->draw, i, &r->panels[i]);
     }
     return done;
 }
@@ -86,7 +116,14 @@ u32 StepPanels(MinigameResults *r)
 void ShowRanked(MinigameResults *r, u32 index, u32 rank)
 {
     MinigamePanel_Build(&r->panels[index], r->kind, Count(r), index, r->table.ownIndex);
-    MinigamePanel_SlideIn(&r->panels[index], kRankOffsets[rank < MINIGAME_PLAYERS ? rank : 3], 0);
+    const u32 r3 = rank < MINIGAME_PLAYERS ? rank : 3;
+    MinigameDraw_BuildPanel(r->draw, index, &r->panels[index], Count(r), PanelText(r, index));
+    // Lower ranks sit further right, so every score ends in one column.
+    MinigameDraw_PanelScore(r->draw, index, r->scores.score[index],
+        static_cast<u32>(176 - kRankOffsets[3 - r3]), r->kind == MINIGAME_BALL_TOSS ? 5 : 6);
+    MinigameDraw_ShowPanel(r->draw, index, false, static_cast<s32>(r3));
+    MinigamePanel_SlideIn(&r->panels[index], kRankOffsets[r3], 0);
+    MinigameDraw_PlacePanel(r->draw, index, &r->panels[index]);
 }
 
 bool AnyHasRank(const MinigameResults *r, u32 rank)
@@ -149,6 +186,7 @@ void StepFlash(MinigameResults *r)
     if (r->flashOn == 0) {
         return;
     }
+    MinigameDraw_Flash(r->draw, r->flashStep, r->scores.rank, Count(r));
     r->flashStep = static_cast<u8>((r->flashStep + 1) % FLASH_STEPS);
 }
 
@@ -157,6 +195,7 @@ u32 StepCounter(MinigameResults *r)
 {
     switch (r->counterStep) {
     case 0:
+        MinigameDraw_CounterStart(r->draw);
         r->counterStep = 1;
         return 0;
     case 1:
@@ -166,6 +205,7 @@ u32 StepCounter(MinigameResults *r)
         }
         Sound_PlayEffect(SOUND_BALLOON);
         r->counterMask = static_cast<u16>(r->counterMask | 1u << (r->counterCount % COUNTER_SPRITES));
+        MinigameDraw_CounterShow(r->draw, r->counterCount % COUNTER_SPRITES);
         r->counterTimer = 8;
         r->counterStep = 2;
         return 0;
@@ -175,6 +215,7 @@ u32 StepCounter(MinigameResults *r)
             if (r->counterCount % COUNTER_SPRITES == 0 && r->counterCount != r->counterTarget) {
                 r->counterMask = 0;
                 r->counterAnimation = 2;
+                MinigameDraw_CounterNextRow(r->draw, 2);
             }
             r->counterStep = 1;
         }
@@ -210,22 +251,28 @@ void StepRanked(MinigameResults *r)
             Raise(r);
         }
         Report(r);
+        MinigameDraw_Wipe(r->draw, 1, 1, 0xFFFF);
         r->step = 1;
         break;
     case 1:
-        r->step = 2;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 2;
+        }
         break;
     case 2:
         Print(r, 0, 1);
         r->step = 3;
         break;
     case 3:
-        r->timer = 64;
-        r->step = 4;
+        if (Printed(r, 0)) {
+            r->timer = 64;
+            r->step = 4;
+        }
         break;
     case 4:
         if (CountDown(r)) {
-            r->message[0] = -1;
+            Clear(r, 0);
+            MinigameDraw_StartOffsets(r->draw);
             bool allZero = true;
             for (u32 i = 0; i < Count(r); i++) {
                 allZero = allZero && r->scores.score[i] == 0;
@@ -276,17 +323,23 @@ void StepRanked(MinigameResults *r)
         }
         break;
     case 10:
+        SetOwnNameSlot(r);
         Print(r, 0, OwnRank(r) == 0 ? 17 : 18);
         r->step = 11;
         break;
     case 11:
-        if (FanfareOver()) {
+        if (Printed(r, 0) && FanfareOver()) {
             r->timer = 102;
             r->step = IsClubGame(r) ? 14 : 12;
         }
         break;
     case 12:
         if (CountDown(r)) {
+            SetOwnNameSlot(r);
+            if (r->upgraded != 0 && MinigameDraw_GetGfx(r->draw) != nullptr) {
+                MinigameGfx_SetItemNameSlot(MinigameDraw_GetGfx(r->draw), 1,
+                    static_cast<u32>(r->table.args->itemValue));
+            }
             if (r->upgraded == 0) {
                 Print(r, 0, 9);
             } else {
@@ -296,12 +349,14 @@ void StepRanked(MinigameResults *r)
         }
         break;
     case 13:
-        r->timer = 102;
-        r->step = 14;
+        if (Printed(r, 0)) {
+            r->timer = 102;
+            r->step = 14;
+        }
         break;
     case 14:
         if (CountDown(r)) {
-            r->message[0] = -1;
+            Clear(r, 0);
             r->timer = 30;
             r->step = 15;
         }
@@ -318,10 +373,13 @@ void StepRanked(MinigameResults *r)
         }
         break;
     case 17:
+        MinigameDraw_Wipe(r->draw, 0, 0, 0);
         r->step = 18;
         break;
     case 18:
-        r->step = 21;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 21;
+        }
         break;
     case 19:
         CountFriends(r);
@@ -334,6 +392,7 @@ void StepRanked(MinigameResults *r)
         }
         break;
     case 21:
+        MinigameDraw_StopOffsets(r->draw);
         r->done = 1;
         break;
     case 22:
@@ -364,29 +423,38 @@ void StepJoint(MinigameResults *r)
             Raise(r);
         }
         Report(r);
+        MinigameDraw_Wipe(r->draw, 1, 1, 0xFFFF);
         r->step = 1;
         break;
     case 1:
-        r->step = 2;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 2;
+        }
         break;
     case 2:
         Print(r, 0, 1);
         r->step = 3;
         break;
     case 3:
-        r->timer = 102;
-        r->step = 4;
+        if (Printed(r, 0)) {
+            r->timer = 102;
+            r->step = 4;
+        }
         break;
     case 4:
         if (CountDown(r)) {
-            r->message[0] = -1;
+            Clear(r, 0);
             r->step = 5;
         }
         break;
     case 5:
+        MinigameDraw_StartOffsets(r->draw);
         for (u32 i = 0; i < Count(r); i++) {
             MinigamePanel_Build(&r->panels[i], r->kind, Count(r), i, r->table.ownIndex);
+            MinigameDraw_BuildPanel(r->draw, i, &r->panels[i], Count(r), PanelText(r, i));
+            MinigameDraw_ShowPanel(r->draw, i, true, -1);
             MinigamePanel_SlideIn(&r->panels[i], -8, 3 * i);
+            MinigameDraw_PlacePanel(r->draw, i, &r->panels[i]);
         }
         r->timer = 16;
         r->step = 6;
@@ -409,12 +477,15 @@ void StepJoint(MinigameResults *r)
         }
         break;
     case 8:
+        if (MinigameDraw_GetGfx(r->draw) != nullptr) {
+            MinigameGfx_SetNumberSlot(MinigameDraw_GetGfx(r->draw), 0, r->scores.gameData, 2);
+        }
         Print(r, 0, 7);
         r->timer = 102;
         r->step = 9;
         break;
     case 9:
-        if (CountDown(r) && FanfareOver()) {
+        if (Printed(r, 0) && CountDown(r) && FanfareOver()) {
             if (IsClubGame(r)) {
                 r->timer = 102;
                 r->step = 12;
@@ -428,8 +499,10 @@ void StepJoint(MinigameResults *r)
         r->step = 11;
         break;
     case 11:
-        r->timer = 102;
-        r->step = r->upgraded != 0 ? 13 : 12;
+        if (Printed(r, 0)) {
+            r->timer = 102;
+            r->step = r->upgraded != 0 ? 13 : 12;
+        }
         break;
     case 12:
     case 13:
@@ -447,10 +520,13 @@ void StepJoint(MinigameResults *r)
         }
         break;
     case 16:
+        MinigameDraw_Wipe(r->draw, 0, 0, 0);
         r->step = 17;
         break;
     case 17:
-        r->step = 20;
+        if (MinigameDraw_IsWipeDone(r->draw) != 0) {
+            r->step = 20;
+        }
         break;
     case 18:
         CountFriends(r);
@@ -484,18 +560,28 @@ u32 MinigameResults_StepVote(MinigameResults *r)
         r->voiceStep = 2;
         return 0;
     case 2:
+        if (MinigameDraw_GetGfx(r->draw) != nullptr) {
+            MinigameGfx_SetGameNameSlot(MinigameDraw_GetGfx(r->draw), 0, r->kind);
+        }
         Print(r, 1, 3);
         r->voiceStep = 3;
         return 0;
     case 3:
-        r->voiceStep = 4;
+        if (Printed(r, 1)) {
+            r->voiceStep = 4;
+        }
         return 0;
     case 4:
+        MinigameDraw_VoteShow(r->draw);
         r->voiceStep = 5;
         return 0;
     case 5: {
         const u32 keys = Input_GetState()->newKeys;
         u8 answer = r->localAnswer;
+        const u32 touched = MinigameDraw_VoteProcess(r->draw);
+        if (answer == 0 && touched != 0) {
+            answer = static_cast<u8>(touched);
+        }
         if (answer == 0 && (keys & INPUT_KEY_A) != 0) {
             answer = 1;
         } else if (answer == 0 && (keys & INPUT_KEY_B) != 0) {
@@ -506,6 +592,9 @@ u32 MinigameResults_StepVote(MinigameResults *r)
         }
         MinigameTool_Send(&r->vote.send, answer == 1 ? MINIGAME_CMD_ANSWER_YES : MINIGAME_CMD_ANSWER_NO, nullptr, 0);
         Print(r, 1, 15);
+        if (MinigameDraw_GetGfx(r->draw) != nullptr) {
+            MinigameGfx_ShowWaitIcon(MinigameDraw_GetGfx(r->draw), 1, true);
+        }
         r->voiceStep = 6;
         return 0;
     }
@@ -567,6 +656,12 @@ MinigameResults *MinigameTool_NewResults(const MinigamePlayerTable *table, const
     r->message[1] = -1;
     MinigameVote_Init(&r->vote);
     MinigameTool_SetResultsCommands(r);
+    u32 countries[MINIGAME_PLAYERS] = {};
+    for (u32 i = 0; i < Count(r); i++) {
+        countries[i] = CommInfo_GetCountry(r->table.linkId[i]);
+    }
+    r->countriesDiffer = static_cast<u8>(MinigameTool_CountriesDiffer(countries, Count(r)));
+    r->draw = MinigameDraw_New(r->kind, true, OwnVip(r), heapId);
     if (r->table.voiceChat != 0) {
         OnlineMatch_StartVoiceChat(heapId);
     }
@@ -599,6 +694,7 @@ void MinigameTool_StepResults(MinigameResults *results)
         StepRanked(results);
     }
     StepFlash(results);
+    MinigameDraw_Frame(results->draw);
 }
 
 u32 MinigameTool_IsResultsDone(const MinigameResults *results)
@@ -653,5 +749,6 @@ void MinigameTool_FreeResults(MinigameResults *results)
     if (CommCmd_GetContext() == results) {
         CommCmd_ClearTable();
     }
+    MinigameDraw_Free(results->draw);
     Heap_Free(results);
 }

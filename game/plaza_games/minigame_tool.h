@@ -8,10 +8,13 @@
 // Bounds: at most four players (link ids 0-3); commands count only from
 // link ids in the table, the decisions and the draw only from index 0;
 // every per-player table has four entries and nothing indexes past them.
+// The screens draw from archive 171 when it is there; a missing or short
+// member is logged and leaves that piece undrawn, never the flow stopped.
 // Main thread only.
 //
 // Sources: minigame_players.cpp, minigame_commands.cpp, minigame_kit.cpp,
-// minigame_countdown.cpp, minigame_intro.cpp, minigame_results.cpp.
+// minigame_countdown.cpp, minigame_intro.cpp, minigame_results.cpp,
+// minigame_graphics.cpp, minigame_screens_draw.cpp.
 #include "zul/types.h"
 
 #include <cstddef>
@@ -167,6 +170,17 @@ void MinigameTool_StepCountdown(MinigameCountdown *countdown);
 u32 MinigameTool_IsCountdownDone(const MinigameCountdown *countdown);
 u32 MinigameTool_GetShutterOpenStep(const MinigameCountdown *countdown);
 const u8 *MinigameTool_GetShutterLines(const MinigameCountdown *countdown);
+// The countdown's sprites (archive 171 members 0-3) are loaded at its first
+// start once the game's sprite transfers are up; the game updates them
+// with its frame and releases them before its sprite transfers go.
+void MinigameTool_DrawCountdown(MinigameCountdown *countdown);
+// The main-screen palette slot of the countdown's palette; -1 before its
+// sprites are loaded.
+s32 MinigameTool_GetCountdownPalette(const MinigameCountdown *countdown);
+void MinigameTool_ReleaseCountdownGraphics(MinigameCountdown *countdown);
+// The H-blank work for one line: window 0 on masked lines, the band's
+// outside setting and window 1 off on lines 73-121.
+void MinigameTool_ApplyShutterLine(MinigameCountdown *countdown, u32 line);
 void MinigameTool_FreeCountdown(MinigameCountdown *countdown);
 
 // Panels: the place of a player around the game (0 is the own player) and

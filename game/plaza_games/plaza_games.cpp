@@ -1,6 +1,8 @@
 #include "game/plaza_games/plaza_games.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/plaza_games/minigame_graphics.h"
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 
@@ -8,7 +10,9 @@
 
 namespace {
 
-constexpr u32 GAME_HEAP_SIZE = 0x10000;
+// Room for a screen's layers, windows, sprites and the archive members
+// it loads while the screen is built.
+constexpr u32 GAME_HEAP_SIZE = 0x30000;
 constexpr u32 PLAY_FRAMES = 60;
 
 enum GameStep : u8 {
@@ -32,6 +36,7 @@ struct MinigameGame {
     MinigameIntro *intro;
     MinigameResults *results;
     MinigameCountdown *countdown;
+    MinigameGfx *play; // the stand-in play's screen: the countdown's sprites
 };
 
 PlazaGameLaunch sLastLaunch;
@@ -84,8 +89,44 @@ s32 BalloonPopInit(Process *process, u32 *)
     return Init(process, MINIGAME_BALLOON_POP);
 }
 
+// The play's screen: sprite transfers for the countdown and the banner.
+void OpenPlayScreen(MinigameGame *game)
+{
+    if (!Archive_Exists(MINIGAME_ARCHIVE)) {
+        return;
+    }
+    auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(game->heapId, sizeof(MinigameGfx)));
+    if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, game->heapId)) {
+        Heap_Free(gfx);
+        gfx = nullptr;
+    }
+    game->play = gfx;
+    // The intro left the main screen on black; the play's own screen shows.
+    ScreenWipe_ResetBrightness(0);
+}
+
+void ClosePlayScreen(MinigameGame *game)
+{
+    MinigameTool_ReleaseCountdownGraphics(game->countdown);
+    if (game->play != nullptr) {
+        MinigameGfx_Free(game->play);
+        Heap_Free(game->play);
+        game->play = nullptr;
+    }
+}
+
+void DrawPlay(MinigameGame *game)
+{
+    if (game->play == nullptr) {
+        return;
+    }
+    MinigameTool_DrawCountdown(game->countdown);
+    MinigameGfx_VBlank(game->play);
+}
+
 void FreeScreens(MinigameGame *game)
 {
+    ClosePlayScreen(game);
     MinigameTool_FreeIntro(game->intro);
     game->intro = nullptr;
     MinigameTool_FreeResults(game->results);
@@ -109,18 +150,21 @@ void StepCycle(MinigameGame *game)
                 game->step = GAME_ENDED;
                 break;
             }
+            OpenPlayScreen(game);
             MinigameTool_StartCountdown(game->countdown);
             game->step = GAME_COUNTDOWN;
         }
         break;
     case GAME_COUNTDOWN:
         MinigameTool_StepCountdown(game->countdown);
+        DrawPlay(game);
         if (MinigameTool_IsCountdownDone(game->countdown) != 0) {
             game->frames = 0;
             game->step = GAME_PLAY;
         }
         break;
     case GAME_PLAY:
+        DrawPlay(game);
         if (++game->frames >= PLAY_FRAMES) {
             MinigameTool_StartFinishBanner(game->countdown);
             game->step = GAME_FINISH;
@@ -128,7 +172,9 @@ void StepCycle(MinigameGame *game)
         break;
     case GAME_FINISH:
         MinigameTool_StepCountdown(game->countdown);
+        DrawPlay(game);
         if (MinigameTool_IsCountdownDone(game->countdown) != 0) {
+            ClosePlayScreen(game);
             game->scores = {};
             MinigameTool_RankScores(&game->scores, game->table.count);
             game->results = MinigameTool_NewResults(&game->table, &game->scores, game->kind, game->heapId);

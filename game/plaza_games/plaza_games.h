@@ -5,7 +5,10 @@
 // match task. Each runs the toolkit's cycle: intro, play, results, and
 // after a club game the vote on playing again; a broken link ends it
 // through the toolkit's shutdown. The play itself is a stand-in until the
-// games are built: the countdown, one second, the finish banner, scores 0.
+// games are built: on a screen of its own (the sprite transfers only), the
+// countdown, one second, the finish banner, scores 0. The plaza's news of
+// the winners goes through the sender the port registers
+// (plaza_games_calls.h).
 //
 // Sources: plaza_games.cpp.
 #include "game/plaza_games/minigame_tool.h"

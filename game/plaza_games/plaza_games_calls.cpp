@@ -3,18 +3,31 @@
 namespace {
 
 MinigameNewsReport sLast;
+MinigameResultNewsFn sSend;
 
 } // namespace
 
-void LobbySystem_SendMinigameResultNews(LobbySystem *, u32 kind, u8 slot0, u8 slot1, u8 slot2, u8 slot3, u32 count)
+void PlazaGames_RegisterResultNews(MinigameResultNewsFn send)
+{
+    sSend = send;
+}
+
+MinigameResultNewsFn PlazaGames_GetResultNewsSender()
+{
+    return sSend;
+}
+
+void PlazaGames_SendResultNews(LobbySystem *lobby, u32 kind, const u8 *slots, u32 count)
 {
     sLast.sent++;
     sLast.kind = kind;
-    sLast.slots[0] = slot0;
-    sLast.slots[1] = slot1;
-    sLast.slots[2] = slot2;
-    sLast.slots[3] = slot3;
+    for (u32 i = 0; i < 4; i++) {
+        sLast.slots[i] = slots[i];
+    }
     sLast.count = count;
+    if (sSend != nullptr && lobby != nullptr) {
+        sSend(lobby, kind, count, slots[0], slots[1], slots[2], slots[3]);
+    }
 }
 
 MinigameNewsReport MinigameNews_GetLastReport()

@@ -28,6 +28,7 @@
 #include "support/recorder_data.h"
 #include "support/index_screen_data.h"
 #include "support/lobby_screen_data.h"
+#include "support/plaza_play_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
 #include "support/battle_bag_data.h"
@@ -831,6 +832,10 @@ void WritePlayMessages()
     for (auto &[id, bank] : LobbyScreenBanks()) {
         banks.emplace(id, bank);
     }
+    // The plaza room's own.
+    for (auto &[id, bank] : PlayPlazaRoomBanks()) {
+        banks.emplace(id, bank);
+    }
     // The counter's friend registration.
     for (auto &[id, bank] : FriendRegistrationBanks()) {
         banks[id] = bank;
@@ -1381,8 +1386,9 @@ void WritePlayDataTreeWithWatch(bool watch)
     WriteDrawingBoardGraphics();
     // The strength icon the counter's link shows.
     WriteWirelessIconData();
-    // The plaza screens' pictures.
+    // The plaza screens' pictures and the plaza room's floor.
     WriteOnlineConnectArchive();
+    WritePlayPlazaFloor();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells; the battle room's

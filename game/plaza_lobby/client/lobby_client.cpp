@@ -1,4 +1,5 @@
 #include "game/plaza_lobby/client/lobby_client_internal.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 
 #include "game/data/link/friend_roster.h"
 #include "game/data/blocks/block_access.h"
@@ -297,6 +298,7 @@ u32 LobbyClient_Update()
     w->state = static_cast<u8>(MapLibraryState(library));
     if (w->state == LOBBY_CLIENT_CONNECTED) {
         LobbyClient_ReadServerTime();
+        LobbyClient_UpdateRecruits();
         switch (ZVQ_LobbyGetSubChannelState()) {
         case 0:
             w->subRoomState = LOBBY_SUBROOM_STATE_NONE;

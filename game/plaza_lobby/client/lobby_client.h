@@ -109,7 +109,8 @@ struct LobbyWorldPlace {
     u8 used;
 };
 
-// The recruit of one minigame: the plaza minigame entry's record.
+// The recruit of one minigame (see lobby_recruits.h): the service record
+// as it was checked where it entered, normalised.
 struct LobbyRecruit {
     u8 record[68];
     u8 inUse;

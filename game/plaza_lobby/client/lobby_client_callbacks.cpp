@@ -1,6 +1,7 @@
 // The library's 17 callbacks: each checks what a peer or the service sent
 // before it touches the mirror.
 #include "game/plaza_lobby/client/lobby_client_internal.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 
 #include "game/data/world/globe_place.h"
 #include "game/system/frame/debug_assert.h"
@@ -102,11 +103,7 @@ void OnUserLeft(int userId)
         return;
     }
     // Recruits of a player who left end with him.
-    for (LobbyRecruit &recruit : w->recruits) {
-        if (recruit.inUse != 0 && recruit.owner == userId) {
-            recruit = {};
-        }
-    }
+    LobbyClient_EndRecruitsOf(userId);
     if (w->callbacks.userLeft != nullptr) {
         w->callbacks.userLeft(userId, w->context);
     }
@@ -206,15 +203,14 @@ void OnProfileChanged(int userId, const u8 *profile, u32 size)
     }
 }
 
-void OnRecruit(int userId, const u8 *)
+void OnRecruit(int userId, const u8 *record)
 {
-    // The recruit records are the plaza minigame entry's.
-    (void)SlotOf(userId);
+    LobbyClient_ReceiveRecruit(userId, record);
 }
 
-void OnRecruitEnded(int userId, const u8 *)
+void OnRecruitEnded(int userId, const u8 *record)
 {
-    (void)SlotOf(userId);
+    LobbyClient_ReceiveRecruitEnd(userId, record);
 }
 
 void OnScheduleEvent(int eventId)

@@ -1,6 +1,8 @@
 #include "game/plaza_lobby/plaza/plaza_people_figures.h"
 
+#include "game/graphics/scene3d/actor3d.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/plaza/plaza_figures_3d.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/game_log.h"
@@ -14,6 +16,7 @@ struct PlazaPeopleModels {
     u32 playerGender;
     u32 shadowAlpha;
     u32 lightMask;
+    PlazaFigureModels *models;
 };
 
 namespace {
@@ -62,6 +65,22 @@ bool RemembersFrame(u32 status)
     default:
         return false;
     }
+}
+
+// The pose and places the actor and the shadow take this frame.
+void SyncModel(PlazaFigure *figure)
+{
+    Actor3D *actor = figure->actor;
+    if (actor == nullptr) {
+        return;
+    }
+    const bool shown = (figure->flags & kCullMask) == 0 && (figure->flags & kDisplayMask) >> kDisplayShift == 1;
+    Actor3D_SetAnim(actor, figure->anim);
+    Actor3D_SetAnimRelativeFrame(actor, static_cast<u32>(figure->frame));
+    Actor3D_SetPosition(actor, &figure->position);
+    Actor3D_SetDrawFlag(actor, shown ? 1 : 0);
+    figure->shadow.position = figure->shadowPosition;
+    figure->shadow.visible = shown ? 1 : 0;
 }
 
 void SetPose(PlazaFigure *figure, u32 anim, s32 frame)
@@ -175,9 +194,16 @@ u32 PlazaLook_Find(u32 look, u32 *textureMember, u32 *streamed)
     return 0;
 }
 
+void PlazaLook_GetRow(u32 n, u32 *look, u32 *textureMember, u32 *streamed)
+{
+    const LookRow &row = kLooks[n < PLAZA_LOOK_COUNT ? n : 0];
+    *look = row.look;
+    *textureMember = row.texture;
+    *streamed = row.streamed;
+}
+
 PlazaPeopleModels *PlazaPeopleModels_Create(u32 count, u32 playerGender, u32 heapId, u32 workHeapId)
 {
-    (void)workHeapId;
     auto *set = static_cast<PlazaPeopleModels *>(Heap_TryAllocFromHead(heapId, sizeof(PlazaPeopleModels)));
     if (set == nullptr) {
         return nullptr;
@@ -194,6 +220,8 @@ PlazaPeopleModels *PlazaPeopleModels_Create(u32 count, u32 playerGender, u32 hea
     set->count = count;
     set->playerGender = playerGender;
     set->shadowAlpha = kShadowAlphaMax;
+    set->models = PlazaFigureModels_Create(count, playerGender, heapId, workHeapId);
+    set->lightMask = PlazaFigureModels_GetLightMask(set->models);
     return set;
 }
 
@@ -202,6 +230,10 @@ void PlazaPeopleModels_Delete(PlazaPeopleModels *set)
     if (set == nullptr) {
         return;
     }
+    for (u32 i = 0; i < set->count; i++) {
+        PlazaFigureModels_RemoveActor(set->models, set->figures[i].actor);
+    }
+    PlazaFigureModels_Delete(set->models);
     if (set->figures != nullptr) {
         Heap_Free(set->figures);
     }
@@ -223,13 +255,18 @@ PlazaFigure *PlazaPeopleModels_AddFigure(PlazaPeopleModels *set, GridObject *obj
         if (figure->object != nullptr) {
             continue;
         }
-        std::memset(figure, 0, sizeof(*figure));
+        std::memset(static_cast<void *>(figure), 0, sizeof(*figure));
         figure->object = object;
         figure->flags = static_cast<u8>(1 | (1 << kDisplayShift));
         figure->lightMask = set->lightMask;
         figure->lastStatus = static_cast<u8>(GridObject_GetParam(object, GRID_PARAM_STATUS));
         PlazaFigure_SetPosFromGrid(figure, GridObject_GetPosition(object));
         SetPose(figure, GridObject_GetParam(object, GRID_PARAM_DIRECTION) & 3, 0);
+        figure->models = set->models;
+        figure->actor = PlazaFigureModels_AddActor(set->models, GridObject_GetParam(object, GRID_PARAM_APPEARANCE),
+            &figure->position, &figure->lightMask);
+        PlazaFigureModels_InitShadow(set->models, &figure->shadow, &figure->shadowPosition);
+        SyncModel(figure);
         return figure;
     }
     Report("set full");
@@ -241,7 +278,8 @@ void PlazaPeopleModels_RemoveFigure(PlazaPeopleModels *set, PlazaFigure *figure)
     if (set == nullptr || figure == nullptr) {
         return;
     }
-    std::memset(figure, 0, sizeof(*figure));
+    PlazaFigureModels_RemoveActor(set->models, figure->actor);
+    std::memset(static_cast<void *>(figure), 0, sizeof(*figure));
 }
 
 void PlazaPeopleModels_Update(PlazaPeopleModels *set)
@@ -258,7 +296,24 @@ void PlazaPeopleModels_Update(PlazaPeopleModels *set)
 
 void PlazaPeopleModels_Draw(PlazaPeopleModels *set)
 {
-    (void)set;
+    if (set == nullptr || set->models == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < set->count; i++) {
+        if (set->figures[i].object != nullptr) {
+            SyncModel(&set->figures[i]);
+        }
+    }
+    PlazaFigureModels_DrawActors(set->models);
+    if (set->shadowAlpha == 0) {
+        return;
+    }
+    for (u32 i = 0; i < set->count; i++) {
+        PlazaFigure *figure = &set->figures[i];
+        if (figure->object != nullptr && figure->actor != nullptr && figure->shadow.visible != 0) {
+            PlazaFigureModels_DrawShadow(set->models, &figure->shadow);
+        }
+    }
 }
 
 void PlazaPeopleModels_VBlank(PlazaPeopleModels *set)
@@ -270,6 +325,7 @@ void PlazaPeopleModels_SetShadowAlpha(PlazaPeopleModels *set, u32 alpha)
 {
     if (set != nullptr) {
         set->shadowAlpha = alpha > kShadowAlphaMax ? kShadowAlphaMax : alpha;
+        PlazaFigureModels_SetShadowAlpha(set->models, set->shadowAlpha);
     }
 }
 
@@ -289,8 +345,9 @@ void PlazaFigure_Update(PlazaFigure *figure)
     } else if (mode == 0 && (figure->motion & 1) != 0) {
         RunMotion(figure);
     }
-    // Without a loaded model there is no box to test: in view.
-    figure->flags = static_cast<u8>(figure->flags & ~kCullMask);
+    const FixedVec3 unit { FX_ONE, FX_ONE, FX_ONE };
+    const u32 inView = PlazaFigureModels_IsInView(figure->models, &figure->position, &unit);
+    figure->flags = static_cast<u8>((figure->flags & ~kCullMask) | (inView != 0 ? 0 : 1 << kCullShift));
 }
 
 void PlazaFigure_SetAnimMode(PlazaFigure *figure, u32 mode)

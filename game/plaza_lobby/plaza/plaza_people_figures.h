@@ -7,16 +7,21 @@
 // may wear to their texture members of the figure archive (81); a look
 // outside it is a failed check and no figure is made.
 //
-// The figures keep their pose in the record; no model is loaded or drawn
-// yet, so Draw and VBlank do nothing and every figure counts as in view.
+// The figures keep their pose in the record and hand it to their actor
+// and shadow (plaza_figures_3d.h) when drawn; a figure is drawn while in
+// view and in display mode 1. Without the figure archives nothing is
+// drawn and every figure counts as in view.
 //
 // Violated preconditions (a full set, a look outside the table, a null
 // figure) are reported through Debug_AssertFailed and change nothing.
 // Main thread. Sources: plaza_people_figures.cpp.
 #include "fx/fx_types.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "zul/types.h"
 
+struct Actor3D;
 struct GridObject;
+struct PlazaFigureModels;
 
 inline constexpr u32 PLAZA_LOOK_COUNT = 20;
 inline constexpr u16 PLAZA_LOOK_PLAYER_MALE = 0;
@@ -40,6 +45,9 @@ struct PlazaFigure {
     u16 lastElapsed;
     s32 rememberedFrame; // 20.12, within the animation
     u32 lightMask;
+    Actor3D *actor; // null: not drawn
+    Model3DObject shadow;
+    PlazaFigureModels *models;
     // The pose and places the actor and the shadow take.
     u16 anim; // 0-3 walk up, down, left, right; 4-7 run
     s32 frame; // 20.12, within the animation
@@ -52,6 +60,8 @@ struct PlazaPeopleModels;
 // A look's row: its texture member of archive 81 and whether it streams
 // (the player's own looks). 0 when the look is not in the table.
 u32 PlazaLook_Find(u32 look, u32 *textureMember, u32 *streamed);
+// Row n (0-19) of the table; a row past the table reads as look 0's.
+void PlazaLook_GetRow(u32 n, u32 *look, u32 *textureMember, u32 *streamed);
 
 PlazaPeopleModels *PlazaPeopleModels_Create(u32 count, u32 playerGender, u32 heapId, u32 workHeapId);
 void PlazaPeopleModels_Delete(PlazaPeopleModels *set);

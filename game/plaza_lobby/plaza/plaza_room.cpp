@@ -1,13 +1,19 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_room_graphics.h"
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/timetable/plaza_ambience.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/game_log.h"
@@ -15,6 +21,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 
@@ -35,9 +42,14 @@ struct PlazaRoomWork {
     u32 itemTouched;
     PlazaPeople *people;
     PlazaMap *map;
+    PlazaMap3D *map3d;
     PlazaCamera *camera;
     PlazaEventSlots *eventSlots;
+    PlazaLowerScreen *lowerScreen;
     TrainerInfo *trainerInfo;
+    PlazaAmbience *ambience;
+    PlazaGraphics *graphics;
+    PlazaRoomWindows *windows;
 };
 
 namespace {
@@ -107,10 +119,18 @@ u32 Watch(PlazaRoomWork *room)
     return room->endRequested != 0 ? PLAZA_ROOM_FADE_OUT : PLAZA_ROOM_WATCH;
 }
 
-// The room's windows are not built yet: the messages are not shown, the
-// waits that follow them still hold.
-u32 ShowLost(PlazaRoomWork *)
+void CloseWindows(PlazaRoomWork *room)
 {
+    PlazaRoom_CloseMessage(room);
+    PlazaRoom_CloseMenu(room);
+    PlazaRoom_CloseInfoWindow(room);
+    PlazaRoom_FreeYesNoList(room);
+}
+
+u32 ShowLost(PlazaRoomWork *room)
+{
+    CloseWindows(room);
+    PlazaRoom_PrintEndMessage(room);
     return PLAZA_ROOM_WAIT_LOST;
 }
 
@@ -121,12 +141,17 @@ u32 WaitLost(PlazaRoomWork *)
 
 u32 ShowClosing(PlazaRoomWork *room)
 {
+    CloseWindows(room);
+    PlazaRoom_PrintClosingMessage(room);
     room->countdown = PLAZA_ROOM_CLOSING_FRAMES;
     return PLAZA_ROOM_WAIT_CLOSING;
 }
 
 u32 WaitClosing(PlazaRoomWork *room)
 {
+    if (PlazaRoom_IsMessageDone(room) == 0) {
+        return PLAZA_ROOM_WAIT_CLOSING;
+    }
     return --room->countdown <= 0 ? PLAZA_ROOM_FADE_OUT : PLAZA_ROOM_WAIT_CLOSING;
 }
 
@@ -155,22 +180,38 @@ void UpdateFrame(PlazaRoomWork *room)
     if (!IsStopped(room)) {
         PlazaEventSlots_RunBefore(room->eventSlots);
     }
+    PlazaMap3D_Update(room->map3d);
     if (!IsStopped(room)) {
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
+        if (room->ambience != nullptr) {
+            PlazaAmbience_Update(room->ambience);
+        }
+    }
+    const u32 event15 = room->lobby != nullptr ? LobbySystem_GetEvent15State(room->lobby) : 0;
+    for (u32 n = 0; n < PLAZA_MAP3D_ATTRACTION_COUNT; ++n) {
+        const LobbyRecruitState recruit = LobbyClient_GetRecruitState(n);
+        PlazaMap3D_UpdateAttraction(room->map3d, n, LobbyClient_GetRecruitJoined(n),
+            recruit == LOBBY_RECRUIT_STATE_OPEN || recruit == LOBBY_RECRUIT_STATE_FULL ? 1 : 0,
+            recruit == LOBBY_RECRUIT_STATE_CLOSED ? 1 : 0, event15);
     }
 }
 
 void DrawFrame(PlazaRoomWork *room)
 {
+    PlazaGraphics_BeginDraw(room->graphics);
     PlazaCamera_Update(room->camera);
+    PlazaMap3D_Draw(room->map3d);
     PlazaPeople_Draw(room->people);
+    PlazaGraphics_EndDraw(room->graphics);
 }
 
 void RoomVBlank(void *data)
 {
     auto *room = static_cast<PlazaRoomWork *>(data);
+    PlazaMap3D_VBlank(room->map3d);
     PlazaPeople_VBlank(room->people);
+    PlazaGraphics_VBlank(room->graphics);
 }
 
 s32 (*sOwnSlotSource)() = LobbySystem_GetOwnSlot;
@@ -203,12 +244,24 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     }
     room->trainerInfo = args != nullptr && args->save != nullptr ? SaveData_GetTrainerInfo(args->save) : nullptr;
     const u32 gender = room->trainerInfo != nullptr ? TrainerInfo_GetGender(room->trainerInfo) : 0;
+    TextRender_SetCanSpeedUp(1);
+    TextRender_SetAutoScroll(0);
+    TextRender_SetTouchAdvance(0);
+    SaveData *save = args != nullptr ? args->save : nullptr;
+    room->graphics = PlazaGraphics_Create(save, PLAZA_ROOM_HEAP);
 
     room->map = PlazaMap_Create(PLAZA_ROOM_HEAP);
     room->people = PlazaPeople_Create(PLAZA_PEOPLE_ROOM_COUNT, gender, room->map, PLAZA_ROOM_HEAP,
         PLAZA_ROOM_WORK_HEAP);
+    room->map3d = PlazaMap3D_Create(args != nullptr ? args->layout : 0, args != nullptr ? args->variant : 0, room->map,
+        PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->camera = PlazaCamera_Create(PLAZA_ROOM_HEAP);
+    const PlazaRoomWindowsSetup windows = { PlazaGraphics_GetBgConfig(room->graphics), save,
+        PlazaGraphics_GetSprites(room->graphics), PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP };
+    room->windows = PlazaRoomWindows_Create(&windows);
+    room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
+    room->ambience = room->lobby != nullptr ? PlazaAmbience_Create(PLAZA_ROOM_HEAP, room) : nullptr;
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
         PlazaVisitors_StartAll(room);
@@ -244,10 +297,15 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     }
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_SetCallback(nullptr, nullptr);
+    PlazaAmbience_Delete(room->ambience);
     PlazaEventSlots_Delete(room->eventSlots);
+    PlazaLowerScreen_Delete(room->lowerScreen);
+    PlazaRoomWindows_Delete(room->windows);
     PlazaCamera_Delete(room->camera);
+    PlazaMap3D_Delete(room->map3d);
     PlazaPeople_Delete(room->people);
     PlazaMap_Delete(room->map);
+    PlazaGraphics_Delete(room->graphics);
     Process_FreeData(process);
     Heap_Destroy(PLAZA_ROOM_HEAP);
     Heap_Destroy(PLAZA_ROOM_WORK_HEAP);
@@ -277,14 +335,29 @@ PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room)
     return room->map;
 }
 
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room)
+{
+    return room->map3d;
+}
+
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room)
 {
     return room->camera;
 }
 
+PlazaRoomWindows *PlazaRoom_GetWindows(PlazaRoomWork *room)
+{
+    return room->windows;
+}
+
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room)
 {
     return room->eventSlots;
+}
+
+PlazaLowerScreen *PlazaRoom_GetLowerScreen(PlazaRoomWork *room)
+{
+    return room->lowerScreen;
 }
 
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room)
@@ -360,9 +433,19 @@ u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot)
     return slot < PLAZA_PLAYER_SLOT_COUNT ? room->profileBlocked[slot] : 1;
 }
 
+void PlazaRoom_SetItemTouched(PlazaRoomWork *room)
+{
+    room->itemTouched = 1;
+}
+
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room)
 {
     const u32 touched = room->itemTouched;
     room->itemTouched = 0;
     return touched;
+}
+
+u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride)
+{
+    return room->ambience != nullptr ? PlazaAmbience_GetRideCue(room->ambience, ride, 1) : 0;
 }

@@ -54,8 +54,10 @@ enum PlazaRoomState : u32 {
 struct PlazaRoomWork;
 struct PlazaPeople;
 struct PlazaMap;
+struct PlazaMap3D;
 struct PlazaEventSlots;
 struct PlazaCamera;
+struct PlazaLowerScreen;
 
 s32 PlazaRoom_Init(Process *process, u32 *subState);
 s32 PlazaRoom_Main(Process *process, u32 *subState);
@@ -68,8 +70,10 @@ LobbySystem *PlazaRoom_GetLobby(PlazaRoomWork *room);
 PlazaEntryRecord *PlazaRoom_GetEntryRecord(PlazaRoomWork *room);
 PlazaPeople *PlazaRoom_GetPeople(PlazaRoomWork *room);
 PlazaMap *PlazaRoom_GetMap(PlazaRoomWork *room);
+PlazaMap3D *PlazaRoom_GetMap3D(PlazaRoomWork *room);
 PlazaCamera *PlazaRoom_GetCamera(PlazaRoomWork *room);
 PlazaEventSlots *PlazaRoom_GetEventSlots(PlazaRoomWork *room);
+PlazaLowerScreen *PlazaRoom_GetLowerScreen(PlazaRoomWork *room);
 s32 PlazaRoom_GetOwnSlot(const PlazaRoomWork *room);
 u32 PlazaRoom_IsFading(const PlazaRoomWork *room);
 u32 PlazaRoom_IsLost(const PlazaRoomWork *room);
@@ -84,4 +88,8 @@ void PlazaRoom_SetTalkBlocked(PlazaRoomWork *room, u32 slot, u32 mark);
 u32 PlazaRoom_IsTalkBlocked(const PlazaRoomWork *room, u32 slot);
 void PlazaRoom_SetProfileBlocked(PlazaRoomWork *room, u32 slot, u32 mark);
 u32 PlazaRoom_IsProfileBlocked(const PlazaRoomWork *room, u32 slot);
+// The lower screen's item button was touched; taken once.
+void PlazaRoom_SetItemTouched(PlazaRoomWork *room);
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room);
+// Whether ride 0-8 swings (the procession's cue); 0 without an ambience.
+u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride);

@@ -6,6 +6,7 @@
 #include "game/data/records/journal.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
+#include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -22,10 +23,6 @@ constexpr u8 kAnsweredMask = 0x0F;
 constexpr u8 kVisitedMask = 0xF0;
 constexpr u32 kRecordPlazaA = 46;
 constexpr u32 kRecordPlazaB = 118;
-constexpr u32 kScheduleLayout = 3;
-constexpr u32 kScheduleVariant = 2;
-constexpr u32 kPlazaKinds = 5;
-constexpr u8 kEvent15Shift = 5;
 constexpr u32 kGuideLastOfEvent15 = 2;
 constexpr u32 kGuideLastOfClosing = 5;
 constexpr u32 kGuideLights = 6;
@@ -90,17 +87,6 @@ u32 TakeBit(u32 *bits, u32 slot)
     }
     *bits &= ~(1u << slot);
     return 1;
-}
-
-u32 ClampSchedule(s32 value)
-{
-    return value >= 0 && static_cast<u32>(value) < kPlazaKinds ? static_cast<u32>(value) : 0;
-}
-
-bool IsScheduleReadable()
-{
-    const u32 state = LobbyClient_GetState();
-    return state == LOBBY_CLIENT_CONNECTED || state == LOBBY_CLIENT_ERROR;
 }
 
 void AddJournal(LobbySystem *lobby, JournalEntry *entry)
@@ -210,6 +196,7 @@ void LobbySystem_Update(LobbySystem *lobby)
     }
     std::memset(lobby->itemUsed, 0, sizeof lobby->itemUsed);
     lobby->eventChangeBits = 0;
+    LobbyTimetable_Update(lobby);
     if (lobby->cooldown > 0) {
         lobby->cooldown--;
     }
@@ -538,46 +525,6 @@ void LobbySystem_CountRecord46(LobbySystem *lobby)
 void LobbySystem_CountRecord118(LobbySystem *lobby)
 {
     GameRecords_Increment(SaveData_GetGameRecords(lobby->save), kRecordPlazaB);
-}
-
-u32 LobbySystem_IsLocked(const LobbySystem *lobby)
-{
-    return (lobby->events.flags & LOBBY_EVENT_LOCKED) != 0 ? 1 : 0;
-}
-
-u32 LobbySystem_IsClosing(const LobbySystem *lobby)
-{
-    return (lobby->events.flags & LOBBY_EVENT_CLOSING) != 0 ? 1 : 0;
-}
-
-u32 LobbySystem_IsClosed(const LobbySystem *lobby)
-{
-    return (lobby->events.flags & LOBBY_EVENT_CLOSED) != 0 && lobby->events.closingCountdown <= 0 ? 1 : 0;
-}
-
-u32 LobbySystem_GetEvent15State(const LobbySystem *lobby)
-{
-    return (lobby->events.flags >> kEvent15Shift) & 3;
-}
-
-u32 LobbySystem_IsLightsSettled(const LobbySystem *lobby)
-{
-    return lobby->lightEventSeen == 1 && lobby->events.lightDelay <= 0 ? 1 : 0;
-}
-
-u32 LobbySystem_IsEventBitSet(const LobbySystem *lobby, u32 bit)
-{
-    return bit < 32 && (lobby->eventChangeBits & (1u << bit)) != 0 ? 1 : 0;
-}
-
-u32 LobbySystem_GetPlazaLayout(const LobbySystem *)
-{
-    return IsScheduleReadable() ? ClampSchedule(LobbyClient_GetScheduleValue(kScheduleLayout)) : 0;
-}
-
-u32 LobbySystem_GetPlazaVariant(const LobbySystem *)
-{
-    return IsScheduleReadable() ? ClampSchedule(LobbyClient_GetScheduleValue(kScheduleVariant)) : 0;
 }
 
 u32 LobbySystem_DrawItem(LobbySystem *lobby)

@@ -17,7 +17,7 @@
 // LobbySystem_IsDataCorrupted must leave the lobby.
 //
 // Main thread. Sources: lobby_system.cpp, lobby_system_users.cpp,
-// lobby_system_own.cpp, lobby_system_misc.cpp.
+// lobby_system_own.cpp, lobby_system_misc.cpp, lobby_system_result_news.cpp.
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "zul/types.h"
 
@@ -131,12 +131,20 @@ u32 LobbySystem_TakeServiceNotice(LobbySystem *lobby);
 void LobbySystem_JournalTalkA(LobbySystem *lobby, u32 slot);
 void LobbySystem_JournalTalkB(LobbySystem *lobby, u32 slot);
 void LobbySystem_JournalMinigame(LobbySystem *lobby, u32 kind);
+// A minigame's winners (slots of the room, count of them valid) as news to
+// everyone; a minigame above 2 sends nothing. The 20-byte message is
+// built by the second call (user ids little-endian, then count, sub-kind
+// 8, 0, the minigame); 0 when nothing is sent.
+inline constexpr u32 LOBBY_NEWS_MESSAGE_SIZE = 20;
+void LobbySystem_SendMinigameResultNews(LobbySystem *lobby, u32 minigame, u32 count, u8 slot0, u8 slot1, u8 slot2,
+    u8 slot3);
+u32 LobbySystem_BuildMinigameResultNews(u32 minigame, u32 count, const s32 *userIds, u8 *out);
 void LobbySystem_JournalVisit(LobbySystem *lobby);
 void LobbySystem_CountRecord46(LobbySystem *lobby);
 void LobbySystem_CountRecord118(LobbySystem *lobby);
 
-// The schedule's state as the screens read it (the timed events beyond
-// the lock come with the plaza's timetable).
+// The schedule's state as the screens read it; the timetable's other
+// readers, the music and the rides are in timetable/lobby_timetable.h.
 u32 LobbySystem_IsLocked(const LobbySystem *lobby);
 u32 LobbySystem_IsClosing(const LobbySystem *lobby);
 u32 LobbySystem_IsClosed(const LobbySystem *lobby);

@@ -3,6 +3,7 @@
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/plaza/plaza_place.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
+#include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/phrase.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr u8 kHomeTimeFallbackHour = 12;
-constexpr u32 kEventLock = 0;
-constexpr u32 kChangeLock = 1u << 0;
 
 // The main-channel slot of a user, -1 for one the client does not list.
 s32 SlotOf(s32 userId)
@@ -197,14 +196,7 @@ void LobbySystem_OnScheduledEvent(u32 eventKind, void *context)
     }
     LobbyClient_GetServerTime(&lobby->serverTime);
     LobbyTime_FromSeconds(&lobby->timeOfDay, lobby->serverTime);
-    // The timed events after the lock come with the plaza's timetable.
-    if (eventKind != kEventLock) {
-        return;
-    }
-    LobbyNews_SetLockTime(lobby->news, &lobby->timeOfDay);
-    lobby->lockTime = lobby->serverTime;
-    lobby->events.flags |= LOBBY_EVENT_LOCKED;
-    lobby->eventChangeBits |= kChangeLock;
+    LobbyTimetable_OnEvent(lobby, eventKind);
 }
 
 void LobbySystem_OnProfileApproved(const u8 *profileBytes, u32 size, void *context)

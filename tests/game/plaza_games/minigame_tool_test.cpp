@@ -590,6 +590,45 @@ TEST_F(MinigameResultsTest, ARankedPlazaGameRaisesTheWinnersItemAndReportsTheWin
     }
 }
 
+struct RegisteredNews {
+    LobbySystem *lobby;
+    u32 kind;
+    u32 count;
+    u8 slots[4];
+    u32 calls;
+};
+RegisteredNews sRegisteredNews;
+
+TEST_F(MinigameResultsTest, APlazaWinnerReachesTheRegisteredNewsSenderWithTheArgumentsLobby)
+{
+    sRegisteredNews = {};
+    PlazaGames_RegisterResultNews([](LobbySystem *lobby, u32 kind, u32 count, u8 a, u8 b, u8 c, u8 d) {
+        sRegisteredNews = { lobby, kind, count, { a, b, c, d }, sRegisteredNews.calls + 1 };
+    });
+    Link(0, { 0, 1, 2 });
+    for (u32 i = 0; i < MINIGAME_PLAYERS; i++) {
+        args_.lobbySlot[i] = static_cast<u8>(3 + i);
+    }
+    // Only the lobby's identity matters here: the sender is the test's.
+    alignas(8) u8 lobbyStandIn[8] = {};
+    args_.lobby = reinterpret_cast<LobbySystem *>(lobbyStandIn);
+    MinigameScores scores {};
+    scores.score[0] = 4;
+    scores.score[1] = 1;
+    scores.score[2] = 4;
+    MinigameTool_RankScores(&scores, table_.count);
+    MinigameResults *results = MinigameTool_NewBounceResults(&table_, &scores, kHeap);
+    Run(results);
+    MinigameTool_FreeResults(results);
+    PlazaGames_RegisterResultNews(nullptr);
+    EXPECT_EQ(sRegisteredNews.calls, 1u);
+    EXPECT_EQ(sRegisteredNews.lobby, args_.lobby);
+    EXPECT_EQ(sRegisteredNews.kind, 1u);
+    EXPECT_EQ(sRegisteredNews.count, 2u);
+    const u8 slots[4] = { 3, 5, 0, 0 };
+    EXPECT_EQ(std::memcmp(sRegisteredNews.slots, slots, 4), 0);
+}
+
 TEST_F(MinigameResultsTest, RanksPastThePlayersAreShownLastInsteadOfWaitedForEver)
 {
     Link(0, { 0, 1 });

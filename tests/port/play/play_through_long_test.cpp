@@ -179,6 +179,8 @@
 #include "support/phrase_word_data.h"
 #include "support/online_user_record_data.h"
 #include "game/link/comm.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "support/play_data_tree.h"
 #include "support/save_fixture.h"
@@ -4241,8 +4243,11 @@ std::vector<TitleStage> FacilityBStages()
 // counter's column, down to the tile above its desk and talks: the lobby's entry
 // screen asks whether to go (A: yes), connects with the wait icon, the
 // link (scripted here: the service is not run beside the game yet) logs in
-// and the lobby runs; the plaza room ends at once, the exit screen says
-// goodbye and the map is open again, where the script counts the visit.
+// and the lobby runs with the player in slot 0. In the plaza room the
+// player drops in, walks in and is greeted (A), names a favourite type and
+// a second (each confirmed with yes), then walks down onto the door and
+// answers yes; the exit screen says goodbye and the map is open again,
+// where the script counts the visit.
 // The player walks back up to the road; the road goes on from there. The online profile is the one a
 // first login would have stored.
 u32 sPlazaLoginDone = 0;
@@ -4303,17 +4308,6 @@ void NotePlazaScreens()
     }
 }
 
-// Between the lobby's screens, A every 16 frames for the plaza room's
-// end message.
-void NotePlazaScreensTappingA()
-{
-    NotePlazaScreens();
-    static u32 frames = 0;
-    if (PlazaView().bank == 0 && ++frames % 16 == 0) {
-        test::PressOnce({ SIM_BUTTON_A });
-    }
-}
-
 // The console's identity and the save's user record as a first login
 // would have left them; put back after the visit, so that the road's later
 // checks of both see what they would have seen.
@@ -4352,9 +4346,83 @@ void RestorePlazaProfile()
 
 u16 sSetUpBeforePlaza;
 
-std::vector<TitleStage> PlazaStages()
+s32 PlazaOwnSlot()
+{
+    return 0;
+}
+
+std::string PlazaRoomMessages()
+{
+    PlazaShownMessage shown[PLAZA_SHOWN_MESSAGES_KEPT];
+    const u32 count = PlazaCalls_GetShownMessages(shown, PLAZA_SHOWN_MESSAGES_KEPT);
+    static constexpr u32 kBanks[] = { 672, 673, 695, 662 };
+    std::string text;
+    for (u32 i = 0; i < count; i++) {
+        text += (text.empty() ? "" : " ") + std::to_string(kBanks[shown[i].bank & 3]) + "." + std::to_string(shown[i].entry);
+    }
+    return text;
+}
+
+// The room's last message is bank.entry.
+std::function<bool()> PlazaRoomSaid(u32 bank, u32 entry)
+{
+    return [bank, entry] {
+        const std::string all = PlazaRoomMessages();
+        const std::string last = std::to_string(bank) + "." + std::to_string(entry);
+        return all.size() >= last.size() && all.compare(all.size() - last.size(), last.size(), last) == 0;
+    };
+}
+
+u32 PlazaMenuRow()
+{
+    u32 scroll = 0;
+    u32 row = 0;
+    PlazaCalls_GetMenuPosition(&scroll, &row);
+    return scroll + row;
+}
+
+// The plaza room's first entry and the door. The room's messages print at
+// the text speed: A for the greeting is tapped until it is taken, Down is
+// held until the player, given control, stands on the door.
+std::vector<TitleStage> PlazaRoomStages()
 {
     return {
+        { "plaza first type", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaRoomSaid(673, 5)(); },
+            Press({ SIM_BUTTON_DOWN }), 4,
+            [] {
+                static u32 frames = 0;
+                if (PlazaRoomSaid(673, 1)() && ++frames % 8 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        { "plaza first type chosen", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 1; },
+            Press({ SIM_BUTTON_A }) },
+        { "plaza first type yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }) },
+        { "plaza second type", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaRoomSaid(673, 10)(); },
+            Press({ SIM_BUTTON_DOWN }) },
+        { "plaza second type row", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 1; },
+            Press({ SIM_BUTTON_DOWN }) },
+        { "plaza second type chosen", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 2; },
+            Press({ SIM_BUTTON_A }) },
+        { "plaza second type yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }) },
+        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
+            [] {
+                std::printf("plaza first entry: %s\n", PlazaRoomMessages().c_str());
+                test::PressOnce({ SIM_BUTTON_UP });
+            },
+            4,
+            [] {
+                if (PlazaRoomSaid(673, 2)()) {
+                    test::HoldFor({ SIM_BUTTON_DOWN }, 2);
+                }
+            } },
+        { "plaza door yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }), 6 },
+    };
+}
+
+std::vector<TitleStage> PlazaStages()
+{
+    std::vector<TitleStage> stages = {
         { "at the plaza column", StandingAt(test::kPlayPlazaDeskX), [] {}, 2, WalkTo(test::kPlayPlazaDeskX) },
         { "above the plaza desk", [] { return FieldOpen() && PlayerZ() == test::kPlayDeskZ - 1; },
             Press({ SIM_BUTTON_DOWN }), 2, WalkToZ(test::kPlayDeskZ - 1) },
@@ -4374,11 +4442,17 @@ std::vector<TitleStage> PlazaStages()
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
                 sPlazaLoginDone = 1;
                 sPlazaRunning = 1;
+                PlazaRoom_SetOwnSlotSourceForTests(PlazaOwnSlot);
             },
             4, NotePlazaScreens },
-        // The plaza room: the scripted lobby gives the player no slot of
-        // his own, so the room tells the connection lost and A leaves it.
-        { "plaza goodbye", PlazaShows(695, 27), [] {}, 8, NotePlazaScreensTappingA },
+        { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); }, [] {}, 2,
+            NotePlazaScreens },
+        { "plaza goodbye", PlazaShows(695, 27),
+            [] {
+                std::printf("plaza room: %s\n", PlazaRoomMessages().c_str());
+                PlazaRoom_SetOwnSlotSourceForTests(nullptr);
+            },
+            8, NotePlazaScreens },
         { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
             [] {
                 LobbyScreens_SetLinkForTests(nullptr);
@@ -4396,6 +4470,12 @@ std::vector<TitleStage> PlazaStages()
         { "back on the road", [] { return FieldOpen() && PlayerZ() == test::kPlayRowZ; }, [] {}, 2,
             WalkToZ(test::kPlayRowZ) },
     };
+    const std::vector<TitleStage> room = PlazaRoomStages();
+    auto goodbye = std::find_if(stages.begin(), stages.end(), [](const TitleStage &stage) {
+        return stage.name == "plaza goodbye";
+    });
+    stages.insert(goodbye, room.begin(), room.end());
+    return stages;
 }
 
 // The road with facility B's hall after the first facility's door, and its
@@ -4708,6 +4788,14 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // entered: no rest yet).
     EXPECT_NE(out.find("plaza profile valid 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
+    // The plaza room: the first entry's greeting, two types each confirmed
+    // (673.11 names both), the door's question answered yes.
+    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("plaza room: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
+        std::string::npos)
+        << out;
     EXPECT_NE(out.find("plaza screens 695.17 695.23 695.26 695.27\n"), std::string::npos) << out;
     EXPECT_NE(out.find("plaza visit: back on the field 1 at 47,17, rest 0, entered 1, lobby 0\n"), std::string::npos)
         << out;

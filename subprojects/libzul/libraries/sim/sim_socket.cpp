@@ -26,14 +26,9 @@ sockaddr_in Destination(u32 address, u16 port)
 s32 SIM_Socket_Open(int datagram)
 {
     int fd = socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return -errno;
-    }
-    if (datagram) {
-        int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    }
-    return fd;
+    // No address reuse on datagram sockets: two of them bound to one port
+    // would both bind while the host hands that port's datagrams to one.
+    return fd < 0 ? -errno : fd;
 }
 
 void SIM_Socket_Close(s32 descriptor)
@@ -47,6 +42,13 @@ s32 SIM_Socket_Bind(s32 descriptor, u16 port)
 {
     sockaddr_in local = Destination(htonl(INADDR_ANY), port);
     return bind(descriptor, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0 ? 0 : errno;
+}
+
+u16 SIM_Socket_LocalPort(s32 descriptor)
+{
+    sockaddr_in local {};
+    socklen_t size = sizeof local;
+    return getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &size) == 0 ? ntohs(local.sin_port) : 0;
 }
 
 s32 SIM_Socket_Connect(s32 descriptor, u32 address, u16 port)

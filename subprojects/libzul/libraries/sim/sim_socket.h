@@ -13,12 +13,15 @@
 inline constexpr s32 SIM_SOCKET_NONE = -1;
 inline constexpr s32 SIM_SOCKET_WATCH_LIMIT = 1024;
 
-// A new non-blocking IPv4 socket (datagram ones reuse their address), or
-// the negative host error number.
+// A new non-blocking IPv4 socket, or the negative host error number. A
+// datagram socket's bind fails (EADDRINUSE) on a port another socket holds.
 s32 SIM_Socket_Open(int datagram);
 void SIM_Socket_Close(s32 descriptor);
-// 0, or the host error number of the failed bind to any address and port.
+// 0, or the host error number of the failed bind to any address and port
+// (port 0: one the host picks).
 s32 SIM_Socket_Bind(s32 descriptor, u16 port);
+// The port the socket is bound to, 0 when none.
+u16 SIM_Socket_LocalPort(s32 descriptor);
 // Starts a connect: 0 when it stands at once, else the host error number
 // (EINPROGRESS while it goes on).
 s32 SIM_Socket_Connect(s32 descriptor, u32 address, u16 port);

@@ -23,6 +23,7 @@ s32 sTransportError = 0;
 
 constexpr u32 kTransportPortBase = 49152;
 constexpr u32 kTransportPortRange = 16384;
+constexpr u32 kTransportPortAttempts = 8;
 
 void TransportSocketErrorCallback(GT2Socket socket)
 {
@@ -372,10 +373,15 @@ s32 HLXi_CreateTransportSocket()
     if (c == nullptr || c->transportSocket != nullptr) {
         return 0;
     }
-    char address[22];
-    gt2AddressToString(0, static_cast<u16>(kTransportPortBase + HLX_GetRandom(kTransportPortRange)), address);
-    const GT2Result result = gt2CreateSocket(&c->transportSocket, address, static_cast<s32>(c->recvBufferSize),
-        static_cast<s32>(c->sendBufferSize), TransportSocketErrorCallback);
+    // A port another program holds is not shared (its datagrams would go to
+    // one of the two): another random port is tried.
+    GT2Result result = GT2_DUPLICATE_ADDRESS;
+    for (u32 attempt = 0; attempt < kTransportPortAttempts && result == GT2_DUPLICATE_ADDRESS; attempt++) {
+        char address[22];
+        gt2AddressToString(0, static_cast<u16>(kTransportPortBase + HLX_GetRandom(kTransportPortRange)), address);
+        result = gt2CreateSocket(&c->transportSocket, address, static_cast<s32>(c->recvBufferSize),
+            static_cast<s32>(c->sendBufferSize), TransportSocketErrorCallback);
+    }
     HLXi_HandleTransportResult(result);
     if (result == GT2_SUCCESS) {
         HLXi_InstallConnectAttempt(c->transportSocket);

@@ -18,6 +18,12 @@ namespace {
 HlxLoginControl *sLogin = nullptr;
 u64 (*sClock)() = nullptr;
 const HlxLoginAuthOps *sAuth = nullptr;
+// Sign-ins started again because the account's profile was already named.
+// Each draws a new player id, which a working account server answers with
+// another account; one that keeps giving a named profile would be asked for
+// ever.
+u32 sNamedRestarts = 0;
+constexpr u32 kNamedRestartLimit = 3;
 
 // Each attempt gets a fresh request record in the work area.
 u32 RealStart(const HlxAuthParams *params, void *workArea)
@@ -210,6 +216,10 @@ void InfoCallback(GpConnection *, void *arg, void *param)
         if (info->uniqueNick[0] != '\0') {
             // The profile belongs to another login id: sign in again under a new player id.
             gpDisconnect(*l->presenceRef);
+            if (++sNamedRestarts > kNamedRestartLimit) {
+                HLXi_LoginFailed(6, -(HLX_ERROR_BASE_LOGIN + HLX_ERROR_DETAIL_SERVER));
+                return;
+            }
             l->state = HLX_LOGIN_REMOTE_AUTH;
             StartRemoteAuth(l);
             return;
@@ -269,6 +279,7 @@ void HLXi_StartLogin()
     }
     sLogin->state = HLX_LOGIN_REMOTE_AUTH;
     sLogin->connectPending = 0;
+    sNamedRestarts = 0;
     StartRemoteAuth(sLogin);
 }
 

@@ -4,7 +4,9 @@
 // presence client connects. A first login of a user record registers the
 // unique nick of its pseudo login id on the profile, which then becomes the
 // record's authenticated login id. Failures of the sign-in are tried again
-// silently for 10 s; a presence connect unanswered for 60 s fails.
+// silently for 10 s; a presence connect unanswered for 60 s fails. A
+// profile already named signs in again under a new player id, at most three
+// times in one login; the fourth fails it (6, -60020).
 //
 // Main thread; the sign-in's own threads are only polled. Times come from
 // HLXi_NowMs (settable for tests). Sources: hlx_login.cpp.

@@ -89,7 +89,18 @@ void CPS_SocDetach();
 void CPS_SocReset();
 void CPS_SocSetDatagramMode();
 void CPS_SocSetDatagramHandler(CpsDatagramHandler handler);
-void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress);
+// Gives the socket a host socket bound to the local port (0: one the stack
+// picks, or failing that the host) with the peer to send to. A port held by
+// another socket is not shared: CPS_BIND_IN_USE, and a datagram socket is
+// left without a host socket, so that its sends fail instead of another
+// socket taking its datagrams (a stream keeps its own: its listen binds with
+// reuse, its connect from a port of the host's).
+enum CpsBindResult : s32 {
+    CPS_BIND_DONE = 0,
+    CPS_BIND_IN_USE = 1,
+    CPS_BIND_FAILED = 2,
+};
+CpsBindResult CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress);
 void CPS_SocUnbindHost();
 // Takes a socket whose record is about to be freed out of the receive
 // thread's table (and closes a host descriptor it still holds), whichever

@@ -406,11 +406,11 @@ void CPS_SocSetSslFlag(u8 flag)
     }
 }
 
-void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
+CpsBindResult CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
 {
     CpsSocket *s = CPSi_CurrentSocket();
     if (s == nullptr || sStack.threadLock == nullptr) {
-        return;
+        return CPS_BIND_FAILED;
     }
     if (remoteAddress == htonl(kLoopback)) {
         remoteAddress = htonl(sStack.localAddress);
@@ -419,9 +419,9 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     // The socket's send and command threads both bind and unbind it.
     SIM_LockMutex(sStack.threadLock);
     if (s->boundRemotePort == remotePort && s->boundRemoteAddress == remoteAddress && localPort != 0
-        && localPort == s->localPort) {
+        && localPort == s->localPort && s->hostDescriptor != CPS_NO_DESCRIPTOR) {
         SIM_UnlockMutex(sStack.threadLock);
-        return;
+        return CPS_BIND_DONE;
     }
     // A bound datagram socket sends to each peer from the same host socket:
     // reopening it would drop what other peers sent meanwhile. After a stop
@@ -434,7 +434,7 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
     s->boundRemoteAddress = remoteAddress;
     if (keep) {
         SIM_UnlockMutex(sStack.threadLock);
-        return;
+        return CPS_BIND_DONE;
     }
     // Another connection's thread may be picking a port and reading this one.
     __atomic_store_n(&s->localPort, chosenPort, __ATOMIC_RELAXED);
@@ -444,6 +444,7 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
         SIM_Socket_Close(s->hostDescriptor);
         s->hostDescriptor = CPS_NO_DESCRIPTOR;
     }
+    CpsBindResult result = CPS_BIND_FAILED;
     s32 fd = SIM_Socket_Open(CPSi_LoadState(s) == CPS_STATE_DATAGRAM);
     // A socket the readiness wait cannot watch, or one the full table
     // cannot hold, would never receive: it gets no host socket at all, so
@@ -452,22 +453,37 @@ void CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress)
         std::printf("network Socket Error: no room to watch socket %d\n", fd);
         SIM_Socket_Close(fd);
     } else if (fd >= 0) {
-        s->hostDescriptor = fd;
         s32 error = SIM_Socket_Bind(fd, s->localPort);
         // A port the stack chose itself may be held on the host, by another
-        // program whose stack walks the same range: the next one does.
+        // program whose stack walks the same range: the next one does, and
+        // after those the host picks one.
         for (u32 tries = 0; error == EADDRINUSE && localPort == 0 && tries < kHostBindTries; tries++) {
             __atomic_store_n(&s->localPort, CPSi_PickLocalPort(), __ATOMIC_RELAXED);
             error = SIM_Socket_Bind(fd, s->localPort);
         }
+        if (error == EADDRINUSE && localPort == 0 && SIM_Socket_Bind(fd, 0) == 0) {
+            error = 0;
+            __atomic_store_n(&s->localPort, SIM_Socket_LocalPort(fd), __ATOMIC_RELAXED);
+        }
         if (error != 0) {
-            std::printf("network Socket Error during bind() %d. RemotePort %d\n", error, remotePort);
+            std::printf("network Socket Error during bind() %d. LocalPort %d\n", error, s->localPort);
+            result = error == EADDRINUSE ? CPS_BIND_IN_USE : CPS_BIND_FAILED;
         } else {
+            result = CPS_BIND_DONE;
             std::printf("SOC: Socket %d bind. RemotePort %d\n", fd, remotePort);
+        }
+        // A stream keeps its host socket all the same: a listen binds the
+        // port again with reuse (past its last connection's closing wait),
+        // a connect from it takes a port of the host's.
+        if (error == 0 || CPSi_LoadState(s) != CPS_STATE_DATAGRAM) {
+            s->hostDescriptor = fd;
+        } else {
+            SIM_Socket_Close(fd);
         }
     }
     StartReceiveThread("CPS_SocThreadFunc");
     SIM_UnlockMutex(sStack.threadLock);
+    return result;
 }
 
 int CPSi_TcpAcceptRaw(CpsSocket *s, u32 milliseconds)

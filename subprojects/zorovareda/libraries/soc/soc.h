@@ -21,6 +21,7 @@ enum SocError : s32 {
     SOC_ECONNRESET = -15,
     SOC_ECANCELED = -11,
     SOC_EALREADY = -7,
+    SOC_EADDRINUSE = -3,
     SOC_ENOTCONN = -56,
     SOC_ENETRESET = -39,
     SOC_EINVAL = -28,
@@ -85,6 +86,8 @@ s32 SOC_Startup(const SocStartConfig *config);
 s32 SOC_Cleanup();
 
 s32 SOC_Socket(s32 domain, s32 type, s32 protocol);
+// A datagram socket whose port another socket holds stays unbound
+// (SOC_EADDRINUSE) and may bind another.
 s32 SOC_Bind(s32 s, const SocAddress *address);
 s32 SOC_Connect(s32 s, const SocAddress *address);
 s32 SOC_Listen(s32 s, s32 backlog);

@@ -202,9 +202,10 @@ s32 ConnectCommand(SoclCommandPacket *packet)
 {
     SoclSocket *s = packet->socket;
     int failed = 0;
+    CpsBindResult bound = CPS_BIND_DONE;
     {
         std::lock_guard lock(s->receivePipe->lock);
-        CPS_SocBindHost(packet->localPort, packet->remotePort, htonl(packet->remoteAddress));
+        bound = CPS_SocBindHost(packet->localPort, packet->remotePort, htonl(packet->remoteAddress));
         {
             std::lock_guard data(s->dataLock);
             s->consumed = 0;
@@ -212,6 +213,12 @@ s32 ConnectCommand(SoclCommandPacket *packet)
         if (s->kind != SOCL_KIND_DATAGRAM) {
             failed = CPS_SocConnect();
         }
+    }
+    if (s->kind == SOCL_KIND_DATAGRAM && bound != CPS_BIND_DONE) {
+        // Unbound again: the caller may bind another port.
+        s->localPort = 0;
+        s->flags.fetch_and(static_cast<u16>(~SOCL_FLAG_CONNECT_STARTED));
+        return bound == CPS_BIND_IN_USE ? SOC_EADDRINUSE : SOC_EINVAL;
     }
     if (s->localPort == 0) {
         s->localPort = s->context.localPort;

@@ -9,7 +9,8 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online/online_match.h"
-#include "game/plaza_lobby/client/lobby_rooms.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/sys_task.h"
@@ -662,9 +663,9 @@ TEST(OnlineNet, ALoginWithoutTheServiceEndsInOnlineErrorWithItsRecord)
     ExpectAllExited(test::ForkRunSideBySide(bodies, 120));
 }
 
-// The lobby logs in, connects its client and opens a room nobody opened
-// with 4 places.
-TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
+// The lobby logs in and connects; a minigame match asked for goes into the
+// link's room states and back to the lobby.
+TEST(OnlineNet, ALobbyMinigameMatchPassesThroughTheRoomStatesWithoutAClient)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
@@ -687,14 +688,15 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
         CHECK(Sound_IsVoiceChatOn());
         OnlineMatch_SetVoiceChat(0);
         CHECK(Comm_GetOnlineTransferMode() == 0);
-        CHECK(LobbyClient_RoomExists(3) == 0);
-        CommState_JoinLobbyRoom(3);
+        // Without the lobby system's client no recruit starts; the link
+        // still walks through its minigame states.
+        CHECK(LobbyClient_HasRecruit(2) == 0);
+        CommState_JoinLobbyRoom(2);
         CHECK(CommState_GetState() == CommStateId::RoomJoin);
         CHECK(CommState_GetLobbyRoomStep() == 1);
-        CHECK(LobbyClient_GetRoomPlaces(3) == LOBBY_ROOM_PLACES);
-        CHECK(LobbyClient_IsRoomOwner() == 1);
+        CHECK(LobbyClient_GetActiveRecruit() == LOBBY_RECRUIT_NONE);
         CommState_LeaveLobbyRoom();
-        CHECK(LobbyClient_RoomExists(3) == 0);
+        CHECK(LobbyClient_HasRecruit(2) == 0);
         CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
         CommState_LeaveLobby();
         CHECK(FramesUntil([] { return CommState_Exists() == 0; }));

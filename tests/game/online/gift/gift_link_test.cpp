@@ -3,6 +3,7 @@
 // starting twice.
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/gift/gift_link.h"
@@ -83,6 +84,8 @@ protected:
     void TearDown() override
     {
         GiftLink_Destroy();
+        // The link's system lives on a game heap the next test resets.
+        CommSys_End();
         CommWireless_Free();
         CommState_Destroy();
         CommWireless_SetLayerOps(nullptr);

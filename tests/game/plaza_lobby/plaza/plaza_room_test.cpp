@@ -1,6 +1,7 @@
 // The plaza room's frame without a lobby: the room's own heaps, the lost
 // path for a missing own slot, and the per-slot marks' bounds.
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/scene3d/camera.h"
@@ -15,6 +16,7 @@
 #include "reg/reg_input.h"
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
+#include "support/plaza_room_data.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ protected:
     void SetUp() override
     {
         test::ResetGameHeaps();
+        test::WritePlazaRoomData();
         KeypadImage = SIM_KEYPAD_RELEASED;
         Input_Init();
         args = PlazaRoomArgs {};
@@ -35,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        Process_End(process);
         Process_Free(process);
         KeypadImage = SIM_KEYPAD_RELEASED;
     }
@@ -76,6 +80,9 @@ TEST_F(PlazaRoomTest, WithoutAnOwnSlotTheRoomIsLostAtOnceAndEndsAfterANewPressOf
     for (; frames < 60; frames++) {
         ASSERT_EQ(Frame(SIM_KEY_A), 0);
     }
+    PlazaRoomWindowsView windows {};
+    PlazaRoom_GetWindowsView(room, &windows);
+    EXPECT_EQ(windows.endShown, 1u) << "the lost path explains itself";
     PlazaRoom_SetExitCode(room, LOBBY_PLAZA_EXIT_WORLD_CLOCK);
     ASSERT_EQ(Frame(), 0);
     ASSERT_EQ(Frame(SIM_KEY_A), 0);

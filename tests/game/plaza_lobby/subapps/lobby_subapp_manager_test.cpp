@@ -4,6 +4,7 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 
 #include "game/minigames/lobby_attractions.h"
+#include "game/plaza_footprint/footprint_board.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"

@@ -525,11 +525,13 @@ TEST_F(LobbySystemTest, MinigameMembersComeOnlyFromUsersOfTheChannel)
     EXPECT_EQ(asserts.count(), 2);
 }
 
-TEST_F(LobbySystemTest, TheLockIsTheOneTimedEventTakenAndItsBitLastsAFrame)
+TEST_F(LobbySystemTest, TheLockSetsItsBitForAFrameAndAnUnknownEventNothing)
 {
     EXPECT_EQ(LobbySystem_IsLocked(lobby_), 0u);
-    cb_->scheduleEvent(5);
-    EXPECT_EQ(LobbySystem_IsEventBitSet(lobby_, 1), 0u);
+    cb_->scheduleEvent(25);
+    for (u32 bit = 0; bit < 32; bit++) {
+        EXPECT_EQ(LobbySystem_IsEventBitSet(lobby_, bit), 0u);
+    }
     cb_->scheduleEvent(0);
     EXPECT_EQ(LobbySystem_IsLocked(lobby_), 1u);
     EXPECT_EQ(LobbySystem_IsEventBitSet(lobby_, 0), 1u);
@@ -721,6 +723,29 @@ TEST_F(LobbySystemTest, TheOwnProfileIsBuiltFromTheSavedGame)
     EXPECT_EQ(own->questionnaireNumber, LOBBY_QUESTIONNAIRE_NONE);
     EXPECT_EQ(own->questionnaireAnswer, LOBBY_ANSWER_NONE);
     EXPECT_EQ(LobbySystem_IsDataCorrupted(lobby_), 0u);
+}
+
+TEST(LobbySystemResultNewsTest, TheWinnersMessageIsLaidOutByteByByteAndOnlyForTheThreeGames)
+{
+    struct Case {
+        u32 minigame;
+        u32 count;
+        u32 built;
+    };
+    const Case cases[] = { { 0, 1, 1 }, { 1, 2, 1 }, { 2, 4, 1 }, { 3, 1, 0 }, { 255, 4, 0 } };
+    const s32 users[4] = { 0x01020304, -1, 7, 0 };
+    for (const Case &c : cases) {
+        u8 out[LOBBY_NEWS_MESSAGE_SIZE];
+        std::memset(out, 0xEE, sizeof out);
+        EXPECT_EQ(LobbySystem_BuildMinigameResultNews(c.minigame, c.count, users, out), c.built) << c.minigame;
+        if (c.built == 0) {
+            EXPECT_EQ(out[0], 0xEE) << "nothing written";
+            continue;
+        }
+        const u8 expected[LOBBY_NEWS_MESSAGE_SIZE] = { 4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0, 0, 0, 0, 0,
+            static_cast<u8>(c.count), 8, 0, static_cast<u8>(c.minigame) };
+        EXPECT_EQ(std::memcmp(out, expected, sizeof out), 0) << c.minigame;
+    }
 }
 
 } // namespace

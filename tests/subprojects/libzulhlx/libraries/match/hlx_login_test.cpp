@@ -4,6 +4,10 @@
 // straight to online, the failures and their codes, and hostile lines.
 #include "match_fixture.h"
 
+#include "base/hlx_random.h"
+
+#include <sys/mman.h>
+
 namespace {
 
 using namespace matchtest;
@@ -106,6 +110,35 @@ TEST(HlxLogin, AProfileThatAlreadyHasANickSignsInAgainUnderANewPlayerId)
         CHECK(gAuth.starts == 2 && gAuth.gsbrcds.size() == 2);
         // Same game code, another player id.
         CHECK(gAuth.gsbrcds[0].substr(0, 4) == gAuth.gsbrcds[1].substr(0, 4) && gAuth.gsbrcds[0] != gAuth.gsbrcds[1]);
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    });
+}
+
+// An account server that answers every new player id with the same named
+// account: the login gives up after three more sign-ins instead of asking
+// for ever.
+TEST(HlxLogin, AnAccountThatStaysNamedFailsTheLoginAfterThreeMoreSignIns)
+{
+    auto service = StartService({});
+    ASSERT_TRUE(service->Ready());
+    ExpectChild([] {
+        CHECK(StartStack() == 0);
+        u8 owner[64];
+        HLX_CreateUserRecord(owner, kGameCode);
+        Session s;
+        gAuth.tokens = { "tok-b" };
+        CHECK(LogIn(&s, owner).errorClass == 0);
+        HLX_ShutdownFriendsMatch();
+        u8 other[64];
+        HLX_CreateUserRecord(other, kGameCode);
+        gAuth = {};
+        gAuth.tokens = { "tok-b" };
+        Session t;
+        Outcome o = LogIn(&t, other);
+        CHECK(o.called && o.errorClass == 6 && o.code == -60020 && o.profile == 0);
+        CHECK(gAuth.starts == 4 && HLX_CheckHasProfile(other) == 0);
+        CHECK(HLXi_GetLoginState() == HLX_LOGIN_IDLE);
         HLX_ShutdownFriendsMatch();
         return 0;
     });
@@ -366,9 +399,59 @@ TEST(HlxLogin, TransportSocketResultsFailTheLogin)
         for (const char *bad : { "43736", ":", ":70000", ":12x", "1.2.3:80", "" }) {
             CHECK(gt2CreateSocket(&second, bad, 8192, 8192, nullptr) == GT2_ADDRESS_ERROR);
         }
+        // A port one socket holds is no second socket's.
+        CHECK(gt2CreateSocket(&second, ":43736", 8192, 8192, nullptr) == GT2_DUPLICATE_ADDRESS && second == nullptr);
         gt2CloseSocket(first);
         return 0;
     });
+}
+
+// Two programs whose generators drew alike (forked from one seeded parent)
+// pick the same transport port: the first holds it, the second moves on to
+// its next draw instead of sharing the port, where only one of the two
+// would receive its datagrams.
+TEST(HlxLogin, ATransportPortAnotherProgramHoldsIsNotShared)
+{
+    struct Seen {
+        std::atomic<u32> firstPort;
+        std::atomic<u32> firstNext; // the first's next draw, the second's next port
+        std::atomic<u32> secondPort;
+        std::atomic<u32> secondDone;
+    };
+    void *shared = mmap(nullptr, sizeof(Seen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto *seen = new (shared) Seen {};
+    HLX_GetRandom(0);
+    auto host = [seen](bool first) {
+        CHECK(StartStack() == 0);
+        u8 record[64];
+        HLX_CreateUserRecord(record, kGameCode);
+        Session s;
+        HLX_SetupFriendsMatch(&s.control, record, HLX_PRODUCT_ID, HLX_GAME_NAME, "ab12cd", 0, 0, nullptr, 0);
+        if (!first) {
+            CHECK(StepUntil([&] { return seen->firstPort.load() != 0; }, 15000));
+        }
+        CHECK(HLXi_CreateTransportSocket() == GT2_SUCCESS && s.control.transportSocket != nullptr);
+        const u32 port = gt2GetLocalPort(s.control.transportSocket);
+        if (first) {
+            seen->firstNext.store(49152 + HLX_GetRandom(16384));
+            seen->firstPort.store(port);
+            CHECK(StepUntil([&] { return seen->secondDone.load() != 0; }, 15000));
+        } else {
+            seen->secondPort.store(port);
+            seen->secondDone.store(1);
+        }
+        HLX_ShutdownFriendsMatch();
+        return 0;
+    };
+    const std::vector<test::ChildResult> results
+        = test::ForkRunSideBySide({ [=] { return host(true); }, [=] { return host(false); } }, 60);
+    for (const test::ChildResult &r : results) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    EXPECT_NE(seen->secondPort.load(), seen->firstPort.load());
+    EXPECT_EQ(seen->secondPort.load(), seen->firstNext.load());
+    munmap(shared, sizeof(Seen));
 }
 
 } // namespace

@@ -338,6 +338,67 @@ TEST(SocSocket, DatagramsFromTwoPeersNameTheirSenders)
     }));
 }
 
+// A datagram port held by another socket, of this program or another, is
+// not bound twice: the second bind fails with its own code and leaves the
+// socket free to bind another port, and the port's datagrams keep going to
+// the socket that holds it.
+TEST(SocSocket, ADatagramPortHeldElsewhereIsNotBoundTwice)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = Start()) {
+            return failed;
+        }
+        // Held by a socket of this stack, on a port the stack picked.
+        s32 holder = SOC_Socket(SOC_AF_INET, SOC_SOCK_DGRAM, 0);
+        SocAddress any {};
+        any.length = 8;
+        any.family = SOC_AF_INET;
+        CHECK(holder > 0 && SOC_Bind(holder, &any) == 0);
+        SocAddress name {};
+        CHECK(SOC_GetSockName(holder, &name) == 0 && name.port != 0);
+        const u16 ownPort = ntohs(name.port);
+        // Held by another program's socket.
+        int other = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in bound {};
+        bound.sin_family = AF_INET;
+        CHECK(bind(other, reinterpret_cast<sockaddr *>(&bound), sizeof bound) == 0);
+        socklen_t size = sizeof bound;
+        CHECK(getsockname(other, reinterpret_cast<sockaddr *>(&bound), &size) == 0);
+        const u16 otherPort = ntohs(bound.sin_port);
+        struct Row {
+            const char *what;
+            u16 port;
+        };
+        const Row rows[] = { { "this stack's socket", ownPort }, { "another program's socket", otherPort } };
+        for (const Row &row : rows) {
+            std::printf("held by %s\n", row.what);
+            s32 second = SOC_Socket(SOC_AF_INET, SOC_SOCK_DGRAM, 0);
+            SocAddress taken = At(row.port);
+            taken.address = 0;
+            CHECK(second > 0 && SOC_Bind(second, &taken) == SOC_EADDRINUSE);
+            // Unbound again: another port binds.
+            CHECK(SOC_Bind(second, &any) == 0);
+            CHECK(SOC_GetSockName(second, &name) == 0 && name.port != 0 && ntohs(name.port) != row.port);
+            u8 mark = 7;
+            SocAddress to = At(row.port);
+            CHECK(SOC_SendTo(second, &mark, 1, 0, &to) == 1);
+            u8 got = 0;
+            SocAddress from {};
+            if (row.port == ownPort) {
+                CHECK(test::WaitUntil([&] { return SOC_RecvFrom(holder, &got, 1, SOC_MSG_DONTWAIT, &from) == 1; }));
+            } else {
+                CHECK(test::WaitUntil([&] { return recv(other, &got, 1, MSG_DONTWAIT) == 1; }));
+            }
+            CHECK(got == mark);
+            CHECK(SOC_Recv(second, &got, 1, SOC_MSG_DONTWAIT) == SOC_EWOULDBLOCK);
+            CHECK(SOC_Close(second) == 0);
+        }
+        close(other);
+        CHECK(SOC_Cleanup() == 0);
+        return 0;
+    }));
+}
+
 TEST(SocSocket, AFullDatagramQueueDropsAndCounts)
 {
     test::OnlineService service(Services());
