@@ -15,7 +15,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/client/lobby_rooms.h"
@@ -860,14 +860,30 @@ bool IsLobby()
     return sContext->serviceType == COMM_SERVICE_LOBBY;
 }
 
+// What the match context needs of the link (it sits below it).
+u32 OnlineServiceType()
+{
+    return CommState_GetServiceType();
+}
+
+const OnlineMatchLinkOps kOnlineLinkOps {
+    CommState_SetAuxFlag,
+    CommState_SetOnlineError,
+    OnlineServiceType,
+    Comm_IsGroupService,
+    Comm_IsFriendsOnlyService,
+};
+
+// The context's parent side is AID 0, which takes the children's frames;
+// the child side takes the parent's.
 void InstallRelayReceivers()
 {
-    OnlineRelay_SetReceivers(CommSys_OnParentFrameReceived, CommSys_OnChildFrameReceived);
+    OnlineMatch_SetReceiveCallbacks(CommSys_OnChildFrameReceived, CommSys_OnParentFrameReceived);
 }
 
 void InstallPeerReceivers()
 {
-    OnlineRelay_SetReceivers(CommSys_OnPeerFrameReceived, CommSys_OnPeerFrameReceived);
+    OnlineMatch_SetReceiveCallbacks(CommSys_OnPeerFrameReceived, CommSys_OnPeerFrameReceived);
 }
 
 bool ErrorCheck()
@@ -881,7 +897,7 @@ void StepOnlineStart(bool lobby)
         return;
     }
     const u32 heapSize = lobby ? COMM_ONLINE_HEAP_LOBBY : COMM_ONLINE_HEAP_CLUB;
-    const u32 matchSize = lobby ? ONLINE_RELAY_SIZE_LOBBY : ONLINE_RELAY_SIZE_CLUB;
+    const u32 matchSize = lobby ? COMM_ONLINE_MATCH_LOBBY : COMM_ONLINE_MATCH_CLUB;
     if (!Heap_Exists(COMM_ONLINE_HEAP_ID)
         && Heap_CreateAtEnd(HEAP_ID_APPLICATION, COMM_ONLINE_HEAP_ID, heapSize) == 0) {
         Set(CommStateId::OnlineError, 0);
@@ -889,32 +905,27 @@ void StepOnlineStart(bool lobby)
     }
     InitParent(sContext->firstStart, 1, 512, 1);
     sContext->firstStart = 0;
-    if (OnlineRelay_Exists() == 0
-        && OnlineRelay_Create(COMM_ONLINE_HEAP_ID, matchSize, Comm_GetMaxPlayers(sContext->serviceType)) == 0) {
+    OnlineMatch_RegisterLink(&kOnlineLinkOps);
+    if (OnlineMatch_Exists() == 0
+        && OnlineMatch_Init(sContext->save, COMM_ONLINE_HEAP_ID, matchSize, Comm_GetMaxPlayers(sContext->serviceType))
+            == COMM_ONLINE_NO_CONTEXT) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    OnlineRelay_SetFatalErrorFn(Comm_HaltOnOnlineError);
+    OnlineMatch_SetErrorCallback(Comm_HaltOnOnlineError);
     Comm_RequestRelayMode();
     if (lobby) {
-        OnlineRelay_SetVoiceChat(0);
+        OnlineMatch_SetVoiceChat(0);
         Comm_SetOnlineTransferMode(0);
     }
     Set(CommStateId::OnlineLogin, COMM_ONLINE_LOGIN_FRAMES);
 }
 
-u32 OwnProfile()
-{
-    // The own friend key names the profile; without a save, none.
-    FriendRoster *roster = sContext->save != nullptr ? SaveData_GetFriendRoster(sContext->save) : nullptr;
-    return HLX_GetProfileId(roster != nullptr ? FriendRoster_GetUserData(roster) : nullptr);
-}
-
 void StepOnlineLogin()
 {
-    const s32 result = OnlineRelay_LoginStep(OwnProfile());
+    const s32 result = OnlineMatch_ConnectAndLogin();
     CountDown();
-    if (result == ONLINE_RELAY_STEP_LOGGED_IN) {
+    if (result == ONLINE_MATCH_RESULT_LOGGED_IN) {
         if (!IsLobby()) {
             Set(CommStateId::MatchStart, 0);
             return;
@@ -930,60 +941,76 @@ void StepOnlineLogin()
         Set(CommStateId::LobbyWait, sContext->timer);
         return;
     }
-    if (result != ONLINE_RELAY_STEP_NONE || sContext->timer <= 0) {
+    if (result != ONLINE_MATCH_RESULT_NONE || sContext->timer <= 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
 
-bool OnlineFailure(s32 error)
+// A failed context (12, 15) has no match left to leave: ending or
+// restarting goes on as if it had been left.
+bool MatchLeft()
 {
-    return error < 0 || error == ONLINE_RELAY_STEP_FAILURE;
+    if (OnlineMatch_Exists() == 0) {
+        return true;
+    }
+    const u32 state = OnlineMatch_GetState();
+    if (state == ONLINE_MATCH_FAILED || state == ONLINE_MATCH_FATAL) {
+        return true;
+    }
+    return OnlineMatch_RequestDisconnect(0) != 0;
+}
+
+// Left and idle again (a time-out's or close's end state goes back to 4).
+bool MatchLeftAndIdle()
+{
+    return OnlineMatch_Exists() != 0 && OnlineMatch_RequestDisconnect(0) != 0 && OnlineMatch_ReturnToIdle() != 0;
 }
 
 void StepMatchStart()
 {
     InstallRelayReceivers();
-    const s32 started = OnlineRelay_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), 0);
-    if (started == 1) {
+    const s32 started = OnlineMatch_StartFriendMatch(-1, Comm_GetMaxPlayers(sContext->serviceType), 0);
+    if (started == ONLINE_MATCH_START_OK) {
         sContext->onlineRestart = 0;
         Comm_ResetTransfer();
         Set(CommStateId::Matching, 0);
-    } else if (started == ONLINE_RELAY_START_BUSY) {
+    } else if (started == ONLINE_MATCH_START_SAVING) {
         return;
-    } else if (started == ONLINE_RELAY_START_FAILED) {
+    } else if (started == ONLINE_MATCH_START_GAVE_UP) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    if (OnlineFailure(OnlineRelay_PollError())) {
+    if (OnlineMatch_CheckError() < 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
 
 void StepMatching()
 {
-    const s32 result = OnlineRelay_Step();
+    const s32 result = OnlineMatch_Update(0);
     if (result < 0) {
         Set(CommStateId::OnlineError, 0);
-    } else if (result == ONLINE_RELAY_STEP_MATCHED) {
+    } else if (result == ONLINE_MATCH_RESULT_MATCHED) {
         Set(CommStateId::Matched, 0);
-    } else if (result == ONLINE_RELAY_STEP_MATCH_OVER || result == ONLINE_RELAY_STEP_ENDED) {
+    } else if (result == ONLINE_MATCH_RESULT_CANCELLED || result == ONLINE_MATCH_RESULT_CLOSED) {
         Set(CommStateId::MatchEnded, 0);
-    } else if (result == ONLINE_RELAY_STEP_CANCELLED || (result >= 10 && result <= 19)) {
+    } else if (result == ONLINE_MATCH_RESULT_ABANDONED || (result >= 10 && result <= 19)) {
         Set(CommStateId::MatchClosed, 0);
     }
 }
 
 void StepMatchWithPartner()
 {
-    if (OnlineRelay_StepWithCancel() < 0) {
+    if (OnlineMatch_Update(1) < 0) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    const s32 started = OnlineRelay_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), sContext->onlinePartner);
-    if (started == 1) {
+    const s32 started = OnlineMatch_StartFriendMatch(static_cast<s32>(sContext->onlinePartner),
+        Comm_GetMaxPlayers(sContext->serviceType), 0);
+    if (started == ONLINE_MATCH_START_OK) {
         Comm_ResetTransfer();
         Set(CommStateId::Matching, 0);
-    } else if (started == ONLINE_RELAY_START_FAILED) {
+    } else if (started == ONLINE_MATCH_START_GAVE_UP) {
         Set(CommStateId::OnlineError, 0);
     }
 }
@@ -991,14 +1018,14 @@ void StepMatchWithPartner()
 void StepMatched()
 {
     Comm_SetOnlineMatched(1);
-    const s32 result = OnlineRelay_Step();
+    const s32 result = OnlineMatch_Update(0);
     if (result >= 10 && result <= 19) {
         Set(CommStateId::MatchClosed, 0);
     } else if (result < 0) {
         Set(CommStateId::OnlineError, 0);
-    } else if (result == ONLINE_RELAY_STEP_CLOSING) {
+    } else if (result == ONLINE_MATCH_RESULT_TIMED_OUT) {
         Set(CommStateId::MatchClosing, 0);
-    } else if (result == ONLINE_RELAY_STEP_MATCH_OVER || result == ONLINE_RELAY_STEP_ENDED) {
+    } else if (result == ONLINE_MATCH_RESULT_CANCELLED || result == ONLINE_MATCH_RESULT_CLOSED) {
         Set(ErrorCheck() ? CommStateId::OnlineError : CommStateId::MatchEnded, 0);
     }
     if (sContext->state == CommStateId::Matched && ErrorCheck()
@@ -1010,12 +1037,12 @@ void StepMatched()
 void StepMatchRestart()
 {
     Comm_SetOnlineMatched(0);
-    if (OnlineRelay_LeaveMatch(sContext->onlineRole) != 0 && OnlineRelay_IsIdle() != 0) {
+    if (MatchLeftAndIdle()) {
         CommInfo_Delete();
         Set(CommStateId::MatchStart, 0);
         return;
     }
-    if (OnlineRelay_Step() < 0) {
+    if (OnlineMatch_Update(0) < 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
@@ -1023,11 +1050,11 @@ void StepMatchRestart()
 void StepEndMatch()
 {
     Comm_SetOnlineMatched(0);
-    if (OnlineRelay_LeaveMatch(0) != 0) {
-        OnlineRelay_ReturnToIdle();
+    if (MatchLeft()) {
+        OnlineMatch_ReturnToIdle();
         Set(CommStateId::EndWait, 0);
     }
-    if (OnlineRelay_Exists() != 0 && OnlineRelay_Step() < 0) {
+    if (OnlineMatch_Exists() != 0 && OnlineMatch_Update(0) < 0) {
         Set(CommStateId::OnlineError, 0);
     }
 }
@@ -1046,9 +1073,9 @@ bool AnswerLobbyResult(s32 result)
         Set(CommStateId::MatchClosed, 0);
     } else if (result < 0) {
         Set(CommStateId::OnlineError, 0);
-    } else if (result == ONLINE_RELAY_STEP_CLOSING) {
+    } else if (result == ONLINE_MATCH_RESULT_TIMED_OUT) {
         Set(CommStateId::LobbyClosing, 0);
-    } else if (result == ONLINE_RELAY_STEP_ENDED) {
+    } else if (result == ONLINE_MATCH_RESULT_CLOSED) {
         Set(ErrorCheck() ? CommStateId::OnlineError : CommStateId::MatchEnded, 0);
     } else if (ErrorCheck() && Comm_GetConnectedCount() != sContext->recordedPlayers) {
         Set(CommStateId::OnlineError, 0);
@@ -1061,7 +1088,7 @@ bool AnswerLobbyResult(s32 result)
 
 bool LobbyStep()
 {
-    return AnswerLobbyResult(OnlineRelay_Step());
+    return AnswerLobbyResult(OnlineMatch_Update(0));
 }
 
 void StepLobbyWait()
@@ -1082,7 +1109,7 @@ void LeaveRoomTo(CommStateId next)
 {
     LobbyClient_StopRecruit();
     LobbyClient_ResetMatch();
-    OnlineRelay_LeaveMatch(0);
+    OnlineMatch_RequestDisconnect(0);
     Set(next, 0);
 }
 
@@ -1092,16 +1119,16 @@ void StepRoomJoin()
         LeaveRoomTo(CommStateId::RoomLeave);
         return;
     }
-    const s32 result = OnlineRelay_Step();
-    if (result < ONLINE_RELAY_STEP_MATCHED) {
-        if (result != ONLINE_RELAY_STEP_NONE) {
+    const s32 result = OnlineMatch_Update(0);
+    if (result < ONLINE_MATCH_RESULT_MATCHED) {
+        if (result != ONLINE_MATCH_RESULT_NONE) {
             AnswerLobbyResult(result);
         } else {
             StepLobbyCheck();
         }
         return;
     }
-    if (result == ONLINE_RELAY_STEP_MATCHED) {
+    if (result == ONLINE_MATCH_RESULT_MATCHED) {
         Set(CommStateId::RoomWait, 0);
     } else {
         LeaveRoomTo(CommStateId::LobbyReady);
@@ -1117,11 +1144,11 @@ void StepRoomWait()
 
 void StepRoomLeave()
 {
-    if (OnlineRelay_StepWithCancel() < 0) {
+    if (OnlineMatch_Update(1) < 0) {
         Set(CommStateId::OnlineError, 0);
         return;
     }
-    if (LobbyRooms_IsSound() != 0 && OnlineRelay_LeaveMatch(0) != 0 && OnlineRelay_IsIdle() != 0) {
+    if (LobbyRooms_IsSound() != 0 && MatchLeftAndIdle()) {
         Comm_ResetTransfer();
         Comm_SetOnlineTransferMode(0);
         Set(CommStateId::LobbyReady, 0);
@@ -1130,7 +1157,7 @@ void StepRoomLeave()
 
 void StepLobbyLeaveWait()
 {
-    OnlineRelay_Step();
+    OnlineMatch_Update(0);
     StepLobbyCheck();
     if (LobbyRooms_IsLoggedOut() != 0 && LobbyClient_GetState() != LOBBY_CLIENT_SHUT_DOWN) {
         System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
@@ -1166,7 +1193,7 @@ void StepOnline()
         break;
     case CommStateId::MatchClosing:
     case CommStateId::LobbyClosing:
-        if (OnlineRelay_Step() < 0) {
+        if (OnlineMatch_Update(0) < 0) {
             Set(CommStateId::OnlineError, 0);
         } else if (sContext->state == CommStateId::LobbyClosing) {
             StepLobbyCheck();
@@ -1336,7 +1363,9 @@ void CommState_Destroy()
     }
     WirelessIcon_Destroy();
     CommWireless_StopDriver();
-    OnlineRelay_Destroy();
+    if (OnlineMatch_Exists() != 0) {
+        OnlineMatch_Shutdown();
+    }
     if (IsOnline(sContext->serviceType)) {
         LobbyRooms_Reset();
     }

@@ -209,6 +209,10 @@ inline constexpr u32 COMM_SERVICE_LOBBY = 33;
 inline constexpr u32 COMM_ONLINE_HEAP_ID = 49;
 inline constexpr u32 COMM_ONLINE_HEAP_CLUB = 436'224;
 inline constexpr u32 COMM_ONLINE_HEAP_LOBBY = 393'216;
+// The match context's own heap inside heap 49, by service.
+inline constexpr u32 COMM_ONLINE_MATCH_CLUB = 181'248;
+inline constexpr u32 COMM_ONLINE_MATCH_LOBBY = 360'448;
+inline constexpr u32 COMM_ONLINE_NO_CONTEXT = 0xFFFFFFFF;
 inline constexpr u32 COMM_ONLINE_LOGIN_FRAMES = 3'600;
 inline constexpr u32 COMM_CMD_RESTART_MATCH = 21;
 void *CommState_StartOnlineClub(SaveData *save, u32 workSize);

@@ -7,7 +7,7 @@
 #include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -479,7 +479,7 @@ void PrepareOwnFrameOnline()
     if (peer) {
         // Counted before the hand-over: the own copy comes back inside it.
         CountSentToPlayers();
-        if (OnlineRelay_SendToPeers(frame, size) == 0) {
+        if (OnlineMatch_SendToAll(frame, size) == 0) {
             for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
                 if (CommSys_IsPlayerConnected(id) != 0) {
                     s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
@@ -491,7 +491,7 @@ void PrepareOwnFrameOnline()
         return;
     }
     s.ownInFlight.fetch_add(1, std::memory_order_acq_rel);
-    if (OnlineRelay_SendToHost(frame, size) == 0) {
+    if (OnlineMatch_SendToParent(frame, size) == 0) {
         s.ownInFlight.fetch_sub(1, std::memory_order_acq_rel);
         return;
     }
@@ -509,7 +509,7 @@ void PrepareParentFrameOnline()
         return;
     }
     u8 *frame = s.parentFrames[0];
-    s.frames.connected = static_cast<u16>(OnlineRelay_GetConnectedAidBitmap());
+    s.frames.connected = static_cast<u16>(OnlineMatch_GetConnectedAidBitmap());
     if (sParentSendState.load(std::memory_order_acquire) == kSendIdle) {
         u32 carries = 1;
         if (IsRelay()) {
@@ -526,7 +526,7 @@ void PrepareParentFrameOnline()
         return;
     }
     CountSentToPlayers();
-    if (OnlineRelay_SendToAll(frame, COMM_PARENT_FRAME_SIZE) == 0) {
+    if (OnlineMatch_SendFromParent(frame, COMM_PARENT_FRAME_SIZE) == 0) {
         for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
             if (CommSys_IsPlayerConnected(id) != 0) {
                 s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
@@ -1127,7 +1127,9 @@ u32 CommSys_GetCurrentNetId()
         return 0;
     }
     if (IsOnline()) {
-        return OnlineRelay_GetOwnAid();
+        // No AID outside a match: 0, as before one is made.
+        const s32 aid = OnlineMatch_GetOwnAid();
+        return aid < 0 ? 0 : static_cast<u32>(aid);
     }
     return CommWireless_GetOwnAid();
 }
@@ -1138,7 +1140,7 @@ u32 CommSys_IsPlayerConnected(u32 netId)
         return 0;
     }
     if (IsOnline()) {
-        return sSystem->onlineMatched != 0 ? (OnlineRelay_GetConnectedAidBitmap() >> netId) & 1 : 0;
+        return sSystem->onlineMatched != 0 ? (OnlineMatch_GetConnectedAidBitmap() >> netId) & 1 : 0;
     }
     if (CommWireless_Exists() == 0 || LayerConnected() == 0) {
         return 0;
@@ -1381,7 +1383,8 @@ void Comm_SetOnlineTransferModeEx(u32 value)
 {
     Comm_SetOnlineTransferMode(value);
     if (IsOnline()) {
-        OnlineRelay_SetFlowFlag(value == 0 ? 1 : 0);
+        // The voice goes through only while frames are not held back.
+        OnlineMatch_SetVoiceAllowed(value == 0 ? 1 : 0);
     }
 }
 
@@ -1404,7 +1407,7 @@ void Comm_SetSendInterval(u32 frames)
 
 u32 Comm_IsVoiceChatOn()
 {
-    return IsOnline() && OnlineRelay_GetVoiceChat() == 1 ? 1 : 0;
+    return IsOnline() && OnlineMatch_GetVoiceChat() == 1 ? 1 : 0;
 }
 
 void CommSys_SetServiceType(u32 service)

@@ -771,6 +771,9 @@ s32 OnlineMatch_StartFriendMatch(s32 friendIndex, u32 groupSize, u32 pair)
     if (started == 0) {
         c->matchmaking = 0;
         c->retries++;
+        // A host whose players all left is still serving until its close
+        // is asked for again with none left: the next try can then start.
+        Lib().closeAllGracefully();
         return c->retries <= ONLINE_MATCH_START_TRIES ? ONLINE_MATCH_START_REFUSED : ONLINE_MATCH_START_GAVE_UP;
     }
     c->retries = 0;

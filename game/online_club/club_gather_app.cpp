@@ -88,13 +88,10 @@ void MusicForVoice(u32 lowered)
     }
 }
 
-// The online match has no end-when-alone or stop-accepting switches yet:
-// the room then starts as soon as its own count says so.
-void NoSwitch(u32) {}
-void NoStep() {}
-u32 Accepting()
+// Without a match context nobody can come in: accepting has stopped.
+u32 StopAccepting()
 {
-    return 1;
+    return OnlineMatch_Exists() != 0 ? OnlineMatch_StopAccepting() : 1;
 }
 
 void SetServiceClub() {}
@@ -152,9 +149,9 @@ const ClubRoomLinkOps kGameOps = {
     StartVoice,
     OnlineMatch_StopVoiceChat,
     MusicForVoice,
-    NoSwitch,
-    NoStep,
-    Accepting,
+    OnlineMatch_SetEndWhenAlone,
+    OnlineMatch_ResetStopAccepting,
+    StopAccepting,
     AddJournal,
     Input_NewKeys,
     PlaySound,
@@ -818,6 +815,12 @@ struct ClubRoomApp {
 
 constexpr s32 kWipeFrames = 6;
 
+// A closed connection marks that player as gone from the room.
+void OnMatchDisconnect(u32 aid, void *work)
+{
+    ClubRoom_OnDisconnect(static_cast<ClubRoomWork *>(work), aid);
+}
+
 s32 AppInit(Process *process, u32 *)
 {
     auto *args = static_cast<ClubRoomArgs *>(Process_GetArgs(process));
@@ -845,6 +848,7 @@ s32 AppInit(Process *process, u32 *)
     }
     Heap_Create(HEAP_ID_APPLICATION, kVoiceHeap, kVoiceHeapSize);
     ClubRoom_InitWork(&app->work, args);
+    OnlineMatch_SetDisconnectCallback(OnMatchDisconnect, &app->work);
     if (ClubRoomDisplay_Create(&app->work, kRoomHeap) != nullptr) {
         VBlank_SetCallback(ClubRoomDisplay_VBlank, app->work.display);
     }
@@ -903,6 +907,7 @@ s32 AppExit(Process *process, u32 *)
     }
     const bool ran = app->standIn == 0;
     if (ran) {
+        OnlineMatch_SetDisconnectCallback(nullptr, nullptr);
         ClubRoom_StopVoiceChat(&app->work, false);
         VBlank_SetCallback(nullptr, nullptr);
         ClubRoomDisplay_Free(&app->work);

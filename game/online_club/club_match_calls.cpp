@@ -120,11 +120,11 @@ void DeletePanels(ClubPanels *panels)
     Heap_Free(panels);
 }
 
-// The link does not run on the match context yet, whose connecting
-// friend reads 0 without a context: until it does, nobody connects.
-s32 NoConnectingFriend()
+// The context reads 0 without a context, which would be roster slot 0:
+// without one nobody connects.
+s32 ConnectingFriend()
 {
-    return -1;
+    return OnlineMatch_Exists() != 0 ? OnlineMatch_GetConnectingFriend() : -1;
 }
 
 // The link part of starting a match: a fresh sync buffer, the voice chat
@@ -267,7 +267,7 @@ const ClubMatchCalls kDefault = {
     DeletePanels,
     ClubPanels_Draw,
     ClubPresence_Refresh,
-    NoConnectingFriend,
+    ConnectingFriend,
     StartMatch,
     SetServiceKind,
     CommTiming_IsSyncReached,

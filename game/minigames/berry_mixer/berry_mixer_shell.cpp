@@ -8,7 +8,7 @@
 #include "game/link/comm_timing.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "game/system/memory/heap.h"
 
 #include <algorithm>
@@ -186,7 +186,7 @@ s32 ShellInit(Process *process, u32 *)
     shell->linked = args->mode == 1;
     shell->bagCursor = BagCursor_New(BERRY_MIXER_SHELL_HEAP);
     if (shell->voiceChat) {
-        OnlineRelay_StartVoiceChat(BERRY_MIXER_SHELL_HEAP);
+        OnlineMatch_StartVoiceChat(BERRY_MIXER_SHELL_HEAP);
     }
     args->ran = 1;
     return 1;
@@ -255,7 +255,7 @@ s32 ShellExit(Process *process, u32 *subState)
             Process_FreeData(process);
         }
         if (voiceChat) {
-            OnlineRelay_StopVoiceChat();
+            OnlineMatch_StopVoiceChat();
         }
         if (Heap_Exists(BERRY_MIXER_SHELL_HEAP)) {
             Heap_Destroy(BERRY_MIXER_SHELL_HEAP);

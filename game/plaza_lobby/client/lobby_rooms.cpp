@@ -1,6 +1,6 @@
 #include "game/plaza_lobby/client/lobby_rooms.h"
 
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ Lobby sLobby;
 
 u32 LobbyRooms_Connect(const void *lobbyData)
 {
-    if (lobbyData == nullptr || OnlineRelay_IsIdle() == 0) {
+    if (lobbyData == nullptr || OnlineMatch_GetState() != ONLINE_MATCH_IDLE) {
         sLobby.state = LOBBY_ROOMS_FAILED;
         return 0;
     }

@@ -43,6 +43,10 @@ struct Fake {
     u32 hosts = 1;
     u32 ready = 1;
     u32 serverModeResult = 1;
+    // A host still serving after its players left: every start is refused
+    // until its close is asked for again.
+    bool stillServing = false;
+    u32 closeAlls = 0;
     // The AIDs a send reaches (all when ~0).
     u32 takes = ~0u;
     // Sends that end inside the call, as the transport's do when they fit.
@@ -175,7 +179,7 @@ u32 Anybody(u8 size, const char *filter, HlxMatchCallback callback, void *, HlxE
 u32 ServerMode(u8, HlxServerMatchCallback callback, void *, HlxNewHostFn, void *)
 {
     f.serverDone = callback;
-    return f.serverModeResult;
+    return f.stillServing ? 0 : f.serverModeResult;
 }
 u32 ServerJoin(s32, HlxServerMatchCallback callback, void *, HlxNewHostFn, void *)
 {
@@ -197,6 +201,8 @@ u32 SetClosed(HlxConnectionClosedCallback callback, void *)
 }
 s32 CloseAll()
 {
+    f.closeAlls++;
+    f.stillServing = false;
     return 0;
 }
 s32 DropBitmap(u32 *)
@@ -708,6 +714,20 @@ TEST_F(OnlineMatchTest, ARefusedStartIsRetriedThenGivenUp)
     EXPECT_EQ(OnlineMatch_StartFriendMatch(-1, 2, 0), ONLINE_MATCH_START_GAVE_UP);
     f.serverModeResult = 1;
     EXPECT_EQ(OnlineMatch_StartFriendMatch(-1, 2, 0), ONLINE_MATCH_START_OK) << "a start clears the count";
+    EXPECT_EQ(OnlineMatch_GetState(), ONLINE_MATCH_MATCHING);
+}
+
+// After a match closed, the library can still hold the host's serving
+// until the close is asked for once more: a refused start asks for it, so
+// that the next frame's start goes through instead of giving up.
+TEST_F(OnlineMatchTest, ARefusedStartFinishesTheLibrarysCloseAndTheNextStartGoesThrough)
+{
+    LogIn();
+    f.stillServing = true;
+    const u32 closes = f.closeAlls;
+    EXPECT_EQ(OnlineMatch_StartFriendMatch(-1, 2, 0), ONLINE_MATCH_START_REFUSED);
+    EXPECT_EQ(f.closeAlls, closes + 1);
+    EXPECT_EQ(OnlineMatch_StartFriendMatch(-1, 2, 0), ONLINE_MATCH_START_OK);
     EXPECT_EQ(OnlineMatch_GetState(), ONLINE_MATCH_MATCHING);
 }
 

@@ -16,7 +16,6 @@
 #include "game/online/online_club_apps.h"
 #include "game/online/online_match.h"
 #include "game/online/online_match_library.h"
-#include "game/online/online_relay.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/facility_room_archive.h"
@@ -24,12 +23,13 @@
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
-#include "support/online_match_server.h"
+#include "support/online_link_game.h"
 #include "support/online_user_record_data.h"
 #include "support/scene_field.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -338,6 +338,9 @@ bool HoldForTheClubLink(u32 run)
         if (CommState_Exists() == 0 && CommState_StartOnlineClub(sClubSave, ONLINE_CLUB_WORK_SIZE) == nullptr) {
             return true;
         }
+        // A first login's roster save, which the real screen makes.
+        bool joining = false;
+        onlinetest::ClubJoinStep(0, &joining);
         if (CommState_GetState() != CommStateId::Matching) {
             return false;
         }
@@ -357,9 +360,8 @@ bool HoldForTheClubLink(u32 run)
 }
 
 // Choice 12 starts the facility battle with the link's transfer mode 0 on
-// a club link logged in at the program's match server (a process of its
-// own on a free port); a room left without a choice leaves the mode as it
-// was. The map is open again at the end.
+// a club link logged in at tools/online-service; a room left without a
+// choice leaves the mode as it was. The map is open again at the end.
 TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubsLink)
 {
     struct Case {
@@ -368,16 +370,14 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
     };
     const Case cases[] = { { { 12, ONLINE_CLUB_CHOICE_LEAVE }, 0 }, { { 11, ONLINE_CLUB_CHOICE_LEAVE }, 1 } };
     for (const Case &c : cases) {
-        test::TempDir dir;
-        test::OnlineServerOptions options;
-        options.upMark = dir.path() + "/server_up";
-        options.goneMarks = { dir.path() + "/gone" };
-        options.seconds = 120;
+        onlinetest::Records records;
+        onlinetest::MakeRecords(&records, 1);
+        auto service = onlinetest::StartLinkService();
+        ASSERT_TRUE(service->Ready());
         auto field = [&]() -> int {
-            u16 port = 0;
-            if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)) {
-                OnlineRelay_SetServer("127.0.0.1", port);
+            if (onlinetest::StartOnlineParts(0)) {
                 OpenWith(false);
+                onlinetest::FillRoster(save_, 0, 1, records);
                 OnlineClubMatching_SetStandInChoices(c.choices);
                 OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
                 sClubSave = save_;
@@ -388,6 +388,10 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
                 ScriptManager_Start(fieldSystem_, 100, nullptr);
                 bool mapClosed = false;
                 test::WaitUntil([&] {
+                    // The login's 3,600 frames at the game's pace.
+                    if (CommState_GetState() == CommStateId::OnlineLogin) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+                    }
                     // The main loop's link update, which the field's frame leaves out.
                     Comm_Update();
                     Frame();
@@ -402,20 +406,18 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
                     sHeapBesideNoMap ? 1 : 0);
                 std::fflush(stdout);
             }
-            test::Touch(options.goneMarks[0]);
             return 0;
         };
-        const auto results = test::ForkRunSideBySide({ [&] { return test::RunOnlineMatchServer(options); }, field }, 120);
-        ASSERT_EQ(results.size(), 2u);
-        EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+        const auto results = test::ForkRunSideBySide({ field }, 120);
+        ASSERT_EQ(results.size(), 1u);
         char expected[96];
         std::snprintf(expected, sizeof expected, "modes 1 %u runs 2 link 0 map 1 after 1 closed 1 heap 49 1\n", c.modeAfter);
-        EXPECT_TRUE(results[1].exited) << results[1].output;
-        EXPECT_NE(results[1].output.find(expected), std::string::npos)
-            << "choice " << c.choices[0] << ":\n" << results[1].output;
+        EXPECT_TRUE(results[0].exited) << results[0].output;
+        EXPECT_NE(results[0].output.find(expected), std::string::npos)
+            << "choice " << c.choices[0] << ":\n" << results[0].output;
         // Choice 12 is the facility's: FacilityApp_Start ran room 14.
-        EXPECT_NE(results[1].output.find(c.modeAfter == 0 ? "facility room ran 14\n" : "facility room ran 0\n"),
-            std::string::npos) << results[1].output;
+        EXPECT_NE(results[0].output.find(c.modeAfter == 0 ? "facility room ran 14\n" : "facility room ran 0\n"),
+            std::string::npos) << results[0].output;
     }
 }
 

@@ -102,6 +102,10 @@ enum CpsBindResult : s32 {
 };
 CpsBindResult CPS_SocBindHost(u16 localPort, u16 remotePort, u32 remoteAddress);
 void CPS_SocUnbindHost();
+// Takes a socket whose record is about to be freed out of the receive
+// thread's table (and closes a host descriptor it still holds), whichever
+// thread's socket it is: the thread must never read a freed record.
+void CPS_SocForget(CpsSocket *socket);
 s32 CPS_SocPending();
 u8 *CPS_SocPeek(u32 *count);
 void CPS_SocDiscard(u32 count);

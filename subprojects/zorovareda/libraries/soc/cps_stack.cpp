@@ -567,6 +567,39 @@ void CPS_SocUnbindHost()
     SIM_UnlockMutex(sStack.threadLock);
 }
 
+void CPS_SocForget(CpsSocket *socket)
+{
+    if (socket == nullptr || sStack.threadLock == nullptr) {
+        return;
+    }
+    SIM_LockMutex(sStack.threadLock);
+    bool held = false;
+    {
+        TableLock lock;
+        for (CpsSocket *slot : sStack.slots) {
+            held = held || slot == socket;
+        }
+    }
+    if (held) {
+        StopReceiveThread();
+        TableLock lock;
+        for (CpsSocket *&slot : sStack.slots) {
+            if (slot == socket) {
+                slot = nullptr;
+                sStack.count--;
+            }
+        }
+    }
+    if (socket->hostDescriptor != CPS_NO_DESCRIPTOR) {
+        SIM_Socket_Close(socket->hostDescriptor);
+        socket->hostDescriptor = CPS_NO_DESCRIPTOR;
+    }
+    if (held && sStack.count != 0 && sStack.thread == nullptr) {
+        StartReceiveThread("CPS_SocThread");
+    }
+    SIM_UnlockMutex(sStack.threadLock);
+}
+
 s32 CPS_SocPending()
 {
     CpsSocket *s = CPSi_CurrentSocket();

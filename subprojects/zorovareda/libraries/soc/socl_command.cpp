@@ -148,6 +148,7 @@ void FreeSocket(SoclSocket *s)
     }
     StopPipe(s->receivePipe);
     StopPipe(s->sendPipe);
+    CPS_SocForget(&s->context);
     std::lock_guard lock(sListLock);
     Unlink(&sLibrary.live, s);
     Unlink(&sLibrary.closing, s);

@@ -1,6 +1,6 @@
 // The friend reception as the online club reaches it, in real processes: a
-// field opened once, then forked into two players beside the program's
-// match server on 127.0.0.1. Each player's club session logs in through
+// field opened once, then forked into two players beside the online
+// service on 127.0.0.1. Each player's club session logs in through
 // the matching screen's stand-in, which holds until both are matched; the
 // facility choice (12) opens room 14 through the complex's start, where the
 // reception agrees on kind 1, compares the streaks, has each player choose
@@ -20,7 +20,6 @@
 #include "game/link/comm_state.h"
 #include "game/online/online_club_apps.h"
 #include "game/online/online_match.h"
-#include "game/online/online_relay.h"
 #include "game/online_club/online_club_session.h"
 #include "game/system/save/save_data.h"
 #include "support/facility_b_data.h"
@@ -28,7 +27,7 @@
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
 #include "support/net_console.h"
-#include "support/online_match_server.h"
+#include "support/online_link_game.h"
 #include "support/party_menu_data.h"
 #include "support/scene_field.h"
 #include "support/summary_screen_data.h"
@@ -40,6 +39,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -105,6 +105,9 @@ std::vector<u8> ClubRoomScript()
 SaveData *sSave;
 std::string sAskedMark;
 bool sEnding;
+u32 sIndex;
+bool sJoining;
+onlinetest::Records sRecords;
 
 // The matching screen's part of the club's link: the first run logs in and
 // holds until both players are matched; a later run ends the link.
@@ -119,6 +122,10 @@ bool HoldForTheMatch(u32 run)
             CommState_SetOnlineMode19();
             test::Touch(sAskedMark);
         }
+        if (OnlineMatch_Exists() != 0) {
+            onlinetest::PollFriends();
+        }
+        onlinetest::ClubJoinStep(sIndex, &sJoining);
         return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == 2;
     }
     if (CommState_Exists() != 0) {
@@ -201,13 +208,19 @@ protected:
         }
     }
 
-    int Play(u32 index, const std::string &base, u16 port)
+    int Play(u32 index, const std::string &base)
     {
-        OnlineRelay_SetServer("127.0.0.1", port);
+        if (!onlinetest::StartOnlineParts(index)) {
+            std::printf("no socket layer\n");
+            return 1;
+        }
+        onlinetest::StartSoundDriver();
+        onlinetest::FillRoster(save_, index, 2, sRecords);
+        sIndex = index;
+        sJoining = false;
         const char *name = index == 0 ? "P0" : "P1";
         const u16 own[2][2] = { { 25, 26 }, { 30, 25 } };
         GiveParty(own[index]);
-        OnlineMatch_SetPartnerForTests(index == 0 ? 3 : 5);
         sSave = save_;
         sAskedMark = base + "/asked_" + std::to_string(index);
         sEnding = false;
@@ -238,6 +251,10 @@ protected:
                 }
             }
             keys.Watch(held);
+            // The login's 3,600 frames at the game's pace, whatever the load.
+            if (CommState_GetState() == CommStateId::OnlineLogin) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
             // The main loop's link update, which the field's frame leaves out.
             Comm_Update();
             Frame(held);
@@ -263,23 +280,20 @@ protected:
         Open(b.Build(), { "x" });
         base_ = dir_.file("marks");
         std::filesystem::create_directory(base_);
-        test::OnlineServerOptions options;
-        options.upMark = base_ + "/server_up";
-        options.goneMarks = { base_ + "/gone_0", base_ + "/gone_1" };
-        options.seconds = 200;
+        onlinetest::MakeRecords(&sRecords, 2);
+        auto service = onlinetest::StartLinkService();
+        if (!service->Ready()) {
+            ADD_FAILURE() << "the online service did not start";
+            return {};
+        }
         std::vector<std::function<int()>> bodies;
-        bodies.push_back([&] { return test::RunOnlineMatchServer(options); });
         for (u32 i = 0; i < 2; i++) {
             bodies.push_back([&, i]() -> int {
-                u16 port = 0;
-                int code = 2;
-                // The first to ask hosts the match.
-                if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)
-                    && (i == 0 || test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000))) {
-                    code = Play(i, base_, port);
+                // Player 0 hosts the match; player 1 joins it.
+                if (i != 0 && !test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000)) {
+                    return 2;
                 }
-                test::Touch(base_ + "/gone_" + std::to_string(i));
-                return code;
+                return Play(i, base_);
             });
         }
         return test::ForkRunSideBySide(bodies, 240);
@@ -302,12 +316,11 @@ std::string LineOf(const std::string &output, const std::string &head)
 TEST_F(FacilityFClubTest, TwoClubFriendsStartTheTowersFriendChallengeInRoomFourteen)
 {
     const std::vector<test::ChildResult> results = Run();
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << "server\n" << results[0].output;
-    const std::string &p0 = results[1].output;
-    const std::string &p1 = results[2].output;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &p0 = results[0].output;
+    const std::string &p1 = results[1].output;
     for (const auto &[output, name] : { std::pair { &p0, "P0" }, std::pair { &p1, "P1" } }) {
-        EXPECT_TRUE(output == &p0 ? results[1].exited : results[2].exited) << *output;
+        EXPECT_TRUE(output == &p0 ? results[0].exited : results[1].exited) << *output;
         EXPECT_EQ(LineOf(*output, std::string(name) + " room"), " 1, runs 2, link 0, map 1, after 1") << *output;
         EXPECT_EQ(LineOf(*output, std::string(name) + " mode"),
             name == std::string("P0") ? " 6, slots 1 0, partner species 25 30" : " 6, slots 1 0, partner species 26 25")

@@ -1,14 +1,14 @@
 // Linked games over the online match: each game is a process of its own
-// that starts the online club's link states as the club does, and the
-// program's match server runs in a further process (the port follows
-// ZUL_NET_PORT). The link commands, frames and states are the game's own;
-// only the transport below them is the match.
+// that starts the online club's link states as the club does, over the
+// match context and the online library, against tools/online-service (its
+// ports follow ZUL_NET_PORT). The link commands, frames and states are the
+// game's own; only the transport below them is the match.
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/sound/sound_state.h"
@@ -22,9 +22,10 @@
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/net_console.h"
-#include "support/online_match_server.h"
+#include "support/online_link_game.h"
 #include "support/temp_dir.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,14 +34,21 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
+#undef CHECK
 #define CHECK(cond)                                                                                              \
     do {                                                                                                         \
         if (!(cond)) {                                                                                           \
-            std::printf("failed at line %d: %s (state %d, aid %u, count %u)\n", __LINE__, #cond,                  \
-                static_cast<int>(CommState_GetState()), Comm_GetCurrentNetId(), Comm_GetConnectedCount());       \
+            s32 error_[3] = {};                                                                                  \
+            CommState_GetOnlineErrorRecord(error_);                                                              \
+            std::printf("failed at line %d: %s (own %u, state %d, aid %u, count %u, match %u, error %d %d %d)\n", \
+                __LINE__, #cond, sOwn, static_cast<int>(CommState_GetState()), Comm_GetCurrentNetId(),           \
+                Comm_GetConnectedCount(), OnlineMatch_GetState(), error_[0], error_[1], error_[2]);              \
             std::fflush(stdout);                                                                                 \
             return 1;                                                                                            \
         }                                                                                                        \
@@ -73,8 +81,21 @@ const CommCmdEntry kTable[] = {
     { OnTagged, CommCmd_Size<2> },
 };
 
+// The player this process plays (none: ~0), for the club's part of
+// matching.
+u32 sOwn = ~0u;
+bool sJoining;
+
+void ClubStep()
+{
+    if (sOwn != ~0u) {
+        onlinetest::ClubJoinStep(sOwn, &sJoining);
+    }
+}
+
 void Frame()
 {
+    ClubStep();
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
 }
@@ -105,17 +126,40 @@ struct OnlineRun {
     }
 };
 
-// Frames at the game's pace: the login's 3,600 frames are a minute then,
-// whatever the load; uncapped only where nothing waits on another process.
-void StartGame(const OnlineRun &run, const std::string &name, bool capped = true)
+// The players' user records, made before the players are forked.
+onlinetest::Records sRecords;
+SaveData *sSave;
+
+// Game messages handed to the transport (keep-alives are not counted).
+u32 sSent;
+u32 (*sRealFilter)(u32, const u8 *, u32);
+u32 CountingFilter(u32 bitmap, const u8 *data, u32 length)
 {
+    if (length > ONLINE_MATCH_HEADER_SIZE && data[0] == 1) {
+        sSent++;
+    }
+    return sRealFilter(bitmap, data, length);
+}
+
+// Player own of players. Frames at the game's pace: the login's 3,600
+// frames are a minute then, whatever the load; uncapped only where nothing
+// waits on another process.
+int StartGame(const OnlineRun &run, u32 own, u32 players, bool capped = true)
+{
+    const std::string name = "p" + std::to_string(own);
     test::NetConsole console { name, "98e255000001", nullptr };
     test::StartNetConsole(run.at(name), console);
     SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
-    OnlineRelay_SetServer("127.0.0.1", OnlineRelay_DefaultPort());
+    onlinetest::StartSoundDriver();
+    sSave = onlinetest::GoOnlineAs(own, players, sRecords);
+    CHECK(sSave != nullptr);
+    sRealFilter = onlinetest::gLibrary.filterAidBitmap;
+    onlinetest::gLibrary.filterAidBitmap = CountingFilter;
+    sOwn = own;
+    return 0;
 }
 
 // The club's start, its two-player mode when asked, and the match; the
@@ -123,7 +167,7 @@ void StartGame(const OnlineRun &run, const std::string &name, bool capped = true
 // it.
 int MatchInClub(u32 players, bool peer = false)
 {
-    CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
+    CHECK(CommState_StartOnlineClub(sSave, 1188) != nullptr);
     // Before anything can arrive.
     CommCmd_SetTable(kTable, 1, nullptr);
     if (peer) {
@@ -131,48 +175,29 @@ int MatchInClub(u32 players, bool peer = false)
     } else if (players == 2) {
         CommState_SetOnlineMode19();
     }
+    CHECK(FramesUntil([] { return OnlineMatch_Exists() != 0; }));
+    onlinetest::PollFriends();
     CHECK(FramesUntil([&] {
         return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == players;
-    }));
+    }, 60000));
     if (peer) {
         CommState_SetOnlineMode29();
     }
     return 0;
 }
 
-std::function<int()> ServerBody(const OnlineRun &run, test::OnlineServerOptions options)
+// The service and the players side by side; the service ends with the
+// test, once every player's process has ended. Results: the players'.
+std::vector<test::ChildResult> RunWithService(const OnlineRun &run, const std::vector<std::function<int()>> &players)
 {
-    return [&run, options]() mutable -> int {
-        options.port = OnlineRelay_DefaultPort();
-        options.upMark = run.at("server_up");
-        options.stopMark = run.at("server_stop");
-        options.seconds = 240;
-        return test::RunOnlineMatchServer(options);
-    };
-}
-
-// The server and the players side by side; the server ends when every
-// player's process has ended.
-std::vector<test::ChildResult> RunWithServer(const OnlineRun &run, test::OnlineServerOptions options,
-    const std::vector<std::function<int()>> &players)
-{
-    std::vector<std::function<int()>> bodies;
-    for (size_t i = 0; i < players.size(); i++) {
-        options.goneMarks.push_back(run.at("gone_" + std::to_string(i)));
+    onlinetest::MakeRecords(&sRecords, static_cast<u32>(players.size()));
+    auto service = onlinetest::StartLinkService();
+    if (!service->Ready()) {
+        ADD_FAILURE() << "the online service did not start";
+        return {};
     }
-    bodies.push_back(ServerBody(run, options));
-    for (size_t i = 0; i < players.size(); i++) {
-        bodies.push_back([&run, &players, i]() -> int {
-            if (!run.wait("server_up")) {
-                test::Touch(run.at("gone_" + std::to_string(i)));
-                return 2;
-            }
-            const int code = players[i]();
-            test::Touch(run.at("gone_" + std::to_string(i)));
-            return code;
-        });
-    }
-    return test::ForkRunSideBySide(bodies, 240);
+    test::Touch(run.at("server_up"));
+    return test::ForkRunSideBySide(players, 240);
 }
 
 void ExpectAllExited(const std::vector<test::ChildResult> &results)
@@ -218,24 +243,23 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     for (u32 aid = 0; aid < players; aid++) {
         CHECK(run.framesUntilMark("heard_" + std::to_string(aid)));
     }
-    std::printf("dropped %u\n", OnlineRelay_GetDroppedCount());
     return 0;
 }
 
-void ExchangeTest(u32 players, bool hostile, bool peer = false)
+void ExchangeTest(u32 players, bool peer = false)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    test::OnlineServerOptions options;
-    options.hostile = hostile;
     for (u32 n = 0; n < players; n++) {
         bodies.push_back([&run, n, players, peer]() -> int {
             CHECK(run.wait("server_up"));
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, n, players) == 0);
             if (int failed = MatchInClub(players, peer)) {
                 return failed;
             }
+            // A match of the club starts the voice chat; a group service's does not.
+            CHECK(OnlineMatch_IsVoiceActive() == (peer ? 0u : 1u));
             // Everybody hears the others (peers: with their receivers in
             // place, the counts of the frames dropped before started afresh)
             // before anybody sends.
@@ -260,50 +284,36 @@ void ExchangeTest(u32 players, bool hostile, bool peer = false)
             return 0;
         });
     }
-    const auto results = RunWithServer(run, options, bodies);
-    ExpectAllExited(results);
-    if (hostile) {
-        for (size_t i = 1; i < results.size(); i++) {
-            EXPECT_EQ(results[i].output.find("dropped 0\n"), std::string::npos) << results[i].output;
-        }
-    }
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 TEST(OnlineNet, TwoMatchedPlayersHearEachOthersCommandsEveryFrameInRelayMode)
 {
-    ExchangeTest(2, false);
+    ExchangeTest(2);
 }
 
 TEST(OnlineNet, FourMatchedPlayersHearEveryonesCommandsFromTheRightSenders)
 {
-    ExchangeTest(4, false);
+    ExchangeTest(4);
 }
 
 // Service 29: every player's frame goes to every peer, none through a host.
 TEST(OnlineNet, ThreePeersHearEveryonesCommandsWithoutAHost)
 {
-    ExchangeTest(3, false, true);
-}
-
-// Frames from AIDs above 7 or outside the match, cut or overlong frames and
-// packets of unknown kinds and lengths are dropped where they enter; the
-// link goes on with every command in order.
-TEST(OnlineNet, AHostileServersFramesAreDroppedAndTheLinkGoesOn)
-{
-    ExchangeTest(2, true);
+    ExchangeTest(3, true);
 }
 
 // Sends counted over a fixed number of frames.
 u32 SentOver(u32 frames, const std::function<void()> &each = {})
 {
-    const u32 before = OnlineRelay_GetSentCount();
+    const u32 before = sSent;
     for (u32 i = 0; i < frames; i++) {
         if (each) {
             each();
         }
         Frame();
     }
-    return OnlineRelay_GetSentCount() - before;
+    return sSent - before;
 }
 
 TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
@@ -311,7 +321,7 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    // Which process gets AID 0 is the server's: each plays the role of its AID.
+    // Player 0 hosts (AID 0); each plays the role of its AID.
     auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_flow_off"));
         Comm_SetOnlineTransferMode(0);
@@ -328,8 +338,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     };
     auto child = [&run]() -> int {
         // Flow control on and nothing queued: empty frames keep going.
-        const u32 before = OnlineRelay_GetSentCount();
-        CHECK(FramesUntil([&] { return OnlineRelay_GetSentCount() - before >= 30; }));
+        const u32 before = sSent;
+        CHECK(FramesUntil([&] { return sSent - before >= 30; }));
         // Flow control off: with nothing queued nothing is sent; with a
         // command queued each frame, an interval of 3 sends in two of three.
         Comm_SetOnlineTransferMode(0);
@@ -358,14 +368,14 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     };
     for (int n = 0; n < 2; n++) {
         bodies.push_back([&run, n, host, child]() -> int {
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, static_cast<u32>(n), 2) == 0);
             if (int failed = MatchInClub(2)) {
                 return failed;
             }
             return Comm_GetCurrentNetId() == 0 ? host() : child();
         });
     }
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 // With flow control on, a partner that stops answering holds the host after
@@ -378,9 +388,9 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_stopped"));
         // Stands still once the answers in transit have come.
-        u32 last = OnlineRelay_GetSentCount();
+        u32 last = sSent;
         CHECK(FramesUntil([&] {
-            const u32 now = OnlineRelay_GetSentCount();
+            const u32 now = sSent;
             const bool still = now == last && CommSys_GetFramesInFlight(1) == 4;
             last = now;
             if (!still) {
@@ -409,14 +419,14 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     };
     for (int n = 0; n < 2; n++) {
         bodies.push_back([&run, n, host, child]() -> int {
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, static_cast<u32>(n), 2) == 0);
             if (int failed = MatchInClub(2)) {
                 return failed;
             }
             return Comm_GetCurrentNetId() == 0 ? host() : child();
         });
     }
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 struct RestartCase {
@@ -427,8 +437,8 @@ struct RestartCase {
 class OnlineRestartTest : public testing::TestWithParam<RestartCase> {};
 
 // Command 21, from the host or a child, takes every player back through
-// MatchRestart to a new match: link id 0 rejoins as parent (AID 0 again),
-// the others as children, and the restart flag holds until matching has
+// MatchRestart to a new match: link id 0 hosts again (AID 0 again), the
+// others join it again as children, and the restart flag holds until matching has
 // started again.
 TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
 {
@@ -439,7 +449,7 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
     for (u32 n = 0; n < c.players; n++) {
         bodies.push_back([&run, n, c]() -> int {
             CHECK(run.wait("server_up"));
-            StartGame(run, "p" + std::to_string(n));
+            CHECK(StartGame(run, n, c.players) == 0);
             if (int failed = MatchInClub(c.players)) {
                 return failed;
             }
@@ -456,8 +466,12 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
             bool sawRestart = false;
             bool sawStart = false;
             bool flagHeld = true;
-            CHECK(FramesUntil([&] {
+            std::vector<int> seen;
+            const bool rematched = FramesUntil([&] {
                 const CommStateId state = CommState_GetState();
+                if (seen.empty() || seen.back() != static_cast<int>(state) * 100 + static_cast<int>(OnlineMatch_GetState())) {
+                    seen.push_back(static_cast<int>(state) * 100 + static_cast<int>(OnlineMatch_GetState()));
+                }
                 sawRestart = sawRestart || state == CommStateId::MatchRestart;
                 if (state == CommStateId::MatchRestart || state == CommStateId::MatchStart) {
                     sawStart = sawStart || state == CommStateId::MatchStart;
@@ -466,11 +480,19 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
                 }
                 return sawRestart && sawStart && state == CommStateId::Matched
                     && Comm_GetConnectedCount() == c.players;
-            }));
+            });
+            if (!rematched) {
+                for (int v : seen) {
+                    std::printf(" %d", v);
+                }
+                std::printf("\n");
+            }
+            CHECK(rematched);
             CHECK(flagHeld);
             CHECK(CommState_GetOnlineFlag() == 0);
             std::printf("link id %u then %u\n", own, Comm_GetCurrentNetId());
-            CHECK(Comm_GetCurrentNetId() == own);
+            // The host hosts again; the others' AIDs follow their joining order.
+            CHECK((Comm_GetCurrentNetId() == 0) == (own == 0));
             CHECK(Comm_IsRelayMode() == 1);
             test::Touch(run.at("rematched_" + std::to_string(own)));
             for (u32 other = 0; other < c.players; other++) {
@@ -482,7 +504,7 @@ TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
             return 0;
         });
     }
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineNet, OnlineRestartTest,
@@ -526,7 +548,7 @@ TEST(OnlineNet, APlayerLeavingTheMatchWithErrorCheckingOnGivesOnlineError)
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "host");
+        CHECK(StartGame(run, 0, 2) == 0);
         test::WriteErrorScreenTree();
         if (int failed = MatchInClub(2)) {
             return failed;
@@ -540,39 +562,50 @@ TEST(OnlineNet, APlayerLeavingTheMatchWithErrorCheckingOnGivesOnlineError)
     });
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "child");
+        CHECK(StartGame(run, 1, 2) == 0);
         if (int failed = MatchInClub(2)) {
             return failed;
         }
         CHECK(run.framesUntilMark("armed"));
-        CHECK(OnlineRelay_LeaveMatch(1) == 1);
-        SentOver(5);
+        // Leaves as the club's disconnection does, below the link.
+        OnlineMatch_RequestDisconnect(0);
+        CHECK(FramesUntil([] { return OnlineMatch_GetState() == ONLINE_MATCH_CLOSED; }));
+        CHECK(run.wait("server_stop"));
         return 0;
     });
-    const auto results = RunWithServer(run, {}, bodies);
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
-    EXPECT_NE(results[1].output.find("kind 1 online 1"), std::string::npos) << results[1].output;
-    EXPECT_NE(results[1].output.find("screen up"), std::string::npos) << results[1].output;
+    const auto results = RunWithService(run, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("kind 1 online 1"), std::string::npos) << results[0].output;
+    EXPECT_NE(results[0].output.find("screen up"), std::string::npos) << results[0].output;
     EXPECT_TRUE(test::PathExists(run.at("argv.txt"))) << "the reset ran the program again";
-    EXPECT_TRUE(results[2].exited && results[2].exitCode == 0) << results[2].output;
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
 }
 
-// A server that never answers the login: OnlineError after 3,600 frames of
-// OnlineLogin, online step 2 all the while; armed, the main loop shows the
-// online link error.
+// A presence service that takes the connection and never answers the
+// login: OnlineError after 3,600 frames of OnlineLogin, online step 2 all
+// the while; armed, the main loop shows the online link error.
 TEST(OnlineNet, ALoginNobodyAnswersEndsInOnlineErrorAfter3600Frames)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
+    onlinetest::MakeRecords(&sRecords, 1);
+    // Connections wait in the listen queue: nobody reads them.
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    const int on = 1;
+    setsockopt(silent, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(onlinetest::kPresence);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(silent, 8), 0);
     std::vector<std::function<int()>> bodies;
-    test::OnlineServerOptions silent;
-    silent.answerLogins = false;
     bodies.push_back([&run]() -> int {
-        CHECK(run.wait("server_up"));
-        StartGame(run, "player", false);
+        CHECK(StartGame(run, 0, 1, false) == 0);
         test::WriteErrorScreenTree();
-        CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
+        CHECK(CommState_StartOnlineClub(sSave, 1188) != nullptr);
         CHECK(CommState_GetState() == CommStateId::ClubStart);
         CHECK(CommState_StartMatchWith(5) == 0);
         CHECK(CommState_GetState() == CommStateId::ClubStart);
@@ -588,15 +621,46 @@ TEST(OnlineNet, ALoginNobodyAnswersEndsInOnlineErrorAfter3600Frames)
         CHECK(loginFrames == COMM_ONLINE_LOGIN_FRAMES);
         CHECK(stepTwo);
         CHECK(CommState_GetErrorKind() == 0);
-        test::Touch(run.at("server_stop"));
         CommState_SetErrorCheck(1, 1);
         return ShowErrorAndReset(run);
     });
-    const auto results = RunWithServer(run, silent, bodies);
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
-    EXPECT_NE(results[1].output.find("kind 1 online 1"), std::string::npos) << results[1].output;
+    const auto results = test::ForkRunSideBySide(bodies, 240);
+    close(silent);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("kind 1 online 1"), std::string::npos) << results[0].output;
     EXPECT_TRUE(test::PathExists(run.at("argv.txt"))) << "the reset ran the program again";
+}
+
+// No service at all: the login fails at once with the library's error,
+// which the link records (code and class) before the error screen.
+TEST(OnlineNet, ALoginWithoutTheServiceEndsInOnlineErrorWithItsRecord)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    onlinetest::MakeRecords(&sRecords, 1);
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(StartGame(run, 0, 1, false) == 0);
+        CHECK(CommState_StartOnlineClub(sSave, 1188) != nullptr);
+        u32 loginFrames = 0;
+        CHECK(FramesUntil([&] {
+            loginFrames += CommState_GetState() == CommStateId::OnlineLogin ? 1 : 0;
+            return CommState_GetState() == CommStateId::OnlineError;
+        }, 60000));
+        s32 record[3] = {};
+        CommState_GetOnlineErrorRecord(record);
+        std::printf("login frames %u code %d type %d class %d\n", loginFrames, record[0], record[1], record[2]);
+        CHECK(loginFrames < COMM_ONLINE_LOGIN_FRAMES);
+        CHECK(record[0] > 0);
+        CHECK(OnlineMatch_ClassifyError(record[0], record[1]) >= 0);
+        CHECK(OnlineMatch_GetState() == ONLINE_MATCH_FAILED || OnlineMatch_GetState() == ONLINE_MATCH_NETWORK_ERROR);
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        CHECK(OnlineMatch_Exists() == 0);
+        return 0;
+    });
+    ExpectAllExited(test::ForkRunSideBySide(bodies, 120));
 }
 
 // The lobby logs in and connects; a minigame match asked for goes into the
@@ -608,9 +672,9 @@ TEST(OnlineNet, ALobbyMinigameMatchPassesThroughTheRoomStatesWithoutAClient)
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "player");
+        CHECK(StartGame(run, 0, 1) == 0);
         static u8 lobbyData[16];
-        CommState_StartLobby(nullptr, lobbyData);
+        CommState_StartLobby(sSave, lobbyData);
         CHECK(CommState_GetState() == CommStateId::LobbyStart);
         CHECK(CommState_IsLobbyConnected() == 0);
         CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
@@ -619,10 +683,10 @@ TEST(OnlineNet, ALobbyMinigameMatchPassesThroughTheRoomStatesWithoutAClient)
         // The lobby turned voice chat off; the sound layer reads the match's setting.
         CHECK(Comm_IsVoiceChatOn() == 0);
         CHECK(!Sound_IsVoiceChatOn());
-        OnlineRelay_SetVoiceChat(1);
+        OnlineMatch_SetVoiceChat(1);
         CHECK(Comm_IsVoiceChatOn() == 1);
         CHECK(Sound_IsVoiceChatOn());
-        OnlineRelay_SetVoiceChat(0);
+        OnlineMatch_SetVoiceChat(0);
         CHECK(Comm_GetOnlineTransferMode() == 0);
         // Without the lobby system's client no recruit starts; the link
         // still walks through its minigame states.
@@ -639,7 +703,7 @@ TEST(OnlineNet, ALobbyMinigameMatchPassesThroughTheRoomStatesWithoutAClient)
         test::Touch(run.at("server_stop"));
         return 0;
     });
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 // What the plaza's entry and exit screens ask of the link: logged in and
@@ -653,9 +717,9 @@ TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "player");
+        CHECK(StartGame(run, 0, 1) == 0);
         static u8 lobbyData[16];
-        CommState_StartLobby(nullptr, lobbyData);
+        CommState_StartLobby(sSave, lobbyData);
         CHECK(CommState_IsLobbyLoginDone() == 0);
         CHECK(CommState_IsLobbyRunning() == 0);
         CHECK(FramesUntil([] { return CommState_IsLobbyRunning() == 1; }));
@@ -673,7 +737,7 @@ TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
         CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
 
         // Again, into the online error state.
-        CommState_StartLobby(nullptr, lobbyData);
+        CommState_StartLobby(sSave, lobbyData);
         CHECK(FramesUntil([] { return CommState_IsLobbyRunning() == 1; }));
         CommState_SetOnlineError(-20'110, 1, 3);
         CommState_SetState(CommStateId::OnlineError, 0);
@@ -687,7 +751,7 @@ TEST(OnlineNet, TheLobbyScreensQueriesFollowTheLoginAndTheDisconnection)
         test::Touch(run.at("server_stop"));
         return 0;
     });
-    ExpectAllExited(RunWithServer(run, {}, bodies));
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 } // namespace

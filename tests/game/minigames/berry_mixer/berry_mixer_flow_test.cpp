@@ -9,7 +9,10 @@
 #include "game/data/world/tv_data.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
+#include "sim/sim_boot.h"
+#include "snd/snd.h"
+#include "support/pxi_channel.h"
 #include "game/system/numbers/random.h"
 #include "support/berry_tag_data.h"
 #include "tests/game/menu_screens/bag/bag_app_fixture.h"
@@ -239,9 +242,14 @@ TEST_F(BerryMixerFlowTest, TheVoiceChatRunsThroughTheShellOnlyOnlineAndWhenAsked
         u32 voiceChat;
         u32 runs;
     };
+    // The chat's stream goes to the sound driver.
+    test::StartPxiChannel();
+    SIM_ConnectSoundDriver();
+    SND_Init();
     for (const Case c : { Case { 1, 1, 1 }, Case { 1, 0, 0 }, Case { 0, 1, 0 } }) {
         SCOPED_TRACE(testing::Message() << "online " << c.online << " voice " << c.voiceChat);
-        ASSERT_EQ(OnlineRelay_Create(HEAP_ID_APPLICATION, ONLINE_RELAY_SIZE_LEAST, 2), 1u);
+        // A match context of the club's size: the chat runs in it.
+        ASSERT_LE(OnlineMatch_Init(save_, HEAP_ID_APPLICATION, 181'248, 2), 2u);
         Put(BAG_POCKET_BERRIES, { { kBerry, 1 } });
         mixing_ = BerryMixingArgs_New(1, save_, test_bag::kHeap, nullptr);
         mixing_->linked = c.online;
@@ -250,14 +258,14 @@ TEST_F(BerryMixerFlowTest, TheVoiceChatRunsThroughTheShellOnlyOnlineAndWhenAsked
         ended_ = false;
         u32 seen = 0;
         ASSERT_TRUE(Until([&] {
-            seen |= OnlineRelay_GetVoiceChat();
+            seen |= OnlineMatch_IsVoiceActive();
             return ended_;
         }, 10));
         EXPECT_EQ(seen, c.runs);
-        EXPECT_EQ(OnlineRelay_GetVoiceChat(), 0u) << "the chat ends with the shell";
+        EXPECT_EQ(OnlineMatch_IsVoiceActive(), 0u) << "the chat ends with the shell";
         Heap_Free(mixing_);
         mixing_ = nullptr;
-        OnlineRelay_Destroy();
+        OnlineMatch_Exit();
     }
 }
 

@@ -13,7 +13,7 @@
 #include "game/link/comm_state.h"
 #include "game/minigames/berry_mixer/berry_mixer.h"
 #include "game/online/online_club_apps.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "game/online_club/online_club_session.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
@@ -22,7 +22,7 @@
 #include "support/berry_tag_data.h"
 #include "support/fork_run.h"
 #include "support/net_console.h"
-#include "support/online_match_server.h"
+#include "support/online_link_game.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "tp/tp.h"
@@ -60,6 +60,9 @@ std::string ReadFile(const std::string &path)
 SaveData *sSave;
 std::string sAskedMark;
 bool sEnding;
+u32 sIndex;
+bool sJoining;
+onlinetest::Records sRecords;
 
 bool HoldForTheMatch(u32 run)
 {
@@ -72,6 +75,10 @@ bool HoldForTheMatch(u32 run)
             CommState_SetOnlineMode19();
             test::Touch(sAskedMark);
         }
+        if (OnlineMatch_Exists() != 0) {
+            onlinetest::PollFriends();
+        }
+        onlinetest::ClubJoinStep(sIndex, &sJoining);
         return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == 2;
     }
     if (CommState_Exists() != 0) {
@@ -122,9 +129,16 @@ protected:
     // One player's session, to its end; writes what its case got.
     // Dropping: the process dies (kill -9) once its game has ended, before
     // the shell's exit meets the others at the online sync point.
-    int Play(u32 index, const std::string &base, u16 port, bool drop = false)
+    int Play(u32 index, const std::string &base, bool drop = false)
     {
-        OnlineRelay_SetServer("127.0.0.1", port);
+        if (!onlinetest::StartOnlineParts(index)) {
+            std::printf("no socket layer\n");
+            return 1;
+        }
+        onlinetest::StartSoundDriver();
+        onlinetest::FillRoster(save_, index, 2, sRecords);
+        sIndex = index;
+        sJoining = false;
         // The touch panel, which the field's start leaves off, and the
         // channel its samples come through.
         test::StartPxiChannelInChild();
@@ -178,8 +192,10 @@ protected:
             // The main loop's link update, which the field's frame leaves out.
             Comm_Update();
             Frame(keys);
-            // The game's pace, so that both pots hear each other's pens in time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(game != nullptr ? 16 : 2));
+            // The game's pace, so that both pots hear each other's pens in
+            // time and the login's 3,600 frames last a minute.
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                game != nullptr || CommState_GetState() == CommStateId::OnlineLogin ? 16 : 2));
         }
         {
             const Process *child = fieldSystem_->processBlock != nullptr ? fieldSystem_->processBlock->childProcess
@@ -205,7 +221,7 @@ protected:
 
 class BerryMixerClubRunTest : public BerryMixerClubTest {
 protected:
-    // The server and the two players' processes from one opened field;
+    // The service and the two players' processes from one opened field;
     // player 1 drops after its game when asked. The marks lie beside the
     // data: the fixture's directory stays the working one.
     std::vector<test::ChildResult> Run(bool drop)
@@ -216,26 +232,20 @@ protected:
         Open(b.Build(), { "x" });
         base_ = dir_.file("marks");
         std::filesystem::create_directory(base_);
-        test::OnlineServerOptions options;
-        options.upMark = base_ + "/server_up";
-        options.goneMarks = { base_ + "/gone_0" };
-        if (!drop) {
-            options.goneMarks.push_back(base_ + "/gone_1");
+        onlinetest::MakeRecords(&sRecords, 2);
+        auto service = onlinetest::StartLinkService();
+        if (!service->Ready()) {
+            ADD_FAILURE() << "the online service did not start";
+            return {};
         }
-        options.seconds = 200;
         std::vector<std::function<int()>> bodies;
-        bodies.push_back([&] { return test::RunOnlineMatchServer(options); });
         for (u32 i = 0; i < 2; i++) {
             bodies.push_back([&, i]() -> int {
-                u16 port = 0;
-                int code = 2;
-                // The first to ask hosts the match.
-                if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)
-                    && (i == 0 || test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000))) {
-                    code = Play(i, base_, port, drop && i == 1);
+                // Player 0 hosts the match; player 1 joins it.
+                if (i != 0 && !test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000)) {
+                    return 2;
                 }
-                test::Touch(base_ + "/gone_" + std::to_string(i));
-                return code;
+                return Play(i, base_, drop && i == 1);
             });
         }
         return test::ForkRunSideBySide(bodies, 240);
@@ -249,11 +259,10 @@ constexpr const char *kEndedWell = "shell 1 stirred 1 runs 2 link 0 map 1 after 
 TEST_F(BerryMixerClubRunTest, TwoClubPlayersMixOnlineThroughTheSessionAndGetTheSameTreat)
 {
     const std::vector<test::ChildResult> results = Run(false);
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << "server\n" << results[0].output;
-    for (u32 i = 1; i < 3; i++) {
+    ASSERT_EQ(results.size(), 2u);
+    for (u32 i = 0; i < 2; i++) {
         EXPECT_TRUE(results[i].exited && results[i].exitCode == 0) << results[i].output;
-        EXPECT_NE(results[i].output.find(kEndedWell), std::string::npos) << "player " << i - 1 << ":\n"
+        EXPECT_NE(results[i].output.find(kEndedWell), std::string::npos) << "player " << i << ":\n"
                                                                          << results[i].output;
     }
     const std::string host = ReadFile(base_ + "/result_0");
@@ -268,11 +277,10 @@ TEST_F(BerryMixerClubRunTest, TwoClubPlayersMixOnlineThroughTheSessionAndGetTheS
 TEST_F(BerryMixerClubRunTest, APartnerDroppedAfterTheGameNeverStallsTheOnlineSyncPoint)
 {
     const std::vector<test::ChildResult> results = Run(true);
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << "server\n" << results[0].output;
-    EXPECT_EQ(results[2].signal, SIGKILL) << results[2].output;
-    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
-    EXPECT_NE(results[1].output.find(kEndedWell), std::string::npos) << results[1].output;
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find(kEndedWell), std::string::npos) << results[0].output;
     EXPECT_EQ(ReadFile(base_ + "/result_0").substr(0, 2), "2 ") << "the host kept its treats";
 }
 

@@ -1,12 +1,12 @@
-// The mixing game online: the program's match server in a process of its
-// own on 127.0.0.1, two players who log in through the online club's link,
-// are matched, and play the online game (the half-rate sends under the
+// The mixing game online: tools/online-service on 127.0.0.1, two players
+// who log in through the online club's link, are matched as friends, and play the online game (the half-rate sends under the
 // children's budgets, transfer mode 1 while stirring); both end with the
 // host's treat.
 #include "game/link/comm_online_mode.h"
-#include "game/online/online_relay.h"
+#include "game/online/online_match.h"
 #include "support/berry_mixer_console.h"
-#include "support/online_match_server.h"
+#include "game/system/save/save_data.h"
+#include "support/online_link_game.h"
 
 #include <gtest/gtest.h>
 
@@ -49,33 +49,38 @@ OnlineOutcome RunOnline(const std::vector<OnlinePlayer> &players)
     const std::string base = root.path();
     auto at = [&](const std::string &name) { return base + "/" + name; };
     const u32 count = static_cast<u32>(players.size());
-    test::OnlineServerOptions options;
-    options.upMark = at("server_up");
-    options.seconds = 240;
-    for (u32 i = 0; i < count; i++) {
-        options.goneMarks.push_back(at("gone_" + std::to_string(i)));
-    }
+    onlinetest::Records records;
+    onlinetest::MakeRecords(&records, count);
+    auto service = onlinetest::StartLinkService();
+    EXPECT_TRUE(service->Ready()) << "the online service did not start";
     std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return test::RunOnlineMatchServer(options); });
     for (u32 i = 0; i < count; i++) {
         bodies.push_back([&, i]() -> int {
-            const std::string gone = at("gone_" + std::to_string(i));
-            u16 port = 0;
-            // The first to ask becomes the host: the others ask after it.
-            if (!test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)
-                || (i > 0 && !test::WaitUntil([&] { return test::PathExists(at("asked_0")); }, 60000))) {
-                test::Touch(gone);
+            // Player 0 hosts; the others join it once it asked.
+            if (i > 0 && !test::WaitUntil([&] { return test::PathExists(at("asked_0")); }, 60000)) {
                 return 2;
             }
             StartConsole(at("p" + std::to_string(i)), i == 0 ? "Host" : "Kid", static_cast<int>(i), nullptr);
-            OnlineRelay_SetServer("127.0.0.1", port);
+            // The login's 3,600 frames at the game's pace.
+            SIM_GetOptions()->capFrameRate = 1;
+            onlinetest::StartSoundDriver();
+            // The console's heaps hold its fonts: the save joins them.
+            SaveData *save = SaveData_Init();
+            const bool online = onlinetest::StartOnlineParts(i);
             const int code = [&]() -> int {
-                CHECK(CommState_StartOnlineClub(nullptr, kClubWorkSize) != nullptr);
+                CHECK(online && save != nullptr);
+                onlinetest::FillRoster(save, i, count, records);
+                CHECK(CommState_StartOnlineClub(save, kClubWorkSize) != nullptr);
                 if (count == 2) {
                     CommState_SetOnlineMode19();
                 }
                 test::Touch(at("asked_" + std::to_string(i)));
+                bool joining = false;
                 CHECK(FramesUntil([&] {
+                    if (OnlineMatch_Exists() != 0) {
+                        onlinetest::PollFriends();
+                    }
+                    onlinetest::ClubJoinStep(i, &joining);
                     return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == count;
                 }, 60000));
                 CHECK(Comm_GetCurrentNetId() == i);
@@ -92,15 +97,13 @@ OnlineOutcome RunOnline(const std::vector<OnlinePlayer> &players)
                 return 0;
             }();
             std::fflush(stdout);
-            test::Touch(gone);
             return code;
         });
     }
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
     OnlineOutcome outcome;
-    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << "server\n" << results[0].output;
-    for (u32 i = 0; i < count; i++) {
-        const test::ChildResult &r = results[i + 1];
+    for (u32 i = 0; i < count && i < results.size(); i++) {
+        const test::ChildResult &r = results[i];
         EXPECT_TRUE(r.exited && r.exitCode == 0) << "player " << i << "\n" << r.output;
         outcome.results.push_back(ReadFile(at("result_" + std::to_string(i))));
         outcome.stats.push_back(ReadFile(at("stats_" + std::to_string(i))));
@@ -109,7 +112,7 @@ OnlineOutcome RunOnline(const std::vector<OnlinePlayer> &players)
     return outcome;
 }
 
-TEST(BerryMixerOnline, TwoPlayersMatchedAtTheServerGetTheSameTreat)
+TEST(BerryMixerOnline, TwoPlayersMatchedAsFriendsGetTheSameTreat)
 {
     const OnlineOutcome outcome = RunOnline({ { 0, SIM_BUTTON_B }, { 2, SIM_BUTTON_B } });
     ASSERT_EQ(outcome.results.size(), 2u);

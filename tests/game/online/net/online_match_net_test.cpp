@@ -286,11 +286,7 @@ int Leave()
 
 class OnlineMatchNet : public testing::TestWithParam<u32> {};
 
-// Off for now: under load the service sees the host's presence connection
-// end though the host never closed it (a stray close in the host process),
-// and the friend match then fails. Run them with
-// --gtest_also_run_disabled_tests while that is being found.
-TEST_P(OnlineMatchNet, DISABLED_PlayersLogInMatchAsFriendsAndHearEachOtherWithTheRightSenders)
+TEST_P(OnlineMatchNet, PlayersLogInMatchAsFriendsAndHearEachOtherWithTheRightSenders)
 {
     const u32 n = GetParam();
     MapShared();
@@ -336,11 +332,7 @@ void Pair(std::vector<std::function<int()>> *bodies, const std::function<int(u32
     }
 }
 
-// Off for now: under load the service sees the host's presence connection
-// end though the host never closed it (a stray close in the host process),
-// and the friend match then fails. Run them with
-// --gtest_also_run_disabled_tests while that is being found.
-TEST(OnlineMatchNetQuiet, DISABLED_APairWithNothingToSendKeepsItsMatchWithKeepAlives)
+TEST(OnlineMatchNetQuiet, APairWithNothingToSendKeepsItsMatchWithKeepAlives)
 {
     MapShared();
     auto service = Service(2);
@@ -385,11 +377,7 @@ void PrintTo(const VanishCase &c, std::ostream *out)
 
 class OnlineMatchNetVanish : public testing::TestWithParam<VanishCase> {};
 
-// Off for now: under load the service sees the host's presence connection
-// end though the host never closed it (a stray close in the host process),
-// and the friend match then fails. Run them with
-// --gtest_also_run_disabled_tests while that is being found.
-TEST_P(OnlineMatchNetVanish, DISABLED_TheOtherPlayersMatchEnds)
+TEST_P(OnlineMatchNetVanish, TheOtherPlayersMatchEnds)
 {
     const VanishCase c = GetParam();
     MapShared();
@@ -457,9 +445,7 @@ namespace {
 
 // Two players who entered the same lobby key find each other through the
 // master's filter and carry messages as any match does.
-// Off with the friend-match cases: under the race checker's load both
-// players were seen waiting in matching for the whole minute.
-TEST(OnlineMatchNetLobby, DISABLED_PlayersOfOneLobbyKeyMatchAndHearEachOther)
+TEST(OnlineMatchNetLobby, PlayersOfOneLobbyKeyMatchAndHearEachOther)
 {
     MapShared();
     auto service = Service(2);
@@ -494,11 +480,7 @@ namespace {
 
 // The service going away in a match ends it for both with an error: a
 // negative result, the error states and a class the error screen shows.
-// Off for now: under load the service sees the host's presence connection
-// end though the host never closed it (a stray close in the host process),
-// and the friend match then fails. Run them with
-// --gtest_also_run_disabled_tests while that is being found.
-TEST(OnlineMatchNetService, DISABLED_TheServiceVanishingInAMatchGivesTheErrorResult)
+TEST(OnlineMatchNetService, TheServiceVanishingInAMatchGivesTheErrorResult)
 {
     MapShared();
     auto service = Service(2);

@@ -182,6 +182,40 @@ void RecordDatagram(u8 *data, u32 length, CpsSocket *socket)
     gSeen.emplace_back(reinterpret_cast<const char *>(data), length);
 }
 
+// A record freed while still bound (its own thread never unbound it) is
+// first taken out of the receive thread's table, its descriptor closed,
+// whichever thread asks; the other sockets go on being read.
+TEST(CpsStack, ARecordForgottenBeforeItsFreeingLeavesTheTableAndTheOthersAreStillRead)
+{
+    ExpectClean(test::ForkRun([] {
+        StartStack();
+        auto kept = OpenSocket(64, true, kPortBase + 13, kPortBase + 14);
+        auto gone = OpenSocket(64, true, kPortBase + 15, kPortBase + 16);
+        CHECK(CPSi_PollTableCount() == 2);
+        const int descriptor = gone->record.hostDescriptor;
+        CHECK(DescriptorOpen(descriptor));
+        // The current socket is the kept one's: the forget names its own.
+        Use(kept.get());
+        CPS_SocForget(&gone->record);
+        CHECK(CPSi_PollTableCount() == 1);
+        CHECK(gone->record.hostDescriptor == CPS_NO_DESCRIPTOR);
+        CHECK(!DescriptorOpen(descriptor));
+        CHECK(kept->record.hostDescriptor != CPS_NO_DESCRIPTOR);
+        gone.reset();
+        CHECK(ThreadRuns());
+        int peer = UdpAt(kPortBase + 14);
+        SendUdp(peer, kPortBase + 13, "still");
+        CHECK(test::WaitUntil([&] { return LengthOf(kept->record) == 5; }));
+        // Twice, or for a record never bound: nothing changes.
+        CPS_SocForget(&kept->record);
+        CPS_SocForget(&kept->record);
+        CPS_SocForget(nullptr);
+        CHECK(CPSi_PollTableCount() == 0);
+        close(peer);
+        return 0;
+    }));
+}
+
 TEST(CpsStack, DatagramsLieBackToBackAndTheHandlerSeesEach)
 {
     ExpectClean(test::ForkRun([] {
