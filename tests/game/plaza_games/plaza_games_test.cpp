@@ -181,6 +181,7 @@ TEST_F(PlazaGamesTest, EachGameRunsItsCycleToTheVoteWhereOneNoEndsAndBothYesPlay
         { &BalloonPop_ProcessTemplate, MINIGAME_BALLOON_POP, 0, true, false, 1, 0 },
         { &BallToss_ProcessTemplate, MINIGAME_BALL_TOSS, 0, true, true, 2, 1 },
         { &BalloonPop_ProcessTemplate, MINIGAME_BALLOON_POP, 1, true, true, 2, 1 },
+        { &BounceGame_ProcessTemplate, MINIGAME_BOUNCE, 0, true, true, 2, 1 },
     };
     for (const Case &c : cases) {
         Link(c.own);

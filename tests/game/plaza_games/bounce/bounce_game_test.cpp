@@ -425,4 +425,40 @@ TEST_F(BounceGameTest, RoundingToFixedPointGoesHalfAwayFromZero)
     EXPECT_EQ(Bounce_ToFixed(1e12), 0x7FFFFFFF);
 }
 
+TEST_F(BounceGameTest, ARefusedStateMessageIsSentAgainNextFrame)
+{
+    CommSession_End(); // nobody to send to: the link refuses
+    BounceGame *game = New(2, 0);
+    game->top.y = 40 * 4096;
+    BounceGame_Step(game);
+    EXPECT_EQ(game->state[0], BOUNCE_FALLEN);
+    EXPECT_EQ(game->pendingState, BOUNCE_FALLEN);
+    CommSession_Start(0);
+    BounceGame_Step(game);
+    EXPECT_EQ(game->pendingState, -1);
+    EXPECT_EQ(SentStates(), (std::vector<u32> { 1 }));
+}
+
+TEST_F(BounceGameTest, TheDemoSwingsTheBallFourTimesAndEndsWithItReset)
+{
+    BounceGame *game = New();
+    s32 frames = 0;
+    bool handMoved = false;
+    bool turned = false;
+    while (BounceGame_RunDemo(game) == 0 && frames < 1000) {
+        frames++;
+        handMoved = handMoved || game->handAnimation == 2;
+        turned = turned || game->ball.quat[0] < 0.999f;
+    }
+    EXPECT_LT(frames, 1000);
+    EXPECT_GT(frames, 4 * 12) << "four loops of twelve cels";
+    EXPECT_TRUE(handMoved) << "the hand moves for the sideways swings";
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(game->handVisible, 0);
+    EXPECT_EQ(game->demoLoop, 0);
+    EXPECT_GT(game->effects.sparks, 0u);
+    EXPECT_NEAR(game->ball.quat[0], 1.0f, 1e-3) << "the ball is upright again";
+    EXPECT_EQ(game->total, 0) << "the demo scores nothing";
+}
+
 } // namespace
