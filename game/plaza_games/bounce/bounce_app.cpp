@@ -127,6 +127,7 @@ void StateShowHelp(BounceApp *app)
 {
     app->helpShown = 1;
     app->metersRunning = 1;
+    BounceEffects_StartMeters(app->game);
     app->state = 6;
 }
 
@@ -330,6 +331,8 @@ s32 BounceMain(Process *process, u32 *)
     }
     kStates[app->state < STATE_COUNT ? app->state : 19](app);
     if (app->state >= 3 && app->state <= 15 && app->game != nullptr) {
+        // The effects end with any wipe (the end of play) or a link break.
+        BounceEffects_Step(app->game, !ScreenWipe_IsDone() || app->errorShown != 0);
         BounceScene_Draw(app);
     }
     return 0;

@@ -52,6 +52,7 @@ void TurnBy(BounceGame *game, s32 dx, s32 dz)
 
 void StartSpark(BounceGame *game, s32 x, s32 y)
 {
+    BounceEffects_StartSpark(game, x, y);
     game->effects.sparks++;
     game->effects.lastSparkX = x;
     game->effects.lastSparkY = y;
@@ -198,7 +199,7 @@ void StepOwnPlaying(BounceGame *game)
 {
     if (BounceGame_Height(game) <= FALL_HEIGHT) {
         game->recoverFrames = 0;
-        game->figureVariant = 1;
+        BounceEffects_StartFall(game);
         game->effects.ownFalls++;
         game->pushFramesLeft = 0;
         game->pushTimer = 0;
@@ -259,6 +260,7 @@ void StepOthers(BounceGame *game)
                 if (game->runFrames[id] == kRunThresholds[k]) {
                     game->otherLevel[id] = static_cast<s32>(k + 1);
                     game->effects.badges[id]++;
+                    BounceEffects_StartBadge(game, id);
                 }
             }
             game->runFrames[id] += 1;
@@ -271,6 +273,7 @@ void StepOthers(BounceGame *game)
             if (game->iconPair[id] != 1 && game->otherFallShowing == 0) {
                 game->iconPair[id] = 1;
                 game->effects.iconDrops[id]++;
+                BounceEffects_StartIconDrop(game, id);
                 game->otherFallShowing = 1;
             }
             break;

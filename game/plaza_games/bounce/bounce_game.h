@@ -13,8 +13,10 @@
 // only. The scene and the effects read the fields the rules keep
 // (figurePose, figureVariant, iconPair, the effect counters).
 //
-// Sources: bounce_game.cpp, bounce_pose.cpp.
+// Sources: bounce_game.cpp, bounce_pose.cpp; the effects in bounce_effects.h.
 #include "fx/fx_types.h"
+#include "game/plaza_games/bounce/bounce_arc.h"
+#include "game/plaza_games/bounce/bounce_effects.h"
 #include "zul/types.h"
 
 inline constexpr s32 BOUNCE_PLAY_FRAMES = 1200;
@@ -50,20 +52,13 @@ struct BouncePose {
     float stepY;
 };
 
-struct BounceArc {
-    s32 value;
-    s32 start;
-    s32 initialSpeed;
-    s32 accel;
-    s32 elapsed;
-    s32 duration;
-};
 
 // What the effects and the scene were asked to show; the scene reads it.
 struct BounceGameEffects {
     u32 ownFalls;
     u32 ownLevelUps;
     u32 sparks;
+    u32 sparksFlying;
     s32 lastSparkX;
     s32 lastSparkY;
     u32 iconDrops[BOUNCE_PLAYERS];
@@ -128,6 +123,7 @@ struct BounceGame {
     // A state message the link refused, sent again next frame (-1: none).
     s32 pendingState;
     BounceGameEffects effects;
+    BounceEffectsState fx;
 };
 
 // Zeroed and reset; null without memory.
@@ -154,8 +150,6 @@ s32 BouncePose_Drag(BouncePose *pose, s32 x, s32 y, s32 prevX, s32 prevY, s32 st
 void BouncePose_Coast(BouncePose *pose);
 void BouncePose_SetIdentity(BouncePose *pose);
 
-void BounceArc_Init(BounceArc *arc, s32 start, s32 end, s32 initialSpeed, s32 duration);
-s32 BounceArc_Step(BounceArc *arc);
 
 s32 Bounce_ToFixed(double v);
 u16 Bounce_PeekRandom();

@@ -1,0 +1,511 @@
+#include "game/plaza_games/bounce/bounce_effects.h"
+
+#include "fx/fx.h"
+#include "game/plaza_games/bounce/bounce_game.h"
+#include "game/sound/sound.h"
+
+#include <cstring>
+
+namespace {
+
+
+enum : u32 {
+    SE_FALL_TIP = 1547,
+    SE_FALL_LAND = 1585,
+    SE_FALL_GROAN = 1397,
+    SE_PLAY_LOOP = 1393,
+    SE_CURTAINS = 1551,
+};
+
+// The own fall: tip, drop, lie, then rise back onto the ball.
+void StepFall(BounceGame *game)
+{
+    BounceFall &fall = game->fx.fall;
+    const s32 side = fall.nearSide != 0 ? -1 : 1;
+    auto both = [&] {
+        const s32 a = BounceTween_Step(&fall.y);
+        const s32 b = BounceTween_Step(&fall.z);
+        game->figure.position.y = fall.y.value;
+        game->figure.position.z = fall.z.value;
+        return a != 0 && b != 0;
+    };
+    if (fall.rising == 0) {
+        switch (fall.step) {
+        case 0:
+            BounceTween_Init(&fall.y, game->figure.position.y, game->figure.position.y + 12 * FX_ONE, 4);
+            BounceTween_Init(&fall.z, game->figure.position.z, game->figure.position.z + side * 16 * FX_ONE, 4);
+            Sound_PlayEffect(SE_FALL_TIP);
+            fall.counter = 0;
+            fall.step = 1;
+            break;
+        case 1:
+            if (both()) {
+                game->figureVariant = 1;
+                BouncePose_SetIdentity(&game->figure);
+                BouncePose_Drag(&game->figure, 0, 0, 5, 5, 0, 0.8f);
+                BouncePose_Drag(&game->figure, 0, 0, -5, -5, 0, 0.8f);
+                BounceTween_Init(&fall.y, fall.y.value, fall.y.value - 48 * FX_ONE, 8);
+                BounceTween_Init(&fall.z, fall.z.value, fall.z.value + side * 16 * FX_ONE, 8);
+                fall.step = 2;
+            }
+            break;
+        case 2:
+            if (both()) {
+                Sound_PlayEffect(SE_FALL_LAND);
+                fall.step = 3;
+            }
+            break;
+        case 3:
+            if (fall.counter == 8) {
+                Sound_PlayEffect(SE_FALL_GROAN);
+            }
+            fall.counter += 1;
+            if (fall.counter > 39) {
+                game->figureVariant = 2;
+                fall.step = 4;
+            }
+            break;
+        default:
+            fall.counter += 1;
+            if (fall.counter > 44) {
+                game->figureVariant = 0;
+                Sound_PlayEffect(SE_FALL_TIP);
+                fall.rising = 1;
+                fall.step = 0;
+            }
+            break;
+        }
+        return;
+    }
+    switch (fall.step) {
+    case 0:
+        BounceTween_Init(&fall.y, fall.y.value, fall.y.value + 48 * FX_ONE, 8);
+        BounceTween_Init(&fall.z, fall.z.value, fall.z.value - side * 16 * FX_ONE, fall.nearSide != 0 ? 4 : 8);
+        fall.counter = 0;
+        fall.step = 1;
+        break;
+    case 1:
+        if (both()) {
+            BounceTween_Init(&fall.y, fall.y.value, fall.y.value - 12 * FX_ONE, 4);
+            BounceTween_Init(&fall.z, fall.z.value, fall.z.value - side * 16 * FX_ONE, 4);
+            fall.step = 2;
+        }
+        break;
+    case 2:
+        if (both()) {
+            fall.step = 3;
+        }
+        break;
+    case 3:
+        fall.step = 4;
+        break;
+    default:
+        fall.counter += 1;
+        if (fall.counter > 9) {
+            game->figure.position.y = (game->large != 0 ? -8 : -20) * FX_ONE;
+            game->figure.position.z = 0;
+            fall.active = 0;
+        }
+        break;
+    }
+}
+
+void StepDrop(BounceIconDrop &drop)
+{
+    switch (drop.step) {
+    case 0:
+        BounceTween_Init(&drop.tween, drop.y, drop.pass == 0 ? drop.baseY + 32 * FX_ONE : drop.baseY, drop.pass == 0 ? 16 : 4);
+        drop.counter = 0;
+        drop.step = 1;
+        break;
+    case 1:
+        if (BounceTween_Step(&drop.tween) != 0) {
+            drop.step = 2;
+        }
+        drop.y = drop.tween.value;
+        break;
+    default:
+        drop.counter += 1;
+        if (drop.pass == 0 && drop.counter > 34) {
+            drop.pass = 1;
+            drop.step = 0;
+        } else if (drop.pass != 0 && drop.counter > 9) {
+            drop.active = 0;
+        }
+        break;
+    }
+}
+
+void StepSpark(BounceSpark &spark)
+{
+    if (spark.step == 0) {
+        static const s32 kDx[3] = { -5, 3, 4 };
+        static const s32 kDy[3] = { 4, 5, -4 };
+        for (u32 j = 0; j < 3; j++) {
+            BounceArc_Init(&spark.arcs[j], spark.x[j], spark.x[j] + kDx[j] * FX_ONE, 1229, 8);
+            BounceArc_Init(&spark.arcs[3 + j], spark.y[j], spark.y[j] + kDy[j] * FX_ONE, 819, 8);
+        }
+        spark.step = 1;
+        return;
+    }
+    bool ended = true;
+    for (u32 j = 0; j < 3; j++) {
+        ended = BounceArc_Step(&spark.arcs[j]) != 0 && ended;
+        ended = BounceArc_Step(&spark.arcs[3 + j]) != 0 && ended;
+        spark.x[j] = spark.arcs[j].value;
+        spark.y[j] = spark.arcs[3 + j].value;
+    }
+    if (ended) {
+        spark.active = 0;
+    }
+}
+
+void StepGlow(BounceEffectsState &fx, BounceRunStage &stage)
+{
+    switch (stage.step) {
+    case 0:
+        if (fx.glowDim < 4) {
+            fx.glowDim += 1;
+        } else {
+            stage.step = 1;
+        }
+        break;
+    case 1:
+        fx.glowShown = 1;
+        stage.counter = 0;
+        stage.step = 2;
+        break;
+    case 2:
+        if (stage.ending != 0 && ++stage.counter >= 15) {
+            stage.step = 3;
+        }
+        break;
+    case 3:
+        fx.glowDim -= 1;
+        if (fx.glowDim < 1) {
+            fx.glowDim = 0;
+            stage.step = 4;
+        }
+        break;
+    default:
+        stage = {};
+        fx.glowShown = 0;
+        break;
+    }
+}
+
+void StepCurtains(BounceEffectsState &fx, BounceRunStage &stage, u32 first)
+{
+    const s32 target = first == 0 ? 188 : 180;
+    bool moving = false;
+    switch (stage.step) {
+    case 0:
+        for (u32 i = first; i < first + 2; i++) {
+            if (fx.curtainY[i] > target) {
+                fx.curtainY[i] -= 6;
+                moving = true;
+            }
+        }
+        if (!moving) {
+            stage.counter = 0;
+            stage.ending = 0;
+            stage.step = 1;
+        }
+        break;
+    case 1:
+        if (stage.ending != 0 && ++stage.counter > 14) {
+            stage.step = 2;
+        }
+        break;
+    case 2:
+        for (u32 i = first; i < first + 2; i++) {
+            if (fx.curtainY[i] < 224) {
+                fx.curtainY[i] += 6;
+                moving = true;
+            }
+        }
+        if (!moving) {
+            stage.step = 3;
+        }
+        break;
+    default:
+        stage = {};
+        break;
+    }
+}
+
+void StepDecorations(BounceEffectsState &fx, BounceRunStage &stage)
+{
+    if (stage.step == 0) {
+        fx.decorationsShown = 1;
+        stage.counter = 0;
+        stage.step = 1;
+    } else if (stage.step == 1) {
+        if (stage.ending != 0 && ++stage.counter >= 15) {
+            stage.step = 2;
+        }
+    } else {
+        fx.decorationsShown = 0;
+        stage = {};
+    }
+}
+
+void StepParticles(BounceEffectsState &fx, BounceRunStage &stage)
+{
+    if (stage.step == 0) {
+        fx.particlesRunning = 1;
+        fx.particleFrames = 0;
+        fx.particleCentre = 0;
+        stage.counter = 0;
+        stage.step = 1;
+    } else if (stage.step == 1) {
+        if (stage.ending != 0 && ++stage.counter >= 15) {
+            fx.particlesStop = 1;
+            stage.step = 2;
+        }
+    } else if (fx.particlesStop == 0) {
+        stage = {};
+    }
+}
+
+// A burst lasts 31 frames from one of five centres, then the next.
+void StepBurst(BounceEffectsState &fx)
+{
+    if (fx.particlesRunning == 0) {
+        return;
+    }
+    if (fx.particlesStop != 0) {
+        fx.particlesRunning = 0;
+        fx.particlesStop = 0;
+        return;
+    }
+    if (fx.particleFrames == 0) {
+        Sound_PlayEffect(1395);
+    }
+    if (++fx.particleFrames >= 31) {
+        fx.particleFrames = 0;
+        fx.particleCentre = (fx.particleCentre + 1) % 5;
+    }
+}
+
+void StepRunMeter(BounceGame *game)
+{
+    BounceEffectsState &fx = game->fx;
+    const s32 v = game->runStage;
+    for (s32 k = 0; k < static_cast<s32>(BOUNCE_RUN_STAGES); k++) {
+        // Stage k comes with run stage k + 1.
+        if (v >= k + 1 && fx.stages[k].active == 0) {
+            fx.stages[k] = {};
+            fx.stages[k].active = 1;
+            if (k == 3) {
+                Sound_PlayEffect(SE_CURTAINS);
+            }
+            if (k == 1) {
+                Sound_PlayEffect(SE_PLAY_LOOP);
+            }
+        }
+    }
+    if (v == 0 && v != fx.stageSeen) {
+        for (BounceRunStage &stage : fx.stages) {
+            stage.ending = 1;
+        }
+        Sound_StopEffect(SE_PLAY_LOOP, 0);
+    }
+    if (fx.stages[0].active != 0) {
+        StepGlow(fx, fx.stages[0]);
+    }
+    if (fx.stages[1].active != 0) {
+        StepCurtains(fx, fx.stages[1], 0);
+    }
+    if (fx.stages[2].active != 0) {
+        StepDecorations(fx, fx.stages[2]);
+    }
+    if (fx.stages[3].active != 0) {
+        StepCurtains(fx, fx.stages[3], 2);
+    }
+    if (fx.stages[4].active != 0) {
+        StepParticles(fx, fx.stages[4]);
+    }
+    StepBurst(fx);
+    fx.stageSeen = v;
+}
+
+void StepBackground(BounceEffectsState &fx, bool out)
+{
+    static const s32 kEnds[3] = { 40 * FX_ONE, 80 * FX_ONE, -80 * FX_ONE };
+    if (out) {
+        fx.groupDim = fx.groupDim < 6 ? fx.groupDim + 1 : 6;
+    } else {
+        fx.groupDim = fx.groupDim >= 5 ? fx.groupDim - 1 : 0;
+    }
+    switch (fx.backgroundStep) {
+    case 0:
+        for (u32 i = 0; i < 3; i++) {
+            BounceTween_Init(&fx.scroll[i], out ? 0 : kEnds[i], out ? kEnds[i] : 0, 10);
+        }
+        fx.backgroundStep = 1;
+        break;
+    case 1: {
+        bool ended = true;
+        for (BounceTween &tween : fx.scroll) {
+            ended = BounceTween_Step(&tween) != 0 && ended;
+        }
+        if (ended) {
+            fx.backgroundStep = 2;
+        }
+        break;
+    }
+    default:
+        fx.backgroundOut = out ? 1 : 0;
+        fx.backgroundStep = 0;
+        break;
+    }
+}
+
+void StepGroupMeter(BounceGame *game)
+{
+    BounceEffectsState &fx = game->fx;
+    const s32 g = game->groupLevel;
+    if (game->groupRaised == 0) {
+        if (fx.bannerFrames == 0 && fx.backgroundOut != 0) {
+            StepBackground(fx, false);
+        }
+    } else {
+        if (fx.backgroundOut == 0) {
+            StepBackground(fx, true);
+        }
+        if (fx.bannerFrames == 0 && g >= 1 && g <= 7) {
+            fx.bannerFrames = 150;
+            fx.bannersStarted += 1;
+        }
+    }
+    if (fx.bannerFrames > 0) {
+        fx.bannerFrames -= 1;
+    }
+}
+
+} // namespace
+
+void BounceTween_Init(BounceTween *tween, s32 start, s32 end, s32 duration)
+{
+    tween->value = start;
+    tween->start = start;
+    tween->delta = end - start;
+    tween->elapsed = 0;
+    tween->duration = duration > 0 ? duration : 1;
+}
+
+s32 BounceTween_Step(BounceTween *tween)
+{
+    s32 k;
+    s32 done = 0;
+    if (tween->elapsed < tween->duration) {
+        k = tween->elapsed;
+        tween->elapsed += 1;
+    } else {
+        k = tween->duration;
+        done = 1;
+    }
+    tween->value = tween->start + FX_Div(FX_Mul(tween->delta, k * FX_ONE), tween->duration * FX_ONE);
+    return done;
+}
+
+void BounceEffects_StartFall(BounceGame *game)
+{
+    BounceFall &fall = game->fx.fall;
+    fall = {};
+    fall.active = 1;
+    fall.nearSide = (game->top.z >> 12) <= 0 ? 1 : 0;
+    game->figurePose = 0;
+}
+
+void BounceEffects_StartIconDrop(BounceGame *game, u32 linkId)
+{
+    if (linkId >= 4) {
+        return;
+    }
+    BounceIconDrop &drop = game->fx.drops[linkId];
+    drop = {};
+    drop.active = 1;
+}
+
+void BounceEffects_StartBadge(BounceGame *game, u32 linkId)
+{
+    if (linkId >= 4 || game->fx.badgeActive[linkId] != 0) {
+        return;
+    }
+    game->fx.badgeActive[linkId] = 1;
+    game->fx.badgeLevelSeen[linkId] = game->otherLevel[linkId];
+}
+
+s32 BounceEffects_StartSpark(BounceGame *game, s32 x, s32 y)
+{
+    for (BounceSpark &spark : game->fx.sparks) {
+        if (spark.active == 0) {
+            spark = {};
+            spark.active = 1;
+            for (u32 j = 0; j < 3; j++) {
+                spark.x[j] = x * FX_ONE;
+                spark.y[j] = y * FX_ONE;
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void BounceEffects_StartMeters(BounceGame *game)
+{
+    BounceEffectsState &fx = game->fx;
+    for (s32 &y : fx.curtainY) {
+        y = 224;
+    }
+    for (BounceRunStage &stage : fx.stages) {
+        stage = {};
+    }
+    fx.stageSeen = game->runStage;
+    fx.bannerFrames = 0;
+    fx.backgroundStep = 0;
+    game->groupRaised = 0;
+    fx.metersOn = 1;
+}
+
+void BounceEffects_Step(BounceGame *game, bool stop)
+{
+    BounceEffectsState &fx = game->fx;
+    if (stop) {
+        fx = {};
+        for (s32 &y : fx.curtainY) {
+            y = 224;
+        }
+        game->effects.sparksFlying = 0;
+        return;
+    }
+    if (fx.fall.active != 0) {
+        StepFall(game);
+    }
+    for (BounceIconDrop &drop : fx.drops) {
+        if (drop.active != 0) {
+            StepDrop(drop);
+        }
+    }
+    for (u32 id = 0; id < 4; id++) {
+        // A badge pulses while the level holds and ends when it drops to 0.
+        if (fx.badgeActive[id] != 0 && game->otherLevel[id] == 0) {
+            fx.badgeActive[id] = 0;
+        }
+        fx.badgeLevelSeen[id] = game->otherLevel[id];
+    }
+    u32 flying = 0;
+    for (BounceSpark &spark : fx.sparks) {
+        if (spark.active != 0) {
+            StepSpark(spark);
+            flying += spark.active;
+        }
+    }
+    game->effects.sparksFlying = flying;
+    if (fx.metersOn != 0) {
+        StepRunMeter(game);
+        StepGroupMeter(game);
+    }
+}
