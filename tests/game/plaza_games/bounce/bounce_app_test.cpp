@@ -196,9 +196,12 @@ protected:
         bool startedDuringDemo = false;
         s32 ranks[4] = { -1, -1, -1, -1 };
         u32 results[4] = {};
+        s32 firstEndAtFrame = -1; // the game's frame count when 23 first went out
+        u32 ends = 0;
     };
 
-    Outcome Run(u32 own, std::vector<u32> peers, bool touch, bool peerParentEarly, u32 maxFrames = 8000)
+    Outcome Run(u32 own, std::vector<u32> peers, bool touch, bool peerParentEarly, u32 maxFrames = 8000,
+        s32 breakAtPlayFrame = -1)
     {
         Outcome out;
         Link(own, peers);
@@ -259,6 +262,12 @@ protected:
                 if (bounceTable) {
                     out.sentOrder.push_back(m.command);
                 }
+                if (bounceTable && m.command == BOUNCE_CMD_END) {
+                    out.ends++;
+                    if (out.firstEndAtFrame < 0 && app != nullptr && app->game != nullptr) {
+                        out.firstEndAtFrame = app->game->frame;
+                    }
+                }
                 if (bounceTable && m.command == BOUNCE_CMD_PLAYER_STATE) {
                     out.ownStates.push_back(m.firstByte);
                 }
@@ -291,6 +300,11 @@ protected:
                 }
                 if (app->game->frame == 190) {
                     CommCmd_Dispatch(peers[0], BOUNCE_CMD_PLAYER_STATE, 4, &recovering);
+                }
+                if (app->game->frame == breakAtPlayFrame) {
+                    for (u32 peer : peers) {
+                        CommSession_Leave(peer);
+                    }
                 }
             }
             if (!bounceTable && own != 0 && ownSync == MINIGAME_SYNC_INTRO) {
@@ -333,6 +347,10 @@ TEST_F(BounceGameFlowTest, AParentPlaysAWholeGameWithTheStylusAndRanksTheScores)
     EXPECT_EQ(starts, 1u);
     EXPECT_EQ(out.results[1], 2000u);
     EXPECT_EQ(out.results[2], 3000u);
+    // The timer's end goes out in the frame of the game's last step (its
+    // count reaching 1200), then again each frame until the own copy is back.
+    EXPECT_EQ(out.firstEndAtFrame, 1200);
+    EXPECT_GE(out.ends, 1u);
     EXPECT_EQ(args_.linkBroken, 0);
     EXPECT_EQ(CommCmd_GetContext(), nullptr) << "the result screen took its commands away";
 }
@@ -354,6 +372,15 @@ TEST_F(BounceGameFlowTest, AStartDuringTheChildsDemoIsKeptAndPassedAtOnce)
     ASSERT_EQ(process_, nullptr) << "still running after " << out.frames << " frames";
     EXPECT_TRUE(out.startedDuringDemo);
     EXPECT_NE(out.ownScore, 0xFFFFFFFFu);
+}
+
+TEST_F(BounceGameFlowTest, ALinkBreakDuringPlayEndsTheGameThroughTheShutdown)
+{
+    const Outcome out = Run(0, { 1 }, true, false, 8000, 300);
+    ASSERT_EQ(process_, nullptr) << "still running after " << out.frames << " frames";
+    EXPECT_EQ(args_.linkBroken, 1);
+    EXPECT_EQ(out.ownScore, 0xFFFFFFFFu) << "no score is sent after a break";
+    EXPECT_EQ(ScreenWipe_IsDone(), true);
 }
 
 TEST_F(BounceGameFlowTest, APlayerWithoutPeersEndsThroughTheShutdown)
