@@ -3,6 +3,7 @@
 #include "fx/fx.h"
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "game/sound/sound.h"
+#include "game/system/numbers/math_util.h"
 
 #include <cstring>
 
@@ -254,8 +255,8 @@ void StepParticles(BounceEffectsState &fx, BounceRunStage &stage)
 {
     if (stage.step == 0) {
         fx.particlesRunning = 1;
+        fx.particleStep = 0;
         fx.particleFrames = 0;
-        fx.particleCentre = 0;
         stage.counter = 0;
         stage.step = 1;
     } else if (stage.step == 1) {
@@ -268,23 +269,157 @@ void StepParticles(BounceEffectsState &fx, BounceRunStage &stage)
     }
 }
 
-// A burst lasts 31 frames from one of five centres, then the next.
+void PlaceParticle(BounceParticle &p)
+{
+    p.polarX = (Math_SinDegrees(p.angle) * p.radiusX) >> 12;
+    p.polarY = (Math_CosDegrees(p.angle) * p.radiusY) >> 12;
+    p.x = p.centreX + p.polarX + p.wobbleX;
+    p.y = p.centreY + p.polarY + p.fallY;
+}
+
+void NewBurst(BounceEffectsState &fx)
+{
+    static const s32 kCentres[5][2] = { { 96, 58 }, { 230, 48 }, { 128, 32 }, { 40, 64 }, { 180, 48 } };
+    const s32 *centre = kCentres[fx.particleCentre % 5];
+    fx.particleFrames = 0;
+    for (u32 i = 0; i < BOUNCE_PARTICLES; i++) {
+        BounceParticle &p = fx.particles[i];
+        p = {};
+        p.parity = static_cast<u8>(i % 2);
+        p.radiusX = p.radiusY = 6 - static_cast<s32>(i % 3);
+        p.angle = static_cast<s32>((30 * (i / 3)) % 360);
+        p.age = -2 * static_cast<s32>(i % 3);
+        p.centreX = centre[0];
+        p.centreY = centre[1];
+        p.visible = 0;
+        p.animation = 1;
+        p.kind = p.angle == 180 ? 2 : (p.angle >= 270 || p.angle <= 90 ? 1 : 0);
+        PlaceParticle(p);
+    }
+}
+
+void AgeParticle(BounceParticle &p)
+{
+    p.age += 1;
+    if (p.age < 0) {
+        return;
+    }
+    if (p.age > p.parity + 9) {
+        if (p.age == p.parity + 10) {
+            p.animation = 0;
+        }
+        if (p.age == p.parity + 18) {
+            p.visible = 0;
+        } else if ((p.age & 1) != 0) {
+            p.visible = p.visible != 0 ? 0 : 1;
+        }
+        static const s32 kWobble[3] = { -1, 0, 1 };
+        p.wobbleX = kWobble[p.wobblePhase];
+        p.wobblePhase = static_cast<u8>((p.wobblePhase + 1) % 3);
+    }
+    if (p.age > 5) {
+        p.fallSpeed = (p.age + 5) / (p.kind == 0 ? 7 : 6);
+    }
+    const s32 gx = (25 - p.age) / 8;
+    const s32 gy = (p.kind == 0 ? 26 - p.age : (p.kind == 1 ? 24 - p.age : 23 - p.age)) / 8;
+    p.radiusX += gx < 1 ? 1 : gx;
+    p.radiusY += gy < 1 ? 1 : gy;
+    p.fallY += p.fallSpeed;
+    PlaceParticle(p);
+}
+
+// Bursts of 36 particles, 31 frames each, from five centres in turn.
 void StepBurst(BounceEffectsState &fx)
 {
     if (fx.particlesRunning == 0) {
         return;
     }
     if (fx.particlesStop != 0) {
+        for (BounceParticle &p : fx.particles) {
+            p.visible = 0;
+        }
         fx.particlesRunning = 0;
         fx.particlesStop = 0;
         return;
     }
-    if (fx.particleFrames == 0) {
-        Sound_PlayEffect(1395);
+    if (fx.particleStep == 0) {
+        fx.particleCentre = 0;
+        NewBurst(fx);
+        fx.particleStep = 1;
     }
-    if (++fx.particleFrames >= 31) {
-        fx.particleFrames = 0;
-        fx.particleCentre = (fx.particleCentre + 1) % 5;
+    if (fx.particleFrames == 0) {
+        for (BounceParticle &p : fx.particles) {
+            p.visible = 1;
+        }
+        Sound_PlayEffect(1395);
+        fx.particleFrames = 1;
+        return;
+    }
+    if (fx.particleFrames < 31) {
+        fx.particleFrames += 1;
+        for (BounceParticle &p : fx.particles) {
+            AgeParticle(p);
+        }
+        return;
+    }
+    fx.particleCentre = (fx.particleCentre + 1) % 5;
+    NewBurst(fx);
+}
+
+void StepBadge(BounceBadge &badge, s32 level)
+{
+    constexpr s32 POP = 2 * FX_ONE;
+    constexpr s32 SMALL = 0x666;
+    constexpr s32 LARGE = 0xCCD;
+    switch (badge.step) {
+    case 0:
+        BounceTween_Init(&badge.tween, badge.scale, POP, 2);
+        badge.palette = level - 1;
+        badge.step = 1;
+        [[fallthrough]];
+    case 1:
+        if (BounceTween_Step(&badge.tween) != 0) {
+            badge.step = 2;
+        }
+        badge.scale = badge.tween.value;
+        break;
+    case 2:
+        BounceTween_Init(&badge.tween, POP, SMALL, 4);
+        badge.step = 3;
+        [[fallthrough]];
+    case 3:
+        if (BounceTween_Step(&badge.tween) != 0) {
+            badge.step = 4;
+        }
+        badge.scale = badge.tween.value;
+        break;
+    case 4:
+        if (level == badge.levelSeen) {
+            if (badge.toggle == 0) {
+                BounceTween_Init(&badge.tween, SMALL, LARGE, 2);
+            } else {
+                BounceTween_Init(&badge.tween, LARGE, SMALL, 4);
+            }
+            badge.step = 5;
+        } else {
+            badge.step = 0;
+        }
+        badge.levelSeen = level;
+        if (level == 0) {
+            badge.step = 255;
+        }
+        break;
+    case 5:
+        if (BounceTween_Step(&badge.tween) != 0) {
+            badge.step = 4;
+            badge.toggle = badge.toggle != 0 ? 0 : 1;
+        }
+        badge.scale = badge.tween.value;
+        break;
+    default:
+        badge = {};
+        badge.scale = FX_ONE;
+        break;
     }
 }
 
@@ -431,11 +566,14 @@ void BounceEffects_StartIconDrop(BounceGame *game, u32 linkId)
 
 void BounceEffects_StartBadge(BounceGame *game, u32 linkId)
 {
-    if (linkId >= 4 || game->fx.badgeActive[linkId] != 0) {
+    if (linkId >= 4 || game->fx.badges[linkId].active != 0) {
         return;
     }
-    game->fx.badgeActive[linkId] = 1;
-    game->fx.badgeLevelSeen[linkId] = game->otherLevel[linkId];
+    BounceBadge &badge = game->fx.badges[linkId];
+    badge = {};
+    badge.active = 1;
+    badge.scale = FX_ONE;
+    badge.levelSeen = game->otherLevel[linkId];
 }
 
 s32 BounceEffects_StartSpark(BounceGame *game, s32 x, s32 y)
@@ -490,11 +628,9 @@ void BounceEffects_Step(BounceGame *game, bool stop)
         }
     }
     for (u32 id = 0; id < 4; id++) {
-        // A badge pulses while the level holds and ends when it drops to 0.
-        if (fx.badgeActive[id] != 0 && game->otherLevel[id] == 0) {
-            fx.badgeActive[id] = 0;
+        if (fx.badges[id].active != 0) {
+            StepBadge(fx.badges[id], game->otherLevel[id]);
         }
-        fx.badgeLevelSeen[id] = game->otherLevel[id];
     }
     u32 flying = 0;
     for (BounceSpark &spark : fx.sparks) {

@@ -63,12 +63,46 @@ struct BounceRunStage {
     s32 counter;
 };
 
+inline constexpr u32 BOUNCE_PARTICLES = 36;
+
+struct BounceParticle {
+    s32 x; // screen pixels
+    s32 y;
+    s32 centreX;
+    s32 centreY;
+    s32 wobbleX;
+    s32 fallY; // accumulated offset
+    s32 polarX;
+    s32 polarY;
+    u8 kind; // 0-2
+    u8 visible;
+    u8 parity;
+    u8 wobblePhase;
+    u8 animation; // 0 once the particle fades
+    s32 angle; // degrees
+    s32 fallSpeed;
+    s32 radiusX;
+    s32 radiusY;
+    s32 age;
+};
+
+// The badge on another player's icon: pops to 2.0, shrinks to 0.4 and
+// pulses between 0.4 and 0.8 while the level holds (vertical scale, 20.12).
+struct BounceBadge {
+    u8 active;
+    u8 step;
+    u8 toggle;
+    s32 levelSeen;
+    s32 scale;
+    s32 palette;
+    BounceTween tween;
+};
+
 struct BounceEffectsState {
     BounceFall fall;
     BounceSpark sparks[BOUNCE_SPARK_SLOTS];
     BounceIconDrop drops[4];
-    u8 badgeActive[4];
-    s32 badgeLevelSeen[4];
+    BounceBadge badges[4];
     BounceRunStage stages[BOUNCE_RUN_STAGES];
     s32 stageSeen;
     s32 glowDim;
@@ -80,6 +114,8 @@ struct BounceEffectsState {
     u8 particlesStop;
     s32 particleFrames;
     s32 particleCentre;
+    u8 particleStep;
+    BounceParticle particles[BOUNCE_PARTICLES];
     s32 bannerFrames;
     s32 bannersStarted;
     u8 backgroundOut;

@@ -163,4 +163,82 @@ TEST_F(BounceEffectsTest, AWipeEndsEveryRunningEffectAtOnce)
     BounceEffects_StartBadge(game_, 200);
 }
 
+TEST_F(BounceEffectsTest, ABadgePopsPulsesPopsAgainOnANewLevelAndEndsWithAFall)
+{
+    game_->otherLevel[1] = 1;
+    BounceEffects_StartBadge(game_, 1);
+    const BounceBadge &badge = game_->fx.badges[1];
+    s32 peak = 0;
+    for (s32 i = 0; i < 8; i++) {
+        BounceEffects_Step(game_, false);
+        peak = badge.scale > peak ? badge.scale : peak;
+    }
+    EXPECT_EQ(peak, 2 * 4096);
+    EXPECT_EQ(badge.palette, 0);
+    s32 low = 1 << 30;
+    s32 high = 0;
+    for (s32 i = 0; i < 30; i++) {
+        BounceEffects_Step(game_, false);
+        low = badge.scale < low ? badge.scale : low;
+        high = badge.scale > high ? badge.scale : high;
+    }
+    EXPECT_EQ(low, 0x666) << "pulsing between 0.4 and 0.8";
+    EXPECT_EQ(high, 0xCCD);
+    game_->otherLevel[1] = 2;
+    BounceEffects_StartBadge(game_, 1); // already running: the running one pops
+    peak = 0;
+    for (s32 i = 0; i < 12; i++) {
+        BounceEffects_Step(game_, false);
+        peak = badge.scale > peak ? badge.scale : peak;
+    }
+    EXPECT_EQ(peak, 2 * 4096);
+    EXPECT_EQ(badge.palette, 1);
+    game_->otherLevel[1] = 0;
+    for (s32 i = 0; i < 12; i++) {
+        BounceEffects_Step(game_, false);
+    }
+    EXPECT_EQ(badge.active, 0);
+    EXPECT_EQ(badge.scale, 4096);
+}
+
+TEST_F(BounceEffectsTest, ParticleBurstsSpreadFromFiveCentresInTurnAndStopHidden)
+{
+    BounceEffects_StartMeters(game_);
+    game_->runStage = 5;
+    BounceEffectsState &fx = game_->fx;
+    s32 frames = 0;
+    while (fx.particlesRunning == 0 && frames < 10) {
+        BounceEffects_Step(game_, false);
+        frames++;
+    }
+    ASSERT_EQ(fx.particlesRunning, 1);
+    BounceEffects_Step(game_, false);
+    u32 shown = 0;
+    for (const BounceParticle &p : fx.particles) {
+        shown += p.visible;
+        EXPECT_EQ(p.centreX, 96);
+    }
+    EXPECT_EQ(shown, BOUNCE_PARTICLES);
+    const s32 startRadius = fx.particles[0].radiusX;
+    for (s32 i = 0; i < 20; i++) {
+        BounceEffects_Step(game_, false);
+    }
+    EXPECT_GT(fx.particles[0].radiusX, startRadius) << "the burst spreads";
+    EXPECT_GT(fx.particles[0].fallY, 0) << "and falls";
+    for (s32 i = 0; i < 12; i++) {
+        BounceEffects_Step(game_, false);
+    }
+    EXPECT_EQ(fx.particleCentre, 1);
+    EXPECT_EQ(fx.particles[0].centreX, 230);
+    game_->runStage = 0;
+    for (s32 i = 0; i < 30; i++) {
+        BounceEffects_Step(game_, false);
+    }
+    EXPECT_EQ(fx.particlesRunning, 0);
+    EXPECT_EQ(fx.particlesStop, 0);
+    for (const BounceParticle &p : fx.particles) {
+        EXPECT_EQ(p.visible, 0);
+    }
+}
+
 } // namespace
