@@ -255,7 +255,7 @@ void StepOthers(BounceGame *game)
         }
         switch (game->state[id]) {
         case BOUNCE_PLAYING:
-            game->iconPair[id] = 0;
+            game->iconPair[id] = BOUNCE_ICONS_PLAYING;
             for (u32 k = 0; k < 4; k++) {
                 if (game->runFrames[id] == kRunThresholds[k]) {
                     game->otherLevel[id] = static_cast<s32>(k + 1);
@@ -270,8 +270,8 @@ void StepOthers(BounceGame *game)
             game->runFrames[id] = 0;
             game->otherLevel[id] = 0;
             game->groupRaised = 0;
-            if (game->iconPair[id] != 1 && game->otherFallShowing == 0) {
-                game->iconPair[id] = 1;
+            if (game->iconPair[id] != BOUNCE_ICONS_FALLEN && game->otherFallShowing == 0) {
+                game->iconPair[id] = BOUNCE_ICONS_FALLEN;
                 game->effects.iconDrops[id]++;
                 BounceEffects_StartIconDrop(game, id);
                 game->otherFallShowing = 1;
@@ -311,12 +311,53 @@ BounceGame *BounceGame_New(s32 playerCount, s32 ownNetId, void *handles, u32 hea
     // An own id outside the tables would index past them: it counts as 0.
     game->ownNetId = ownNetId >= 0 && ownNetId < static_cast<s32>(BOUNCE_PLAYERS) ? ownNetId : 0;
     game->handles = handles;
+    u8 mask = 0;
     for (s32 id = 0; id < playerCount && id < static_cast<s32>(BOUNCE_PLAYERS); id++) {
-        game->playerMask = static_cast<u8>(game->playerMask | (1u << id));
+        mask = static_cast<u8>(mask | (1u << id));
     }
+    BounceGame_SetPlayers(game, mask);
     game->pendingState = -1;
     BounceGame_ResetPoses(game);
     return game;
+}
+
+void BounceGame_SetPlayers(BounceGame *game, u8 mask)
+{
+    game->playerMask = static_cast<u8>(mask & 0x0F);
+    u8 slot = 0;
+    for (u32 id = 0; id < BOUNCE_PLAYERS; id++) {
+        const bool other = ((game->playerMask >> id) & 1u) != 0 && static_cast<s32>(id) != game->ownNetId;
+        game->iconSlot[id] = other ? slot++ : 255;
+    }
+}
+
+s32 BounceGame_IconX(s32 playerCount, u32 slot)
+{
+    static const s32 kX[3][3] = { { 128, 0, 0 }, { 85, 170, 0 }, { 64, 128, 192 } };
+    if (playerCount < 2 || playerCount > 4 || slot >= static_cast<u32>(playerCount - 1)) {
+        return 0;
+    }
+    return kX[playerCount - 2][slot];
+}
+
+s32 BounceGame_NameWindowLeft(s32 playerCount, u32 slot)
+{
+    static const s32 kLeft[3][3] = { { 12, 0, 0 }, { 5, 19, 0 }, { 1, 12, 23 } };
+    if (playerCount < 2 || playerCount > 4 || slot >= static_cast<u32>(playerCount - 1)) {
+        return 0;
+    }
+    return kLeft[playerCount - 2][slot];
+}
+
+u8 BounceGame_IconPairOf(u32 animationA, u32 animationB)
+{
+    static const u8 kPairs[4][2] = { { 0, 2 }, { 0, 3 }, { 0, 4 }, { 1, 2 } };
+    for (u8 pair = 0; pair < 4; pair++) {
+        if (kPairs[pair][0] == animationA && kPairs[pair][1] == animationB) {
+            return pair;
+        }
+    }
+    return BOUNCE_ICONS_WAITING;
 }
 
 void BounceGame_Free(BounceGame *game)

@@ -32,6 +32,13 @@ enum BouncePlayerState : s32 {
     BOUNCE_RECOVERING = 2,
 };
 
+// Icon A and B animations: pair 0 (0, 2), 1 (0, 3), 2 (0, 4), 3 (1, 2).
+enum BounceIconPair : u8 {
+    BOUNCE_ICONS_WAITING = 0,
+    BOUNCE_ICONS_PLAYING = 1,
+    BOUNCE_ICONS_FALLEN = 3,
+};
+
 enum : u32 {
     BOUNCE_SE_DRAG = 1394,
     BOUNCE_SE_LEVEL_UP = 1396,
@@ -72,7 +79,8 @@ struct BounceGame {
     s32 demoLoop;
     void *handles;
     u8 playerMask; // bit per link id with a player
-    u8 iconPair[BOUNCE_PLAYERS]; // 0 playing icons, 1 fallen icons
+    u8 iconPair[BOUNCE_PLAYERS]; // BounceIconPair by link id
+    u8 iconSlot[BOUNCE_PLAYERS]; // 0-2 for the other players, 255 otherwise
     s32 figureVariant; // 0 standing, 1 falling, 2 fallen
     s32 figurePose;    // 0-2
     BouncePose ball;
@@ -134,6 +142,16 @@ void BounceGame_ResetPoses(BounceGame *game);
 void BounceGame_Step(BounceGame *game);
 // One frame of the instruction demo; 1 when it has ended.
 s32 BounceGame_RunDemo(BounceGame *game);
+// The players present (bit per link id): the other players' icon slots
+// follow in ascending link id.
+void BounceGame_SetPlayers(BounceGame *game, u8 mask);
+// The other players' icon x by player count (2-4) and slot; their name
+// window's left column. 0 for a count or slot outside the tables.
+s32 BounceGame_IconX(s32 playerCount, u32 slot);
+s32 BounceGame_NameWindowLeft(s32 playerCount, u32 slot);
+// The pair an icon A and B animation combination shows; one outside the
+// table counts as waiting.
+u8 BounceGame_IconPairOf(u32 animationA, u32 animationB);
 // The stored state of another player (command 24, already checked).
 void BounceGame_SetPlayerState(BounceGame *game, u32 netId, u32 state);
 // The frame's points for a level: 1-4.

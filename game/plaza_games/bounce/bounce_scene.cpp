@@ -24,7 +24,7 @@ u32 BounceScene_SetUp(BounceApp *app)
             mask = static_cast<u8>(mask | (1u << id));
         }
     }
-    app->game->playerMask = mask;
+    BounceGame_SetPlayers(app->game, mask);
     app->game->large = app->startMessage.introDraw != 0 ? 1 : 0;
     if (app->ownNetId == 0) {
         app->timer = BounceTimer_New(app->players.count, app->scene, HEAP_ID_BOUNCE);

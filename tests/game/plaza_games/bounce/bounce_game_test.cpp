@@ -328,16 +328,16 @@ TEST_F(BounceGameTest, AnotherPlayersFallDropsItsIconOnlyWhenNoOtherDropRuns)
     game->pushedOnce = 1;
     BounceGame_SetPlayerState(game, 1, BOUNCE_FALLEN);
     BounceGame_Step(game);
-    EXPECT_EQ(game->iconPair[1], 1);
+    EXPECT_EQ(game->iconPair[1], BOUNCE_ICONS_FALLEN);
     EXPECT_EQ(game->effects.iconDrops[1], 1u);
     BounceGame_SetPlayerState(game, 2, BOUNCE_FALLEN);
     BounceGame_Step(game);
-    EXPECT_EQ(game->iconPair[2], 0) << "player 1's drop still shows";
+    EXPECT_EQ(game->iconPair[2], BOUNCE_ICONS_PLAYING) << "player 1's drop still shows";
     BounceGame_SetPlayerState(game, 1, BOUNCE_RECOVERING);
     BounceGame_Step(game);
     EXPECT_EQ(game->state[1], BOUNCE_PLAYING);
     BounceGame_Step(game);
-    EXPECT_EQ(game->iconPair[2], 1) << "still fallen once the first recovered";
+    EXPECT_EQ(game->iconPair[2], BOUNCE_ICONS_FALLEN) << "still fallen once the first recovered";
     EXPECT_EQ(game->effects.iconDrops[2], 1u);
     // Hostile values never reach the tables.
     BounceGame_SetPlayerState(game, 4, 1);
@@ -423,6 +423,44 @@ TEST_F(BounceGameTest, RoundingToFixedPointGoesHalfAwayFromZero)
     EXPECT_EQ(Bounce_ToFixed(-0.5 / 4096), -1);
     EXPECT_EQ(Bounce_ToFixed(0.0), 0);
     EXPECT_EQ(Bounce_ToFixed(1e12), 0x7FFFFFFF);
+}
+
+TEST_F(BounceGameTest, TheOtherPlayersTakeIconSlotsInLinkIdOrder)
+{
+    struct Case {
+        u8 mask;
+        s32 own;
+        u8 slots[4];
+    };
+    const Case cases[] = {
+        { 0x3, 0, { 255, 0, 255, 255 } },
+        { 0xD, 2, { 0, 255, 255, 1 } }, // players 0, 2, 3
+        { 0xF, 1, { 0, 255, 1, 2 } },
+        { 0xFF, 3, { 0, 1, 2, 255 } }, // ids past 3 are never players
+    };
+    for (const Case &c : cases) {
+        BounceGame *game = New(2, c.own);
+        BounceGame_SetPlayers(game, c.mask);
+        for (u32 id = 0; id < 4; id++) {
+            EXPECT_EQ(game->iconSlot[id], c.slots[id]) << int(c.mask) << " id " << id;
+        }
+    }
+    struct Place {
+        s32 count;
+        u32 slot;
+        s32 x;
+        s32 left;
+    };
+    const Place places[] = { { 2, 0, 128, 12 }, { 3, 0, 85, 5 }, { 3, 1, 170, 19 }, { 4, 0, 64, 1 },
+        { 4, 2, 192, 23 }, { 4, 3, 0, 0 }, { 1, 0, 0, 0 }, { 5, 0, 0, 0 } };
+    for (const Place &p : places) {
+        EXPECT_EQ(BounceGame_IconX(p.count, p.slot), p.x) << p.count << "/" << p.slot;
+        EXPECT_EQ(BounceGame_NameWindowLeft(p.count, p.slot), p.left) << p.count << "/" << p.slot;
+    }
+    EXPECT_EQ(BounceGame_IconPairOf(0, 3), BOUNCE_ICONS_PLAYING);
+    EXPECT_EQ(BounceGame_IconPairOf(1, 2), BOUNCE_ICONS_FALLEN);
+    EXPECT_EQ(BounceGame_IconPairOf(0, 4), 2);
+    EXPECT_EQ(BounceGame_IconPairOf(1, 3), BOUNCE_ICONS_WAITING) << "outside the table";
 }
 
 TEST_F(BounceGameTest, ARefusedStateMessageIsSentAgainNextFrame)
