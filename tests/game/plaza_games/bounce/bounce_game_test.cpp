@@ -8,11 +8,14 @@
 #include "game/link/comm_session.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
+#include "support/fork_run.h"
 #include "support/game_heaps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -399,6 +402,45 @@ TEST_F(BounceGameTest, TwoCopiesFedTheSameSeedAndStylusPushAlike)
         EXPECT_EQ(a.first[i].seedAfter, b.first[i].seedAfter) << i;
     }
     EXPECT_EQ(a.second, b.second);
+}
+
+// Each player's process seeds the generator from command 22 and runs its
+// own physics: fed the same stylus, two processes draw the same pushes.
+TEST_F(BounceGameTest, TwoProcessesWithTheSameSeedAndStylusDrawTheSamePushes)
+{
+    auto player = [](u32 seed) {
+        return [seed] {
+            test::ResetGameHeaps();
+            BounceGame *game = BounceGame_New(2, 0, nullptr, HEAP_ID_APPLICATION);
+            if (game == nullptr) {
+                return 1;
+            }
+            Random_SetSeed(seed);
+            for (s32 frame = 0; frame < 1200; frame++) {
+                game->touchHeld = (frame / 25) % 4 != 3 ? 1 : 0;
+                game->touchX = 128 + ((frame * 7) % 50) - 25;
+                game->touchY = 128 + ((frame * 3) % 40) - 20;
+                const s16 before = game->pushFramesLeft;
+                BounceGame_Step(game);
+                if (game->pushFramesLeft == 21 && before != 21) {
+                    std::printf("push %d %d %d %08x\n", frame, game->pushArcX.accel, game->pushArcZ.accel,
+                        Random_GetSeed());
+                }
+            }
+            std::printf("total %d falls %u\n", game->total, game->effects.ownFalls);
+            std::fflush(stdout);
+            BounceGame_Free(game);
+            return 0;
+        };
+    };
+    const std::vector<test::ChildResult> runs = test::ForkRunSideBySide({ player(0xBEEF), player(0xBEEF), player(7) });
+    ASSERT_EQ(runs.size(), 3u);
+    for (const test::ChildResult &run : runs) {
+        ASSERT_TRUE(run.exited && run.exitCode == 0) << run.output;
+    }
+    EXPECT_NE(runs[0].output.find("push "), std::string::npos);
+    EXPECT_EQ(runs[0].output, runs[1].output);
+    EXPECT_NE(runs[0].output, runs[2].output) << "another seed, other pushes";
 }
 
 TEST_F(BounceGameTest, ArcsReachTheirEndOnTheStepAfterTheirDuration)
