@@ -355,6 +355,20 @@ TEST_F(BounceGameFlowTest, AParentPlaysAWholeGameWithTheStylusAndRanksTheScores)
     EXPECT_EQ(CommCmd_GetContext(), nullptr) << "the result screen took its commands away";
 }
 
+TEST_F(BounceGameFlowTest, FourPlayersRankTheirScoresInLinkIdOrder)
+{
+    const Outcome out = Run(3, { 0, 1, 2 }, false, false);
+    ASSERT_EQ(process_, nullptr) << "still running after " << out.frames << " frames";
+    EXPECT_EQ(out.ownScore, 1u);
+    const u32 expected[4] = { 1000, 2000, 3000, 0 };
+    const s32 ranks[4] = { 2, 1, 0, 3 };
+    for (u32 i = 0; i < 4; i++) {
+        EXPECT_EQ(out.results[i], expected[i]) << i;
+        EXPECT_EQ(out.ranks[i], ranks[i]) << i;
+    }
+    EXPECT_GE(out.iconDropsSeen, 1u) << "player 0's fall shows on its icon";
+}
+
 TEST_F(BounceGameFlowTest, AChildThatNeverTouchesReportsOneAndTheResultsShowZero)
 {
     const Outcome out = Run(1, { 0 }, false, false);
