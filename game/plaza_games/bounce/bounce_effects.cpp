@@ -497,6 +497,211 @@ void StepBackground(BounceEffectsState &fx, bool out)
     }
 }
 
+enum BannerPartId : u32 { F0 = 0, F1 = 1, B0 = 2, B1 = 3 };
+
+enum BannerMotion : u8 { ACROSS, ENTER_LOW, ENTER_HIGH, CIRCLE };
+
+struct BannerMove {
+    u8 part;
+    u8 motion;
+    u8 speedB; // 0: speed A, 1: speed B
+    u8 flag;   // right, fromLeft or mirror
+    s8 arg;    // lift, or turns (-1: the table's)
+};
+
+struct BannerStep {
+    BannerMove moves[3];
+    u8 count;
+    u8 showF1; // F1 shows once this step has ended
+};
+
+// Returns 1 when the part's motion is done.
+s32 MoveAcross(BounceBannerPart &part, s32 n, bool right, s32 lift)
+{
+    if (part.step == 0) {
+        BounceTween_Init(&part.tweenX, part.x, part.x + (right ? 180 : -180) * FX_ONE, n);
+        BounceTween_Init(&part.tweenY, part.y, part.y + (lift == 2 ? -24 : 24) * FX_ONE, n);
+        part.step = 1;
+    }
+    const s32 end = BounceTween_Step(&part.tweenX);
+    BounceTween_Step(&part.tweenY);
+    part.x = part.tweenX.value;
+    part.y = part.tweenY.value;
+    return end;
+}
+
+s32 MoveEnter(BounceBannerPart &part, s32 n, bool fromLeft, s32 lift, bool high)
+{
+    if (part.step == 0) {
+        const s32 fromY = high ? 96 : 160;
+        const s32 toY = high ? (lift == 2 ? 72 : 120) : (lift == 2 ? 136 : 184);
+        BounceTween_Init(&part.tweenX, (fromLeft ? -62 : 308) * FX_ONE, 128 * FX_ONE, n);
+        BounceTween_Init(&part.tweenY, fromY * FX_ONE, toY * FX_ONE, n);
+        part.step = 1;
+    }
+    const s32 end = BounceTween_Step(&part.tweenX);
+    BounceTween_Step(&part.tweenY);
+    part.x = part.tweenX.value;
+    part.y = part.tweenY.value;
+    return end;
+}
+
+s32 MoveCircle(BounceBannerPart &part, s32 n, bool mirror, s32 turns)
+{
+    if (part.step == 0) {
+        part.turns = 0;
+        part.step = 1;
+    }
+    part.angle += 360 / n;
+    if (part.angle >= 360) {
+        part.angle = 0;
+        part.turns += 1;
+    }
+    const s32 sx = FX_Mul(Math_SinDegrees(part.angle), part.radiusX * FX_ONE);
+    part.x = part.centreX * FX_ONE + (mirror ? sx : -sx);
+    part.y = part.centreY * FX_ONE - FX_Mul(Math_CosDegrees(part.angle), part.radiusY * FX_ONE);
+    return part.turns >= turns ? 1 : 0;
+}
+
+const BannerStep *ScriptSteps(u8 script, u32 *count)
+{
+    constexpr s8 T = -1;
+    static const BannerStep kSingle[] = {
+        { { { B0, CIRCLE, 0, 0, 1 }, { F0, ENTER_HIGH, 1, 1, 3 } }, 2, 0 },
+        { { { B0, ACROSS, 0, 0, 3 }, { F0, ACROSS, 1, 1, 2 } }, 2, 0 },
+        { { { B0, ENTER_LOW, 0, 0, 2 }, { F0, ENTER_HIGH, 1, 1, 3 } }, 2, 0 },
+        { { { B0, CIRCLE, 0, 0, 1 }, { F0, ACROSS, 1, 1, 2 } }, 2, 0 },
+    };
+    static const BannerStep kPair[] = {
+        { { { B0, ACROSS, 0, 0, 3 }, { B1, ENTER_LOW, 0, 0, 2 }, { F0, ENTER_HIGH, 1, 1, 3 } }, 3, 1 },
+        { { { B1, CIRCLE, 0, 0, T }, { F0, ACROSS, 1, 1, 2 }, { F1, ENTER_HIGH, 1, 1, 3 } }, 3, 0 },
+        { { { B0, ENTER_LOW, 0, 0, 2 }, { B1, ACROSS, 0, 0, 3 }, { F1, ACROSS, 1, 1, 2 } }, 3, 0 },
+        { { { B0, CIRCLE, 0, 0, T }, { F1, ACROSS, 1, 1, 2 } }, 2, 0 },
+    };
+    static const BannerStep kReverse[] = {
+        { { { B0, ACROSS, 0, 0, 3 }, { B1, ENTER_LOW, 0, 0, 2 }, { F0, ENTER_HIGH, 1, 1, 3 } }, 3, 1 },
+        { { { B1, CIRCLE, 0, 0, 1 }, { F0, ACROSS, 1, 1, 2 }, { F1, ENTER_HIGH, 1, 1, 3 } }, 3, 0 },
+        { { { B1, CIRCLE, 0, 1, 1 } }, 1, 0 },
+        { { { B0, ENTER_LOW, 0, 0, 2 }, { B1, ACROSS, 0, 0, 3 }, { F1, ACROSS, 1, 1, 2 } }, 3, 0 },
+        { { { B0, CIRCLE, 0, 0, 1 }, { F1, ACROSS, 1, 1, 2 } }, 2, 0 },
+        { { { B0, CIRCLE, 0, 1, 1 } }, 1, 0 },
+    };
+    switch (script) {
+    case 0:
+        *count = 4;
+        return kSingle;
+    case 1:
+        *count = 4;
+        return kPair;
+    default:
+        *count = 6;
+        return kReverse;
+    }
+}
+
+void StartBanner(BounceEffectsState &fx, s32 g)
+{
+    struct Row {
+        s32 count;
+        s32 speedA;
+        s32 front[2];
+        s32 back[2];
+        u8 script;
+        s32 turns;
+        s32 passes;
+    };
+    static const Row kRows[7] = {
+        { 2, 1, { 0, 0 }, { 0, 0 }, 0, 1, 1 },
+        { 3, 2, { 0, 0 }, { 0, 0 }, 1, 1, 2 },
+        { 3, 2, { 0, 1 }, { 1, 0 }, 1, 1, 2 },
+        { 3, 3, { 0, 1 }, { 2, 0 }, 1, 2, 2 },
+        { 3, 4, { 0, 1 }, { 2, 0 }, 1, 2, 2 },
+        { 3, 5, { 2, 1 }, { 1, 0 }, 2, 1, 2 },
+        { 3, 5, { 2, 1 }, { 2, 0 }, 2, 1, 9 },
+    };
+    const Row &row = kRows[g - 1];
+    BounceBanner &banner = fx.banner;
+    banner = {};
+    banner.active = 1;
+    banner.script = row.script;
+    banner.turns = row.turns;
+    banner.passes = row.passes;
+    banner.speedA = row.speedA;
+    banner.speedB = row.speedA + 5;
+    const bool pair = row.count > 2;
+    for (u32 i = 0; i < 4; i++) {
+        BounceBannerPart &part = banner.parts[i];
+        const bool front = i < 2;
+        const bool used = i == F0 || i == B0 || pair;
+        part.palette = front ? row.front[i] + 4 : row.back[i - 2];
+        if (!used) {
+            continue;
+        }
+        part.centreX = 128;
+        part.centreY = 160;
+        part.radiusX = 64;
+        part.radiusY = 24;
+        part.x = 128 * FX_ONE;
+        part.y = (front ? 184 : 136) * FX_ONE;
+        part.shown = i != F1 ? 1 : 0;
+    }
+    banner.step = 1;
+}
+
+void StepBanner(BounceBanner &banner)
+{
+    u32 count;
+    const BannerStep *steps = ScriptSteps(banner.script, &count);
+    const u32 index = banner.step >= 1 && banner.step <= count ? banner.step - 1u : 0u;
+    const BannerStep &step = steps[index];
+    bool allDone = true;
+    for (u32 m = 0; m < step.count; m++) {
+        const BannerMove &move = step.moves[m];
+        BounceBannerPart &part = banner.parts[move.part];
+        if (part.done == 0) {
+            const s32 n = BounceBanner_Frames(move.speedB != 0 ? banner.speedB : banner.speedA);
+            s32 done = 0;
+            switch (move.motion) {
+            case ACROSS:
+                done = MoveAcross(part, n, move.flag != 0, move.arg);
+                break;
+            case ENTER_LOW:
+            case ENTER_HIGH:
+                done = MoveEnter(part, n, move.flag != 0, move.arg, move.motion == ENTER_HIGH);
+                break;
+            default:
+                done = MoveCircle(part, n, move.flag != 0, move.arg < 0 ? banner.turns : move.arg);
+                break;
+            }
+            part.done = static_cast<u8>(done);
+        }
+        allDone = allDone && part.done != 0;
+    }
+    if (!allDone) {
+        return;
+    }
+    if (step.showF1 != 0) {
+        banner.parts[F1].shown = 1;
+    }
+    for (BounceBannerPart &part : banner.parts) {
+        part.step = 0;
+        part.done = 0;
+    }
+    if (banner.step < count) {
+        banner.step += 1;
+        return;
+    }
+    banner.pass += 1;
+    if (banner.pass >= banner.passes) {
+        for (BounceBannerPart &part : banner.parts) {
+            part.shown = 0;
+        }
+        banner.active = 0;
+        return;
+    }
+    banner.step = 1;
+}
+
 void StepGroupMeter(BounceGame *game)
 {
     BounceEffectsState &fx = game->fx;
@@ -509,17 +714,45 @@ void StepGroupMeter(BounceGame *game)
         if (fx.backgroundOut == 0) {
             StepBackground(fx, true);
         }
-        if (fx.bannerFrames == 0 && g >= 1 && g <= 7) {
+        // One script at a time: two would move the same four parts.
+        if (fx.bannerFrames == 0 && g >= 1 && g <= 7 && fx.banner.active == 0) {
             fx.bannerFrames = 150;
             fx.bannersStarted += 1;
+            StartBanner(fx, g);
         }
     }
     if (fx.bannerFrames > 0) {
         fx.bannerFrames -= 1;
     }
+    if (fx.banner.active != 0) {
+        StepBanner(fx.banner);
+    }
 }
 
 } // namespace
+
+s32 BounceBanner_Frames(s32 type)
+{
+    switch (type) {
+    case 1:
+        return 28;
+    case 2:
+    case 7:
+        return 14;
+    case 3:
+    case 8:
+        return 12;
+    case 4:
+        return 10;
+    case 6:
+        return 32;
+    case 9:
+    case 10:
+        return 11;
+    default:
+        return 9;
+    }
+}
 
 void BounceTween_Init(BounceTween *tween, s32 start, s32 end, s32 duration)
 {

@@ -98,6 +98,40 @@ struct BounceBadge {
     BounceTween tween;
 };
 
+// One of the banner's four parts (front 0, front 1, back 0, back 1):
+// positions in 20.12 screen pixels.
+struct BounceBannerPart {
+    u8 shown;
+    u8 step; // 0: the next motion starts fresh
+    u8 done;
+    s32 turns;
+    s32 angle; // degrees
+    s32 centreX;
+    s32 centreY;
+    s32 radiusX;
+    s32 radiusY;
+    s32 x;
+    s32 y;
+    s32 palette;
+    BounceTween tweenX;
+    BounceTween tweenY;
+};
+
+// The choreography of one group level: a script of steps over the parts.
+struct BounceBanner {
+    u8 active;
+    u8 script; // 0 single, 1 pair, 2 pair with reverse turns
+    u8 step;
+    s32 pass;
+    s32 passes;
+    s32 turns;
+    s32 speedA;
+    s32 speedB;
+    BounceBannerPart parts[4];
+};
+// Frames of a banner motion for a speed type.
+s32 BounceBanner_Frames(s32 type);
+
 struct BounceEffectsState {
     BounceFall fall;
     BounceSpark sparks[BOUNCE_SPARK_SLOTS];
@@ -118,6 +152,7 @@ struct BounceEffectsState {
     BounceParticle particles[BOUNCE_PARTICLES];
     s32 bannerFrames;
     s32 bannersStarted;
+    BounceBanner banner;
     u8 backgroundOut;
     u8 backgroundStep;
     BounceTween scroll[3];

@@ -140,6 +140,53 @@ TEST_F(BounceEffectsTest, TheGroupMeterDarkensAtMostSixAndStartsNoBannerAtLevelE
     }
 }
 
+TEST_F(BounceEffectsTest, EachGroupLevelPlaysItsBannerScriptToItsEnd)
+{
+    struct Case {
+        s32 level;
+        bool secondFront;
+        s32 frontPalettes[2];
+        s32 backPalettes[2];
+    };
+    const Case cases[] = {
+        { 1, false, { 4, 4 }, { 0, 0 } },
+        { 2, true, { 4, 4 }, { 0, 0 } },
+        { 4, true, { 4, 5 }, { 2, 0 } },
+        { 6, true, { 6, 5 }, { 1, 0 } },
+        { 7, true, { 6, 5 }, { 2, 0 } },
+    };
+    for (const Case &c : cases) {
+        BounceEffects_StartMeters(game_);
+        game_->groupLevel = c.level;
+        game_->groupRaised = 1;
+        BounceEffects_Step(game_, false);
+        const BounceBanner &banner = game_->fx.banner;
+        ASSERT_EQ(banner.active, 1) << c.level;
+        for (u32 i = 0; i < 2; i++) {
+            EXPECT_EQ(banner.parts[i].palette, c.frontPalettes[i]) << c.level;
+            EXPECT_EQ(banner.parts[2 + i].palette, c.backPalettes[i]) << c.level;
+        }
+        EXPECT_EQ(banner.parts[1].shown, 0) << "the second front waits for step 1";
+        bool secondShown = false;
+        s32 frames = 0;
+        while (banner.active != 0 && frames < 5000) {
+            BounceEffects_Step(game_, false);
+            secondShown = secondShown || banner.parts[1].shown != 0;
+            frames++;
+        }
+        EXPECT_EQ(banner.active, 0) << c.level << ": still running after " << frames;
+        EXPECT_EQ(secondShown, c.secondFront) << c.level;
+        for (const BounceBannerPart &part : banner.parts) {
+            EXPECT_EQ(part.shown, 0) << c.level;
+        }
+        BounceEffects_Step(game_, true);
+    }
+    EXPECT_EQ(BounceBanner_Frames(1), 28);
+    EXPECT_EQ(BounceBanner_Frames(7), 14);
+    EXPECT_EQ(BounceBanner_Frames(10), 11);
+    EXPECT_EQ(BounceBanner_Frames(5), 9);
+}
+
 TEST_F(BounceEffectsTest, AWipeEndsEveryRunningEffectAtOnce)
 {
     BounceEffects_StartMeters(game_);
