@@ -88,7 +88,8 @@ using StateFn = void (*)(BounceApp *app);
 void StateIntroNew(BounceApp *app)
 {
     app->intro = MinigameTool_NewBounceIntro(&app->players, HEAP_ID_BOUNCE);
-    app->state = 1;
+    // Without memory for the intro the round cannot start: leave together.
+    app->state = app->intro != nullptr ? 1 : 19;
 }
 
 void StateIntro(BounceApp *app)
