@@ -90,7 +90,11 @@ void Log(u32 command, const void *data, u32 size)
         --sSession.sentCount;
     }
     const u8 first = size > 0 && data != nullptr ? *static_cast<const u8 *>(data) : 0;
-    sSession.sent[sSession.sentCount++] = { static_cast<u8>(command), first, static_cast<u16>(size) };
+    CommSentMessage &entry = sSession.sent[sSession.sentCount++];
+    entry = { static_cast<u8>(command), first, static_cast<u16>(size), {} };
+    if (data != nullptr) {
+        std::memcpy(entry.data, data, size < sizeof entry.data ? size : sizeof entry.data);
+    }
 }
 
 } // namespace

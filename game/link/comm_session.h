@@ -42,6 +42,7 @@ struct CommSentMessage {
     u8 command;
     u8 firstByte; // 0 for an empty message
     u16 size;
+    u8 data[8]; // the first bytes, zero past the size
 };
 
 // A session with only the own player; ends any session before.

@@ -326,8 +326,9 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         while (ended == 0 && frames < 4000) {
             CommSession_ClearSent();
             s_.Frame([&] { ended = Process_Run(process); });
-            if (ended == 0) {
-                const u32 free = Heap_GetFreeSize(gameHeap);
+            // Bounce's exit destroys its heap before its last sync point.
+            const u32 free = ended == 0 ? Heap_GetFreeSize(gameHeap) : 0;
+            if (free != 0) {
                 leastFree = free < leastFree ? free : leastFree;
             }
             // Every command comes back to its sender; the peer keeps up.
@@ -337,9 +338,16 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
                     ownSync = m.firstByte;
                 }
                 if (m.command == MINIGAME_CMD_DRAW) {
-                    const u32 value = m.firstByte;
-                    CommCmd_Dispatch(0, MINIGAME_CMD_DRAW, 4, &value);
                     drew = true;
+                }
+                if (m.command >= COMM_FIRST_TABLE_ID) {
+                    // Bounce's table alone gives 22 a payload; its peer scores too.
+                    const bool bounce = CommCmd_IsKnown(22) != 0 && CommCmd_GetSize(22) == 8;
+                    CommCmd_Dispatch(0, m.command, m.size, m.data);
+                    if (bounce && m.command == 25) {
+                        const u32 score[2] = { 500, 0 };
+                        CommCmd_Dispatch(1, 25, 8, score);
+                    }
                 }
             }
             // A peer's sync point is the last it sent: the one the game waits at.

@@ -4,6 +4,7 @@
 // never sends ending the game through the shutdown.
 #include "game/plaza_games/plaza_games.h"
 
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"
 #include "game/system/memory/heap.h"
@@ -76,14 +77,20 @@ protected:
                 return frames;
             }
             frames++;
-            for (std::vector<u32> sent = Sent(); !sent.empty(); sent = Sent()) {
+            ScreenWipe_Update();
+            for (std::vector<CommSentMessage> sent = Sent(); !sent.empty(); sent = Sent()) {
                 CommSession_ClearSent();
-                for (u32 command : sent) {
+                for (const CommSentMessage &message : sent) {
+                    const u32 command = message.command;
                     if (command == COMM_CMD_SYNC) {
                         continue;
                     }
-                    CommCmd_Dispatch(CommSession_GetOwnNetId(), command, command == MINIGAME_CMD_DRAW ? 4 : 0,
-                        &lastDraw_);
+                    CommCmd_Dispatch(CommSession_GetOwnNetId(), command, message.size, message.data);
+                    // Bounce's peer reports its score too.
+                    if (command == 25 && BounceTableIn()) {
+                        const u32 score[2] = { 1, 0 };
+                        CommCmd_Dispatch(peer_, 25, 8, score);
+                    }
                     if (command == MINIGAME_CMD_ANSWER_YES || command == MINIGAME_CMD_ANSWER_NO) {
                         CommCmd_Dispatch(peer_, peerYes ? MINIGAME_CMD_ANSWER_YES : MINIGAME_CMD_ANSWER_NO, 0, nullptr);
                         if (peer_ == 0) {
@@ -94,7 +101,7 @@ protected:
                     }
                 }
             }
-            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS }) {
+            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, 27u, 231u }) {
                 const u8 bytes[2] = { static_cast<u8>(point), 0 };
                 if (CommSession_IsSyncReached(point) == 0 && ownSync_ == point) {
                     CommSession_Receive(peer_, COMM_CMD_SYNC, bytes, 2);
@@ -102,6 +109,13 @@ protected:
                         ++*syncs129;
                     }
                 }
+            }
+            if (parentSends_ && peer_ == 0 && BounceTableIn()) {
+                // Bounce's parent: the start (taken once a round) and the end
+                // (taken once the own game counted its frames).
+                const u32 start[2] = { 0, 1 };
+                CommCmd_Dispatch(0, 22, 8, start);
+                CommCmd_Dispatch(0, 23, 0, nullptr);
             }
             if (parentSends_ && peer_ == 0 && ownSync_ == MINIGAME_SYNC_INTRO && !inIntro) {
                 inIntro = true;
@@ -119,9 +133,12 @@ protected:
         return frames;
     }
 
-    std::vector<u32> Sent()
+    // Only bounce's own table gives command 22 a payload of 8 bytes.
+    static bool BounceTableIn() { return CommCmd_IsKnown(22) != 0 && CommCmd_GetSize(22) == 8; }
+
+    std::vector<CommSentMessage> Sent()
     {
-        std::vector<u32> sent;
+        std::vector<CommSentMessage> sent;
         for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
             const CommSentMessage m = CommSession_GetSent(i);
             if (m.command == COMM_CMD_SYNC) {
@@ -130,7 +147,7 @@ protected:
                 if (m.command == MINIGAME_CMD_DRAW) {
                     lastDraw_ = m.firstByte;
                 }
-                sent.push_back(m.command);
+                sent.push_back(m);
             }
         }
         return sent;
@@ -164,6 +181,7 @@ TEST_F(PlazaGamesTest, EachGameRunsItsCycleToTheVoteWhereOneNoEndsAndBothYesPlay
         { &BalloonPop_ProcessTemplate, MINIGAME_BALLOON_POP, 0, true, false, 1, 0 },
         { &BallToss_ProcessTemplate, MINIGAME_BALL_TOSS, 0, true, true, 2, 1 },
         { &BalloonPop_ProcessTemplate, MINIGAME_BALLOON_POP, 1, true, true, 2, 1 },
+        { &BounceGame_ProcessTemplate, MINIGAME_BOUNCE, 0, true, true, 2, 1 },
     };
     for (const Case &c : cases) {
         Link(c.own);
