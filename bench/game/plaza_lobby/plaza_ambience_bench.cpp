@@ -1,7 +1,10 @@
 // One plaza room frame during the show and the finale: the lobby's
 // timetable step, the ambience (a chase over 17 kind-13 show lights, the
 // lighting, the procession of nine moving rides with riders' swings and
-// cries) over the 3D map, and 24 persons wandering, updated and drawn.
+// cries) over the 3D map of the synthetic scene (its map models, show
+// lights, gates, bursts and ride models with their animations), and 24
+// persons wandering, updated and drawn. The counts reached are checked
+// once before the timing.
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
@@ -15,6 +18,7 @@
 #include "support/archive_builder.h"
 #include "support/frame_percentiles.h"
 #include "support/game_heaps.h"
+#include "support/plaza3d_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -31,25 +35,25 @@ constexpr u32 kStageMarkers[] = { 63, 62, 61 };
 
 // Persons' homes as in the people's bench, 17 show lights along row 40 and
 // the three stage markers on row 38.
-std::vector<u8> PlazaCells()
+test::PlazaGrid PlazaCells()
 {
-    std::vector<u8> bytes(PLAZA_MAP_WIDTH * PLAZA_MAP_HEIGHT * 4, 0);
+    test::PlazaGrid grid;
     for (u32 slot = 0; slot < PLAZA_PLAYER_SLOT_COUNT; slot++) {
         const u32 left = (slot % 5) * 7;
         const u32 top = 2 + (slot / 5) * 8;
         for (u32 row = top; row < top + 3; row++) {
             for (u32 column = left; column < left + 5; column++) {
-                test::PutU32(bytes, (row * PLAZA_MAP_WIDTH + column) * 4, (PLAZA_MARKER_SLOT_HOME + slot) << 16);
+                grid.Mark(column, row, PLAZA_MARKER_SLOT_HOME + slot);
             }
         }
     }
     for (u32 i = 0; i < kShowLights; i++) {
-        test::PutU32(bytes, (40 * PLAZA_MAP_WIDTH + i * 2) * 4, kGateMarker << 16);
+        grid.Mark(i * 2, 40, kGateMarker);
     }
     for (u32 j = 0; j < 3; j++) {
-        test::PutU32(bytes, (38 * PLAZA_MAP_WIDTH + 25 - j * 8) * 4, kStageMarkers[j] << 16);
+        grid.Mark(25 - j * 8, 38, kStageMarkers[j]);
     }
-    return bytes;
+    return grid;
 }
 
 // The show far into its chase and all nine rides on the floor.
@@ -78,7 +82,9 @@ void PlazaRoomShowFrame(benchmark::State &state)
 {
     test::TempDir dir;
     test::ResetGameHeaps();
-    test::WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), test::BuildArchive({ PlazaCells() }));
+    // The scene's models, animations and resource list (layout 0, variant 0).
+    test::WritePlazaMapArchive(PlazaCells(), { { 1, test::PlazaResourceList() } });
+    test::WritePlazaSceneArchive();
     SaveData *save = test::StartSaveContainer();
     Heap_Create(HEAP_ID_APPLICATION, LOBBY_SYSTEM_HEAP_ID, LOBBY_SYSTEM_HEAP_SIZE);
     LobbySystem *lobby = LobbySystem_Create(save, LOBBY_SYSTEM_HEAP_ID);
@@ -108,6 +114,15 @@ void PlazaRoomShowFrame(benchmark::State &state)
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     test::ReportFramePercentiles(state, micros);
+    u32 reacting = 0;
+    for (u32 i = 0; i < PlazaMap3D_GetListCount(map3d, 13); i++) {
+        reacting += PlazaMap3D_GetReactionState(map3d, 13, i) != 0 ? 1 : 0;
+    }
+    state.counters["objects"] = PlazaMap3D_GetObjectCount(map3d);
+    state.counters["kind13"] = PlazaMap3D_GetListCount(map3d, 13);
+    state.counters["kind13_reacting"] = reacting;
+    state.counters["rides"] = PlazaMap3D_GetRideCount(map3d);
+    state.counters["persons"] = PlazaPeople_GetCount(people);
     PlazaAmbience_Delete(ambience);
     PlazaMap3D_Delete(map3d);
     PlazaPeople_Delete(people);
