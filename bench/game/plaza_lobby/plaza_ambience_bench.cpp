@@ -56,13 +56,13 @@ test::PlazaGrid PlazaCells()
     return grid;
 }
 
-// The show far into its chase and all nine rides on the floor.
-void HoldShowAndFinale(LobbySystem *lobby, u32 frame)
+// The show at the given frame and all nine rides on the floor.
+void HoldShowAndFinale(LobbySystem *lobby, u32 frame, s64 showFrames)
 {
     LobbyShow &show = lobby->show;
     show.running = 1;
     show.duration = 3'000'000;
-    show.frames = 1'500'000;
+    show.frames = static_cast<u32>(showFrames);
     lobby->events.flags = static_cast<u8>((lobby->events.flags & ~0x0C) | 0x04 | 0x10 | 0x01);
     LobbyRides &rides = lobby->rides;
     rides.enabled = 1;
@@ -95,14 +95,15 @@ void PlazaRoomShowFrame(benchmark::State &state)
         PlazaPeople_SetRoutine(people, person, PLAZA_ROUTINE_WANDER);
     }
     PlazaMap3D *map3d = PlazaMap3D_Create(0, 0, map, HEAP_ID_APPLICATION, HEAP_ID_APPLICATION);
-    HoldShowAndFinale(lobby, 0);
+    HoldShowAndFinale(lobby, 0, state.range(0));
     const PlazaAmbienceParts parts { lobby, map3d, people, map, 0 };
     PlazaAmbience *ambience = PlazaAmbience_CreateWith(HEAP_ID_APPLICATION, &parts);
     std::vector<double> micros;
     micros.reserve(1 << 16);
     u32 frame = 0;
+    u32 mostReacting = 0;
     for (auto _ : state) {
-        HoldShowAndFinale(lobby, frame++);
+        HoldShowAndFinale(lobby, frame++, state.range(0));
         const auto start = std::chrono::steady_clock::now();
         PlazaPeople_UpdateObjects(people);
         PlazaPeople_Update(people);
@@ -112,15 +113,16 @@ void PlazaRoomShowFrame(benchmark::State &state)
         PlazaPeople_Draw(people);
         LobbySystem_Update(lobby);
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        u32 reacting = 0;
+        for (u32 i = 0; i < PlazaMap3D_GetListCount(map3d, 13); i++) {
+            reacting += PlazaMap3D_GetReactionState(map3d, 13, i) != 0 ? 1 : 0;
+        }
+        mostReacting = reacting > mostReacting ? reacting : mostReacting;
     }
     test::ReportFramePercentiles(state, micros);
-    u32 reacting = 0;
-    for (u32 i = 0; i < PlazaMap3D_GetListCount(map3d, 13); i++) {
-        reacting += PlazaMap3D_GetReactionState(map3d, 13, i) != 0 ? 1 : 0;
-    }
     state.counters["objects"] = PlazaMap3D_GetObjectCount(map3d);
     state.counters["kind13"] = PlazaMap3D_GetListCount(map3d, 13);
-    state.counters["kind13_reacting"] = reacting;
+    state.counters["kind13_most_reacting"] = mostReacting;
     state.counters["rides"] = PlazaMap3D_GetRideCount(map3d);
     state.counters["persons"] = PlazaPeople_GetCount(people);
     PlazaAmbience_Delete(ambience);
@@ -133,4 +135,6 @@ void PlazaRoomShowFrame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(PlazaRoomShowFrame)->Iterations(20'000);
+// The show's frames of 3,000,000: half way is the chase (phase 3), 468,750
+// the first phase with every show light on (phase 2).
+BENCHMARK(PlazaRoomShowFrame)->Arg(1'500'000)->Arg(468'750)->Iterations(20'000);
