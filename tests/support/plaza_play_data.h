@@ -1,12 +1,22 @@
 #pragma once
 // The play tree's plaza room: the 35 x 42 floor of archive 174 (free floor, the
-// player's start marker and the door) and the room's message banks 672,
-// 673 and 662 (695 is the lobby screens'), every entry "<bank>.<entry>"
-// with a word slot. Header-only.
+// player's start marker, the door and one touch object beside the walk)
+// with its 25 resource lists, the 3D scene (archive 175), the window
+// palette, figure and shadow (archive 186), the list arrows (archive 62),
+// a place table of one time zone (archive 102) and the room's message
+// banks 672, 673 and 662 (695 is the lobby screens'), every entry
+// "<bank>.<entry>" with a word slot. Only the list of the play schedule's
+// layout and variant names the map models, so a drawn floor shows that
+// list was read. Header-only.
+#include "game/party/country_table.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
+#include "game/plaza_lobby/plaza/plaza_place.h"
 #include "game/system/files/archive.h"
+#include "support/accessory_exchange_data.h"
 #include "support/archive_builder.h"
 #include "support/lobby_screen_data.h"
+#include "support/plaza3d_data.h"
+#include "support/plaza_room_data.h"
 
 #include <map>
 #include <vector>
@@ -34,13 +44,38 @@ inline std::vector<u8> PlayPlazaFloorMember(const std::map<std::pair<u16, u16>, 
     return bytes;
 }
 
+// The schedule the play's lobby hands out: layout 1, variant 2 (list 8).
+inline constexpr u8 kPlayPlazaLayout = 1;
+inline constexpr u8 kPlayPlazaVariant = 2;
+// A touch object (marker 25) left of the walk, on a blocked cell.
+inline constexpr u16 kPlayPlazaObjectColumn = kPlayPlazaStartColumn - 3;
+inline constexpr u16 kPlayPlazaObjectRow = kPlayPlazaStartRow - 2;
+
 inline void WritePlayPlazaFloor()
 {
     const std::map<std::pair<u16, u16>, u32> cells = {
         { { kPlayPlazaStartColumn, kPlayPlazaStartRow }, PlayPlazaCell(PLAZA_MARKER_PLAYER_START, 0, 0) },
         { { kPlayPlazaDoorColumn, kPlayPlazaDoorRow }, PlayPlazaCell(0, 1, 0) },
+        { { kPlayPlazaObjectColumn, kPlayPlazaObjectRow }, PlayPlazaCell(25, 0, 1) },
     };
-    WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), BuildArchive({ PlayPlazaFloorMember(cells) }));
+    std::vector<std::vector<u8>> members { PlayPlazaFloorMember(cells) };
+    std::vector<u32> bare = PlazaResourceList();
+    bare[96] = 0xFFFF;
+    bare[97] = 0xFFFF;
+    for (u32 member = 1; member <= 25; ++member) {
+        members.push_back(PlazaResourceListBytes(
+            member == kPlayPlazaLayout * 5u + kPlayPlazaVariant + 1 ? PlazaResourceList() : bare));
+    }
+    WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), BuildArchive(members));
+    WritePlazaSceneArchive();
+    WritePlazaOtherArchive();
+    WriteExchangeArrowArchive();
+    // Every place in the reference's time zone.
+    std::vector<std::vector<u8>> places(19, std::vector<u8>(4, 0));
+    places[18] = std::vector<u8>(230 * 3 * 2, 0);
+    places[CountryTable_GetPlaceMember(CountryTable_FindCountry(PLAZA_PLACE_REFERENCE_COUNTRY))]
+        = std::vector<u8>(8 * 2 * 2, 0);
+    WriteDataFile(Archive_GetPath(COUNTRY_TABLE_PLACE_ARCHIVE), BuildArchive(places));
 }
 
 inline std::map<u32, std::vector<u8>> PlayPlazaRoomBanks()

@@ -142,6 +142,11 @@ void WritePlazaRoomData(const PlazaRoomDataOptions &options)
     }
     // The player's two looks in blue and yellow, the other looks in red.
     WriteMapObjectArchive({}, { { 90, 2 }, { 91, 3 } });
+    WritePlazaOtherArchive();
+}
+
+void WritePlazaOtherArchive()
+{
     std::vector<std::vector<u8>> members(kShadowModel + 1, std::vector<u8>(4));
     std::vector<u16> colours(16, 0);
     colours[1] = Rgb15(6, 10, 24);

@@ -25,6 +25,8 @@ struct PlazaRoomDataOptions {
 };
 
 void WritePlazaRoomData(const PlazaRoomDataOptions &options = {});
+// Archive 186 alone: the window palette, the figure model and the shadow.
+void WritePlazaOtherArchive();
 // The shadow: a dark 16.0 x 8.0 quad lying on the floor.
 std::vector<u8> PlazaShadowModelFile();
 

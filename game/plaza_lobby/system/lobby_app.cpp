@@ -99,3 +99,12 @@ s32 LobbyApp_Exit(Process *process, u32 *)
 }
 
 const ProcessTemplate LobbyApp_ProcessTemplate = { LobbyApp_Init, LobbyApp_Main, LobbyApp_Exit, -1 };
+
+LobbySubAppManager *LobbyApp_GetManager(Process *process)
+{
+    if (process == nullptr || process->steps.main != LobbyApp_Main) {
+        return nullptr;
+    }
+    const auto *app = static_cast<const LobbyApp *>(Process_GetData(process));
+    return app != nullptr ? app->manager : nullptr;
+}

@@ -22,3 +22,8 @@ extern const ProcessTemplate LobbyApp_ProcessTemplate;
 s32 LobbyApp_Init(Process *process, u32 *subState);
 s32 LobbyApp_Main(Process *process, u32 *subState);
 s32 LobbyApp_Exit(Process *process, u32 *subState);
+
+struct LobbySubAppManager;
+// The running visit's screen manager (its current screen and process);
+// null for another process or a visit that could not start.
+LobbySubAppManager *LobbyApp_GetManager(Process *process);

@@ -181,8 +181,14 @@
 #include "game/link/comm.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
+#include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "support/play_data_tree.h"
+#include "support/plaza_play_data.h"
 #include "support/save_fixture.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
@@ -4373,6 +4379,56 @@ std::function<bool()> PlazaRoomSaid(u32 bank, u32 entry)
     };
 }
 
+// The running plaza room of the visit the field runs; null elsewhere.
+PlazaRoomWork *RunningPlazaRoom()
+{
+    FieldSystem *field = Field();
+    Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
+    const LobbySubAppManager *manager = LobbyApp_GetManager(child);
+    if (manager == nullptr || manager->current != LOBBY_SUBAPP_PLAZA || manager->process == nullptr) {
+        return nullptr;
+    }
+    return static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
+}
+
+// The service's schedule for this visit: the plaza's layout and variant.
+void HandOutPlazaSchedule()
+{
+    LobbyClientWork *client = LobbyClient_GetWork();
+    std::memset(client->schedule, 0, 16);
+    client->schedule[12] = test::kPlayPlazaVariant;
+    client->schedule[13] = test::kPlayPlazaLayout;
+    client->scheduleSize = 16;
+    client->state = LOBBY_CLIENT_CONNECTED;
+}
+
+// The room's 3D map as the scene holds it; the map animation's frame
+// moves only while the room updates and draws the scene.
+s32 sPlazaMapFrameBefore = -1;
+std::string PlazaMap3DSeen()
+{
+    PlazaRoomWork *room = RunningPlazaRoom();
+    PlazaMap3D *map = room != nullptr ? PlazaRoom_GetMap3D(room) : nullptr;
+    const PlazaScene3D *scene = map != nullptr ? PlazaMap3D_GetScene(map) : nullptr;
+    if (scene == nullptr) {
+        return "none";
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "layout %u variant %u loaded %u floor %u wall %u objects %u rides %u attached %u",
+        scene->layout, scene->variant, scene->loaded, scene->mapModels[0].model != nullptr ? 1 : 0,
+        scene->mapModels[1].model != nullptr ? 1 : 0, PlazaMap3D_GetObjectCount(map), PlazaMap3D_GetRideCount(map),
+        scene->mapAttached);
+    return text;
+}
+
+s32 PlazaMapFrame()
+{
+    PlazaRoomWork *room = RunningPlazaRoom();
+    PlazaMap3D *map = room != nullptr ? PlazaRoom_GetMap3D(room) : nullptr;
+    const PlazaScene3D *scene = map != nullptr ? PlazaMap3D_GetScene(map) : nullptr;
+    return scene != nullptr ? scene->mapAnimFrame[0] : -1;
+}
+
 u32 PlazaMenuRow()
 {
     u32 scroll = 0;
@@ -4388,7 +4444,12 @@ std::vector<TitleStage> PlazaRoomStages()
 {
     return {
         { "plaza first type", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaRoomSaid(673, 5)(); },
-            Press({ SIM_BUTTON_DOWN }), 4,
+            [] {
+                std::printf("plaza 3D map: %s\n", PlazaMap3DSeen().c_str());
+                sPlazaMapFrameBefore = PlazaMapFrame();
+                test::PressOnce({ SIM_BUTTON_DOWN });
+            },
+            4,
             [] {
                 static u32 frames = 0;
                 if (PlazaRoomSaid(673, 1)() && ++frames % 8 == 0) {
@@ -4408,6 +4469,9 @@ std::vector<TitleStage> PlazaRoomStages()
         { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
             [] {
                 std::printf("plaza first entry: %s\n", PlazaRoomMessages().c_str());
+                const s32 frame = PlazaMapFrame();
+                std::printf("plaza 3D map animated %d\n", frame >= 0 && frame != sPlazaMapFrameBefore ? 1 : 0);
+                test::CompareScreenWithGolden(__FILE__, "plaza_room_door.png");
                 test::PressOnce({ SIM_BUTTON_UP });
             },
             4,
@@ -4442,6 +4506,7 @@ std::vector<TitleStage> PlazaStages()
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
                 sPlazaLoginDone = 1;
                 sPlazaRunning = 1;
+                HandOutPlazaSchedule();
                 PlazaRoom_SetOwnSlotSourceForTests(PlazaOwnSlot);
             },
             4, NotePlazaScreens },
@@ -4793,6 +4858,14 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
         std::string::npos)
         << out;
+    // The room's 3D map is the schedule's (layout 1, variant 2: the only
+    // list naming the map models), updated and drawn under the door's
+    // question: the floor, the touch object left of the walk, the figure.
+    EXPECT_NE(out.find("plaza 3D map: layout 1 variant 2 loaded 1 floor 1 wall 1 objects 3 rides 9 attached 1\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("plaza 3D map animated 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden plaza_room_door.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("plaza room: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
         std::string::npos)
         << out;

@@ -1,7 +1,8 @@
 // The plaza room in the real window, each picture composed by both
 // compositors against one golden: the first entry's greeting over the
 // player's figure, the type menu with its scroll arrows, the door's yes/no
-// and an attraction's refusal after the spin-slide back. The room runs its
+// and an attraction's refusal after the spin-slide back, and the closing
+// message once the lobby has closed. The room runs its
 // own arrival and player routines over a synthetic data tree (fonts,
 // frames, the arrows of archive 62, banks 672/673/695/662, the figures of
 // archives 81 and 186, an open map of archive 174). Runs in a forked child.
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -248,19 +250,53 @@ int Walk()
         return 15;
     }
     failures += Golden("plaza_refused_entrance.png", 50);
+
+    // The lobby closes under a player standing on the floor: the lock, the
+    // closing event and its 900 frames of the lobby's own countdown; the
+    // room's watch closes its windows and prints the closing message.
+    Open(Texts(), PlazaEntryRecord { 12, 12, GRID_DIR_DOWN, 3, 0 });
+    if (!RoomFrame() || !RunUntil([] { return PlazaRoom_IsFading(Room()) == 0; }, 60)) {
+        return 16;
+    }
+    for (int i = 0; i < 20; i++) {
+        RoomFrame();
+    }
+    LobbyClientWork *client = LobbyClient_GetWork();
+    client->state = LOBBY_CLIENT_CONNECTED;
+    library->scheduleEvent(0);
+    library->scheduleEvent(19);
+    for (u32 i = 0; i < 900 && LobbySystem_IsClosed(gLobby) == 0; i++) {
+        LobbySystem_Update(gLobby);
+    }
+    if (LobbySystem_IsClosed(gLobby) == 0
+        || !RunUntil([] { return View().messageShown != 0 && PlazaRoom_IsMessageDone(Room()) != 0; }, 200)) {
+        return 17;
+    }
+    failures += Golden("plaza_closing.png");
+    int frames = 0;
+    while (RoomFrame() && frames < 200) {
+        frames++;
+    }
+    std::printf("closing: ended %d, code %u\n", gRoom == nullptr ? 1 : 0, gArgs.exitCode);
+    client->state = LOBBY_CLIENT_NONE;
     (void)ShownCount;
-    Process_End(gRoom);
-    Process_Free(gRoom);
-    gRoom = nullptr;
+    if (gRoom != nullptr) {
+        Process_End(gRoom);
+        Process_Free(gRoom);
+        gRoom = nullptr;
+    }
     return failures;
 }
 
-TEST(PlazaRoomGolden, TheGreetingTheTypeMenuTheDoorAndARefusedEntrance)
+TEST(PlazaRoomGolden, TheGreetingTheTypeMenuTheDoorARefusedEntranceAndTheClosing)
 {
     test::TempDir dir;
     const test::ChildResult child = test::ForkRun(Walk, 120);
     EXPECT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+    // The closing message stands its 60 frames, then the room fades out
+    // and ends with the closed lobby's code.
+    EXPECT_NE(child.output.find("closing: ended 1, code 8\n"), std::string::npos) << child.output;
 }
 
 } // namespace

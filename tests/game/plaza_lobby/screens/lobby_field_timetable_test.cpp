@@ -1,16 +1,21 @@
 // A plaza visit from the overworld that lives through a whole timetable:
-// the counter's script starts the lobby; while the entry screen connects,
+// the counter's script starts the lobby; once the player is in the room,
 // the service fires a short local timetable through the client's event
 // callback (the lock, the lights of all three kinds, event 15, a show of
 // two seconds, the finale with its rides and the closing); every event is
 // seen on the lobby's record, the show runs its phases, rides 0-5 leave,
-// and 900 frames after the closing event the lobby is closed. Logged in
-// then, the plaza room sees the closing at once: it ends with exit code 8,
-// the manager starts the closed lobby's exit screen (sub-application 10),
-// and the player is back on the field. Runs in a forked child.
+// and 900 frames after the closing event the lobby is closed, all while
+// the player stands in the plaza room (logged in before the lock). The
+// room then shows its closing message and ends with exit code 8, the
+// manager starts the closed lobby's exit screen (sub-application 10), and
+// the player is back on the field. A second visit hands out a
+// schedule of layout 2, variant 3 and sees the room build its scene from
+// that list. Runs in forked children.
 #include "game/field/process/field_system.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
+#include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/screens/lobby_screen_internal.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
@@ -25,6 +30,7 @@
 #include "support/host_clock.h"
 #include "support/lobby_screen_data.h"
 #include "support/online_user_record_data.h"
+#include "support/plaza3d_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
@@ -32,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -90,7 +97,13 @@ s32 PlazaExitRecorded(Process *process, u32 *subState)
     }
     return done;
 }
-const ProcessTemplate kPlaza = { PlazaRoom_Init, PlazaRoom_Main, PlazaExitRecorded, -1 };
+u32 gPlazaFrames = 0;
+s32 PlazaCounted(Process *process, u32 *subState)
+{
+    gPlazaFrames++;
+    return PlazaRoom_Main(process, subState);
+}
+const ProcessTemplate kPlaza = { PlazaRoom_Init, PlazaCounted, PlazaExitRecorded, -1 };
 
 s32 LeaveClosedCounted(Process *process, u32 *subState)
 {
@@ -204,6 +217,11 @@ int Visit()
     WriteSchedule();
     auto *lobby = static_cast<LobbySystem *>(LobbyClient_GetWork()->context);
     const ZVQ_LobbyCallbacks *service = LobbyClient_GetLibraryCallbacks();
+    // Logged in: the timetable runs while the player is in the plaza room.
+    gLink.loginDone = 1;
+    gLink.running = 1;
+    STEP(scene.FrameUntil([] { return gPlazaFrames > 0; }, 600), 97);
+    u32 roomFramesWhileClosed = 0;
 
     std::set<u32> bits;
     std::vector<u32> phases;
@@ -232,6 +250,7 @@ int Visit()
         ridesMoving = moving > ridesMoving ? moving : ridesMoving;
         if (LobbySystem_IsClosed(lobby) != 0) {
             closedAt = frame;
+            roomFramesWhileClosed = gPlazaFrames;
         }
     }
     std::printf("locked %u lights %u %u %u settled %u event15 %u\n", LobbySystem_IsLocked(lobby),
@@ -248,12 +267,12 @@ int Visit()
     std::printf("\nshow %u finale %u rides %u closed at %u\n", LobbySystem_GetShowState(lobby),
         LobbySystem_IsFinaleOn(lobby), ridesMoving, closedAt);
 
-    // The room's ambience, created on a closing lobby, turns light 2 black.
-    Global3D_SetLightColor(2, 0x7FFF);
-    gLink.loginDone = 1;
-    gLink.running = 1;
+    std::printf("room ran through the timetable %d\n", roomFramesWhileClosed > closedAt && gPlazaExitCode < 0 ? 1 : 0);
     STEP(scene.FrameUntil([] { return gPlazaExitCode >= 0; }, 600), 94);
     std::printf("plaza exit %d light 2 %u\n", gPlazaExitCode, Global3D_Get()->lightColors[2] & 0x7FFF);
+    // The closing message stands 60 frames before the fade out.
+    std::printf("room frames after the closing %d\n",
+        gPlazaFrames - roomFramesWhileClosed >= PLAZA_ROOM_CLOSING_FRAMES ? 1 : 0);
     STEP(scene.FrameUntil([&] { return scene.Var(kDone) == 1; }, 1200), 95);
     STEP(scene.FrameUntil([&] { return FieldSystem_IsMapActive(scene.field) && !FieldSystem_HasTask(scene.field); }),
         96);
@@ -268,6 +287,103 @@ int Visit()
     return 0;
 }
 
+// The scene the room built from the schedule, noted after ten frames of
+// the room's own steps; the room then leaves by the door (exit code 0).
+struct SceneSeen {
+    s32 layout = -1;
+    s32 variant = -1;
+    u32 floor = 0;
+    u32 wall = 0;
+    u32 objects = 0;
+};
+SceneSeen gSceneSeen;
+u32 gRoomFrames = 0;
+
+s32 PlazaNotingScene(Process *process, u32 *subState)
+{
+    if (++gRoomFrames < 10) {
+        return PlazaRoom_Main(process, subState);
+    }
+    PlazaMap3D *map = PlazaRoom_GetMap3D(static_cast<PlazaRoomWork *>(Process_GetData(process)));
+    if (const PlazaScene3D *scene = PlazaMap3D_GetScene(map)) {
+        gSceneSeen = { scene->layout, scene->variant, scene->mapModels[0].model != nullptr ? 1u : 0u,
+            scene->mapModels[1].model != nullptr ? 1u : 0u, PlazaMap3D_GetObjectCount(map) };
+    }
+    static_cast<PlazaRoomArgs *>(Process_GetArgs(process))->exitCode = LOBBY_PLAZA_EXIT_LEAVE;
+    return 1;
+}
+const ProcessTemplate kPlazaNotingScene = { PlazaRoom_Init, PlazaNotingScene, PlazaRoom_Exit, -1 };
+
+// Layout 2, variant 3: member 14 of the plaza map archive is the only list
+// naming the map models (the others name members the scene lacks), and
+// one touch object stands on the floor.
+void WriteSceneForLayoutTwoVariantThree()
+{
+    test::PlazaGrid grid;
+    grid.Mark(12, 10, 25);
+    std::vector<u32> bare = test::PlazaResourceList();
+    bare[96] = 0xFFFF;
+    bare[97] = 0xFFFF;
+    std::map<u32, std::vector<u32>> lists;
+    for (u32 member = 1; member <= 25; ++member) {
+        lists[member] = member == 14 ? test::PlazaResourceList() : bare;
+    }
+    test::WritePlazaMapArchive(grid, lists);
+    test::WritePlazaSceneArchive();
+}
+
+int EnterLayoutTwoVariantThree()
+{
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    CounterScene scene;
+    STEP(scene.Open(), 90);
+    WriteSceneForLayoutTwoVariantThree();
+    LobbyScreens_SetLinkForTests(&kLink);
+    LobbySubAppManager_SetTemplateForTests(LOBBY_SUBAPP_PLAZA, &kPlazaNotingScene);
+    PlazaRoom_SetOwnSlotSourceForTests(OwnSlotZero);
+
+    scene.TalkToPersonOne();
+    STEP(scene.FrameUntil([] { return CounterScene::View().yesNo != 0; }), 91);
+    scene.Press(SIM_BUTTON_A);
+    STEP(scene.FrameUntil([] { return CounterScene::View().bank == 695 && CounterScene::View().entry == 23; }), 92);
+    STEP(LobbyClient_Exists() != 0, 93);
+    LobbyClientWork *work = LobbyClient_GetWork();
+    std::memset(work->schedule, 0, 16);
+    work->schedule[12] = 3; // variant
+    work->schedule[13] = 2; // layout
+    work->scheduleSize = 16;
+    work->state = LOBBY_CLIENT_CONNECTED;
+    gLink.loginDone = 1;
+    gLink.running = 1;
+    STEP(scene.FrameUntil([] { return gRoomFrames >= 10; }, 600), 94);
+    std::printf("scene layout %d variant %d floor %u wall %u objects %u\n", gSceneSeen.layout, gSceneSeen.variant,
+        gSceneSeen.floor, gSceneSeen.wall, gSceneSeen.objects);
+    STEP(scene.FrameUntil([&] { return scene.Var(kDone) == 1; }, 1200), 95);
+    STEP(scene.FrameUntil([&] { return FieldSystem_IsMapActive(scene.field) && !FieldSystem_HasTask(scene.field); }),
+        96);
+    std::printf("back on the field %d\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0);
+    std::fflush(stdout);
+    PlazaRoom_SetOwnSlotSourceForTests(nullptr);
+    LobbySubAppManager_SetTemplateForTests(LOBBY_SUBAPP_PLAZA, nullptr);
+    LobbyScreens_SetLinkForTests(nullptr);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(LobbyFieldTimetable, TheCountersVisitBuildsThePlazaOfTheSchedulesLayoutAndVariant)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun(EnterLayoutTwoVariantThree, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    // Only member 14's list names the floor and the wall.
+    EXPECT_NE(child.output.find("scene layout 2 variant 3 floor 1 wall 1 objects 3\n"), std::string::npos)
+        << child.output;
+    EXPECT_NE(child.output.find("back on the field 1\n"), std::string::npos) << child.output;
+}
+
 TEST(LobbyFieldTimetable, AVisitLivesThroughTheTimetableAndLeavesByTheClosedLobbysExitScreen)
 {
     test::TempDir dir;
@@ -278,7 +394,9 @@ TEST(LobbyFieldTimetable, AVisitLivesThroughTheTimetableAndLeavesByTheClosedLobb
     EXPECT_NE(child.output.find("bits 1 2 3 5 6 7\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("phases 0 2 1 3 1 4 5 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("show 2 finale 1 rides 6 closed at 2419\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("room ran through the timetable 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("plaza exit 8 light 2 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("room frames after the closing 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("closed exit screen 1, back on the field 1\n"), std::string::npos) << child.output;
 }
 

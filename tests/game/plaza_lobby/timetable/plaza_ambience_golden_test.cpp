@@ -3,7 +3,8 @@
 // a show and the finale started together; 888 frames later the show's
 // chase (phase 3) has lit nine of the 17 show lights along row 10 (three
 // of them in view, two more fading out after the last step) and the first
-// ride crosses the plaza above them. And the plaza dimmed: a floor lit by
+// ride crosses the plaza above them. The finale's first three rides under
+// way together. And the plaza dimmed: a floor lit by
 // light 0 after light A's level 6 and its 60-frame fade.
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
@@ -269,6 +270,32 @@ int RunChase()
     return match;
 }
 
+// The finale alone: 900 frames after its delay, rides 0, 1 and 2 are out
+// on the floor (ride 3 waits for frame 1,200); the camera stands between
+// rides 0 and 1, a ride's start time apart (235 units), and ride 2 is
+// beyond the right edge.
+int RunRides()
+{
+    if (const int failed = Open(false)) {
+        return failed;
+    }
+    const ZVQ_LobbyCallbacks *service = LobbyClient_GetLibraryCallbacks();
+    service->scheduleEvent(0);
+    service->scheduleEvent(18);
+    Run(LOBBY_FINALE_DELAY_FRAMES + 900);
+    u32 moving = 0;
+    for (u32 ride = 0; ride < LOBBY_RIDE_COUNT; ride++) {
+        moving += LobbyRides_GetState(sScene.lobby, ride) != LOBBY_RIDE_WAITING ? 1 : 0;
+    }
+    std::printf("rides moving %u, at %d %d %d frames, ride 3 at %d\n", moving, LobbyRides_GetFrames(sScene.lobby, 0),
+        LobbyRides_GetFrames(sScene.lobby, 1), LobbyRides_GetFrames(sScene.lobby, 2),
+        LobbyRides_GetFrames(sScene.lobby, 3));
+    PlazaCamera_SetTarget(sScene.camera, 200 * kOne, 0, 72 * kOne);
+    const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, "plaza_finale_rides.png");
+    Close();
+    return match;
+}
+
 // The lit floor at level 1, then light A's level 6 after the first light
 // event's 300 frames and the 60-frame fade.
 int RunDimmed()
@@ -291,7 +318,7 @@ int RunDimmed()
     return match;
 }
 
-TEST(PlazaAmbienceGolden, TheShowsChaseAndTheFirstRideOverThePlazaAndThePlazaDimmed)
+TEST(PlazaAmbienceGolden, TheShowsChaseTheFinalesRidesAndThePlazaDimmed)
 {
     test::TempDir dir;
     struct Case {
@@ -301,6 +328,7 @@ TEST(PlazaAmbienceGolden, TheShowsChaseAndTheFirstRideOverThePlazaAndThePlazaDim
     const Case cases[] = {
         { RunChase, { "phase 3 ride 0 at 587 frames, ride 1 at 227\n", "show lights lit: 0 1 6 7 9 13 14 15 16\n" } },
         { RunDimmed, { "light A 6, light 0 1800\n", "dimmed differs 1\n" } },
+        { RunRides, { "rides moving 3, at 899 539 179 frames, ride 3 at 0\n" } },
     };
     for (const Case &c : cases) {
         const test::ChildResult child = test::ForkRun(c.run, 120);
