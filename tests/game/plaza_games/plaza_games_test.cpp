@@ -4,6 +4,7 @@
 // never sends ending the game through the shutdown.
 #include "game/plaza_games/plaza_games.h"
 
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"
 #include "game/system/memory/heap.h"
@@ -76,14 +77,29 @@ protected:
                 return frames;
             }
             frames++;
+            ScreenWipe_Update(); // the main loop's step after each frame
             for (std::vector<u32> sent = Sent(); !sent.empty(); sent = Sent()) {
                 CommSession_ClearSent();
-                for (u32 command : sent) {
+                for (size_t k = 0; k < sent.size(); k++) {
+                    const u32 command = sent[k];
                     if (command == COMM_CMD_SYNC) {
                         continue;
                     }
-                    CommCmd_Dispatch(CommSession_GetOwnNetId(), command, command == MINIGAME_CMD_DRAW ? 4 : 0,
-                        &lastDraw_);
+                    // Only the first byte of a message is logged; the rest
+                    // reads as zeros (all the scores of a match without throws).
+                    u8 body[20] = {};
+                    body[0] = firstBytes_[k];
+                    CommCmd_Dispatch(CommSession_GetOwnNetId(), command, sizes_[k], body);
+                    // Ball toss's peer keeps pace: its score reports and its
+                    // final score after the parent's end.
+                    if (peer_ != 0 && command == 28 && sizes_[k] == 4) {
+                        const u8 zero[4] = {};
+                        CommCmd_Dispatch(peer_, 28, 4, zero);
+                    }
+                    if (peer_ != 0 && command == 23 && inMatch_) {
+                        const u8 zero[4] = {};
+                        CommCmd_Dispatch(peer_, 25, 4, zero);
+                    }
                     if (command == MINIGAME_CMD_ANSWER_YES || command == MINIGAME_CMD_ANSWER_NO) {
                         CommCmd_Dispatch(peer_, peerYes ? MINIGAME_CMD_ANSWER_YES : MINIGAME_CMD_ANSWER_NO, 0, nullptr);
                         if (peer_ == 0) {
@@ -94,7 +110,7 @@ protected:
                     }
                 }
             }
-            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS }) {
+            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, 1u, 2u, 3u, 4u }) {
                 const u8 bytes[2] = { static_cast<u8>(point), 0 };
                 if (CommSession_IsSyncReached(point) == 0 && ownSync_ == point) {
                     CommSession_Receive(peer_, COMM_CMD_SYNC, bytes, 2);
@@ -122,6 +138,8 @@ protected:
     std::vector<u32> Sent()
     {
         std::vector<u32> sent;
+        sizes_.clear();
+        firstBytes_.clear();
         for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
             const CommSentMessage m = CommSession_GetSent(i);
             if (m.command == COMM_CMD_SYNC) {
@@ -131,6 +149,10 @@ protected:
                     lastDraw_ = m.firstByte;
                 }
                 sent.push_back(m.command);
+                sizes_.push_back(m.size);
+                firstBytes_.push_back(m.firstByte);
+                // Between the match's sync 1 and sync 3 the ids are ball toss's.
+                inMatch_ = ownSync_ == 1 || ownSync_ == 2;
             }
         }
         return sent;
@@ -144,6 +166,9 @@ protected:
     u32 breakAt_ = 0;
     u32 breakAfterIntros_ = 0;
     bool parentSends_ = true;
+    std::vector<u32> sizes_;
+    std::vector<u8> firstBytes_;
+    bool inMatch_ = false;
 };
 
 TEST_F(PlazaGamesTest, EachGameRunsItsCycleToTheVoteWhereOneNoEndsAndBothYesPlayAgain)
