@@ -12,7 +12,8 @@
 // table, commands 22, 23, 26, 27 and 29 only from link id 0, thrower
 // indices below the player count, stage indices clamped to the table.
 // Stage tables of fewer than six records clamp to their last record; an
-// empty table reads as zeros. Main thread only.
+// empty table reads as zeros, and a game on it keeps its first bucket.
+// Main thread only.
 //
 // Sources: ball_toss_rules.cpp, ball_toss_balls.cpp, ball_toss_protocol.cpp.
 #include "fx/fx_types.h"

@@ -58,6 +58,10 @@ BallTossStage BallToss_ReadStage(const BallTossStageTable *table, u32 index)
 
 BallTossStage BallToss_StageValues(const BallTossStageTable *table, u32 index, bool scaleReversed, bool spinReversed)
 {
+    // Without stage data the bucket keeps its first size and stands still.
+    if (table == nullptr || table->count == 0) {
+        return { 0, 0, 0, 0, 0, 2500 };
+    }
     BallTossStage stage = BallToss_ReadStage(table, index);
     if (spinReversed) {
         stage.spin = -stage.spin;
