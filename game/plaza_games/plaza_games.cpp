@@ -1,6 +1,7 @@
 #include "game/plaza_games/plaza_games.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/plaza_games/ball_toss/ball_toss_app.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -47,11 +48,16 @@ u32 HeapOf(u32 kind)
     return kHeaps[kind < 3 ? kind : 0];
 }
 
+void RecordLaunch(Process *process, u32 kind)
+{
+    PlazaGames_NoteLaunch(kind, static_cast<MinigameArgs *>(Process_GetArgs(process)));
+}
+
 s32 Init(Process *process, u32 kind)
 {
     const u32 heapId = HeapOf(kind);
     auto *args = static_cast<MinigameArgs *>(Process_GetArgs(process));
-    PlazaGames_NoteLaunch(kind, args);
+    RecordLaunch(process, kind);
     // Without memory the game ends at once (its main step sees no record).
     if (Heap_Create(HEAP_ID_APPLICATION, heapId, GAME_HEAP_SIZE) == 0) {
         return 1;
@@ -70,9 +76,10 @@ s32 Init(Process *process, u32 kind)
     return 1;
 }
 
-s32 BallTossInit(Process *process, u32 *)
+s32 BallTossInit(Process *process, u32 *state)
 {
-    return Init(process, MINIGAME_BALL_TOSS);
+    RecordLaunch(process, MINIGAME_BALL_TOSS);
+    return BallToss_Init(process, state);
 }
 
 s32 BalloonPopInit(Process *process, u32 *)
@@ -294,5 +301,5 @@ void PlazaGames_ResetLaunches()
     sLastLaunch = {};
 }
 
-const ProcessTemplate BallToss_ProcessTemplate = { BallTossInit, Main, Exit, -1 };
+const ProcessTemplate BallToss_ProcessTemplate = { BallTossInit, BallToss_Main, BallToss_Exit, -1 };
 const ProcessTemplate BalloonPop_ProcessTemplate = { BalloonPopInit, Main, Exit, -1 };

@@ -326,9 +326,9 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         while (ended == 0 && frames < 4000) {
             CommSession_ClearSent();
             s_.Frame([&] { ended = Process_Run(process); });
-            // Bounce's exit destroys its heap before its last sync point.
-            const u32 free = ended == 0 ? Heap_GetFreeSize(gameHeap) : 0;
-            if (free != 0) {
+            // A game's exit may wait for its peers after its heap went.
+            if (ended == 0 && Heap_Exists(gameHeap)) {
+                const u32 free = Heap_GetFreeSize(gameHeap);
                 leastFree = free < leastFree ? free : leastFree;
             }
             // Every command comes back to its sender; the peer keeps up.
@@ -336,6 +336,18 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
                 const CommSentMessage m = CommSession_GetSent(i);
                 if (m.command == COMM_CMD_SYNC) {
                     ownSync = m.firstByte;
+                }
+                // Within ball toss's match (after its sync 1 or 2) the ids are
+                // the match's: each comes back, and the peer reports zeros.
+                if ((ownSync == 1 || ownSync == 2) && m.command >= COMM_FIRST_TABLE_ID) {
+                    u8 body[20] = {};
+                    std::memcpy(body, m.data, sizeof m.data);
+                    const u8 zero[4] = {};
+                    CommCmd_Dispatch(0, m.command, m.size, body);
+                    if (m.command == 28 || m.command == 23) {
+                        CommCmd_Dispatch(1, m.command == 28 ? 28 : 25, 4, zero);
+                    }
+                    continue;
                 }
                 if (m.command == MINIGAME_CMD_DRAW) {
                     drew = true;

@@ -77,7 +77,7 @@ protected:
                 return frames;
             }
             frames++;
-            ScreenWipe_Update();
+            ScreenWipe_Update(); // the main loop's step after each frame
             for (std::vector<CommSentMessage> sent = Sent(); !sent.empty(); sent = Sent()) {
                 CommSession_ClearSent();
                 for (const CommSentMessage &message : sent) {
@@ -85,11 +85,25 @@ protected:
                     if (command == COMM_CMD_SYNC) {
                         continue;
                     }
-                    CommCmd_Dispatch(CommSession_GetOwnNetId(), command, message.size, message.data);
+                    // The first bytes of a message are logged; the rest reads
+                    // as zeros (all the scores of a match without throws).
+                    u8 body[20] = {};
+                    std::memcpy(body, message.data, sizeof message.data);
+                    CommCmd_Dispatch(CommSession_GetOwnNetId(), command, message.size, body);
                     // Bounce's peer reports its score too.
                     if (command == 25 && BounceTableIn()) {
                         const u32 score[2] = { 1, 0 };
                         CommCmd_Dispatch(peer_, 25, 8, score);
+                    }
+                    // Ball toss's peer keeps pace: its score reports and its
+                    // final score after the parent's end.
+                    if (peer_ != 0 && command == 28 && message.size == 4) {
+                        const u8 zero[4] = {};
+                        CommCmd_Dispatch(peer_, 28, 4, zero);
+                    }
+                    if (peer_ != 0 && command == 23 && inMatch_) {
+                        const u8 zero[4] = {};
+                        CommCmd_Dispatch(peer_, 25, 4, zero);
                     }
                     if (command == MINIGAME_CMD_ANSWER_YES || command == MINIGAME_CMD_ANSWER_NO) {
                         CommCmd_Dispatch(peer_, peerYes ? MINIGAME_CMD_ANSWER_YES : MINIGAME_CMD_ANSWER_NO, 0, nullptr);
@@ -101,7 +115,7 @@ protected:
                     }
                 }
             }
-            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, 27u, 231u }) {
+            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, 1u, 2u, 3u, 4u, 27u, 231u }) {
                 const u8 bytes[2] = { static_cast<u8>(point), 0 };
                 if (CommSession_IsSyncReached(point) == 0 && ownSync_ == point) {
                     CommSession_Receive(peer_, COMM_CMD_SYNC, bytes, 2);
@@ -148,6 +162,8 @@ protected:
                     lastDraw_ = m.firstByte;
                 }
                 sent.push_back(m);
+                // Between ball toss's sync 1 and sync 3 the ids are its own.
+                inMatch_ = ownSync_ == 1 || ownSync_ == 2;
             }
         }
         return sent;
@@ -161,6 +177,7 @@ protected:
     u32 breakAt_ = 0;
     u32 breakAfterIntros_ = 0;
     bool parentSends_ = true;
+    bool inMatch_ = false;
 };
 
 TEST_F(PlazaGamesTest, EachGameRunsItsCycleToTheVoteWhereOneNoEndsAndBothYesPlayAgain)
