@@ -337,6 +337,32 @@ void AskToTalk(const ZVQ_LobbyCallbacks *cb, LobbySystem *lobby)
     cb->binaryReceived(kPeer, ZVQ_LOBBY_CHANNEL_MAIN, LOBBY_MESSAGE_TALK_REQUEST, request.data(), 4);
 }
 
+struct SentItem {
+    s32 userId;
+    u32 kind;
+    std::vector<u8> bytes;
+};
+std::vector<SentItem> gSent;
+
+TEST_F(PlazaVisitorsTest, TheItemButtonPlaysTheOwnEffectAndTellsEveryone)
+{
+    LobbySystem_SetMessageTap(
+        [](s32 userId, u32 kind, const u8 *bytes, u32 size) { gSent.push_back({ userId, kind, { bytes, bytes + size } }); });
+    gSent.clear();
+    LobbySystem_SetItem(lobby, 20);
+    Open();
+    ASSERT_EQ(PlazaPerson_GetRoutine(Own()), PLAZA_ROUTINE_PLAYER_KEYS);
+    const u32 started = PlazaRoom_GetItemEffectsStarted();
+    PlazaRoom_SetItemTouched(Room());
+    ASSERT_TRUE(RunUntil([&] { return PlazaRoom_GetItemEffectsStarted() == started + 1; }, 5));
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].userId, -1);
+    EXPECT_EQ(gSent[0].kind, LOBBY_MESSAGE_ITEM_USE);
+    EXPECT_EQ(gSent[0].bytes, (std::vector<u8> { 20, 0, 0, 0 }));
+    EXPECT_TRUE(RunUntil([&] { return PlazaPerson_GetRoutine(Own()) == PLAZA_ROUTINE_PLAYER_KEYS; }, 10));
+    EXPECT_EQ(PlazaRoom_TakeItemTouched(Room()), 0u);
+}
+
 TEST_F(PlazaVisitorsTest, AVisitorWhoAsksUsToTalkStandsBesideUsFacingUs)
 {
     Open();
