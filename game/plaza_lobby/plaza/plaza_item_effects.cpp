@@ -1,32 +1,577 @@
 #include "game/plaza_lobby/plaza/plaza_item_effects.h"
 
+#include "fx/fx.h"
+#include "fx/fx_trig.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/system/lobby_talk.h"
+#include "game/sound/sound.h"
+#include "game/system/memory/heap.h"
+
+#include <cstring>
 
 namespace {
 
-u32 sStarted = 0;
+constexpr s32 kOne = 4096;
+constexpr u32 kGroups = 4;
+constexpr u32 kGroupPieces = 4;
+constexpr u32 kExtraPieceA = 16;
+constexpr u32 kExtraPieceB = 17;
+constexpr u16 kExtraShowFrames = 13;
+constexpr u32 kPolygonIdBase = 40;
+constexpr u32 kGridParamStatus = 5;
+
+struct PlazaPath {
+    u16 duration;
+    FixedVec3 current;
+    FixedVec3 distance;
+    FixedVec3 start;
+};
+
+struct PlazaWave {
+    u16 angle;
+    u16 step;
+    s32 amplitude;
+    s32 value;
+};
+
+struct Piece {
+    s8 part; // -1 none
+    u8 shown;
+    FixedVec3 position;
+};
+
+struct PieceGroup {
+    u16 frame;
+    u16 mode;
+    u16 count;
+    u8 active;
+    u8 leg;
+    PlazaPath paths[kGroupPieces];
+    PlazaWave waves[kGroupPieces];
+};
+
+struct GroupRunner {
+    PieceGroup groups[kGroups];
+    const u32 *cues;
+    u32 cueCount;
+    u16 endFrame;
+};
 
 } // namespace
 
-void PlazaRoom_StartItemEffect(PlazaRoomWork *room, u32 personSlot)
+struct PlazaItemEffect {
+    u8 item;
+    u8 phase;
+    u16 frame;
+    u32 polygonId;
+    PlazaPerson *person;
+    Piece pieces[PLAZA_ITEM_EFFECT_PIECES];
+    GroupRunner runner;
+    u16 extraFrames;
+};
+
+struct PlazaItemEffects {
+    PlazaPeople *people;
+    PlazaItemEffect slots[PLAZA_ITEM_EFFECT_SLOTS];
+};
+
+namespace {
+
+PlazaItemEffects *sRoomEffects = nullptr;
+u32 sStarted = 0;
+
+s32 Units(s32 n)
 {
-    sStarted++;
-    LobbySystem *lobby = room != nullptr ? PlazaRoom_GetLobby(room) : nullptr;
-    if (lobby == nullptr || static_cast<s32>(personSlot) != PlazaRoom_GetOwnSlot(room)) {
-        return;
+    return n * kOne;
+}
+
+FixedVec3 Add(const FixedVec3 &a, s32 x, s32 y, s32 z)
+{
+    return { a.x + Units(x), a.y + Units(y), a.z + Units(z) };
+}
+
+void Path_Init(PlazaPath *path, const FixedVec3 &from, const FixedVec3 &to, u16 duration)
+{
+    path->duration = duration;
+    path->current = from;
+    path->start = from;
+    path->distance = { to.x - from.x, to.y - from.y, to.z - from.z };
+}
+
+s32 PathAxis(s32 start, s32 distance, u32 t, u16 duration)
+{
+    if (distance == 0 || duration == 0) {
+        return start;
     }
-    const LobbyProfile *own = LobbySystem_GetOwnProfile(lobby);
-    if (own != nullptr) {
-        LobbySystem_SendItemUse(lobby, static_cast<s32>(LobbyProfile_GetItem(own)));
+    return start + FX_Div(FX_Mul(static_cast<s32>(t) << 12, distance), static_cast<s32>(duration) << 12);
+}
+
+u32 Path_Step(PlazaPath *path, u32 t)
+{
+    const u32 at = t < path->duration ? t : path->duration;
+    path->current.x = PathAxis(path->start.x, path->distance.x, at, path->duration);
+    path->current.y = PathAxis(path->start.y, path->distance.y, at, path->duration);
+    path->current.z = PathAxis(path->start.z, path->distance.z, at, path->duration);
+    return t > path->duration ? 1 : 0;
+}
+
+void Wave_Init(PlazaWave *wave, u16 angle, u16 step, s32 amplitude)
+{
+    wave->angle = angle;
+    wave->step = step;
+    wave->amplitude = amplitude;
+    wave->value = FX_Mul(FX_SinAngle(angle), amplitude);
+}
+
+void Wave_Step(PlazaWave *wave)
+{
+    wave->angle = static_cast<u16>(wave->angle + wave->step);
+    wave->value = FX_Mul(FX_SinAngle(wave->angle), wave->amplitude);
+}
+
+FixedVec3 PersonPos(const PlazaItemEffect &e)
+{
+    FixedVec3 at {};
+    PlazaPerson_GetModelPos(e.person, &at);
+    return at;
+}
+
+Piece &GroupPiece(PlazaItemEffect *e, u32 group, u32 i)
+{
+    return e->pieces[group * kGroupPieces + i];
+}
+
+// --- the three group modes ---
+
+struct Offset {
+    s8 x, y, z;
+};
+
+void Mode0_Start(PlazaItemEffect *e, u32 g)
+{
+    constexpr Offset kTargets[kGroupPieces] = { { -12, 16, 0 }, { 12, 16, 0 }, { -8, 16, -6 }, { 8, 16, -6 } };
+    PieceGroup &group = e->runner.groups[g];
+    const FixedVec3 base = Add(PersonPos(*e), 8, 16, -8);
+    for (u32 i = 0; i < group.count; i++) {
+        Path_Init(&group.paths[i], base, Add(base, kTargets[i].x, kTargets[i].y, kTargets[i].z), 18);
+        Wave_Init(&group.waves[i], i == 0 || i == 3 ? 0 : 0x7FFF, 3'276, Units(6));
+        GroupPiece(e, g, i).position = base;
     }
 }
 
-u32 PlazaRoom_IsItemEffectIdle(PlazaRoomWork *)
+u32 Mode0_Step(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    u32 result = 0;
+    for (u32 i = 0; i < group.count; i++) {
+        Wave_Step(&group.waves[i]);
+        result = Path_Step(&group.paths[i], group.frame);
+        FixedVec3 at = group.paths[i].current;
+        at.x += group.waves[i].value;
+        GroupPiece(e, g, i).position = at;
+    }
+    return result;
+}
+
+u32 Mode1_Step(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    for (u32 i = 0; i < group.count; i++) {
+        if (group.frame == 14) {
+            Wave_Init(&group.waves[i], 0, 3'640, Units(12));
+        } else {
+            Wave_Step(&group.waves[i]);
+        }
+        Path_Step(&group.paths[i], group.frame);
+        FixedVec3 at = group.paths[i].current;
+        at.y += group.waves[i].value;
+        GroupPiece(e, g, i).position = at;
+    }
+    return group.frame > 21 ? 1 : 0;
+}
+
+void Mode1_Start(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    const Offset third = group.count == 3 ? Offset { 0, 0, -32 } : Offset { -16, 0, -16 };
+    const Offset targets[kGroupPieces] = { { -16, 0, 16 }, { 16, 0, 16 }, third, { 16, 0, -16 } };
+    const FixedVec3 base = Add(PersonPos(*e), 8, 8, -8);
+    for (u32 i = 0; i < group.count; i++) {
+        Path_Init(&group.paths[i], base, Add(base, targets[i].x, targets[i].y, targets[i].z), 19);
+        Wave_Init(&group.waves[i], 5'461, 1'820, Units(32));
+        GroupPiece(e, g, i).position = base;
+    }
+    Mode1_Step(e, g);
+}
+
+struct Leg {
+    s8 a, b, c, d;
+    u8 frames;
+};
+
+constexpr Leg kLegs[] = { { 13, 5, 7, 14, 8 }, { -3, 4, -3, 3, 3 }, { 10, 5, 6, 10, 4 } };
+
+void Mode2_SetLeg(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    const Leg &leg = kLegs[group.leg];
+    const Offset targets[kGroupPieces] = { { static_cast<s8>(-leg.a), leg.b, 0 }, { leg.a, leg.b, 0 },
+        { static_cast<s8>(-leg.c), leg.d, 0 }, { leg.c, leg.d, 0 } };
+    for (u32 i = 0; i < group.count; i++) {
+        const FixedVec3 from = GroupPiece(e, g, i).position;
+        Path_Init(&group.paths[i], from, Add(from, targets[i].x, targets[i].y, 0), leg.frames);
+    }
+}
+
+void Mode2_Start(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    const FixedVec3 base = Add(PersonPos(*e), 8, 20, -8);
+    for (u32 i = 0; i < group.count; i++) {
+        GroupPiece(e, g, i).position = base;
+    }
+    group.leg = 0;
+    Mode2_SetLeg(e, g);
+}
+
+// 2: the next leg began and the group frame restarts.
+u32 Mode2_Step(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    u32 ended = 0;
+    for (u32 i = 0; i < group.count; i++) {
+        ended = Path_Step(&group.paths[i], group.frame);
+        GroupPiece(e, g, i).position = group.paths[i].current;
+    }
+    if (ended == 0) {
+        return 0;
+    }
+    if (group.leg + 1u >= sizeof kLegs / sizeof kLegs[0]) {
+        return 1;
+    }
+    group.leg++;
+    Mode2_SetLeg(e, g);
+    return 2;
+}
+
+using ModeStart = void (*)(PlazaItemEffect *, u32);
+using ModeStep = u32 (*)(PlazaItemEffect *, u32);
+constexpr ModeStart kModeStarts[] = { Mode0_Start, Mode1_Start, Mode2_Start };
+constexpr ModeStep kModeSteps[] = { Mode0_Step, Mode1_Step, Mode2_Step };
+
+// --- the group runner ---
+
+void ShowGroup(PlazaItemEffect *e, u32 g, u32 count, u8 shown)
+{
+    for (u32 i = 0; i < count && i < kGroupPieces; i++) {
+        GroupPiece(e, g, i).shown = shown;
+    }
+}
+
+void StartGroup(PlazaItemEffect *e, u32 g, u32 count)
+{
+    PieceGroup &group = e->runner.groups[g];
+    group.count = static_cast<u16>(count);
+    ShowGroup(e, g, count, 1);
+    group.frame = 0;
+    group.active = 1;
+    kModeStarts[group.mode](e, g);
+}
+
+void StepGroup(PlazaItemEffect *e, u32 g)
+{
+    PieceGroup &group = e->runner.groups[g];
+    if (group.active == 0) {
+        return;
+    }
+    const u32 result = kModeSteps[group.mode](e, g);
+    if (result == 2) {
+        group.frame = 0;
+        return;
+    }
+    group.frame++;
+    if (result == 1) {
+        ShowGroup(e, g, group.count, 0);
+        group.active = 0;
+    }
+}
+
+u32 StepRunner(PlazaItemEffect *e)
+{
+    const u32 a = e->frame++;
+    GroupRunner &runner = e->runner;
+    u32 started = 0;
+    for (u32 i = 0; i < runner.cueCount; i++) {
+        const u32 cue = runner.cues[i];
+        const u32 group = (cue >> 16) & 0xFF;
+        const u32 count = cue >> 24;
+        // Cue lists are this file's own: a wrong one starts nothing.
+        if ((cue & 0xFFFF) != a || group >= kGroups || count == 0 || count > kGroupPieces) {
+            continue;
+        }
+        StartGroup(e, group, count);
+        started = 1;
+    }
+    bool idle = true;
+    for (u32 g = 0; g < kGroups; g++) {
+        StepGroup(e, g);
+        idle = idle && runner.groups[g].active == 0;
+    }
+    if (a >= runner.endFrame && idle) {
+        return 2;
+    }
+    return started;
+}
+
+constexpr u32 Cue(u32 frame, u32 group, u32 count)
+{
+    return count << 24 | group << 16 | frame;
+}
+
+struct CueList {
+    u32 cues[3];
+    u8 count;
+    u8 endFrame;
+};
+
+// By item 0-8.
+constexpr CueList kCueLists[] = {
+    { { Cue(0, 0, 2), Cue(24, 2, 2) }, 2, 33 },
+    { { Cue(0, 0, 3), Cue(24, 2, 3) }, 2, 33 },
+    { { Cue(0, 0, 4), Cue(16, 2, 4), Cue(32, 0, 4) }, 3, 33 },
+    { { Cue(0, 0, 2), Cue(24, 2, 2) }, 2, 33 },
+    { { Cue(0, 0, 3), Cue(16, 2, 3), Cue(40, 0, 3) }, 3, 41 },
+    { { Cue(0, 0, 4), Cue(16, 2, 4), Cue(35, 0, 4) }, 3, 33 },
+    { { Cue(0, 0, 2), Cue(24, 1, 2) }, 2, 33 },
+    { { Cue(0, 0, 2), Cue(24, 2, 2) }, 2, 33 },
+    { { Cue(0, 0, 4), Cue(20, 2, 4) }, 2, 33 },
+};
+
+constexpr u8 kPartRows[3][16] = {
+    { 19, 20, 19, 20, 19, 20, 19, 20, 19, 20, 19, 20, 19, 20, 19, 20 },
+    { 19, 20, 21, 19, 28, 29, 27, 25, 25, 29, 20, 19, 29, 27, 23, 19 },
+    { 19, 20, 31, 35, 32, 34, 27, 30, 36, 29, 24, 33, 30, 21, 34, 31 },
+};
+
+// --- families ---
+
+void StartGroups(PlazaItemEffect *e)
+{
+    const u32 family = e->item / 3;
+    const u32 level = e->item % 3;
+    for (u32 i = 0; i < 16; i++) {
+        e->pieces[i].part = static_cast<s8>(kPartRows[level][i]);
+        e->pieces[i].shown = 0;
+    }
+    const CueList &list = kCueLists[e->item];
+    e->runner.cues = list.cues;
+    e->runner.cueCount = list.count;
+    e->runner.endFrame = list.endFrame;
+    for (PieceGroup &group : e->runner.groups) {
+        group.mode = static_cast<u16>(family);
+    }
+    if (family == 2) {
+        const FixedVec3 at = PersonPos(*e);
+        e->pieces[kExtraPieceA] = { 37, 0, Add(at, -4, 16, -10) };
+        e->pieces[kExtraPieceB] = { 38, 0, Add(at, 20, 16, -10) };
+    }
+}
+
+u32 StepGroups(PlazaItemEffect *e)
+{
+    const u32 result = StepRunner(e);
+    if (e->item / 3 == 2) {
+        if (result == 1) {
+            e->extraFrames = kExtraShowFrames;
+        }
+        const u8 shown = e->extraFrames > 0 ? 1 : 0;
+        e->pieces[kExtraPieceA].shown = shown;
+        e->pieces[kExtraPieceB].shown = shown;
+        if (e->extraFrames > 0) {
+            e->extraFrames--;
+        }
+    }
+    return result == 2 ? 1 : 0;
+}
+
+// Families 3-8 are not built yet: they end at their first step.
+void StartOther(PlazaItemEffect *)
+{
+}
+
+u32 StepOther(PlazaItemEffect *)
 {
     return 1;
+}
+
+struct Family {
+    void (*start)(PlazaItemEffect *);
+    u32 (*step)(PlazaItemEffect *);
+};
+
+constexpr Family kFamilies[] = {
+    { StartGroups, StepGroups },
+    { StartGroups, StepGroups },
+    { StartGroups, StepGroups },
+    { StartOther, StepOther },
+    { StartOther, StepOther },
+    { StartOther, StepOther },
+    { StartOther, StepOther },
+    { StartOther, StepOther },
+    { StartOther, StepOther },
+};
+
+constexpr u16 kStartSounds[PLAZA_ITEMS] = { 1413, 1414, 1415, 1419, 1420, 1421, 1416, 1417, 1418, 1427, 1428, 1429,
+    1433, 1434, 1435, 1422, 1423, 1424, 1439, 1440, 1441, 1442, 1443, 1444, 1426, 1426, 1426 };
+
+void ClearSlot(PlazaItemEffect *e)
+{
+    std::memset(e, 0, sizeof *e);
+    for (Piece &piece : e->pieces) {
+        piece.part = -1;
+    }
+}
+
+void PlaySound(PlazaItemEffects *effects, const PlazaItemEffect &e, u32 sound)
+{
+    if (e.person == PlazaPeople_GetPlayer(effects->people)) {
+        Sound_PlayEffectOnPlayer(sound, PLAZA_ITEM_SOUND_PLAYER);
+    } else if (PlazaPerson_GetCullState(e.person) == 0) {
+        Sound_PlayEffect(sound);
+    }
+}
+
+} // namespace
+
+PlazaItemEffects *PlazaItemEffects_Create(PlazaPeople *people, u32 heapId)
+{
+    auto *effects = static_cast<PlazaItemEffects *>(Heap_TryAllocFromHead(heapId, sizeof(PlazaItemEffects)));
+    if (effects == nullptr) {
+        return nullptr;
+    }
+    std::memset(effects, 0, sizeof *effects);
+    effects->people = people;
+    for (PlazaItemEffect &e : effects->slots) {
+        ClearSlot(&e);
+    }
+    return effects;
+}
+
+void PlazaItemEffects_Delete(PlazaItemEffects *effects)
+{
+    if (effects != nullptr) {
+        Heap_Free(effects);
+    }
+}
+
+void PlazaItemEffects_Start(PlazaItemEffects *effects, u32 slot, u32 item)
+{
+    if (effects == nullptr || slot >= PLAZA_ITEM_EFFECT_SLOTS || item >= PLAZA_ITEMS) {
+        return;
+    }
+    PlazaPerson *person = PlazaPeople_FindById(effects->people, slot);
+    if (person == nullptr) {
+        return;
+    }
+    PlazaItemEffect &e = effects->slots[slot];
+    ClearSlot(&e);
+    e.person = person;
+    e.item = static_cast<u8>(item);
+    e.polygonId = PlazaPerson_GetParam(person, kGridParamStatus) + kPolygonIdBase;
+    kFamilies[item / 3].start(&e);
+    PlaySound(effects, e, kStartSounds[item]);
+    sStarted++;
+}
+
+u32 PlazaItemEffects_IsFree(const PlazaItemEffects *effects, u32 slot)
+{
+    if (effects == nullptr || slot >= PLAZA_ITEM_EFFECT_SLOTS) {
+        return 1;
+    }
+    return effects->slots[slot].person == nullptr ? 1 : 0;
+}
+
+void PlazaItemEffects_Update(PlazaItemEffects *effects)
+{
+    if (effects == nullptr) {
+        return;
+    }
+    for (PlazaItemEffect &e : effects->slots) {
+        if (e.person != nullptr && kFamilies[e.item / 3].step(&e) != 0) {
+            ClearSlot(&e);
+        }
+    }
+}
+
+void PlazaItemEffects_Draw(PlazaItemEffects *effects)
+{
+    // The pieces' models come with the effects' graphics; until then
+    // nothing is drawn.
+    (void)effects;
+}
+
+u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 piece, FixedVec3 *position)
+{
+    if (effects == nullptr || slot >= PLAZA_ITEM_EFFECT_SLOTS || piece >= PLAZA_ITEM_EFFECT_PIECES) {
+        return 0;
+    }
+    const PlazaItemEffect &e = effects->slots[slot];
+    const Piece &p = e.pieces[piece];
+    if (e.person == nullptr || p.part < 0 || p.shown == 0) {
+        return 0;
+    }
+    if (position != nullptr) {
+        *position = p.position;
+    }
+    return 1;
+}
+
+void PlazaRoom_OpenItemEffects(PlazaRoomWork *room, u32 heapId)
+{
+    PlazaItemEffects_Delete(sRoomEffects);
+    sRoomEffects = PlazaItemEffects_Create(PlazaRoom_GetPeople(room), heapId);
+}
+
+void PlazaRoom_CloseItemEffects(PlazaRoomWork *)
+{
+    PlazaItemEffects_Delete(sRoomEffects);
+    sRoomEffects = nullptr;
+}
+
+void PlazaRoom_UpdateItemEffects(PlazaRoomWork *)
+{
+    PlazaItemEffects_Update(sRoomEffects);
+}
+
+void PlazaRoom_DrawItemEffects(PlazaRoomWork *)
+{
+    PlazaItemEffects_Draw(sRoomEffects);
+}
+
+void PlazaRoom_StartItemEffect(PlazaRoomWork *room, u32 personSlot)
+{
+    LobbySystem *lobby = room != nullptr ? PlazaRoom_GetLobby(room) : nullptr;
+    if (lobby == nullptr) {
+        return;
+    }
+    const bool own = static_cast<s32>(personSlot) == PlazaRoom_GetOwnSlot(room);
+    const LobbyProfile *profile = own ? LobbySystem_GetOwnProfile(lobby) : LobbySystem_GetProfile(lobby, personSlot);
+    if (profile == nullptr) {
+        return;
+    }
+    const u32 item = LobbyProfile_GetItem(profile);
+    PlazaItemEffects_Start(sRoomEffects, personSlot, item);
+    if (own) {
+        LobbySystem_SendItemUse(lobby, static_cast<s32>(item));
+    }
+}
+
+u32 PlazaRoom_IsItemEffectIdle(PlazaRoomWork *, u32 personSlot)
+{
+    return PlazaItemEffects_IsFree(sRoomEffects, personSlot);
 }
 
 u32 PlazaRoom_GetItemEffectsStarted()

@@ -350,7 +350,7 @@ s32 ItemStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
         }
         return 0;
     case 1:
-        if (PlazaRoom_IsItemEffectIdle(room) != 0) {
+        if (PlazaRoom_IsItemEffectIdle(room, personSlot) != 0) {
             PlazaEventSlot_SetState(slot, 2);
         }
         return 0;

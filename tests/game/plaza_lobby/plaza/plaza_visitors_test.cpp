@@ -325,7 +325,7 @@ TEST_F(PlazaVisitorsTest, AnItemUsePlaysTheEffectAndTheVisitorWandersOn)
     EXPECT_EQ(PlazaRoom_IsTalkBlocked(Room(), 0), 1u) << "no talk while it plays";
     EXPECT_EQ(PlazaRoom_IsProfileBlocked(Room(), 0), 0u);
     EXPECT_EQ(Routine(), &PlazaItemUse);
-    ASSERT_TRUE(RunUntil([&] { return Wandering(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return Wandering(); }, 200));
     EXPECT_EQ(PlazaRoom_GetItemEffectsStarted(), started + 1) << "one message, one effect";
 }
 
@@ -359,7 +359,7 @@ TEST_F(PlazaVisitorsTest, TheItemButtonPlaysTheOwnEffectAndTellsEveryone)
     EXPECT_EQ(gSent[0].userId, -1);
     EXPECT_EQ(gSent[0].kind, LOBBY_MESSAGE_ITEM_USE);
     EXPECT_EQ(gSent[0].bytes, (std::vector<u8> { 20, 0, 0, 0 }));
-    EXPECT_TRUE(RunUntil([&] { return PlazaPerson_GetRoutine(Own()) == PLAZA_ROUTINE_PLAYER_KEYS; }, 10));
+    EXPECT_TRUE(RunUntil([&] { return PlazaPerson_GetRoutine(Own()) == PLAZA_ROUTINE_PLAYER_KEYS; }, 200));
     EXPECT_EQ(PlazaRoom_TakeItemTouched(Room()), 0u);
 }
 
@@ -441,6 +441,125 @@ TEST_F(PlazaVisitorsTest, HostileProfilesGiveDefinedResults)
     Change(profile);
     Frame();
     EXPECT_EQ(Routine(), &PlazaVisitor_Present);
+}
+
+// The effects over the room's own person (slot 4), stepped by hand.
+class PlazaItemEffectsTest : public PlazaVisitorsTest {
+protected:
+    void SetUp() override
+    {
+        PlazaVisitorsTest::SetUp();
+        Open();
+        effects = PlazaItemEffects_Create(PlazaRoom_GetPeople(Room()), HEAP_ID_APPLICATION);
+        ASSERT_NE(effects, nullptr);
+    }
+    void TearDown() override
+    {
+        PlazaItemEffects_Delete(effects);
+        PlazaVisitorsTest::TearDown();
+    }
+    // Steps until the slot is free; the number of steps (or the limit).
+    u32 StepsToEnd(u32 limit = 200)
+    {
+        u32 steps = 0;
+        while (PlazaItemEffects_IsFree(effects, kOwn) == 0 && steps < limit) {
+            PlazaItemEffects_Update(effects);
+            steps++;
+        }
+        return steps;
+    }
+    bool Shown(u32 piece)
+    {
+        return PlazaItemEffects_GetPiece(effects, kOwn, piece, nullptr) != 0;
+    }
+    PlazaItemEffects *effects = nullptr;
+};
+
+TEST_F(PlazaItemEffectsTest, GroupEffectsEndOnceTheirEndFrameHasPassedAndEveryGroupIsIdle)
+{
+    struct Case {
+        u32 item;
+        u32 least, most;
+    };
+    // Item 4 cues a group at frame 40, which keeps it well past its end frame 41.
+    const Case cases[] = { { 0, 34, 50 }, { 4, 55, 80 }, { 6, 34, 60 }, { 9, 1, 1 }, { 26, 1, 1 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        PlazaItemEffects_Start(effects, kOwn, c.item);
+        ASSERT_EQ(PlazaItemEffects_IsFree(effects, kOwn), 0u);
+        const u32 steps = StepsToEnd();
+        EXPECT_GE(steps, c.least);
+        EXPECT_LE(steps, c.most);
+    }
+}
+
+TEST_F(PlazaItemEffectsTest, PiecesShowByTheirCuesAndAGroupShowsAnewWhenCuedAgain)
+{
+    PlazaItemEffects_Start(effects, kOwn, 2);
+    EXPECT_FALSE(Shown(0)) << "hidden until its cue";
+    PlazaItemEffects_Update(effects);
+    FixedVec3 first {};
+    ASSERT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 0, &first), 1u);
+    EXPECT_TRUE(Shown(3));
+    EXPECT_FALSE(Shown(8)) << "group 2 waits for frame 16";
+    for (u32 i = 0; i < 10; i++) {
+        PlazaItemEffects_Update(effects);
+    }
+    FixedVec3 later {};
+    ASSERT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 0, &later), 1u);
+    EXPECT_LT(later.x, first.x) << "piece 0 moves left";
+    EXPECT_GT(later.y, first.y) << "and up";
+    u32 hiddenAt = 0;
+    for (u32 frame = 11; frame < 32; frame++) {
+        PlazaItemEffects_Update(effects);
+        if (hiddenAt == 0 && !Shown(0)) {
+            hiddenAt = frame;
+        }
+    }
+    EXPECT_GT(hiddenAt, 0u);
+    PlazaItemEffects_Update(effects); // frame 32: group 0 again
+    EXPECT_TRUE(Shown(0));
+}
+
+TEST_F(PlazaItemEffectsTest, AThreeLegGroupHidesOnlyAfterItsLastLegAndTheExtraPiecesFlashOnEachStart)
+{
+    PlazaItemEffects_Start(effects, kOwn, 8);
+    PlazaItemEffects_Update(effects);
+    EXPECT_TRUE(Shown(16));
+    EXPECT_TRUE(Shown(17));
+    u32 lastShown = 0;
+    u32 extraShown = 0;
+    for (u32 frame = 1; frame < 20; frame++) {
+        PlazaItemEffects_Update(effects);
+        lastShown = Shown(0) ? frame : lastShown;
+        extraShown += Shown(16) ? 1 : 0;
+    }
+    // Legs of 8, 3 and 4 frames, each ending one frame after its length.
+    EXPECT_GE(lastShown, 15u);
+    EXPECT_LE(lastShown, 19u);
+    EXPECT_EQ(extraShown, 12u) << "13 frames from the first start";
+    PlazaItemEffects_Update(effects); // frame 20: group 2
+    EXPECT_TRUE(Shown(8));
+    EXPECT_TRUE(Shown(16));
+}
+
+TEST_F(PlazaItemEffectsTest, StartsOutsideTheTablesOrWithoutAPersonDoNothing)
+{
+    PlazaItemEffects_Start(effects, 20, 0);
+    PlazaItemEffects_Start(effects, kOwn, 27);
+    PlazaItemEffects_Start(effects, kOwn, 255);
+    PlazaItemEffects_Start(effects, 7, 0); // nobody in slot 7
+    for (u32 slot = 0; slot < 21; slot++) {
+        EXPECT_EQ(PlazaItemEffects_IsFree(effects, slot), 1u) << slot;
+    }
+    EXPECT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 18, nullptr), 0u);
+    // A second start replaces a running effect at once.
+    PlazaItemEffects_Start(effects, kOwn, 0);
+    for (u32 i = 0; i < 30; i++) {
+        PlazaItemEffects_Update(effects);
+    }
+    PlazaItemEffects_Start(effects, kOwn, 0);
+    EXPECT_GE(StepsToEnd(), 34u);
 }
 
 } // namespace
