@@ -41,6 +41,8 @@ struct Piece {
     s8 part; // -1 none
     u8 shown;
     FixedVec3 position;
+    s32 frames[2];
+    u16 age; // frames since shown
 };
 
 struct PieceGroup {
@@ -69,8 +71,11 @@ struct PlazaItemEffect {
     u32 polygonId;
     PlazaPerson *person;
     Piece pieces[PLAZA_ITEM_EFFECT_PIECES];
-    GroupRunner runner;
+    GroupRunner runner; // its paths also carry family 7's pieces
     u16 extraFrames;
+    u16 subCounter;
+    u16 released;
+    u16 piecesOut;
 };
 
 struct PlazaItemEffects {
@@ -375,8 +380,8 @@ void StartGroups(PlazaItemEffect *e)
     }
     if (family == 2) {
         const FixedVec3 at = PersonPos(*e);
-        e->pieces[kExtraPieceA] = { 37, 0, Add(at, -4, 16, -10) };
-        e->pieces[kExtraPieceB] = { 38, 0, Add(at, 20, 16, -10) };
+        e->pieces[kExtraPieceA] = { 37, 0, Add(at, -4, 16, -10), {}, 0 };
+        e->pieces[kExtraPieceB] = { 38, 0, Add(at, 20, 16, -10), {}, 0 };
     }
 }
 
@@ -397,7 +402,106 @@ u32 StepGroups(PlazaItemEffect *e)
     return result == 2 ? 1 : 0;
 }
 
-// Families 3-8 are not built yet: they end at their first step.
+// Family 4: one of three pieces flashes by a pattern of twelve entries,
+// each held for four frames.
+constexpr u32 kFlashFrames = 48;
+
+struct FlashEntry {
+    u8 piece;
+    u8 frame; // 0 hidden
+};
+
+constexpr FlashEntry kFlashRows[3][12] = {
+    { { 0, 1 }, { 0, 0 }, { 0, 2 }, { 0, 0 }, { 0, 1 }, { 0, 0 }, { 0, 2 }, { 0, 0 }, { 0, 1 }, { 0, 0 }, { 0, 2 },
+        { 0, 0 } },
+    { { 1, 1 }, { 1, 0 }, { 0, 2 }, { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, 2 }, { 0, 0 }, { 1, 1 }, { 1, 0 }, { 0, 2 },
+        { 0, 0 } },
+    { { 0, 1 }, { 0, 0 }, { 1, 2 }, { 1, 0 }, { 2, 1 }, { 2, 0 }, { 0, 2 }, { 1, 1 }, { 2, 2 }, { 0, 1 }, { 1, 2 },
+        { 2, 1 } },
+};
+
+void SetUpPiece(PlazaItemEffect *e, u32 i, s8 part, const FixedVec3 &at)
+{
+    e->pieces[i] = { part, 0, at, {}, 0 };
+}
+
+void StartFlash(PlazaItemEffect *e)
+{
+    const FixedVec3 at = Add(PersonPos(*e), 0, 8, 0);
+    for (u32 i = 0; i < 3; i++) {
+        SetUpPiece(e, i, static_cast<s8>(3 + i), at);
+    }
+}
+
+u32 StepFlash(PlazaItemEffect *e)
+{
+    const u32 counter = e->frame;
+    if (counter < kFlashFrames && counter % 4 == 0) {
+        const FlashEntry *row = kFlashRows[e->item % 3];
+        const u32 index = counter / 4;
+        if (index > 0) {
+            e->pieces[row[index - 1].piece].shown = 0;
+        }
+        Piece &piece = e->pieces[row[index].piece];
+        piece.frames[0] = piece.frames[1] = Units(row[index].frame);
+        piece.shown = row[index].frame != 0 ? 1 : 0;
+    }
+    e->frame++;
+    return e->frame >= kFlashFrames ? 1 : 0;
+}
+
+// Family 7: rings of four pieces spread out from the person one after
+// another, each piece along a 14-frame path.
+constexpr u16 kRingFrames = 14;
+constexpr u8 kRingCounts[3] = { 1, 2, 4 };
+
+void StartRings(PlazaItemEffect *e)
+{
+    constexpr Offset kStarts[kGroupPieces] = { { 8, 16, 2 }, { 18, 16, -8 }, { 8, 16, -18 }, { -2, 16, -8 } };
+    constexpr Offset kMoves[kGroupPieces] = { { 0, -8, 8 }, { 8, -8, 0 }, { 0, -8, -8 }, { -8, -8, 0 } };
+    const FixedVec3 at = PersonPos(*e);
+    const u32 rings = kRingCounts[e->item % 3];
+    for (u32 k = 0; k < rings; k++) {
+        for (u32 j = 0; j < kGroupPieces; j++) {
+            const FixedVec3 from = Add(at, kStarts[j].x, kStarts[j].y, kStarts[j].z);
+            SetUpPiece(e, 4 * k + j, static_cast<s8>(13 + (k < 2 ? k : 2)), from);
+            Path_Init(&e->runner.groups[k].paths[j], from, Add(from, kMoves[j].x, kMoves[j].y, kMoves[j].z),
+                kRingFrames);
+        }
+    }
+}
+
+u32 StepRings(PlazaItemEffect *e)
+{
+    const u32 rings = kRingCounts[e->item % 3];
+    if (e->released < rings) {
+        const u32 out = e->subCounter / 2u + e->released * 4u;
+        for (; e->piecesOut < out && e->piecesOut < rings * 4u; e->piecesOut++) {
+            e->pieces[e->piecesOut].shown = 1;
+        }
+        if (++e->subCounter > 7) {
+            e->subCounter = 0;
+            e->released++;
+        }
+    }
+    bool lastEnded = true;
+    for (u32 i = 0; i < rings * 4u; i++) {
+        Piece &piece = e->pieces[i];
+        if (piece.shown == 0) {
+            continue;
+        }
+        piece.age++;
+        PlazaPath &path = e->runner.groups[i / 4].paths[i % 4];
+        lastEnded = Path_Step(&path, piece.age) != 0;
+        piece.position = path.current;
+        if (lastEnded) {
+            piece.shown = 0;
+        }
+    }
+    return e->released >= rings && lastEnded ? 1 : 0;
+}
+
+// Families 3, 5, 6 and 8 are not built yet: they end at their first step.
 void StartOther(PlazaItemEffect *)
 {
 }
@@ -417,10 +521,10 @@ constexpr Family kFamilies[] = {
     { StartGroups, StepGroups },
     { StartGroups, StepGroups },
     { StartOther, StepOther },
+    { StartFlash, StepFlash },
     { StartOther, StepOther },
     { StartOther, StepOther },
-    { StartOther, StepOther },
-    { StartOther, StepOther },
+    { StartRings, StepRings },
     { StartOther, StepOther },
 };
 

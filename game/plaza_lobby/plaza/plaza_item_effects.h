@@ -3,10 +3,10 @@
 // slot per lobby player slot, started by the room with the item of that
 // slot's profile, stepped every frame and freed when its effect ends. The
 // 27 items form nine families of three levels. Families 0-2 move up to
-// sixteen pieces in four groups along paths and waves by a cue list; the
-// other families are not built yet and end at their first step. The pieces'
-// models are not loaded yet either: nothing is drawn, the motion and the
-// sounds are kept.
+// sixteen pieces in four groups along paths and waves by a cue list, family
+// 4 flashes a pattern and family 7 spreads rings; families 3, 5, 6 and 8 are
+// not built yet and end at their first step. The pieces' models are not
+// loaded yet either: nothing is drawn, the motion and the sounds are kept.
 //
 // A slot above 19, an item above 26 or a slot without a person starts
 // nothing. Effects of people out of view step on but are not drawn and

@@ -30,6 +30,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -482,7 +483,8 @@ TEST_F(PlazaItemEffectsTest, GroupEffectsEndOnceTheirEndFrameHasPassedAndEveryGr
         u32 least, most;
     };
     // Item 4 cues a group at frame 40, which keeps it well past its end frame 41.
-    const Case cases[] = { { 0, 34, 50 }, { 4, 55, 80 }, { 6, 34, 60 }, { 9, 1, 1 }, { 26, 1, 1 } };
+    const Case cases[] = { { 0, 34, 50 }, { 4, 55, 80 }, { 6, 34, 60 }, { 9, 1, 1 }, { 12, 48, 48 }, { 21, 20, 30 },
+        { 23, 40, 56 }, { 26, 1, 1 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         PlazaItemEffects_Start(effects, kOwn, c.item);
@@ -541,6 +543,50 @@ TEST_F(PlazaItemEffectsTest, AThreeLegGroupHidesOnlyAfterItsLastLegAndTheExtraPi
     PlazaItemEffects_Update(effects); // frame 20: group 2
     EXPECT_TRUE(Shown(8));
     EXPECT_TRUE(Shown(16));
+}
+
+TEST_F(PlazaItemEffectsTest, ItemTwelveFlashesPieceZeroFourFramesOnFourOff)
+{
+    PlazaItemEffects_Start(effects, kOwn, 12);
+    std::string pattern;
+    while (PlazaItemEffects_IsFree(effects, kOwn) == 0 && pattern.size() < 60) {
+        PlazaItemEffects_Update(effects);
+        EXPECT_FALSE(Shown(1));
+        EXPECT_FALSE(Shown(2));
+        pattern += Shown(0) ? '#' : '.';
+    }
+    EXPECT_EQ(pattern.substr(0, 16), "####....####....");
+    EXPECT_EQ(pattern.size(), 48u);
+}
+
+TEST_F(PlazaItemEffectsTest, RingsLeaveOneAfterAnotherAndEachPieceSpreadsOutward)
+{
+    PlazaItemEffects_Start(effects, kOwn, 22);
+    FixedVec3 start {};
+    u32 shownMost = 0;
+    bool ringTwoBeforeEight = false;
+    for (u32 frame = 0; frame < 40; frame++) {
+        PlazaItemEffects_Update(effects);
+        if (frame == 2) {
+            ASSERT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 0, &start), 1u);
+        }
+        if (frame == 12) {
+            FixedVec3 now {};
+            ASSERT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 0, &now), 1u);
+            EXPECT_GT(now.z, start.z) << "piece 0 spreads toward +z";
+            EXPECT_LT(now.y, start.y) << "and sinks";
+        }
+        ringTwoBeforeEight = ringTwoBeforeEight || (frame < 8 && Shown(4));
+        u32 shown = 0;
+        for (u32 i = 0; i < 18; i++) {
+            shown += Shown(i) ? 1 : 0;
+        }
+        shownMost = shown > shownMost ? shown : shownMost;
+        EXPECT_FALSE(Shown(8)) << "two rings only";
+    }
+    EXPECT_FALSE(ringTwoBeforeEight);
+    EXPECT_GE(shownMost, 5u);
+    EXPECT_EQ(PlazaItemEffects_IsFree(effects, kOwn), 1u);
 }
 
 TEST_F(PlazaItemEffectsTest, StartsOutsideTheTablesOrWithoutAPersonDoNothing)
