@@ -2,6 +2,9 @@
 
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/plaza/plaza_camera.h"
+#include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
@@ -76,10 +79,20 @@ struct PlazaItemEffect {
     u16 subCounter;
     u16 released;
     u16 piecesOut;
+    // The balloon lift.
+    u8 balloons;
+    u8 lowLift;
+    u8 state;
+    u8 own;
+    u16 counter;
+    u8 poses[3];
+    s32 keptHeight;
+    PlazaCamera *camera;
 };
 
 struct PlazaItemEffects {
     PlazaPeople *people;
+    PlazaCamera *camera;
     PlazaItemEffect slots[PLAZA_ITEM_EFFECT_SLOTS];
 };
 
@@ -501,7 +514,221 @@ u32 StepRings(PlazaItemEffect *e)
     return e->released >= rings && lastEnded ? 1 : 0;
 }
 
-// Families 3, 5, 6 and 8 are not built yet: they end at their first step.
+// Family 8: the person rises on one to three balloons, lets them go and
+// lands with a bounce; on a cell of attribute 42 it rises only a little.
+constexpr u32 kLowLiftAttribute = 42;
+constexpr u32 kSoundLand = 1451;
+constexpr u32 kSoundLetGo = 1425;
+constexpr u8 kPoseGone = 4;
+constexpr s16 kLiftHeights[3] = { 48, 84, 128 };
+constexpr u8 kPoses[3][3] = { { 0 }, { 2, 1 }, { 0, 2, 1 } };
+// Balloon offsets from the person by count, for the normal and the low lift.
+constexpr Offset kBalloonsHigh[3][3] = { { { 8, 60, 1 } }, { { 2, 56, 1 }, { 14, 56, 1 } },
+    { { 8, 60, 1 }, { 2, 56, 1 }, { 14, 56, 1 } } };
+constexpr Offset kBalloonsLow[3][3] = { { { 8, 48, -8 } }, { { 2, 44, -8 }, { 14, 44, -8 } },
+    { { 8, 48, -8 }, { 2, 44, -8 }, { 14, 44, -8 } } };
+constexpr Offset kFlyTargets[3] = { { 0, 64, -64 }, { 64, 64, 0 }, { -64, 64, 0 } };
+
+// The own player's sounds on its own player; others' only while in view.
+void PlayFor(const PlazaItemEffect *e, u32 sound)
+{
+    if (e->own != 0) {
+        Sound_PlayEffectOnPlayer(sound, PLAZA_ITEM_SOUND_PLAYER);
+    } else if (PlazaPerson_GetCullState(e->person) == 0) {
+        Sound_PlayEffect(sound);
+    }
+}
+
+PlazaPath &LiftPath(PlazaItemEffect *e)
+{
+    return e->runner.groups[0].paths[0];
+}
+
+PlazaWave &LiftWave(PlazaItemEffect *e)
+{
+    return e->runner.groups[0].waves[0];
+}
+
+void SetPose(PlazaItemEffect *e, u32 balloon, u8 pose)
+{
+    e->poses[balloon] = pose;
+    e->pieces[balloon].frames[0] = Units(pose * 2);
+    if (pose == kPoseGone) {
+        e->pieces[balloon].shown = 0;
+    }
+}
+
+void StartLift(PlazaItemEffect *e)
+{
+    if (e->own != 0 && e->camera != nullptr) {
+        PlazaCamera_StopFollow(e->camera);
+    }
+    e->balloons = static_cast<u8>(e->item % 3 + 1);
+    for (u32 i = 0; i < e->balloons; i++) {
+        SetUpPiece(e, i, static_cast<s8>(16 + i), PersonPos(*e));
+        e->pieces[i].shown = 1;
+        SetPose(e, i, kPoses[e->balloons - 1][i]);
+    }
+    PlazaPerson_SetAnimMode(e->person, 0);
+    const FixedVec3 at = PersonPos(*e);
+    if (e->lowLift != 0) {
+        Path_Init(&LiftPath(e), at, { at.x, at.y + Units(2), at.z }, 2);
+    } else {
+        Path_Init(&LiftPath(e), at, { at.x, at.y + Units(kLiftHeights[e->balloons - 1]), at.z }, 108);
+        Wave_Init(&LiftWave(e), 0, 1'820, Units(8));
+    }
+}
+
+void PlaceBalloons(PlazaItemEffect *e, const FixedVec3 &person)
+{
+    const Offset *offsets = e->lowLift != 0 ? kBalloonsLow[e->balloons - 1] : kBalloonsHigh[e->balloons - 1];
+    for (u32 i = 0; i < e->balloons; i++) {
+        e->pieces[i].position = Add(person, offsets[i].x, offsets[i].y, offsets[i].z);
+    }
+}
+
+void MovePerson(PlazaItemEffect *e, const FixedVec3 &at)
+{
+    PlazaPerson_SetModelPos(e->person, &at);
+}
+
+void StartDescent(PlazaItemEffect *e)
+{
+    const FixedVec3 at = LiftPath(e).current;
+    const s32 height = e->lowLift != 0 ? Units(2) : Units(kLiftHeights[e->balloons - 1]);
+    Path_Init(&LiftPath(e), at, { at.x, at.y - height, at.z }, e->lowLift != 0 ? 1 : 10);
+    e->phase = 1;
+    e->state = 0;
+    e->counter = 0;
+    if (e->lowLift != 0) {
+        return;
+    }
+    for (u32 i = 0; i < e->balloons; i++) {
+        const FixedVec3 from = e->pieces[i].position;
+        const Offset &to = kFlyTargets[e->poses[i] < 3 ? e->poses[i] : 0];
+        Path_Init(&e->runner.groups[1].paths[i], from, Add(from, to.x, to.y, to.z), 26);
+        Wave_Init(&e->runner.groups[1].waves[i], 0, 2'730, Units(6));
+        e->pieces[i].age = 0;
+        SetPose(e, i, 3);
+    }
+}
+
+u32 StepRise(PlazaItemEffect *e)
+{
+    e->counter++;
+    const u32 ended = Path_Step(&LiftPath(e), e->counter);
+    FixedVec3 at = LiftPath(e).current;
+    if (e->lowLift == 0) {
+        Wave_Step(&LiftWave(e));
+        at.x += LiftWave(e).value;
+    }
+    MovePerson(e, at);
+    PlaceBalloons(e, at);
+    if (ended != 0) {
+        StartDescent(e);
+    }
+    return 0;
+}
+
+void StepFlyingBalloons(PlazaItemEffect *e)
+{
+    for (u32 i = 0; i < e->balloons; i++) {
+        if (e->poses[i] == kPoseGone) {
+            continue;
+        }
+        PlazaPath &path = e->runner.groups[1].paths[i];
+        PlazaWave &wave = e->runner.groups[1].waves[i];
+        Wave_Step(&wave);
+        e->pieces[i].age++;
+        const u32 ended = Path_Step(&path, e->pieces[i].age);
+        FixedVec3 at = path.current;
+        at.x += wave.value;
+        e->pieces[i].position = at;
+        if (ended != 0) {
+            PlayFor(e, kSoundLetGo);
+            SetPose(e, i, kPoseGone);
+        }
+    }
+}
+
+u32 Land(PlazaItemEffect *e)
+{
+    PlazaPerson_SetAnimMode(e->person, 1);
+    if (e->own != 0 && e->camera != nullptr) {
+        PlazaCamera_Follow(e->camera, e->person);
+    }
+    return 1;
+}
+
+u32 StepDescent(PlazaItemEffect *e)
+{
+    const u32 jumpFrames = e->lowLift != 0 ? 8 : 16;
+    switch (e->state) {
+    case 0:
+        if (e->lowLift != 0) {
+            PlayFor(e, kSoundLetGo);
+            for (u32 i = 0; i < e->balloons; i++) {
+                SetPose(e, i, kPoseGone);
+            }
+            e->state = 1;
+        } else if (++e->counter >= 8) {
+            e->state = 1;
+        }
+        return 0;
+    case 1:
+        PlazaPerson_SetWalkInPlace(e->person, 1);
+        e->counter = 0;
+        e->state = 2;
+        return 0;
+    case 2:
+        if (++e->counter >= jumpFrames) {
+            PlazaPerson_SetWalkInPlace(e->person, 0);
+            PlazaPerson_ShowDirectionPose(e->person, PlazaPerson_GetParam(e->person, GRID_PARAM_DIRECTION));
+            e->counter = 0;
+            e->state = 3;
+        }
+        return 0;
+    case 3: {
+        e->counter++;
+        const u32 ended = Path_Step(&LiftPath(e), e->counter);
+        MovePerson(e, LiftPath(e).current);
+        if (ended == 0) {
+            return 0;
+        }
+        e->keptHeight = LiftPath(e).current.y;
+        PlayFor(e, kSoundLand);
+        if (e->lowLift != 0) {
+            return Land(e);
+        }
+        e->counter = 0;
+        e->state = 4;
+        return 0;
+    }
+    default: {
+        FixedVec3 at = LiftPath(e).current;
+        at.y = e->keptHeight + FX_Mul(Units(8), FX_SinAngle(static_cast<u16>(e->counter * 0x7FFF / 10)));
+        MovePerson(e, at);
+        if (++e->counter > 10) {
+            return Land(e);
+        }
+        return 0;
+    }
+    }
+}
+
+u32 StepLift(PlazaItemEffect *e)
+{
+    e->frame++;
+    if (e->phase == 0) {
+        return StepRise(e);
+    }
+    if (e->lowLift == 0) {
+        StepFlyingBalloons(e);
+    }
+    return StepDescent(e);
+}
+
+// Families 3, 5 and 6 are not built yet: they end at their first step.
 void StartOther(PlazaItemEffect *)
 {
 }
@@ -525,7 +752,7 @@ constexpr Family kFamilies[] = {
     { StartOther, StepOther },
     { StartOther, StepOther },
     { StartRings, StepRings },
-    { StartOther, StepOther },
+    { StartLift, StepLift },
 };
 
 constexpr u16 kStartSounds[PLAZA_ITEMS] = { 1413, 1414, 1415, 1419, 1420, 1421, 1416, 1417, 1418, 1427, 1428, 1429,
@@ -550,7 +777,7 @@ void PlaySound(PlazaItemEffects *effects, const PlazaItemEffect &e, u32 sound)
 
 } // namespace
 
-PlazaItemEffects *PlazaItemEffects_Create(PlazaPeople *people, u32 heapId)
+PlazaItemEffects *PlazaItemEffects_Create(PlazaPeople *people, PlazaCamera *camera, u32 heapId)
 {
     auto *effects = static_cast<PlazaItemEffects *>(Heap_TryAllocFromHead(heapId, sizeof(PlazaItemEffects)));
     if (effects == nullptr) {
@@ -558,6 +785,7 @@ PlazaItemEffects *PlazaItemEffects_Create(PlazaPeople *people, u32 heapId)
     }
     std::memset(effects, 0, sizeof *effects);
     effects->people = people;
+    effects->camera = camera;
     for (PlazaItemEffect &e : effects->slots) {
         ClearSlot(&e);
     }
@@ -585,6 +813,13 @@ void PlazaItemEffects_Start(PlazaItemEffects *effects, u32 slot, u32 item)
     e.person = person;
     e.item = static_cast<u8>(item);
     e.polygonId = PlazaPerson_GetParam(person, kGridParamStatus) + kPolygonIdBase;
+    e.own = person == PlazaPeople_GetPlayer(effects->people) ? 1 : 0;
+    e.camera = effects->camera;
+    const u32 drawn = PlazaPerson_GetDrawPosition(person);
+    e.lowLift = PlazaMap_GetAttribute(PlazaPeople_GetMap(effects->people), GridPos_X(drawn) / 16, GridPos_Y(drawn) / 16)
+            == kLowLiftAttribute
+        ? 1
+        : 0;
     kFamilies[item / 3].start(&e);
     PlaySound(effects, e, kStartSounds[item]);
     sStarted++;
@@ -636,7 +871,7 @@ u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 pie
 void PlazaRoom_OpenItemEffects(PlazaRoomWork *room, u32 heapId)
 {
     PlazaItemEffects_Delete(sRoomEffects);
-    sRoomEffects = PlazaItemEffects_Create(PlazaRoom_GetPeople(room), heapId);
+    sRoomEffects = PlazaItemEffects_Create(PlazaRoom_GetPeople(room), PlazaRoom_GetCamera(room), heapId);
 }
 
 void PlazaRoom_CloseItemEffects(PlazaRoomWork *)

@@ -4,8 +4,9 @@
 // slot's profile, stepped every frame and freed when its effect ends. The
 // 27 items form nine families of three levels. Families 0-2 move up to
 // sixteen pieces in four groups along paths and waves by a cue list, family
-// 4 flashes a pattern and family 7 spreads rings; families 3, 5, 6 and 8 are
-// not built yet and end at their first step. The pieces' models are not
+// 4 flashes a pattern, family 7 spreads rings and family 8 lifts the person
+// on balloons; families 3, 5 and 6 are not built yet and end at their first
+// step. The pieces' models are not
 // loaded yet either: nothing is drawn, the motion and the sounds are kept.
 //
 // A slot above 19, an item above 26 or a slot without a person starts
@@ -16,6 +17,7 @@
 #include "fx/fx_types.h"
 #include "zul/types.h"
 
+struct PlazaCamera;
 struct PlazaItemEffects;
 struct PlazaPeople;
 struct PlazaRoomWork;
@@ -25,7 +27,8 @@ inline constexpr u32 PLAZA_ITEM_EFFECT_PIECES = 18;
 inline constexpr u32 PLAZA_ITEMS = 27;
 inline constexpr u32 PLAZA_ITEM_SOUND_PLAYER = 5;
 
-PlazaItemEffects *PlazaItemEffects_Create(PlazaPeople *people, u32 heapId);
+// The camera (may be null) stops following the own player while it is lifted.
+PlazaItemEffects *PlazaItemEffects_Create(PlazaPeople *people, PlazaCamera *camera, u32 heapId);
 void PlazaItemEffects_Delete(PlazaItemEffects *effects);
 void PlazaItemEffects_Start(PlazaItemEffects *effects, u32 slot, u32 item);
 u32 PlazaItemEffects_IsFree(const PlazaItemEffects *effects, u32 slot);

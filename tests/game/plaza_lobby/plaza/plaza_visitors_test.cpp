@@ -123,6 +123,9 @@ protected:
     }
     void Open()
     {
+        if (cellsReady) {
+            cellsReady();
+        }
         std::vector<u8> bytes(cells.size() * 4);
         for (size_t i = 0; i < cells.size(); i++) {
             test::PutU32(bytes, i * 4, cells[i]);
@@ -203,6 +206,7 @@ protected:
     PlazaRoomArgs args {};
     Process *process = nullptr;
     std::vector<u32> cells;
+    std::function<void()> cellsReady;
 };
 
 TEST_F(PlazaVisitorsTest, AVisitorDropsInWandersAndLeavesUpward)
@@ -451,7 +455,7 @@ protected:
     {
         PlazaVisitorsTest::SetUp();
         Open();
-        effects = PlazaItemEffects_Create(PlazaRoom_GetPeople(Room()), HEAP_ID_APPLICATION);
+        effects = PlazaItemEffects_Create(PlazaRoom_GetPeople(Room()), PlazaRoom_GetCamera(Room()), HEAP_ID_APPLICATION);
         ASSERT_NE(effects, nullptr);
     }
     void TearDown() override
@@ -484,7 +488,7 @@ TEST_F(PlazaItemEffectsTest, GroupEffectsEndOnceTheirEndFrameHasPassedAndEveryGr
     };
     // Item 4 cues a group at frame 40, which keeps it well past its end frame 41.
     const Case cases[] = { { 0, 34, 50 }, { 4, 55, 80 }, { 6, 34, 60 }, { 9, 1, 1 }, { 12, 48, 48 }, { 21, 20, 30 },
-        { 23, 40, 56 }, { 26, 1, 1 } };
+        { 23, 40, 56 }, { 26, 150, 170 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         PlazaItemEffects_Start(effects, kOwn, c.item);
@@ -587,6 +591,64 @@ TEST_F(PlazaItemEffectsTest, RingsLeaveOneAfterAnotherAndEachPieceSpreadsOutward
     EXPECT_FALSE(ringTwoBeforeEight);
     EXPECT_GE(shownMost, 5u);
     EXPECT_EQ(PlazaItemEffects_IsFree(effects, kOwn), 1u);
+}
+
+// Highest model height above the start over the whole lift, and its steps.
+struct Lift {
+    s32 highest;
+    s32 endDrop;
+    u32 steps;
+};
+
+Lift RunLift(PlazaItemEffects *effects, PlazaPerson *person, u32 item)
+{
+    FixedVec3 start {};
+    PlazaPerson_GetModelPos(person, &start);
+    PlazaItemEffects_Start(effects, kOwn, item);
+    Lift lift { 0, 0, 0 };
+    while (PlazaItemEffects_IsFree(effects, kOwn) == 0 && lift.steps < 400) {
+        PlazaItemEffects_Update(effects);
+        FixedVec3 at {};
+        PlazaPerson_GetModelPos(person, &at);
+        lift.highest = at.y - start.y > lift.highest ? at.y - start.y : lift.highest;
+        lift.endDrop = at.y - start.y;
+        lift.steps++;
+    }
+    return lift;
+}
+
+TEST_F(PlazaItemEffectsTest, ABalloonLiftRisesByTheBalloonsCountLetsGoAndLands)
+{
+    struct Case {
+        u32 item;
+        s32 height;
+    };
+    for (const Case c : { Case { 24, 48 }, Case { 26, 128 } }) {
+        SCOPED_TRACE(c.item);
+        const Lift lift = RunLift(effects, Own(), c.item);
+        EXPECT_EQ(lift.highest, c.height * 4096);
+        EXPECT_NEAR(lift.endDrop, 0, 4096 / 8) << "back on the floor after the bounce";
+        EXPECT_GT(lift.steps, 150u);
+        EXPECT_LT(lift.steps, 170u);
+    }
+}
+
+class PlazaLowLiftTest : public PlazaItemEffectsTest {
+protected:
+    void SetUp() override
+    {
+        cellsReady = [this] { Set(kOwnColumn, kOwnRow + 1, Cell(0, 42, 0)); };
+        PlazaItemEffectsTest::SetUp();
+    }
+};
+
+TEST_F(PlazaLowLiftTest, OnAttribute42TheLiftRisesTwoUnitsAndEndsWithoutTheBounce)
+{
+    ASSERT_EQ(Cells(PlazaPerson_GetDrawPosition(Own())), CellOf(kOwnColumn, kOwnRow + 1));
+    const Lift lift = RunLift(effects, Own(), 25);
+    EXPECT_EQ(lift.highest, 2 * 4096);
+    EXPECT_EQ(lift.endDrop, 0);
+    EXPECT_LT(lift.steps, 20u);
 }
 
 TEST_F(PlazaItemEffectsTest, StartsOutsideTheTablesOrWithoutAPersonDoNothing)
