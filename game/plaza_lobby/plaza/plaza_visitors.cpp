@@ -54,6 +54,11 @@ void SetBlocked(const Visit &v, u32 on)
 {
     PlazaRoom_SetTalkBlocked(v.room, v.slot, on);
     PlazaRoom_SetProfileBlocked(v.room, v.slot, on);
+    // A busy visitor's profile does not stay on the touch screen.
+    if (on != 0 && PlazaRoom_IsProfilePageOn(v.room) != 0
+        && PlazaRoom_GetProfileSlot(v.room) == static_cast<s32>(v.slot)) {
+        PlazaRoom_ShowItemPage(v.room);
+    }
 }
 
 // Stops the person and hands its figure to the routine.

@@ -7,6 +7,7 @@
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_item_effects.h"
+#include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
@@ -237,6 +238,18 @@ TEST_F(PlazaVisitorsTest, AVisitorDropsInWandersAndLeavesUpward)
     EXPECT_TRUE(Blocked());
     ASSERT_TRUE(RunUntil([&] { return Visitor() == nullptr; }));
     EXPECT_EQ(Routine(), &PlazaVisitor_Watch);
+}
+
+TEST_F(PlazaVisitorsTest, ABusyVisitorsProfileGivesWayToTheItemPage)
+{
+    Open();
+    Enter(Peer(1));
+    ASSERT_TRUE(RunUntil([&] { return Wandering(); }));
+    PlazaRoom_ShowProfilePage(Room(), 0, 0);
+    EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 1u);
+    cb->userLeft(kPeer);
+    Frame();
+    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
 }
 
 TEST_F(PlazaVisitorsTest, AVisitorStandsAtTheWorldClockAndComesBackToItsCell)
