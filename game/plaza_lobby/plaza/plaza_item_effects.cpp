@@ -11,6 +11,7 @@
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/system/lobby_talk.h"
 #include "game/sound/sound.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
 #include <cstring>
@@ -613,8 +614,31 @@ void StartDescent(PlazaItemEffect *e)
     }
 }
 
+// While the own player rises a new direction key turns it on its cell.
+void TurnByKeys(PlazaItemEffect *e)
+{
+    struct KeyTurn {
+        u32 key;
+        u8 direction;
+    };
+    constexpr KeyTurn kTurns[] = { { INPUT_KEY_LEFT, GRID_DIR_LEFT }, { INPUT_KEY_RIGHT, GRID_DIR_RIGHT },
+        { INPUT_KEY_DOWN, GRID_DIR_DOWN }, { INPUT_KEY_UP, GRID_DIR_UP } };
+    const u32 pressed = Input_NewKeys();
+    for (const KeyTurn &turn : kTurns) {
+        if ((pressed & turn.key) != 0) {
+            PlazaPerson_ShowDirectionPose(e->person, turn.direction);
+            GridObject *object = PlazaPerson_GetObject(e->person);
+            PlazaPerson_WarpAndFace(e->person, object != nullptr ? GridObject_GetPosition(object) : 0, turn.direction);
+            return;
+        }
+    }
+}
+
 u32 StepRise(PlazaItemEffect *e)
 {
+    if (e->own != 0) {
+        TurnByKeys(e);
+    }
     e->counter++;
     const u32 ended = Path_Step(&LiftPath(e), e->counter);
     FixedVec3 at = LiftPath(e).current;

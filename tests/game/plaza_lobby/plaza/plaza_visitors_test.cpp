@@ -646,6 +646,22 @@ TEST_F(PlazaItemEffectsTest, ABalloonLiftRisesByTheBalloonsCountLetsGoAndLands)
     }
 }
 
+TEST_F(PlazaItemEffectsTest, ADirectionKeyTurnsTheLiftedPlayerOnItsCell)
+{
+    const u32 cell = Cells(PlazaPerson_GetDrawPosition(Own()));
+    PlazaItemEffects_Start(effects, kOwn, 24);
+    PlazaItemEffects_Update(effects);
+    KeypadImage = static_cast<u16>(SIM_KEYPAD_RELEASED & ~SIM_KEY_LEFT);
+    Input_Update();
+    PlazaItemEffects_Update(effects);
+    KeypadImage = SIM_KEYPAD_RELEASED;
+    Input_Update();
+    EXPECT_EQ(PlazaPerson_GetParam(Own(), GRID_PARAM_DIRECTION), GRID_DIR_LEFT);
+    EXPECT_EQ(Cells(PlazaPerson_GetDrawPosition(Own())), cell);
+    PlazaItemEffects_Update(effects);
+    EXPECT_EQ(PlazaItemEffects_IsFree(effects, kOwn), 0u) << "still rising";
+}
+
 class PlazaLowLiftTest : public PlazaItemEffectsTest {
 protected:
     void SetUp() override
