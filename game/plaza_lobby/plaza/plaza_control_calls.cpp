@@ -7,6 +7,7 @@
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
+#include "game/plaza_lobby/system/lobby_talk.h"
 #include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
@@ -280,9 +281,9 @@ void PlazaCalls_TouchObjectsAt(PlazaRoomWork *room, u16 column, u16 row)
     sCalls.touches++;
 }
 
-u32 PlazaCalls_IsTalkResponder(LobbySystem *)
+u32 PlazaCalls_IsTalkResponder(LobbySystem *lobby)
 {
-    return 0;
+    return lobby != nullptr ? LobbySystem_IsTalkResponder(lobby) : 0;
 }
 
 // A room opened without a lobby (its tests) has no music of its own.
@@ -307,8 +308,11 @@ void PlazaCalls_PlayPlazaMusic(LobbySystem *lobby)
     }
 }
 
-void PlazaCalls_SendActivityNews(LobbySystem *, u32, u32, const u8 *, u32)
+void PlazaCalls_SendActivityNews(LobbySystem *lobby, u32 kind, u32 users, const u8 *slots, u32 flag)
 {
+    if (lobby != nullptr) {
+        LobbySystem_SendActivityNews(lobby, kind, users, slots, flag);
+    }
 }
 
 s32 PlazaCalls_ExitMinigameStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)

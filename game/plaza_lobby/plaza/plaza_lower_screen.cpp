@@ -94,3 +94,10 @@ u32 PlazaRoom_IsTouchLocked(PlazaRoomWork *room)
     const PlazaLowerScreen *screen = PlazaRoom_GetLowerScreen(room);
     return screen != nullptr ? screen->touchLocked : 1;
 }
+
+void PlazaRoom_ResetTouchButton(PlazaRoomWork *room)
+{
+    if (room != nullptr) {
+        PlazaRoom_TakeItemTouched(room);
+    }
+}

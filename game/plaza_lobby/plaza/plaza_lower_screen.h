@@ -36,3 +36,5 @@ u32 PlazaRoom_IsProfilePageSettled(PlazaRoomWork *room);
 s32 PlazaRoom_GetProfileSlot(PlazaRoomWork *room);
 void PlazaRoom_LockTouch(PlazaRoomWork *room, u32 on);
 u32 PlazaRoom_IsTouchLocked(PlazaRoomWork *room);
+// Drops a press of the item button not taken yet.
+void PlazaRoom_ResetTouchButton(PlazaRoomWork *room);

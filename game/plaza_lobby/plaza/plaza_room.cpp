@@ -5,6 +5,7 @@
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_item_effects.h"
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
@@ -184,6 +185,7 @@ void UpdateFrame(PlazaRoomWork *room)
     if (!IsStopped(room)) {
         PlazaPeople_Update(room->people);
         PlazaEventSlots_RunAfter(room->eventSlots);
+        PlazaRoom_UpdateItemEffects(room);
         if (room->ambience != nullptr) {
             PlazaAmbience_Update(room->ambience);
         }
@@ -203,6 +205,7 @@ void DrawFrame(PlazaRoomWork *room)
     PlazaCamera_Update(room->camera);
     PlazaMap3D_Draw(room->map3d);
     PlazaPeople_Draw(room->people);
+    PlazaRoom_DrawItemEffects(room);
     PlazaGraphics_EndDraw(room->graphics);
 }
 
@@ -261,6 +264,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     room->windows = PlazaRoomWindows_Create(&windows);
     room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
+    PlazaRoom_OpenItemEffects(room, PLAZA_ROOM_HEAP);
     room->ambience = room->lobby != nullptr ? PlazaAmbience_Create(PLAZA_ROOM_HEAP, room) : nullptr;
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
@@ -299,6 +303,7 @@ s32 PlazaRoom_Exit(Process *process, u32 *)
     HBlank_SetCallback(nullptr, nullptr);
     PlazaAmbience_Delete(room->ambience);
     PlazaEventSlots_Delete(room->eventSlots);
+    PlazaRoom_CloseItemEffects(room);
     PlazaLowerScreen_Delete(room->lowerScreen);
     PlazaRoomWindows_Delete(room->windows);
     PlazaCamera_Delete(room->camera);

@@ -6,6 +6,7 @@
 #include "game/data/records/journal.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
+#include "game/plaza_lobby/system/lobby_talk.h"
 #include "game/plaza_lobby/timetable/lobby_timetable.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr u32 kTalkReplyFrames = 900;
 constexpr u8 kAnsweredMask = 0x0F;
 constexpr u8 kVisitedMask = 0xF0;
 constexpr u32 kRecordPlazaA = 46;
@@ -29,10 +29,6 @@ constexpr u32 kGuideLights = 6;
 
 LobbyPresenceNewFn sPresenceNew = nullptr;
 LobbyPresenceFreeFn sPresenceFree = nullptr;
-
-// The plaza's main-channel message kinds come with the plaza's visitors;
-// until then the channel has none and every data message is dropped.
-constexpr LobbyMessageKind *kNoRoomKinds = nullptr;
 
 void InitEvents(LobbySystem *lobby)
 {
@@ -148,7 +144,7 @@ LobbySystem *LobbySystem_Create(SaveData *save, u32 heapId)
     LobbyProfile_BuildOwn(&lobby->own.profile, lobby->own.localName, save);
     std::memset(lobby->own.approvedName, 0, sizeof lobby->own.approvedName);
     LobbySystem_UpdateOwnChecksum(lobby);
-    LobbyClient_SetRoomMessageKinds(kNoRoomKinds, 0, lobby);
+    LobbyClient_SetRoomMessageKinds(LobbySystem_GetRoomMessageKinds(), LOBBY_ROOM_MESSAGE_KINDS, lobby);
     InitEvents(lobby);
     std::memset(lobby->itemWeights, LOBBY_ITEM_WEIGHT_START, sizeof lobby->itemWeights);
     // Without the word list VIPs simply have no phrase.
@@ -191,7 +187,7 @@ void LobbySystem_Update(LobbySystem *lobby)
     LobbyClient_GetServerTime(&lobby->serverTime);
     LobbyTime_FromSeconds(&lobby->timeOfDay, lobby->serverTime);
     LobbyTalk &talk = lobby->talk;
-    if (talk.timerRunning != 0 && talk.timerFrames < kTalkReplyFrames) {
+    if (talk.timerRunning != 0 && talk.timerFrames < LOBBY_TALK_REPLY_FRAMES) {
         talk.timerFrames++;
     }
     std::memset(lobby->itemUsed, 0, sizeof lobby->itemUsed);

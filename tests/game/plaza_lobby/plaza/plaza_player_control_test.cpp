@@ -548,8 +548,7 @@ TEST_F(PlazaPlayerControlTest, TheItemButtonIsTakenOnlyWhileThePlayerStandsWithC
     Frame();
     EXPECT_EQ(PlazaRoom_TakeItemTouched(Room()), 0u) << "taken by the item's use";
     EXPECT_FALSE(HasControl()) << "the item's use over the control";
-    Frame();
-    EXPECT_TRUE(HasControl()) << "given back";
+    EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 200)) << "given back once the effect is idle";
     // Walking locks the button after the people have moved.
     Frame(SIM_KEY_RIGHT);
     ASSERT_TRUE(RunUntil([&] { return PlazaPerson_GetParam(Own(), GRID_PARAM_STATUS) != 0; }, 20, SIM_KEY_RIGHT));
