@@ -51,11 +51,7 @@ s32 Init(Process *process, u32 kind)
 {
     const u32 heapId = HeapOf(kind);
     auto *args = static_cast<MinigameArgs *>(Process_GetArgs(process));
-    sLastLaunch.kind = kind;
-    sLastLaunch.fromPlaza = MinigameArgs_IsFromPlaza(args, kind) ? 1 : 0;
-    sLastLaunch.voiceChat = MinigameArgs_IsVoiceChatOn(args, kind) ? 1 : 0;
-    sLastLaunch.save = args != nullptr ? args->save : nullptr;
-    sLastLaunch.launches++;
+    PlazaGames_NoteLaunch(kind, args);
     // Without memory the game ends at once (its main step sees no record).
     if (Heap_Create(HEAP_ID_APPLICATION, heapId, GAME_HEAP_SIZE) == 0) {
         return 1;
@@ -82,11 +78,6 @@ s32 BallTossInit(Process *process, u32 *)
 s32 BounceInit(Process *process, u32 *)
 {
     return Init(process, MINIGAME_BOUNCE);
-}
-
-s32 BalloonPopInit(Process *process, u32 *)
-{
-    return Init(process, MINIGAME_BALLOON_POP);
 }
 
 // The play's screen: sprite transfers for the countdown and the banner.
@@ -284,6 +275,15 @@ const ProcessTemplate *PlazaGames_GetTemplate(u32 kind)
     }
 }
 
+void PlazaGames_NoteLaunch(u32 kind, const MinigameArgs *args)
+{
+    sLastLaunch.kind = kind;
+    sLastLaunch.fromPlaza = MinigameArgs_IsFromPlaza(args, kind) ? 1 : 0;
+    sLastLaunch.voiceChat = MinigameArgs_IsVoiceChatOn(args, kind) ? 1 : 0;
+    sLastLaunch.save = args != nullptr ? args->save : nullptr;
+    sLastLaunch.launches++;
+}
+
 PlazaGameLaunch PlazaGames_GetLastLaunch()
 {
     return sLastLaunch;
@@ -296,4 +296,3 @@ void PlazaGames_ResetLaunches()
 
 const ProcessTemplate BallToss_ProcessTemplate = { BallTossInit, Main, Exit, -1 };
 const ProcessTemplate BounceGame_ProcessTemplate = { BounceInit, Main, Exit, -1 };
-const ProcessTemplate BalloonPop_ProcessTemplate = { BalloonPopInit, Main, Exit, -1 };
