@@ -229,6 +229,9 @@ s32 BalloonPop_GetStrokeAir(u32 kind, s32 stroke, bool bonus);
 s32 BalloonPop_GetMaxAir(); // the most one stroke can carry: tripled, kind 1, with the bonus
 u32 BalloonPop_IsHost(const BalloonPopGame *game);
 
+// The one game between the intro and the results (argument: the app).
+extern const ProcessTemplate BalloonPop_GameTemplate;
+
 // The game's record outside an application (tests and the game's init):
 // zeroed, the players and the link bound, the command table installed.
 void BalloonPop_InitGame(BalloonPopGame *game, BalloonPopApp *app, u32 ownId);

@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-extern const ProcessTemplate BalloonPop_GameTemplate;
-
 namespace {
 
 struct BalloonPopScreens {

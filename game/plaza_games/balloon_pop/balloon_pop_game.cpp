@@ -146,16 +146,27 @@ void PhaseDemo(BalloonPopGame *game)
     }
 }
 
+// Without a countdown (no memory for it) its steps end at once.
+u32 CountdownDone(BalloonPopGame *game)
+{
+    if (game->countdown == nullptr) {
+        return 1;
+    }
+    MinigameTool_StepCountdown(game->countdown);
+    return MinigameTool_IsCountdownDone(game->countdown);
+}
+
 void PhaseCountdownStart(BalloonPopGame *game)
 {
-    MinigameTool_StartCountdown(game->countdown);
+    if (game->countdown != nullptr) {
+        MinigameTool_StartCountdown(game->countdown);
+    }
     game->displayPhase = 4;
 }
 
 void PhaseCountdown(BalloonPopGame *game)
 {
-    MinigameTool_StepCountdown(game->countdown);
-    if (MinigameTool_IsCountdownDone(game->countdown) != 0) {
+    if (CountdownDone(game) != 0) {
         game->running = 1;
         game->displayPhase = 5;
     }
@@ -163,14 +174,15 @@ void PhaseCountdown(BalloonPopGame *game)
 
 void PhaseFinishStart(BalloonPopGame *game)
 {
-    MinigameTool_StartFinishBanner(game->countdown);
+    if (game->countdown != nullptr) {
+        MinigameTool_StartFinishBanner(game->countdown);
+    }
     game->displayPhase = 7;
 }
 
 void PhaseFinish(BalloonPopGame *game)
 {
-    MinigameTool_StepCountdown(game->countdown);
-    if (MinigameTool_IsCountdownDone(game->countdown) != 0) {
+    if (CountdownDone(game) != 0) {
         game->displayPhase = 8;
     }
 }

@@ -4,6 +4,9 @@
 // never sends ending the game through the shutdown.
 #include "game/plaza_games/plaza_games.h"
 
+#include "game/plaza_games/balloon_pop/balloon_pop.h"
+
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"
 #include "game/system/memory/heap.h"
@@ -18,6 +21,52 @@
 
 namespace {
 
+// Balloon pop's link for these cases: what the game sends comes back to it
+// (the link hands every command to its sender too), the peer sends a lower
+// ready value so the own side hosts, and the peer keeps up with every sync.
+struct BalloonPopLoop {
+    std::vector<std::pair<u32, std::vector<u8>>> sent;
+    s32 syncPoint = -1;
+};
+BalloonPopLoop sLoop;
+
+u32 LoopSend(void *, u32 command, const void *data, u32 size)
+{
+    const u8 *bytes = static_cast<const u8 *>(data);
+    sLoop.sent.push_back({ command, std::vector<u8>(bytes, bytes + size) });
+    return 1;
+}
+
+void LoopStartSync(void *, u32 point)
+{
+    sLoop.syncPoint = static_cast<s32>(point);
+}
+
+u32 LoopIsSyncReached(void *, u32 point)
+{
+    return sLoop.syncPoint == static_cast<s32>(point) ? 1 : 0;
+}
+
+u32 LoopOwnId(void *)
+{
+    return CommSession_GetOwnNetId();
+}
+
+const BalloonPopLinkOps kLoopOps = { LoopSend, LoopStartSync, LoopIsSyncReached, LoopOwnId, nullptr };
+
+void DeliverLoop(u32 peer)
+{
+    std::vector<std::pair<u32, std::vector<u8>>> batch;
+    batch.swap(sLoop.sent);
+    for (const auto &[command, data] : batch) {
+        CommCmd_Dispatch(CommSession_GetOwnNetId(), command, static_cast<u32>(data.size()), data.data());
+        if (command == BALLOON_POP_CMD_READY) {
+            const u8 lower[4] = {};
+            CommCmd_Dispatch(peer, BALLOON_POP_CMD_READY, 4, lower);
+        }
+    }
+}
+
 class PlazaGamesTest : public testing::Test {
 protected:
     void SetUp() override
@@ -26,6 +75,8 @@ protected:
         test::ReleaseAllInput();
         Input_Init();
         PlazaGames_ResetLaunches();
+        sLoop = {};
+        BalloonPop_SetLinkOpsForTests(&kLoopOps);
     }
 
     void TearDown() override
@@ -36,6 +87,7 @@ protected:
         }
         CommCmd_ClearTable();
         CommSession_End();
+        BalloonPop_SetLinkOpsForTests(nullptr);
     }
 
     void Link(u32 own)
@@ -76,6 +128,8 @@ protected:
                 return frames;
             }
             frames++;
+            ScreenWipe_Update(); // the main loop's step after the V-blank
+            DeliverLoop(peer_);
             for (std::vector<u32> sent = Sent(); !sent.empty(); sent = Sent()) {
                 CommSession_ClearSent();
                 for (u32 command : sent) {
@@ -94,7 +148,7 @@ protected:
                     }
                 }
             }
-            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS }) {
+            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, BALLOON_POP_SYNC_CLOSE }) {
                 const u8 bytes[2] = { static_cast<u8>(point), 0 };
                 if (CommSession_IsSyncReached(point) == 0 && ownSync_ == point) {
                     CommSession_Receive(peer_, COMM_CMD_SYNC, bytes, 2);
