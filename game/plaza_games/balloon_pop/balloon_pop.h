@@ -216,6 +216,7 @@ struct BalloonPopGame {
     u32 readyPending;
     u32 subState;
     BalloonPopLinkOps link;
+    struct MinigameGfx *screen; // the countdown's and banner's sprites
     u32 (*popLog)(void *context, u32 balloonNumber); // tests: every pop seen
     void *popLogContext;
 };

@@ -3,7 +3,9 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_timing.h"
+#include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
@@ -196,6 +198,42 @@ void DemoNext(BalloonPopDemo &demo)
     demo.step++;
 }
 
+// The screen holds the countdown's and the banner's sprite transfers.
+void OpenScreen(BalloonPopGame *game)
+{
+    if (!Archive_Exists(MINIGAME_ARCHIVE)) {
+        return;
+    }
+    auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID_BALLOON_POP, sizeof(MinigameGfx)));
+    if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID_BALLOON_POP)) {
+        Heap_Free(gfx);
+        gfx = nullptr;
+    }
+    game->screen = gfx;
+    ScreenWipe_ResetBrightness(0);
+}
+
+void CloseScreen(BalloonPopGame *game)
+{
+    if (game->countdown != nullptr) {
+        MinigameTool_ReleaseCountdownGraphics(game->countdown);
+    }
+    if (game->screen != nullptr) {
+        MinigameGfx_Free(game->screen);
+        Heap_Free(game->screen);
+        game->screen = nullptr;
+    }
+}
+
+void DrawScreen(BalloonPopGame *game)
+{
+    if (game->screen == nullptr || game->countdown == nullptr) {
+        return;
+    }
+    MinigameTool_DrawCountdown(game->countdown);
+    MinigameGfx_VBlank(game->screen);
+}
+
 s32 GameInit(Process *process, u32 *)
 {
     auto *app = static_cast<BalloonPopApp *>(Process_GetArgs(process));
@@ -205,6 +243,7 @@ s32 GameInit(Process *process, u32 *)
     }
     BalloonPop_InitGame(game, app, sLinkOps->ownId(sLinkOps->context));
     game->countdown = MinigameTool_NewCountdown(HEAP_ID_BALLOON_POP);
+    OpenScreen(game);
     ScreenWipe_Start(0, 27, 27, 0, 6, 1, HEAP_ID_BALLOON_POP);
     return 1;
 }
@@ -263,6 +302,7 @@ s32 GameMain(Process *process, u32 *)
                 BalloonPop_FrameTask(game, 0, 0, 0, 0);
             }
         }
+        DrawScreen(game);
         break;
     default:
         return ScreenWipe_IsDone() ? 1 : 0;
@@ -277,6 +317,7 @@ s32 GameExit(Process *process, u32 *)
         if (game->app != nullptr) {
             game->app->scores.gameData = game->balloonsPopped;
         }
+        CloseScreen(game);
         MinigameTool_FreeCountdown(game->countdown);
         CommCmd_ClearTable();
         Process_FreeData(process);

@@ -4,6 +4,7 @@
 // never sends ending the game through the shutdown.
 #include "game/plaza_games/plaza_games.h"
 
+#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -21,52 +22,6 @@
 
 namespace {
 
-// Balloon pop's link for these cases: what the game sends comes back to it
-// (the link hands every command to its sender too), the peer sends a lower
-// ready value so the own side hosts, and the peer keeps up with every sync.
-struct BalloonPopLoop {
-    std::vector<std::pair<u32, std::vector<u8>>> sent;
-    s32 syncPoint = -1;
-};
-BalloonPopLoop sLoop;
-
-u32 LoopSend(void *, u32 command, const void *data, u32 size)
-{
-    const u8 *bytes = static_cast<const u8 *>(data);
-    sLoop.sent.push_back({ command, std::vector<u8>(bytes, bytes + size) });
-    return 1;
-}
-
-void LoopStartSync(void *, u32 point)
-{
-    sLoop.syncPoint = static_cast<s32>(point);
-}
-
-u32 LoopIsSyncReached(void *, u32 point)
-{
-    return sLoop.syncPoint == static_cast<s32>(point) ? 1 : 0;
-}
-
-u32 LoopOwnId(void *)
-{
-    return CommSession_GetOwnNetId();
-}
-
-const BalloonPopLinkOps kLoopOps = { LoopSend, LoopStartSync, LoopIsSyncReached, LoopOwnId, nullptr };
-
-void DeliverLoop(u32 peer)
-{
-    std::vector<std::pair<u32, std::vector<u8>>> batch;
-    batch.swap(sLoop.sent);
-    for (const auto &[command, data] : batch) {
-        CommCmd_Dispatch(CommSession_GetOwnNetId(), command, static_cast<u32>(data.size()), data.data());
-        if (command == BALLOON_POP_CMD_READY) {
-            const u8 lower[4] = {};
-            CommCmd_Dispatch(peer, BALLOON_POP_CMD_READY, 4, lower);
-        }
-    }
-}
-
 class PlazaGamesTest : public testing::Test {
 protected:
     void SetUp() override
@@ -75,8 +30,7 @@ protected:
         test::ReleaseAllInput();
         Input_Init();
         PlazaGames_ResetLaunches();
-        sLoop = {};
-        BalloonPop_SetLinkOpsForTests(&kLoopOps);
+        test::BalloonPopLoop_Install();
     }
 
     void TearDown() override
@@ -87,7 +41,7 @@ protected:
         }
         CommCmd_ClearTable();
         CommSession_End();
-        BalloonPop_SetLinkOpsForTests(nullptr);
+        test::BalloonPopLoop_Remove();
     }
 
     void Link(u32 own)
@@ -129,7 +83,7 @@ protected:
             }
             frames++;
             ScreenWipe_Update(); // the main loop's step after the V-blank
-            DeliverLoop(peer_);
+            test::BalloonPopLoop_Deliver(peer_);
             for (std::vector<u32> sent = Sent(); !sent.empty(); sent = Sent()) {
                 CommSession_ClearSent();
                 for (u32 command : sent) {

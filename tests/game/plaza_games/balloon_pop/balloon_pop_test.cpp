@@ -6,6 +6,7 @@
 // sends.
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/system/memory/heap.h"
@@ -106,6 +107,8 @@ protected:
 
     void TearDown() override
     {
+        // The games' wipe out holds tasks from their heap.
+        ScreenWipe_Abort();
         for (auto &p : hub_.players) {
             MinigameTool_FreeCountdown(p->game->countdown);
         }
@@ -267,6 +270,7 @@ TEST_F(BalloonPopTest, EveryPlayerPopsTheSameBalloonsInOrderAndReportsTheSameTot
             EXPECT_EQ(G(i)->demoDone, 1);
             EXPECT_EQ(G(i)->displayPhase, 8);
         }
+        ScreenWipe_Abort();
         for (auto &p : hub_.players) {
             MinigameTool_FreeCountdown(p->game->countdown);
         }
@@ -494,15 +498,20 @@ TEST_F(BalloonPopTest, StrokesGiveTheirKindsAirAndTheMeterBonusComesOnTheNextStr
     BalloonPopPump *pump = &g->pump;
     EXPECT_EQ(BalloonPop_GetPumpVolume(pump), 112) << "at rest";
     // Press from y pressY down by depth pixels, release, let it spring back.
+    // The stroke ends at the lift or at the depth limit, whichever is first.
     auto stroke = [&](s32 x, s32 depth) {
-        BalloonPop_UpdatePump(g, x, 40, 1, 1);
+        s32 s = 0;
+        auto step = [&](s32 tx, s32 ty, s32 held, s32 fresh) {
+            BalloonPop_UpdatePump(g, tx, ty, held, fresh);
+            s = pump->stroke != 0 ? pump->stroke : s;
+        };
+        step(x, 40, 1, 1);
         for (s32 y = 40; y <= 40 + depth; y += 5) {
-            BalloonPop_UpdatePump(g, x, y, 1, 0);
+            step(x, y, 1, 0);
         }
-        BalloonPop_UpdatePump(g, x, 0, 0, 0);
-        const s32 s = pump->stroke;
+        step(x, 0, 0, 0);
         for (int i = 0; i < 60; i++) {
-            BalloonPop_UpdatePump(g, 0, 0, 0, 0);
+            step(0, 0, 0, 0);
         }
         return s;
     };
