@@ -4,10 +4,9 @@
 // sub-application manager or as the field's child by the online club's
 // match task. Each runs the toolkit's cycle: intro, play, results, and
 // after a club game the vote on playing again; a broken link ends it
-// through the toolkit's shutdown. Bounce is the game of bounce/bounce_app.h;
-// the other two plays are a stand-in until the games are built: on a screen
-// of its own (the sprite transfers only), the countdown, one second, the
-// finish banner, scores 0. The plaza's news of
+// through the toolkit's shutdown. Each game is an application of its own
+// (ball_toss/ball_toss_app.h, bounce/bounce_app.h, balloon_pop/balloon_pop.h).
+// The plaza's news of
 // the winners goes through the sender the port registers
 // (plaza_games_calls.h).
 //
@@ -42,6 +41,7 @@ struct PlazaGameLaunch {
     SaveData *save;
     u32 launches;
 };
+// Each game's init notes its launch here.
 void PlazaGames_NoteLaunch(u32 kind, const MinigameArgs *args);
 PlazaGameLaunch PlazaGames_GetLastLaunch();
 void PlazaGames_ResetLaunches();

@@ -4,6 +4,7 @@
 // archives with missing or short members, which are logged piece by piece
 // while the screens run to their end.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
+#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
 
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/minigame_screens.h"
@@ -310,6 +311,7 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
 {
     s_.Start();
     s_.Link(0, { "ANN", "BEN" });
+    test::BalloonPopLoop_Install();
     for (u32 kind : { MINIGAME_BALL_TOSS, MINIGAME_BOUNCE, MINIGAME_BALLOON_POP }) {
         sLog.clear();
         MinigameArgs *args = PlazaGames_NewPlazaArgs(kind, nullptr, test::kMinigameHeap);
@@ -327,6 +329,7 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         while (ended == 0 && frames < 4000) {
             CommSession_ClearSent();
             s_.Frame([&] { ended = Process_Run(process); });
+            test::BalloonPopLoop_Deliver(1);
             // A game's exit may wait for its peers after its heap went.
             if (ended == 0 && Heap_Exists(gameHeap)) {
                 const u32 free = Heap_GetFreeSize(gameHeap);
@@ -381,6 +384,7 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
         Process_Free(process);
         PlazaGames_FreePlazaArgs(args);
     }
+    test::BalloonPopLoop_Remove();
 }
 
 TEST_F(MinigameScreensTest, TransfersLeftUpByTheScreenBeforeAreUsedAndLeftToIt)

@@ -4,6 +4,9 @@
 // never sends ending the game through the shutdown.
 #include "game/plaza_games/plaza_games.h"
 
+#include "game/plaza_games/balloon_pop/balloon_pop.h"
+#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
+
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"
@@ -27,6 +30,7 @@ protected:
         test::ReleaseAllInput();
         Input_Init();
         PlazaGames_ResetLaunches();
+        test::BalloonPopLoop_Install();
     }
 
     void TearDown() override
@@ -37,6 +41,7 @@ protected:
         }
         CommCmd_ClearTable();
         CommSession_End();
+        test::BalloonPopLoop_Remove();
     }
 
     void Link(u32 own)
@@ -78,6 +83,7 @@ protected:
             }
             frames++;
             ScreenWipe_Update(); // the main loop's step after each frame
+            test::BalloonPopLoop_Deliver(peer_);
             for (std::vector<CommSentMessage> sent = Sent(); !sent.empty(); sent = Sent()) {
                 CommSession_ClearSent();
                 for (const CommSentMessage &message : sent) {
@@ -115,7 +121,7 @@ protected:
                     }
                 }
             }
-            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, 1u, 2u, 3u, 4u, 27u, 231u }) {
+            for (u32 point : { MINIGAME_SYNC_INTRO, MINIGAME_SYNC_RESULTS, 1u, 2u, 3u, 4u, 27u, 231u, BALLOON_POP_SYNC_CLOSE }) {
                 const u8 bytes[2] = { static_cast<u8>(point), 0 };
                 if (CommSession_IsSyncReached(point) == 0 && ownSync_ == point) {
                     CommSession_Receive(peer_, COMM_CMD_SYNC, bytes, 2);
