@@ -169,7 +169,7 @@ endfunction()
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST;SPLIT_FILTER;SPLIT_PORT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
@@ -191,13 +191,25 @@ function(zul_test name)
   endif()
   # A program whose processes meet over the network gets a UDP port of its
   # own: its tests take turns on it while other such programs run beside.
+  set(net_properties "")
   if(ARG_NET_PORT)
-    list(APPEND properties RESOURCE_LOCK udp_port_${ARG_NET_PORT} ENVIRONMENT ZUL_NET_PORT=${ARG_NET_PORT})
+    set(net_properties RESOURCE_LOCK udp_port_${ARG_NET_PORT} ENVIRONMENT ZUL_NET_PORT=${ARG_NET_PORT})
   endif()
   # A first run has no timings yet: COST starts the long cases (and chains
   # of locked ones) first instead of last, where they would end the run.
   if(ARG_COST)
     list(APPEND properties COST ${ARG_COST})
+  endif()
+  set(free_properties ${properties})
+  list(APPEND properties ${net_properties})
+  # NET_FILTER (a gtest filter) limits the port's turns to the cases that
+  # meet over the network; the program's other cases run beside anything.
+  if(ARG_NET_FILTER AND ARG_NET_PORT)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-${ARG_NET_FILTER}" PROPERTIES ${free_properties})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ARG_NET_FILTER}" PROPERTIES ${properties})
+    return()
   endif()
   # SPLIT_FILTER (a gtest filter) with SPLIT_PORT puts those cases on a
   # second port, so that one program's long chain of turns becomes two.
@@ -252,7 +264,7 @@ endfunction()
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST;SPLIT_FILTER;SPLIT_PORT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -276,6 +288,9 @@ function(zul_test_module name)
   set(port "")
   if(ARG_NET_PORT)
     set(port NET_PORT ${ARG_NET_PORT})
+  endif()
+  if(ARG_NET_FILTER)
+    list(APPEND port NET_FILTER ${ARG_NET_FILTER})
   endif()
   set(cost "")
   if(ARG_COST)
