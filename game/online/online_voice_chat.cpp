@@ -76,6 +76,9 @@ struct VoiceChatContext {
     u32 peerTable[ONLINE_VOICE_PEERS];
     u32 peerMarks[ONLINE_VOICE_PEERS];
     std::atomic<u32> muted;
+    // The lid as the main thread last read it: the input state is the main
+    // thread's, and the stream's fill runs on the sound thread.
+    std::atomic<u32> lidClosed;
     std::atomic<u32> fillState;
     u32 placingState;
     u16 countdown;
@@ -199,7 +202,7 @@ void Fill(u32 active, u32 partCount, void **parts, u32 partSize, void *data)
     if (v.micNotStarted.exchange(0) != 0) {
         MIC_StartAutoSamplingAsync(&v.sampling, EmptyCompletion, nullptr);
     }
-    const u8 *input = Input_IsLidClosed() ? v.silence : IdleRingHalf(v);
+    const u8 *input = v.lidClosed.load() != 0 ? v.silence : IdleRingHalf(v);
     const OnlineVoiceLibrary &library = Library();
     if (v.muted.load() == 0) {
         library.takeSamples(input, kHalfRing);
@@ -338,6 +341,7 @@ void StartChat(VoiceChatContext &v, s32 codec, s32 peerCount)
     v.config.bufferSize = static_cast<s32>(v.peerBufferSize);
     Library().setUp(&v.config);
     v.muted = 0;
+    v.lidClosed.store(Input_IsLidClosed() ? 1 : 0);
     Library().setCodec(codec);
     SndStream_Start(&v.stream);
     Library().setEnabled(1);
@@ -501,6 +505,7 @@ void OnlineMatch_VoiceFrame()
     if (v == nullptr) {
         return;
     }
+    v->lidClosed.store(Input_IsLidClosed() ? 1 : 0);
     u32 steps = StepsDue(*v);
     for (u32 i = 0; i < steps; i++) {
         Library().step();

@@ -167,10 +167,14 @@ inline void ClubJoinStep(u32 own, bool *joining)
 
 // The sound driver behind its channel, as the program's start has it: the
 // voice chat a pair's match starts hands it its stream. For a forked
-// process whose fixture has no sound layer.
-inline void StartSoundDriver()
+// process whose fixture has no sound layer; one whose console already runs
+// the inter-processor channel says so (a second channel's thread would run
+// the same sound commands beside the first).
+inline void StartSoundDriver(bool channelRunning = false)
 {
-    test::StartPxiChannelInChild();
+    if (!channelRunning) {
+        test::StartPxiChannelInChild();
+    }
     SIM_ConnectSoundDriver();
     SND_Init();
 }

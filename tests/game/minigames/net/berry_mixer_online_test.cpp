@@ -63,7 +63,7 @@ OnlineOutcome RunOnline(const std::vector<OnlinePlayer> &players)
             StartConsole(at("p" + std::to_string(i)), i == 0 ? "Host" : "Kid", static_cast<int>(i), nullptr);
             // The login's 3,600 frames at the game's pace.
             SIM_GetOptions()->capFrameRate = 1;
-            onlinetest::StartSoundDriver();
+            onlinetest::StartSoundDriver(true);
             // The console's heaps hold its fonts: the save joins them.
             SaveData *save = SaveData_Init();
             const bool online = onlinetest::StartOnlineParts(i);
