@@ -200,7 +200,7 @@ bool PortInUse(u16 port)
     // Under the thread list's lock: other threads exit and detach meanwhile.
     auto holds = [](const OsThread *thread, void *context) {
         const CpsSocket *socket = static_cast<const CpsSocket *>(thread->socket);
-        return socket != nullptr && socket->owner != nullptr
+        return socket != nullptr && __atomic_load_n(&socket->owner, __ATOMIC_RELAXED) != nullptr
             && __atomic_load_n(&socket->localPort, __ATOMIC_RELAXED) == *static_cast<u16 *>(context);
     };
     return OS_AnyThread(holds, &port);
@@ -370,7 +370,8 @@ void CPS_SocReset()
         return;
     }
     TableLock lock;
-    s->owner = OS_GetCurrentThread();
+    // Read by other threads' port picks, which hold the thread list's lock.
+    __atomic_store_n(&s->owner, OS_GetCurrentThread(), __ATOMIC_RELAXED);
     CPSi_StoreState(s, CPS_STATE_CLOSED);
     s->secure = 0;
     __atomic_store_n(&s->localPort, u16 { 0 }, __ATOMIC_RELAXED);
