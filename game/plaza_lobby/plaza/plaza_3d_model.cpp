@@ -36,11 +36,25 @@ void Plaza3D_LoadModelFile(Model3DResource *holder, ArchiveHandle *archive, u32 
         Heap_Free(loaded);
         return;
     }
+    void *copy = Plaza3D_KeepUploaded(loaded, size, heapId, true);
+    if (copy == nullptr) {
+        return;
+    }
+    holder->file = copy;
+    holder->modelSet = ModelFile_GetModelSet(copy);
+    holder->model = ModelSet_GetModel(holder->modelSet, 0);
+    holder->textureBlock = ModelFile_GetTextureBlock(copy);
+}
+
+void *Plaza3D_KeepUploaded(void *loaded, u32 size, u32 heapId, bool bindModels)
+{
     TexVramKey texKey = 0;
     TexVramKey tex4x4Key = 0;
     PlttVramKey plttKey = 0;
     if (TextureBlock *block = ModelFile_GetTextureBlock(loaded); block != nullptr) {
-        Render3D_BindTextures(loaded, block);
+        if (bindModels) {
+            Render3D_BindTextures(loaded, block);
+        }
         if (Render3D_LoadTexturesToVram(block) != 0) {
             TextureBlock_ReleaseTexKeys(block, &texKey, &tex4x4Key);
             plttKey = TextureBlock_ReleasePlttKey(block);
@@ -60,17 +74,16 @@ void Plaza3D_LoadModelFile(Model3DResource *holder, ArchiveHandle *archive, u32 
         if (plttKey != 0) {
             Gfd_FreePlttVram(plttKey);
         }
-        return;
+        return nullptr;
     }
-    holder->file = copy;
-    holder->modelSet = ModelFile_GetModelSet(copy);
-    holder->model = ModelSet_GetModel(holder->modelSet, 0);
-    holder->textureBlock = ModelFile_GetTextureBlock(copy);
-    if (holder->textureBlock != nullptr) {
-        TextureBlock_SetTexKeys(holder->textureBlock, texKey, tex4x4Key);
-        TextureBlock_SetPlttKey(holder->textureBlock, plttKey);
-        Render3D_BindTextures(copy, holder->textureBlock);
+    if (TextureBlock *block = ModelFile_GetTextureBlock(copy); block != nullptr) {
+        TextureBlock_SetTexKeys(block, texKey, tex4x4Key);
+        TextureBlock_SetPlttKey(block, plttKey);
+        if (bindModels) {
+            Render3D_BindTextures(copy, block);
+        }
     }
+    return copy;
 }
 
 void Plaza3D_FreeModelFile(Model3DResource *holder)

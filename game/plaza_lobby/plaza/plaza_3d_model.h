@@ -15,6 +15,11 @@ struct ArchiveHandle;
 
 // The record is {model file, model set, model, texture block}.
 void Plaza3D_LoadModelFile(Model3DResource *holder, ArchiveHandle *archive, u32 member, u32 heapId);
+// Uploads a loaded file's textures (binding its models to them when asked),
+// moves the file to the head of the heap and frees the loaded block; the
+// copy's texture block holds the VRAM keys. Without room for the copy the
+// keys are given back and the result is null.
+void *Plaza3D_KeepUploaded(void *loaded, u32 size, u32 heapId, bool bindModels);
 // Gives the textures' VRAM back and frees the file; nothing when empty.
 void Plaza3D_FreeModelFile(Model3DResource *holder);
 u32 Plaza3D_IsObjectInView(const Model3DResource *model, const Model3DObject *object);

@@ -107,33 +107,12 @@ void LoadTextureFile(Model3DResource *holder, ArchiveHandle *archive, u32 member
         Heap_Free(loaded);
         return;
     }
-    TexVramKey texKey = 0;
-    TexVramKey tex4x4Key = 0;
-    PlttVramKey plttKey = 0;
-    if (Render3D_LoadTexturesToVram(ModelFile_GetTextureBlock(loaded)) != 0) {
-        TextureBlock_ReleaseTexKeys(ModelFile_GetTextureBlock(loaded), &texKey, &tex4x4Key);
-        plttKey = TextureBlock_ReleasePlttKey(ModelFile_GetTextureBlock(loaded));
-    }
-    void *copy = Heap_AllocFromHead(heapId, size);
-    if (copy != nullptr) {
-        std::memcpy(copy, loaded, size);
-    }
-    Heap_Free(loaded);
+    void *copy = Plaza3D_KeepUploaded(loaded, size, heapId, false);
     if (copy == nullptr) {
-        for (TexVramKey key : { texKey, tex4x4Key }) {
-            if (key != 0) {
-                Gfd_FreeTexVram(key);
-            }
-        }
-        if (plttKey != 0) {
-            Gfd_FreePlttVram(plttKey);
-        }
         return;
     }
     holder->file = copy;
     holder->textureBlock = ModelFile_GetTextureBlock(copy);
-    TextureBlock_SetTexKeys(holder->textureBlock, texKey, tex4x4Key);
-    TextureBlock_SetPlttKey(holder->textureBlock, plttKey);
 }
 
 // The loader binds the model's own textures.
