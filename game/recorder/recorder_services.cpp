@@ -211,8 +211,8 @@ void RecorderApp_ClearTilemaps(RecorderAppContext *app, std::initializer_list<u3
 
 void RecorderApp_ShowLayers(u32 mask, bool shown)
 {
-    Display_ToggleMainLayers(mask, shown ? 1 : 0);
-    Display_ToggleSubLayers(mask, shown ? 1 : 0);
+    Display_ShowMainLayers(mask, shown ? 1 : 0);
+    Display_ShowSubLayers(mask, shown ? 1 : 0);
 }
 
 bool RecorderApp_TintMenuAway(RecorderAppContext *app, s32 *fade)

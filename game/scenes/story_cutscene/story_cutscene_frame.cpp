@@ -94,16 +94,6 @@ void Log(StoryCutsceneSoundKind kind, u32 id, s32 pan, s32 value, s32 variant)
     }
 }
 
-// One layer at a time: a toggle of a partly shown mask flips all of it.
-void ShowLayers(u32 (*toggle)(u32, u32), u32 mask, u32 on)
-{
-    for (u32 layer = 0; layer < 5; ++layer) {
-        if ((mask & 1u << layer) != 0) {
-            toggle(1u << layer, on);
-        }
-    }
-}
-
 void SetupBg(CutsceneFrame *frame)
 {
     Bg_SetGraphicsModes(&kModes);
@@ -125,10 +115,10 @@ void SetupBg(CutsceneFrame *frame)
             Bg_ClearTilesRange(row.layer, 32, 0, kHeap);
         }
     }
-    ShowLayers(Display_ToggleMainLayers, DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
-    ShowLayers(Display_ToggleMainLayers, DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
-    ShowLayers(Display_ToggleSubLayers, DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 1);
-    ShowLayers(Display_ToggleSubLayers, DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 1);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
 }
 
 void SetupSprites(CutsceneFrame *frame)
@@ -186,8 +176,8 @@ void CutsceneFrame_Setup(CutsceneFrame *frame)
 
 void CutsceneFrame_Free(CutsceneFrame *frame)
 {
-    ShowLayers(Display_ToggleMainLayers, 0x0F, 0);
-    ShowLayers(Display_ToggleSubLayers, 0x0F, 0);
+    Display_ShowMainLayers(0x0F, 0);
+    Display_ShowSubLayers(0x0F, 0);
     if (frame->bgConfig != nullptr) {
         for (u32 layer = 0; layer < 8; ++layer) {
             Bg_FreeTilemapBuffer(frame->bgConfig, layer);
