@@ -13,12 +13,15 @@
 // no stroke can make are dropped, so the handlers below can trust them.
 // The rings never write past their 60 slots: a full ring drops the newcomer.
 //
-// Not drawn yet: the pump, the balloon layer, the shots' sprites and the
-// screens; the bonus ring gives no items, the explosion ends at once, the
-// counter keeps the own total without showing it.
+// The bonus ring, the explosion, the balloon queue, the pick-up signs and
+// the counter keep what they show in marks beside their sprites, so their
+// logic runs the same whether or not the screen gave them sprites. Not
+// drawn yet: the pump, the balloon layer, the shots' sprites and the
+// screens (the marks' sprites stay null until the screens make them).
 //
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
-// balloon_pop_air.cpp, balloon_pop_pump.cpp.
+// balloon_pop_air.cpp, balloon_pop_pump.cpp, balloon_pop_ring.cpp,
+// balloon_pop_explosion.cpp, balloon_pop_counter.cpp.
 #include "game/plaza_games/minigame_tool.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -149,6 +152,116 @@ struct BalloonPopPump {
     s32 tint; // the blend factor towards red of the last tint, 0-16
 };
 
+struct Sprite;
+
+// What one sprite of the game shows: position (20.12 pixels), animation,
+// the animation frames advanced since it was set (20.12), palette, affine
+// scale, shown. `made` is 1 while the piece exists; its sprite may be null.
+struct BalloonPopMark {
+    Sprite *sprite;
+    s32 x, y;
+    u16 animation;
+    s32 frame;
+    u8 palette;
+    u8 shown;
+    u8 made;
+    s32 scale;
+};
+
+inline constexpr u32 BALLOON_POP_RING_ITEMS = 3;
+inline constexpr u32 BALLOON_POP_RING_LEVELS = 5;
+
+struct BalloonPopRingItem {
+    BalloonPopMark item, flash, shadow;
+    s32 angleOffset; // 20.12 degrees
+    u8 state;        // 0 idle, 1 appearing, 2 riding, 3 hopping
+    u8 step;
+    u8 frames;
+    u8 halfFrames;
+    u8 kind; // 1 double, 2 half, 3 triple
+    u8 atOwnSeat;
+    u8 totalFrames;
+    s16 x, y;               // pixels, while appearing
+    s32 xSpeed, ySpeed;     // 20.12, while hopping
+    s32 hopX, hopY;         // 20.12 ground position, while hopping
+    BalloonPopMark sparkles[2];
+    s32 sparkleXSpeed[2], sparkleYSpeed[2];
+    u8 sparklesRunning;
+    u8 sparkleFrames;
+};
+
+struct BalloonPopRingControl {
+    s32 angle; // 20.12 degrees
+    s32 speed; // 20.12 degrees a frame
+    u32 frameCount;
+    u8 steps;
+    u8 stopped;
+    u8 pause;
+    u8 stepFrames;
+    u8 level;
+};
+
+struct BalloonPopRing {
+    BalloonPopRingItem items[BALLOON_POP_RING_ITEMS];
+    BalloonPopRingControl control;
+};
+
+inline constexpr u32 BALLOON_POP_PIECES = 47;
+inline constexpr u32 BALLOON_POP_CONFETTI = 36;
+inline constexpr u32 BALLOON_POP_FRAGMENTS_END = 44;
+inline constexpr u32 BALLOON_POP_SIGNS = 3;
+inline constexpr u32 BALLOON_POP_QUEUE_ICONS = 5;
+inline constexpr u32 BALLOON_POP_DIGITS = 6;
+
+struct BalloonPopPiece {
+    BalloonPopMark mark;
+    s32 radius;      // 20.12 pixels
+    s32 radiusSpeed;
+    s32 angle;       // 20.12 degrees
+    s32 angleSpeed;
+    s16 life;        // frames
+};
+
+struct BalloonPopExplosion {
+    s32 active;
+    BalloonPopPiece pieces[BALLOON_POP_PIECES]; // 0-35 confetti, 36-43 fragments, 44-46 skin
+};
+
+struct BalloonPopQueueIcon {
+    BalloonPopMark mark;
+    u8 sizeClass;
+    u8 state; // 1 waiting, 2 warning, 3 bursting
+    u8 slot;  // 0 front to 4 back
+    s16 balloonNumber;
+};
+
+struct BalloonPopPickupSign {
+    BalloonPopMark sign, flash;
+    s32 x, y; // 20.12
+    s16 restingY;
+    u8 kind;
+    u8 step;
+    u8 frames;
+    u8 active;
+    s16 delay;
+};
+
+// The own total on the lower screen: six digits on two strips each, and
+// the still digits shown before and after play.
+struct BalloonPopCounter {
+    s16 stripAY[BALLOON_POP_DIGITS], stripBY[BALLOON_POP_DIGITS];
+    u8 position[BALLOON_POP_DIGITS]; // 0-159: digit × 16 plus the part rolled
+    u8 target[BALLOON_POP_DIGITS];
+    u8 newDigits[BALLOON_POP_DIGITS];
+    u8 passes[BALLOON_POP_DIGITS];
+    u8 delay[BALLOON_POP_DIGITS];
+    u8 pause;
+    u8 settledCount;
+    u8 state;
+    u8 stillShown;
+    u8 stillDigits[BALLOON_POP_DIGITS];
+};
+
 struct BalloonPopDemo {
     u16 step;
     u16 frames;
@@ -206,7 +319,11 @@ struct BalloonPopGame {
     u32 balloonsPopped;
     s32 syncType, syncNumber;
     BalloonPopShot shots[BALLOON_POP_SHOTS];
-    s32 explosionActive;
+    BalloonPopRing ring;
+    BalloonPopExplosion explosion;
+    BalloonPopQueueIcon queueIcons[BALLOON_POP_QUEUE_ICONS];
+    BalloonPopPickupSign signs[BALLOON_POP_SIGNS];
+    BalloonPopCounter counter;
     u32 ownTotal;
     u32 ownId;
     u8 presentIds[4];
@@ -283,7 +400,55 @@ void BalloonPop_MakeAirRecord(const BalloonPopGame *game, u32 balloonNumber, s32
 u32 BalloonPop_PushAirRecord(BalloonPopGame *game, const BalloonPopAirRecord *record);
 const BalloonPopAirRecord *BalloonPop_PopAirRecord(BalloonPopGame *game);
 void BalloonPop_ApplyBonusToQueue(BalloonPopGame *game, u32 kind);
-void BalloonPop_StartExplosion(BalloonPopGame *game);
+
+// Marks.
+void BalloonPopMark_Make(BalloonPopMark *mark, s32 x, s32 y, u32 animation, u32 palette);
+void BalloonPopMark_Place(BalloonPopMark *mark, s32 x, s32 y); // whole pixels
+void BalloonPopMark_PlaceFx(BalloonPopMark *mark, s32 x, s32 y);
+void BalloonPopMark_Show(BalloonPopMark *mark, bool shown);
+void BalloonPopMark_SetAnimation(BalloonPopMark *mark, u32 animation);
+void BalloonPopMark_Advance(BalloonPopMark *mark, s32 frames); // 20.12
+void BalloonPopMark_SetScale(BalloonPopMark *mark, s32 scale);
+void BalloonPopMark_Delete(BalloonPopMark *mark);
+s32 BalloonPopMark_X(const BalloonPopMark *mark); // whole pixels
+s32 BalloonPopMark_Y(const BalloonPopMark *mark);
+
+// Bonus ring: stopped from init until the countdown ends, then one run a
+// frame from the draw task.
+void BalloonPop_InitRing(BalloonPopGame *game);
+void BalloonPop_RunRing(BalloonPopGame *game);
+// The first item at the own seat (its index in *index) and its kind; 0
+// and no item otherwise.
+u32 BalloonPop_FindRingItemAtSeat(const BalloonPopGame *game, u32 *index);
+void BalloonPop_SetRingItemState(BalloonPopRingItem *item, u32 state);
+// The ring's ellipse point of an angle (20.12 degrees), whole pixels.
+void BalloonPop_RingPoint(s32 angle, s32 *x, s32 *y);
+
+// Explosion and balloon queue. StartExplosion is the pop: 0 and nothing
+// changes while the last explosion still runs.
+u32 BalloonPop_StartExplosion(BalloonPopGame *game);
+void BalloonPop_RunExplosion(BalloonPopGame *game);
+void BalloonPop_DeleteExplosion(BalloonPopGame *game);
+void BalloonPop_InitQueueIcons(BalloonPopGame *game);
+void BalloonPop_RunQueueIcons(BalloonPopGame *game);
+void BalloonPop_BurstQueueIcon(BalloonPopGame *game);
+void BalloonPop_FreeQueueIcons(BalloonPopGame *game);
+u32 BalloonPop_GetIconSizeClass(s32 balloonNumber);
+
+// Pick-up signs: another player's bonus over that player's seat.
+void BalloonPop_NewPickupSigns(BalloonPopGame *game);
+void BalloonPop_ShowPickupSign(BalloonPopGame *game, u32 kind, u32 sender, u32 frames);
+void BalloonPop_RunPickupSigns(BalloonPopGame *game);
+void BalloonPop_FreePickupSigns(BalloonPopGame *game);
+
+// Counter.
+void BalloonPop_InitCounter(BalloonPopCounter *counter);
+void BalloonPop_SetCounterValue(BalloonPopCounter *counter, u32 total);
+void BalloonPop_RunCounter(BalloonPopCounter *counter);
+bool BalloonPop_IsCounterSettled(const BalloonPopCounter *counter);
+void BalloonPop_PlaceCounterStrips(BalloonPopCounter *counter);
+void BalloonPop_DrawStillDigits(BalloonPopGame *game);
+void BalloonPop_DeleteStillDigits(BalloonPopGame *game);
 
 // Pump.
 void BalloonPop_InitPump(BalloonPopPump *pump, u32 kind);

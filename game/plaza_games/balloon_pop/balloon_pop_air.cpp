@@ -2,6 +2,8 @@
 
 #include "game/system/numbers/random.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -71,12 +73,6 @@ s32 ApplyBonus(s32 amount, u32 kind)
     }
 }
 
-// The bonus ring has no items yet: no seat ever holds one.
-u32 FindRingItemAtSeat(const BalloonPopGame *)
-{
-    return 0;
-}
-
 u32 MoveShot(BalloonPopGame *game, BalloonPopShot *shot)
 {
     static const s32 kStep[4][2] = { { 0, 5 }, { -5, 0 }, { 0, -5 }, { 5, 0 } };
@@ -93,10 +89,14 @@ u32 MoveShot(BalloonPopGame *game, BalloonPopShot *shot)
         shot->scale = 1024;
     }
     if (shot->sender == game->ownId && before >= 0 && after <= 0) {
-        const u32 kind = FindRingItemAtSeat(game);
+        u32 item = 0;
+        const u32 kind = BalloonPop_FindRingItemAtSeat(game, &item);
         shot->bonusKind = static_cast<u8>(kind);
         shot->amount = ApplyBonus(shot->amount, kind);
         BalloonPop_ApplyBonusToQueue(game, kind);
+        if (kind != 0) {
+            BalloonPop_SetRingItemState(&game->ring.items[item], 3);
+        }
         if (const BalloonPopAirRecord *record = BalloonPop_PopAirRecord(game)) {
             BalloonPop_QueueAirMessage(game, record);
         }
@@ -188,14 +188,6 @@ void BalloonPop_ClearBalloon(BalloonPopGame *game)
     game->balloon.hideLayer = 1;
 }
 
-void BalloonPop_StartExplosion(BalloonPopGame *game)
-{
-    // The burst's pieces are not built: the balloon goes at once.
-    BalloonPop_ClearBalloon(game);
-    game->balloonActive = 0;
-    game->explosionActive = 0;
-}
-
 void BalloonPop_InflateStep(BalloonPopBalloon *balloon)
 {
     if (balloon->pending == 0) {
@@ -205,7 +197,7 @@ void BalloonPop_InflateStep(BalloonPopBalloon *balloon)
     // A share of 0 (less than six pending) still lets the last air in.
     const s32 taken = step > 0 ? step : balloon->pending;
     balloon->pending -= taken;
-    balloon->air += taken;
+    balloon->air = static_cast<s32>(std::min<s64>(static_cast<s64>(balloon->air) + taken, INT32_MAX));
 }
 
 void BalloonPop_ZoomBalloon(BalloonPopBalloon *balloon, u32 count, s32 *xZoom, s32 *yZoom)
@@ -232,11 +224,17 @@ void BalloonPop_ZoomBalloon(BalloonPopBalloon *balloon, u32 count, s32 *xZoom, s
 s32 BalloonPop_AddAirToBalloon(BalloonPopGame *game, s32 amount, u32 sender)
 {
     BalloonPopBalloon *balloon = &game->balloon;
-    balloon->pending += amount;
+    // Held below 2^31 whatever a peer's screen sends: nothing here wraps.
+    const auto add = [amount](s32 value) {
+        return static_cast<s32>(std::clamp<s64>(static_cast<s64>(value) + amount, 0, INT32_MAX));
+    };
+    balloon->pending = add(balloon->pending);
     balloon->share = balloon->pending / 6;
-    balloon->airBySeat[BalloonPop_GetSeat(game, sender) & 3] += amount;
+    s32 &seatAir = balloon->airBySeat[BalloonPop_GetSeat(game, sender) & 3];
+    seatAir = add(seatAir);
     if (sender == game->ownId) {
         game->ownTotal += static_cast<u32>(amount);
+        BalloonPop_SetCounterValue(&game->counter, game->ownTotal);
     }
     return balloon->pending;
 }
@@ -275,7 +273,9 @@ u32 BalloonPop_AddShot(BalloonPopGame *game, const BalloonPopAirRecord *record)
         shot->hiddenFrames = 25;
     }
     shot->active = 1;
-    return static_cast<u32>(DistanceToRing(start.direction, start.x, start.y) / 5);
+    const u32 frames = static_cast<u32>(DistanceToRing(start.direction, start.x, start.y) / 5);
+    BalloonPop_ShowPickupSign(game, record->bonusKind, record->sender, frames);
+    return frames;
 }
 
 void BalloonPop_UpdateShots(BalloonPopGame *game)

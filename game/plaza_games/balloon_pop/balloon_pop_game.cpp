@@ -133,6 +133,7 @@ void PhaseNothing(BalloonPopGame *) {}
 
 void PhaseDemoStart(BalloonPopGame *game)
 {
+    BalloonPop_DeleteStillDigits(game);
     game->displayPhase = 2;
     if (BalloonPop_RunDemo(game) != 0) {
         game->demoDone = 1;
@@ -170,6 +171,7 @@ void PhaseCountdown(BalloonPopGame *game)
 {
     if (CountdownDone(game) != 0) {
         game->running = 1;
+        game->ring.control.stopped = 0; // every screen passed the countdown's sync: the rings turn alike
         game->displayPhase = 5;
     }
 }
@@ -317,6 +319,10 @@ s32 GameExit(Process *process, u32 *)
         if (game->app != nullptr) {
             game->app->scores.gameData = game->balloonsPopped;
         }
+        BalloonPop_DeleteExplosion(game);
+        BalloonPop_FreeQueueIcons(game);
+        BalloonPop_FreePickupSigns(game);
+        BalloonPop_DeleteStillDigits(game);
         CloseScreen(game);
         MinigameTool_FreeCountdown(game->countdown);
         CommCmd_ClearTable();
@@ -347,6 +353,11 @@ void BalloonPop_InitGame(BalloonPopGame *game, BalloonPopApp *app, u32 ownId)
     } else {
         BalloonPop_InitPump(&game->pump, 0);
     }
+    BalloonPop_InitRing(game);
+    BalloonPop_InitQueueIcons(game);
+    BalloonPop_NewPickupSigns(game);
+    BalloonPop_InitCounter(&game->counter);
+    BalloonPop_DrawStillDigits(game);
     BalloonPop_SetCommands(game);
 }
 
@@ -452,4 +463,9 @@ void BalloonPop_FrameTask(BalloonPopGame *game, s32 touchX, s32 touchY, s32 held
             BalloonPop_ZoomBalloon(&game->balloon, game->count, &x, &y);
         }
     }
+    BalloonPop_RunRing(game);
+    BalloonPop_RunExplosion(game);
+    BalloonPop_RunQueueIcons(game);
+    BalloonPop_RunPickupSigns(game);
+    BalloonPop_RunCounter(&game->counter);
 }

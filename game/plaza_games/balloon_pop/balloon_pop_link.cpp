@@ -349,6 +349,7 @@ void BalloonPop_OnEnd(u32 sender, u32, const void *, void *context)
         return;
     }
     game->endReceived = 1;
+    BalloonPop_DrawStillDigits(game);
 }
 
 void BalloonPop_ElectHost(BalloonPopGame *game)
@@ -417,7 +418,7 @@ u32 BalloonPop_UpdateSyncRequest(BalloonPopGame *game)
         ready = game->balloonActive != 0;
         break;
     case BALLOON_POP_SYNC_POPPED:
-        ready = game->explosionActive == 0;
+        ready = game->explosion.active == 0;
         break;
     case BALLOON_POP_SYNC_DEMO:
         ready = game->demoDone != 0;
