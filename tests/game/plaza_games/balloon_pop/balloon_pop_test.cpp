@@ -176,7 +176,7 @@ protected:
     }
 
     // One frame for everyone; a player strokes when its script says so.
-    void Frame(u32 frame, bool strokes)
+    void Frame(u32 frame, bool strokes, u32 strokers = 0xF)
     {
         DeliverAll();
         for (u32 i = 0; i < hub_.players.size(); i++) {
@@ -190,7 +190,7 @@ protected:
             s32 x = 0, y = 0, held = 0, fresh = 0;
             if (g->displayPhase == 2) {
                 x = g->demo.touchX, y = g->demo.touchY, held = g->demo.held, fresh = g->demo.newTouch;
-            } else if (strokes && g->running != 0 && t < 6) {
+            } else if (strokes && (strokers >> i & 1) != 0 && g->running != 0 && t < 6) {
                 x = 128 + static_cast<s32>(i) * 30 - 40;
                 y = 100 + static_cast<s32>(t) * 10;
                 held = 1;
@@ -659,6 +659,84 @@ TEST_F(BalloonPopTest, ReadyValuesCountOncePerPresentPlayer)
     BalloonPop_OnReady(3, 4, value, g);
     BalloonPop_OnReady(0, 4, value, g);
     EXPECT_EQ(g->readyCount, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Player 0's screen holds the triple item at its own seat while the ring
+// rests: its shot takes it, the record goes out tripled, the others show
+// the sign over player 0's seat, and every screen's balloon takes the
+// tripled air for player 0's seat.
+TEST_F(BalloonPopTest, APickedTripleIsSentTripledSignedOverTheStrikersSeatAndFillsEveryBalloon)
+{
+    Seat({ 0, 1, 2, 3 });
+    Start();
+    u32 frame = 0;
+    for (; frame < 2000 && !(G(0)->running != 0 && G(0)->balloonActive != 0); frame++) {
+        Frame(frame, false);
+    }
+    ASSERT_NE(G(0)->balloonActive, 0) << "play began";
+    for (u32 i = 0; i < 4; i++) {
+        EXPECT_EQ(G(i)->ring.control.stopped, 0) << "the ring started with the countdown's end, player " << i;
+        BalloonPopRing &ring = G(i)->ring;
+        ring.control.angle = 0;
+        ring.control.stepFrames = 0;
+        ring.control.pause = 250; // resting: the triple item faces the bottom spot
+        ring.items[0].state = 0;
+        ring.items[2].state = i == 0 ? 2 : 0;
+    }
+    s32 sentTripled = 0;
+    u32 sentBonus = 0;
+    bool signSeen[4] = {};
+    for (u32 f = 0; f < 200; f++, frame++) {
+        for (const Delivery &d : hub_.inFlight) {
+            if (d.sender != 0 || d.command != BALLOON_POP_CMD_MESSAGE || d.data.size() != BALLOON_POP_MESSAGE_SIZE
+                || d.data[0] != BALLOON_POP_MSG_AIR) {
+                continue;
+            }
+            BalloonPopAirRecord record;
+            BalloonPop_DecodeAirRecord(d.data.data() + 4, &record);
+            if (record.bonusKind == 3) {
+                EXPECT_EQ(record.amount, record.baseAmount * 3);
+                sentTripled += record.amount;
+                sentBonus++;
+            }
+        }
+        Frame(frame, true, 0x1);
+        for (u32 i = 1; i < 4; i++) {
+            for (const BalloonPopPickupSign &sign : G(i)->signs) {
+                if (sign.active != 0 && sign.kind == 3) {
+                    signSeen[i] = true;
+                    const u32 seat = BalloonPop_GetSeat(G(i), 0);
+                    const s16 restingY[4] = { 140, 72, 4, 72 }; // seats 0-3: bottom, left, top, right
+                    EXPECT_EQ(sign.restingY, restingY[seat]) << "over player 0's seat on player " << i << "'s screen";
+                }
+            }
+        }
+        if (sentBonus >= 1 && G(0)->balloonActive == 0) {
+            break;
+        }
+    }
+    ASSERT_GE(sentBonus, 1u) << "player 0's shot took the triple";
+    for (u32 i = 1; i < 4; i++) {
+        EXPECT_TRUE(signSeen[i]) << "player " << i << " saw the sign";
+    }
+    for (u32 i = 0; i < 4; i++) {
+        for (const BalloonPopPickupSign &sign : G(i)->signs) {
+            EXPECT_FALSE(i == 0 && sign.active != 0) << "no sign for the own pick-up";
+        }
+    }
+    // Every screen holds the same air for player 0's seat.
+    for (u32 f = 0; f < 60; f++, frame++) {
+        Frame(frame, false);
+    }
+    const s32 own = G(0)->balloon.airBySeat[0];
+    for (u32 i = 1; i < 4; i++) {
+        EXPECT_EQ(G(i)->balloon.airBySeat[BalloonPop_GetSeat(G(i), 0)], own) << "player " << i;
+    }
+    EXPECT_GT(own, 0);
 }
 
 } // namespace
