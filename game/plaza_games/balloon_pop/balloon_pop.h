@@ -153,6 +153,7 @@ struct BalloonPopPump {
 };
 
 struct Sprite;
+struct SpriteSet;
 
 // What one sprite of the game shows: position (20.12 pixels), animation,
 // the animation frames advanced since it was set (20.12), palette, affine
@@ -324,6 +325,9 @@ struct BalloonPopGame {
     BalloonPopQueueIcon queueIcons[BALLOON_POP_QUEUE_ICONS];
     BalloonPopPickupSign signs[BALLOON_POP_SIGNS];
     BalloonPopCounter counter;
+    BalloonPopMark seatMarkers[4];
+    SpriteSet *upperSprites; // the upper screen's set; null without archive 173
+    u8 ownTransfers;         // the sprite transfers are the game's to free
     u32 ownTotal;
     u32 ownId;
     u8 presentIds[4];
@@ -412,6 +416,14 @@ void BalloonPopMark_SetScale(BalloonPopMark *mark, s32 scale);
 void BalloonPopMark_Delete(BalloonPopMark *mark);
 s32 BalloonPopMark_X(const BalloonPopMark *mark); // whole pixels
 s32 BalloonPopMark_Y(const BalloonPopMark *mark);
+
+// The upper screen's sprites (archive 173's set 10004 with palettes 10006):
+// made for every mark that exists when they load, and for each explosion
+// piece as it is made. Without the archive nothing is drawn.
+void BalloonPop_LoadUpperSprites(BalloonPopGame *game);
+void BalloonPop_AddMarkSprite(BalloonPopGame *game, BalloonPopMark *mark, u32 priority);
+void BalloonPop_DrawUpperSprites(BalloonPopGame *game);
+void BalloonPop_FreeUpperSprites(BalloonPopGame *game);
 
 // Bonus ring: stopped from init until the countdown ends, then one run a
 // frame from the draw task.

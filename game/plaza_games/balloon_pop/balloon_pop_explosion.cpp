@@ -42,10 +42,12 @@ u32 CountRow(const BalloonPopGame *game)
     return std::clamp<u32>(game->count, 2, 4) - 2;
 }
 
-void LaunchPiece(BalloonPopPiece *piece, u32 animation, u32 palette, s32 extraSpeed)
+void LaunchPiece(BalloonPopGame *game, BalloonPopPiece *piece, u32 animation, u32 palette, u32 priority,
+    s32 extraSpeed)
 {
     BalloonPopMark_Make(&piece->mark, kCentreX, kCentreY, animation, palette);
     BalloonPopMark_Show(&piece->mark, true);
+    BalloonPop_AddMarkSprite(game, &piece->mark, priority);
     piece->radius = (Random_Next() & 0x1FFF) | 0x2000;
     piece->radiusSpeed = (Random_Next() & 0x3FFF) + 0x2000;
     piece->angle = static_cast<s32>(Random_Next() % 360) * kOne;
@@ -67,15 +69,15 @@ void MakeExplosion(BalloonPopGame *game)
         const s64 share = std::max<s64>(balloon.airBySeat[seat], 0);
         const s64 wanted = share * BALLOON_POP_CONFETTI / total;
         for (s64 n = 0; n < wanted && next < BALLOON_POP_CONFETTI; n++) {
-            LaunchPiece(&explosion->pieces[next++], kConfettiAnimation[row][seat], 5, 10 * kOne);
+            LaunchPiece(game, &explosion->pieces[next++], kConfettiAnimation[row][seat], 5, 12, 10 * kOne);
         }
     }
     for (u32 i = BALLOON_POP_CONFETTI; i < BALLOON_POP_FRAGMENTS_END; i++) {
-        LaunchPiece(&explosion->pieces[i], ANIM_FRAGMENT + Random_Next() % 3, 0, 16 * kOne);
+        LaunchPiece(game, &explosion->pieces[i], ANIM_FRAGMENT + Random_Next() % 3, 0, 14, 16 * kOne);
     }
     const u32 skin = kSkinPalette[std::clamp<s32>(balloon.sizeClass, 0, 2)];
     for (u32 i = BALLOON_POP_FRAGMENTS_END; i < BALLOON_POP_PIECES; i++) {
-        LaunchPiece(&explosion->pieces[i], ANIM_SKIN, skin, 16 * kOne);
+        LaunchPiece(game, &explosion->pieces[i], ANIM_SKIN, skin, 13, 16 * kOne);
     }
 }
 
@@ -313,7 +315,7 @@ void BalloonPop_ShowPickupSign(BalloonPopGame *game, u32 kind, u32 sender, u32 f
     const s16 *spot = kSpots[kSeatSpotOf[row][seat]];
     sign->sign.palette = kSeatPalette[row][seat];
     if (sign->sign.sprite != nullptr) {
-        Sprite_SetExplicitPalette(sign->sign.sprite, sign->sign.palette);
+        Sprite_SetExplicitPaletteFromBase(sign->sign.sprite, sign->sign.palette);
     }
     BalloonPopMark_SetAnimation(&sign->sign, SignAnimation(kind));
     sign->restingY = static_cast<s16>(spot[1] - 24);

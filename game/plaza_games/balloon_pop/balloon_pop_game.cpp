@@ -1,11 +1,16 @@
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_timing.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
@@ -200,18 +205,40 @@ void DemoNext(BalloonPopDemo &demo)
     demo.step++;
 }
 
-// The screen holds the countdown's and the banner's sprite transfers.
+// The game's sprite transfers hold the upper screen's set beside the
+// countdown's and the banner's; the toolkit's screen uses them as they are.
+void StartTransfers(BalloonPopGame *game)
+{
+    if (CharTransfer_Exists() || PlttTransfer_Exists()) {
+        return;
+    }
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BALLOON_POP);
+    const CharTransferTemplate chars { 8, 0x10000, 0x4000, HEAP_ID_BALLOON_POP };
+    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_ResetAll();
+    PlttTransfer_Init(8, HEAP_ID_BALLOON_POP);
+    PlttTransfer_ResetAll();
+    game->ownTransfers = 1;
+}
+
 void OpenScreen(BalloonPopGame *game)
 {
     if (!Archive_Exists(MINIGAME_ARCHIVE)) {
         return;
     }
+    StartTransfers(game);
     auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID_BALLOON_POP, sizeof(MinigameGfx)));
     if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID_BALLOON_POP)) {
         Heap_Free(gfx);
         gfx = nullptr;
     }
     game->screen = gfx;
+    // The main engine drives the lower screen (the pump's), the sub engine
+    // the upper (the balloon's).
+    System_SetTopScreen(1);
+    Display_ApplyScreenSwap();
+    BalloonPop_LoadUpperSprites(game);
     ScreenWipe_ResetBrightness(0);
 }
 
@@ -220,19 +247,29 @@ void CloseScreen(BalloonPopGame *game)
     if (game->countdown != nullptr) {
         MinigameTool_ReleaseCountdownGraphics(game->countdown);
     }
+    BalloonPop_FreeUpperSprites(game);
     if (game->screen != nullptr) {
         MinigameGfx_Free(game->screen);
         Heap_Free(game->screen);
         game->screen = nullptr;
+        System_SetTopScreen(0);
+        Display_ApplyScreenSwap();
+    }
+    if (game->ownTransfers != 0) {
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
+        game->ownTransfers = 0;
     }
 }
 
 void DrawScreen(BalloonPopGame *game)
 {
-    if (game->screen == nullptr || game->countdown == nullptr) {
+    if (game->screen == nullptr) {
         return;
     }
     MinigameTool_DrawCountdown(game->countdown);
+    BalloonPop_DrawUpperSprites(game);
     MinigameGfx_VBlank(game->screen);
 }
 

@@ -7,10 +7,14 @@ namespace {
 
 constexpr s32 kOne = 1 << 12;
 
+// The upper screen's sprites stand on the renderer's sub surface.
+constexpr s32 kSubSurfaceY = 192 << 12;
+
 void PlaceSprite(const BalloonPopMark *mark)
 {
     if (mark->sprite != nullptr) {
-        const FixedVec3 position = { mark->x, mark->y, 0 };
+        const s32 y = mark->y + (Sprite_GetVramType(mark->sprite) == 2 ? kSubSurfaceY : 0);
+        const FixedVec3 position = { mark->x, y, 0 };
         Sprite_SetPosition(mark->sprite, &position);
     }
 }
