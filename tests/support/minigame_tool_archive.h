@@ -14,6 +14,7 @@
 // slot where the screens fill one; bank 651 names the games, 652 items.
 // Header-only.
 #include "g2d_resource/g2d_records.h"
+#include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"

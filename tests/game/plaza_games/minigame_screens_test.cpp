@@ -4,7 +4,7 @@
 // archives with missing or short members, which are logged piece by piece
 // while the screens run to their end.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
-#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
+#include "support/balloon_pop_loop.h"
 
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/minigame_screens.h"

@@ -5,7 +5,7 @@
 #include "game/plaza_games/plaza_games.h"
 
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
-#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
+#include "support/balloon_pop_loop.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"

@@ -3,7 +3,7 @@
 // flash, the front queue icon's warning and a burst in four players'
 // colours. The whole application runs from the plaza's arguments; the
 // other three players are stood in for by the link loop.
-#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
+#include "support/balloon_pop_loop.h"
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/plaza_games/balloon_pop/balloon_pop.h"

@@ -1,4 +1,4 @@
-#include "tests/game/plaza_games/balloon_pop/balloon_pop_loop.h"
+#include "support/balloon_pop_loop.h"
 
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"

@@ -1,0 +1,169 @@
+// One balloon-pop frame in the real window while a balloon bursts: the
+// whole application from the plaza's arguments with four players (three
+// stood in for by the link loop), the ring with its three items turning,
+// all 47 pieces of a burst and three pick-up signs falling, the game's
+// step and the host frame that composes both screens, once with each
+// compositor. A burst that ends starts again; so do the signs; the play
+// clock is held.
+#include "game/plaza_games/balloon_pop/balloon_pop.h"
+#include "game/plaza_games/plaza_games.h"
+#include "sim/g2/sim_compositor.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_host.h"
+
+#include "support/balloon_pop_archive.h"
+#include "support/balloon_pop_loop.h"
+#include "support/frame_percentiles.h"
+#include "support/game_frame.h"
+#include "support/geometry_fixture.h"
+#include "support/temp_dir.h"
+#include "tests/game/plaza_games/minigame_screens_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+bool OpenWindow()
+{
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return false;
+    }
+    std::ofstream("sim_config.ini")
+        << "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nVsyncInterval=0\n"
+           "InternalResolutionScale=1\n";
+    test::ResetGeometry();
+    SIM_BootFiles("zul");
+    SIM_InitHost();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    return true;
+}
+
+BalloonPopGame *GameOf(Process *process)
+{
+    auto *app = static_cast<BalloonPopApp *>(Process_GetData(process));
+    return app != nullptr && app->child != nullptr ? static_cast<BalloonPopGame *>(Process_GetData(app->child))
+                                                   : nullptr;
+}
+
+// The application's frame with the stand-in players keeping up; composed
+// in the window when asked.
+int AppFrame(test::MinigameScreens &s, Process *process, u32 *ownSync, bool compose)
+{
+    int ended = 0;
+    CommSession_ClearSent();
+    const auto step = [&] {
+        ended = Process_Run(process);
+        return ended;
+    };
+    if (compose) {
+        test::RunGameFrameWith(step);
+    } else {
+        s.Frame(step);
+    }
+    test::BalloonPopLoop_Deliver(1);
+    BalloonPopGame *game = GameOf(process);
+    if (game != nullptr && game->subState == 4 && game->readyCount < game->count) {
+        const u8 lower[4] = {};
+        CommCmd_Dispatch(2, BALLOON_POP_CMD_READY, 4, lower);
+        CommCmd_Dispatch(3, BALLOON_POP_CMD_READY, 4, lower);
+    }
+    for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
+        const CommSentMessage m = CommSession_GetSent(i);
+        if (m.command == COMM_CMD_SYNC) {
+            *ownSync = m.firstByte;
+        } else if (m.command >= COMM_FIRST_TABLE_ID) {
+            CommCmd_Dispatch(0, m.command, m.size, m.data);
+        }
+    }
+    if (*ownSync != 0) {
+        s.PeersSync(*ownSync);
+    }
+    return ended;
+}
+
+void BurstFrame(benchmark::State &state, SimCompositorKind compositor)
+{
+    test::TempDir dir;
+    static bool open = OpenWindow();
+    if (!open) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SIM_SetCompositor(compositor);
+    test::MinigameScreens s;
+    s.Start(test::MinigameToolMembers(), true);
+    test::WriteBalloonPopArchive();
+    s.Link(0, { "ANN", "BEN", "CAT", "DEE" });
+    test::BalloonPopLoop_Install();
+    MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
+    Process *process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
+    u32 ownSync = 0;
+    BalloonPopGame *game = nullptr;
+    for (u32 i = 0; i < 3000; i++) {
+        game = GameOf(process);
+        if (game != nullptr && game->ring.control.frameCount >= 912) {
+            break;
+        }
+        AppFrame(s, process, &ownSync, false);
+    }
+    if (game == nullptr || game->upperSprites == nullptr) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(1 << 12);
+    u32 pieces = 0;
+    for (auto _ : state) {
+        // The play clock is held so the play outlasts the measured frames.
+        game->playTimer = 912;
+        if (game->explosion.active == 0) {
+            game->balloon.air = 800;
+            for (s32 &air : game->balloon.airBySeat) {
+                air = 200;
+            }
+            BalloonPop_StartExplosion(game);
+        }
+        for (u32 sender = 1; sender <= 3; sender++) {
+            BalloonPop_ShowPickupSign(game, sender, sender, 20);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        AppFrame(s, process, &ownSync, true);
+        if (GameOf(process) != game) {
+            state.SkipWithError("the play ended");
+            break;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        u32 made = 0;
+        for (const BalloonPopPiece &piece : game->explosion.pieces) {
+            made += piece.mark.made;
+        }
+        pieces = made > pieces ? made : pieces;
+    }
+    test::ReportFramePercentiles(state, micros);
+    state.counters["pieces"] = pieces;
+    Process_Free(process);
+    test::BalloonPopLoop_Remove();
+    PlazaGames_FreePlazaArgs(args);
+    s.Stop();
+}
+
+void BalloonPopBurstFrameShader(benchmark::State &state)
+{
+    BurstFrame(state, SIM_COMPOSITOR_SHADER);
+}
+
+void BalloonPopBurstFrameCpu(benchmark::State &state)
+{
+    BurstFrame(state, SIM_COMPOSITOR_CPU);
+}
+
+} // namespace
+
+BENCHMARK(BalloonPopBurstFrameShader)->Iterations(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BalloonPopBurstFrameCpu)->Iterations(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
