@@ -2,8 +2,7 @@
 // What the plaza's arrival, exit and player-control routines use of the
 // room's other parts (the 3D map's objects, the lobby's music, talk and
 // activity-news calls, the minigame entrances and signs), reached through
-// one place so each is bound to its owner (the talk responder and the
-// activity news are not built yet and answer 0 / send nothing). The messages, menus and
+// one place so each is bound to its owner. The messages, menus and
 // yes/no go to the room's windows (plaza_room_windows.h); a room without
 // them (a test's) finishes a message as soon as it is printed and steps a
 // menu's cursor over the template's items with Up/Down (Left/Right a

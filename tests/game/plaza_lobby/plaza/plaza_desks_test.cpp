@@ -65,12 +65,13 @@ TEST_F(PlazaDesksTest, TheGreeterAndTheAdvisorAnswerByTheLobbyAndTheNextTopic)
         LobbyState state;
         u32 topicsDone; // the first n guide topics done
         const char *messages;
+        bool alsoFinale = false;
     };
     const Case cases[] = {
         { "greeter", 36, PLAIN, 0, "673/2" },
         { "greeter, closing", 36, CLOSING, 0, "673/3" },
         { "greeter, finale", 36, FINALE, 0, "673/78" },
-        { "greeter, closing in the finale", 36, CLOSING, 0, "673/3" },
+        { "greeter, closing in the finale", 36, CLOSING, 0, "673/3", true },
         { "advisor, first minigame", 38, PLAIN, 0, "673/73" },
         { "advisor, second minigame", 38, PLAIN, 1, "673/73" },
         { "advisor, third minigame", 38, PLAIN, 2, "673/73" },
@@ -92,7 +93,7 @@ TEST_F(PlazaDesksTest, TheGreeterAndTheAdvisorAnswerByTheLobbyAndTheNextTopic)
         }
         OpenAtDesk(c.attribute);
         SetState(c.state);
-        if (std::string(c.what) == "greeter, closing in the finale") {
+        if (c.alsoFinale) {
             SetState(FINALE);
         }
         Press(SIM_KEY_A);
@@ -435,6 +436,13 @@ TEST_F(PlazaRidesTest, ASeatedVisitorFliesOntoItsSeatAndGoesWhenTheRideIsDone)
     Frame();
     EXPECT_EQ(Peer(), nullptr) << "removed";
     EXPECT_EQ(Routine(kPeerSlot), &PlazaVisitor_Watch);
+    // Still in the room and still holding the seat of a done ride: it comes
+    // back and wanders rather than boarding the same ride again.
+    ASSERT_TRUE(RunUntil([&] { return Routine(kPeerSlot) == &PlazaVisitor_Present; }, 200));
+    for (int i = 0; i < 100; i++) {
+        Frame();
+        ASSERT_NE(Routine(kPeerSlot), &PlazaVisitor_Ride);
+    }
 }
 
 } // namespace

@@ -432,6 +432,37 @@ TEST_F(PlazaTalkResponderTest, AQuestionIsAnsweredOrLeftUnanswered)
     }
 }
 
+TEST_F(PlazaTalkResponderTest, AnAnswerOrChoiceOutsideTheScriptBreaksTheTalk)
+{
+    struct Case {
+        const char *what;
+        bool asked; // the value comes as the partner's answer, else as its choice
+        u32 value;
+    };
+    const Case cases[] = {
+        { "answer 5", true, 5 },
+        { "answer 126", true, 126 },
+        { "answer 65535", true, 65535 },
+        { "choice 6", false, 6 },
+        { "choice 126", false, 126 },
+        { "choice 40000", false, 40000 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Asked(PeerProfile(1));
+        if (c.asked) {
+            PeerSends(kTurn, PLAZA_TURN_ASK, 3);
+            ASSERT_TRUE(RunUntil([&] { return LastMessage() == "662/687"; }, 20));
+        }
+        PeerSends(kTurn, c.value, 3);
+        ASSERT_TRUE(Ended()) << Messages();
+        EXPECT_EQ(LastMessage(), "662/45");
+        EXPECT_EQ(Sent().back().State(), LOBBY_TALK_ENDED) << "the partner is told";
+        EXPECT_EQ(Status(), LOBBY_STATUS_FREE);
+        Restart();
+    }
+}
+
 // Hostile peers: whatever a turn carries, the talk says a message of its
 // own script or breaks with 356 or 45.
 TEST_F(PlazaTalkTest, HostileTurnsEndInDefinedMessages)
