@@ -421,6 +421,11 @@ s32 VisitorRideStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
         }
         break;
     default:
+        // A player who left during the ride is gone with its person: the
+        // left bit must not send the slot's next player away.
+        if (lobby != nullptr) {
+            LobbySystem_TakePlayerLeft(lobby, personSlot);
+        }
         PlazaPerson_Remove(people, person);
         BackToWatch(slot, room, personSlot, &PlazaVisitor_Watch);
         break;

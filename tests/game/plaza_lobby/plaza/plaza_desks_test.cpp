@@ -445,4 +445,31 @@ TEST_F(PlazaRidesTest, ASeatedVisitorFliesOntoItsSeatAndGoesWhenTheRideIsDone)
     }
 }
 
+TEST_F(PlazaRidesTest, APlayerWhoLeavesDuringItsRideDoesNotSendTheNextPlayerAway)
+{
+    Set(kOwnColumn + 5, kOwnRow - 4, Cell(PLAZA_MARKER_SLOT_HOME + kPeerSlot, 0, 0));
+    Open();
+    Enter(PeerProfile(1));
+    ASSERT_TRUE(RunUntil([&] { return Routine(kPeerSlot) == &PlazaVisitor_Present; }));
+    lobby->events.flags = kFinaleFlag;
+    lobby->rides.seatHolder[4] = static_cast<s32>(kPeerSlot);
+    lobby->rides.rideState[1] = LOBBY_RIDE_MOVING;
+    ASSERT_TRUE(RunUntil([&] { return Routine(kPeerSlot) == &PlazaVisitor_Ride; }, 5));
+    for (int i = 0; i < 60; i++) {
+        Frame();
+    }
+    cb->userLeft(kPeerUser);
+    lobby->rides.seatHolder[4] = -1;
+    lobby->rides.rideState[1] = LOBBY_RIDE_DONE;
+    ASSERT_TRUE(RunUntil([&] { return Routine(kPeerSlot) == &PlazaVisitor_Watch && Peer() == nullptr; }, 200));
+    // Someone else takes the slot: it arrives and stays.
+    Enter(PeerProfile(1));
+    ASSERT_TRUE(RunUntil([&] { return Routine(kPeerSlot) == &PlazaVisitor_Present; }));
+    for (int i = 0; i < 60; i++) {
+        Frame();
+        ASSERT_NE(Routine(kPeerSlot), &PlazaVisitor_Leave);
+    }
+    EXPECT_NE(Peer(), nullptr);
+}
+
 } // namespace
