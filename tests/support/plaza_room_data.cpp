@@ -79,7 +79,17 @@ std::map<u32, std::vector<u8>> Banks(const PlazaRoomDataOptions &options)
     }
     std::map<u32, std::vector<u8>> banks;
     for (u32 bank : { 672u, 673u, 695u, 662u, 624u, 649u, 651u, 652u, 663u, 664u, 665u, 666u, 667u, 668u }) {
-        std::vector<Codes> entries = LobbyBankEntries(bank, 120, named[bank], bank == 695);
+        // Long enough for the highest entry asked for (the talk's reach past 700).
+        u32 count = 120;
+        for (const auto &[entry, text] : named[bank]) {
+            count = entry + 1 > count ? entry + 1 : count;
+        }
+        if (const auto it = options.raw.find(bank); it != options.raw.end()) {
+            for (const auto &[entry, codes] : it->second) {
+                count = entry + 1 > count ? entry + 1 : count;
+            }
+        }
+        std::vector<Codes> entries = LobbyBankEntries(bank, count, named[bank], bank == 695);
         if (const auto it = options.raw.find(bank); it != options.raw.end()) {
             for (const auto &[entry, codes] : it->second) {
                 if (entry < entries.size()) {

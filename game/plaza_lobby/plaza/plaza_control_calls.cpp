@@ -150,7 +150,9 @@ void PlazaCalls_SetTypeNameWord(PlazaRoomWork *room, u32 slot, u32 type)
     }
 }
 
-void PlazaCalls_OpenMenu(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u32 scrollArrows)
+namespace {
+
+void OpenMenuWith(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u32 scrollArrows, const u8 *at)
 {
     Menu &m = sCalls.menu;
     m = Menu {};
@@ -158,18 +160,35 @@ void PlazaCalls_OpenMenu(PlazaRoomWork *room, const ListMenuTemplate *menuTempla
     if (menuTemplate == nullptr || menuTemplate->items == nullptr || menuTemplate->itemCount == 0) {
         return;
     }
+    m.items = menuTemplate->items;
+    m.count = menuTemplate->itemCount;
     if (WithWindows(room) != nullptr) {
-        PlazaRoom_OpenMenu(room, menuTemplate, 0, 0);
+        if (at != nullptr) {
+            PlazaRoom_OpenMenuAt(room, menuTemplate, 0, 0, at[0], at[1], at[2]);
+        } else {
+            PlazaRoom_OpenMenu(room, menuTemplate, 0, 0);
+        }
         PlazaRoom_SetMenuScrollArrows(room, scrollArrows);
         m.open = static_cast<u8>(PlazaRoom_IsMenuOpen(room));
         sCalls.menuRoom = room;
         return;
     }
     m.open = 1;
-    m.items = menuTemplate->items;
-    m.count = menuTemplate->itemCount;
     m.rows = menuTemplate->rowsShown < m.count ? menuTemplate->rowsShown : m.count;
     m.paging = menuTemplate->pageMode == LIST_MENU_PAGE_LEFT_RIGHT ? 1 : 0;
+}
+
+} // namespace
+
+void PlazaCalls_OpenMenu(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u32 scrollArrows)
+{
+    OpenMenuWith(room, menuTemplate, scrollArrows, nullptr);
+}
+
+void PlazaCalls_OpenMenuAt(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u8 x, u8 y, u8 width)
+{
+    const u8 at[3] = { x, y, width };
+    OpenMenuWith(room, menuTemplate, 0, at);
 }
 
 s32 PlazaCalls_ProcessMenu(PlazaRoomWork *room)
@@ -224,6 +243,17 @@ void PlazaCalls_GetMenuPosition(u32 *scroll, u32 *row)
     }
     *scroll = sCalls.menu.scroll;
     *row = sCalls.menu.row;
+}
+
+u32 PlazaCalls_GetMenuCount()
+{
+    return sCalls.menu.open != 0 ? sCalls.menu.count : 0;
+}
+
+intptr_t PlazaCalls_GetMenuItemValue(u32 index)
+{
+    const Menu &m = sCalls.menu;
+    return m.open != 0 && m.items != nullptr && index < m.count ? m.items[index].value : MENU_NOTHING_CHOSEN;
 }
 
 void PlazaCalls_OpenYesNo(PlazaRoomWork *room, u32 cursorOnNo)

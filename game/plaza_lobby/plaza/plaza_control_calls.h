@@ -2,8 +2,7 @@
 // What the plaza's arrival, exit and player-control routines use of the
 // room's other parts (the 3D map's objects, the lobby's music, talk and
 // activity-news calls, the minigame entrances and signs), reached through
-// one place so each is bound to its owner (the talk responder and the
-// activity news are not built yet and answer 0 / send nothing). The messages, menus and
+// one place so each is bound to its owner. The messages, menus and
 // yes/no go to the room's windows (plaza_room_windows.h); a room without
 // them (a test's) finishes a message as soon as it is printed and steps a
 // menu's cursor over the template's items with Up/Down (Left/Right a
@@ -17,6 +16,8 @@
 // Main thread. Sources: plaza_control_calls.cpp.
 #include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "zul/types.h"
+
+#include <cstdint>
 
 struct LobbySystem;
 struct ListMenuTemplate;
@@ -44,12 +45,18 @@ void PlazaCalls_SetPlayerNameWord(PlazaRoomWork *room, u32 playerSlot, u32 slot)
 void PlazaCalls_SetTypeNameWord(PlazaRoomWork *room, u32 slot, u32 type);
 
 void PlazaCalls_OpenMenu(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u32 scrollArrows);
+// The same at a window position of its own, without scroll arrows.
+void PlazaCalls_OpenMenuAt(PlazaRoomWork *room, const ListMenuTemplate *menuTemplate, u8 x, u8 y, u8 width);
 // A chosen value, MENU_NOTHING_CHOSEN or MENU_CANCELLED (also without a menu).
 s32 PlazaCalls_ProcessMenu(PlazaRoomWork *room);
 void PlazaCalls_CloseMenu(PlazaRoomWork *room);
 u32 PlazaCalls_IsMenuOpen();
 // The open menu's first shown item and cursor row.
 void PlazaCalls_GetMenuPosition(u32 *scroll, u32 *row);
+// The open menu's item count and an item's value (MENU_NOTHING_CHOSEN past
+// the count or without a menu).
+u32 PlazaCalls_GetMenuCount();
+intptr_t PlazaCalls_GetMenuItemValue(u32 index);
 void PlazaCalls_OpenYesNo(PlazaRoomWork *room, u32 cursorOnNo);
 // 0 yes, 1 no or cancelled, 2 nothing yet.
 u32 PlazaCalls_ProcessYesNo(PlazaRoomWork *room);

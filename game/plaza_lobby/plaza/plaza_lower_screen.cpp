@@ -62,6 +62,17 @@ void PlazaRoom_ShowItemPage(PlazaRoomWork *room)
     }
 }
 
+void PlazaRoom_ShowProcessionPage(PlazaRoomWork *room)
+{
+    if (PlazaLowerScreen *screen = PlazaRoom_GetLowerScreen(room)) {
+        screen->page = PLAZA_LOWER_PAGE_PROCESSION;
+    }
+}
+
+void PlazaRoom_SetProfileItemIcon(PlazaRoomWork *, u32)
+{
+}
+
 void PlazaRoom_RedrawProfileTypes(PlazaRoomWork *)
 {
 }

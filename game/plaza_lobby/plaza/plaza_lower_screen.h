@@ -28,6 +28,9 @@ void PlazaRoom_EnableLowerScreen(PlazaRoomWork *room);
 // Mode 1 shows a VIP's phrase when the player has one.
 void PlazaRoom_ShowProfilePage(PlazaRoomWork *room, u32 slot, u32 mode);
 void PlazaRoom_ShowItemPage(PlazaRoomWork *room);
+void PlazaRoom_ShowProcessionPage(PlazaRoomWork *room);
+// Item 0-26 on the shown profile page; otherwise nothing (reported).
+void PlazaRoom_SetProfileItemIcon(PlazaRoomWork *room, u32 item);
 void PlazaRoom_RedrawProfileTypes(PlazaRoomWork *room);
 // 1 while the profile page is shown or asked for.
 u32 PlazaRoom_IsProfilePageOn(PlazaRoomWork *room);

@@ -6,6 +6,7 @@
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_rides.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
@@ -172,6 +173,23 @@ s32 WatchStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 
 // --- present: the person wanders ---
 
+// A seat on a ride still to come or under way; a done ride's seat would
+// only bring the person back onto it.
+bool IsSeated(const Visit &v)
+{
+    if (LobbySystem_IsFinaleOn(v.lobby) == 0) {
+        return false;
+    }
+    const s32 seat = LobbyRides_FindSeat(v.lobby, v.slot);
+    if (seat < 0) {
+        return false;
+    }
+    u32 ride = 0;
+    u32 inRide = 0;
+    LobbyRides_SplitSeat(static_cast<u32>(seat), &ride, &inRide);
+    return LobbyRides_GetState(v.lobby, ride) != LOBBY_RIDE_DONE;
+}
+
 s32 PresentStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 {
     Visit v = VisitOf(room, personSlot);
@@ -195,11 +213,14 @@ s32 PresentStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
     }
     // Only a visitor standing at a spot reacts to a changed profile.
     LobbySystem_TakeProfileChanged(v.lobby, personSlot);
-    // The ride routine comes with the rides' talk; until then a seated
-    // visitor keeps wandering.
     const LobbyProfile *profile = LobbySystem_GetProfile(v.lobby, personSlot);
-    const bool seated = LobbySystem_IsFinaleOn(v.lobby) != 0 && LobbyRides_FindSeat(v.lobby, personSlot) != -1;
-    if (!seated && profile != nullptr && work != nullptr
+    if (IsSeated(v)) {
+        PlazaEventSlot_FreeWork(slot);
+        Hold(v);
+        PlazaEventSlots_SetRoutine(slots, personSlot, &PlazaVisitor_Ride, nullptr);
+        return 0;
+    }
+    if (profile != nullptr && work != nullptr
         && PlazaVisitor_PlaceAtAttraction(work, v.lobby, room, v.person, LobbyProfile_GetStatus(profile), 0) != 0) {
         Hold(v);
         PlazaEventSlots_PushRoutine(slots, personSlot, &PlazaVisitor_AtAttraction, work);

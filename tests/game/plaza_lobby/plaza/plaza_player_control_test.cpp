@@ -14,6 +14,7 @@
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza/plaza_talk.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
@@ -592,7 +593,14 @@ TEST_F(PlazaPlayerControlTest, ATalkNeedsAStandingPlayerWhoseTalkIsNotBlocked)
             EXPECT_EQ(PlazaPerson_GetRoutine(other), c.talk ? PLAZA_ROUTINE_NONE : PLAZA_ROUTINE_HOP);
         }
         EXPECT_EQ(PlazaRoom_GetLastEventAttribute(Room()), c.talk ? 0u : 36u) << "else the desk ahead";
-        EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
+        if (c.talk) {
+            // A person without a lobby profile: the talk does not start.
+            EXPECT_EQ(PlazaEventSlots_GetRoutine(PlazaRoom_GetEventSlots(Room()), kOwn), &PlazaTalk_Requester);
+            EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 200));
+            EXPECT_NE(Messages().find("662/42"), std::string::npos) << Messages();
+        } else {
+            EXPECT_TRUE(RunUntil([&] { return HasControl(); }, 5));
+        }
         Process_End(process);
         Close();
     }

@@ -10,6 +10,7 @@
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_rides.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
@@ -24,6 +25,7 @@
 #include "reg/reg_input.h"
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
+#include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -88,6 +90,10 @@ protected:
         save = test::StartSaveContainer();
         ASSERT_NE(save, nullptr);
         test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
+        // A talk's journal names the partner, whose name may be unknown.
+        std::vector<test::Codes> names(LOBBY_UNKNOWN_NAME_ENTRY + 1, test::GameText("Someone"));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+            { { LOBBY_UNKNOWN_NAME_BANK, test::BuildMessageBank(names, 0x2B1) } });
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, LOBBY_SYSTEM_HEAP_ID, LOBBY_SYSTEM_HEAP_SIZE), 0);
         lobby = LobbySystem_Create(save, LOBBY_SYSTEM_HEAP_ID);
         ASSERT_NE(lobby, nullptr);
@@ -437,7 +443,7 @@ TEST_F(PlazaVisitorsTest, DuringTheFinaleASeatWinsOverTheAttraction)
     for (int i = 0; i < 5; i++) {
         Frame();
     }
-    EXPECT_EQ(Routine(), &PlazaVisitor_Present);
+    EXPECT_EQ(Routine(), &PlazaVisitor_Ride) << "a seat: onto the ride";
     EXPECT_NE(VisitorCell(), CellOf(kClockColumn, kClockRow));
 }
 
