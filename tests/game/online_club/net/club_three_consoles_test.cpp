@@ -42,7 +42,11 @@
 #include "support/text_sprite_cells.h"
 #include "support/title_data_tree.h"
 
+#include "base/hlx_user_record.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +87,10 @@ void Mark(const std::string &path)
 // application on the real layers.
 class ClubConsole {
 public:
-    ClubConsole(u32 own, const onlinetest::Records &records) : own_(own), records_(records) {}
+    ClubConsole(u32 own, const onlinetest::Records &records, s32 kind = CLUB_KIND_VISIT)
+        : own_(own), kind_(kind), records_(records)
+    {
+    }
 
     bool Start()
     {
@@ -121,7 +128,7 @@ public:
         // field, which comes before the club, with its map above.
         System_InitVram();
         Display_SetMainOnTop(1);
-        args_ = ClubVisitArgs { save_, CLUB_KIND_VISIT, 77 };
+        args_ = ClubVisitArgs { save_, kind_, 77 };
         app_ = Process_Create(&ClubMatchApp_ProcessTemplate, &args_, HEAP_ID_APPLICATION);
         return app_ != nullptr;
     }
@@ -161,7 +168,8 @@ public:
         Frame();
     }
     // Yes to the first entry's question (a new identity: none was
-    // registered yet), into the room; a message on the way is read on.
+    // registered yet), into the room (or, registering only, to the end);
+    // a message on the way is read on.
     bool EnterRoom()
     {
         if (!RunUntil([] { return ClubMatchApp_GetState() == 6; })) {
@@ -169,6 +177,12 @@ public:
         }
         Frames(30);
         Press(SIM_BUTTON_A);
+        if (kind_ == CLUB_KIND_REGISTER) {
+            for (int i = 0; i < 4000 && app_ != nullptr; i++) {
+                ClubMatchApp_GetState() == 17 && i % 20 == 0 ? Press(SIM_BUTTON_A) : Frame();
+            }
+            return app_ == nullptr || Fail("still running");
+        }
         for (int i = 0; i < 4000 && app_ != nullptr && ClubMatchApp_GetState() != 19; i++) {
             if (ClubMatchApp_GetState() == 17 && i % 20 == 0) {
                 Press(SIM_BUTTON_A);
@@ -255,6 +269,7 @@ private:
     }
 
     u32 own_;
+    s32 kind_;
     const onlinetest::Records &records_;
     test::TempDir dir_;
     std::optional<test::LoadedFonts> fonts_;
@@ -370,6 +385,80 @@ TEST(ClubThreeConsolesTest, AmySeesBenAndCatAtTheirSeatsOpensBensProfileAndWalks
             << out;
         EXPECT_NE(out.find(std::string(kConsole[i].name) + " result 8 link 0 heap 0"), std::string::npos) << out;
     }
+}
+
+// Registering only (kind 1) over the service: the new identity's profile
+// is in the roster, the save was written by the roster save, and the
+// application ends with 10 with its link closed.
+TEST(ClubThreeConsolesTest, RegisteringOnlyEndsWithTenAndAProfileInTheSave)
+{
+    onlinetest::Records records;
+    onlinetest::MakeRecords(&records, kConsoles);
+    auto service = onlinetest::StartLinkService();
+    ASSERT_TRUE(service->Ready());
+    const test::ChildResult child = test::ForkRun([&]() -> int {
+        ClubConsole c(1, records, CLUB_KIND_REGISTER);
+        if (!c.Start()) {
+            return 1;
+        }
+        const bool before = HLX_CheckHasProfile(FriendRoster_GetUserData(SaveData_GetFriendRoster(c.save_))) != 0;
+        if (!c.EnterRoom()) {
+            return 2;
+        }
+        std::printf("profile %d then %d save %d\n", before ? 1 : 0,
+            HLX_CheckHasProfile(FriendRoster_GetUserData(SaveData_GetFriendRoster(c.save_))) != 0 ? 1 : 0,
+            test::FileExists("save.bin") ? 1 : 0);
+        c.Report();
+        return 0;
+    }, 120);
+    EXPECT_TRUE(child.exited && child.exitCode == 0) << child.output;
+    EXPECT_NE(child.output.find("profile 0 then 1 save 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("BEN result 10 link 0 heap 0"), std::string::npos) << child.output;
+}
+
+// The service stops while Ben is in the room: the error's message comes
+// (with the reconnection question when its class allows one), and no to
+// it, or reading the message, takes him out with 8 and the link closed.
+TEST(ClubThreeConsolesTest, TheServiceStoppingInTheRoomOffersAReconnectionOrLeaves)
+{
+    onlinetest::Records records;
+    onlinetest::MakeRecords(&records, kConsoles);
+    auto service = onlinetest::StartLinkService();
+    ASSERT_TRUE(service->Ready());
+    const pid_t servicePid = service->Pid();
+    const test::ChildResult child = test::ForkRun([&]() -> int {
+        ClubConsole c(1, records);
+        if (!c.Start() || !c.EnterRoom()) {
+            return 1;
+        }
+        c.Frames(30);
+        kill(servicePid, SIGKILL);
+        if (!c.RunUntil([] { return ClubMatchApp_GetState() == 10 || ClubMatchApp_GetState() == 35; }, 4000)) {
+            c.Fail("no error");
+            return 3;
+        }
+        const s32 first = ClubMatchApp_GetState();
+        bool asked = false;
+        for (int i = 0; i < 4000 && c.app_ != nullptr; i++) {
+            const s32 state = ClubMatchApp_GetState();
+            asked = asked || state == 12;
+            if (state == 12 && i % 20 == 0) {
+                c.Press(SIM_BUTTON_B);
+            } else if ((state == 10 || state == 35 || state == 11) && i % 20 == 0) {
+                c.Press(SIM_BUTTON_A);
+            } else {
+                c.Frame();
+            }
+        }
+        std::printf("error state %d asked %d\n", first, asked ? 1 : 0);
+        c.Report();
+        return 0;
+    }, 120);
+    EXPECT_TRUE(child.exited && child.exitCode == 0) << child.output;
+    const bool reconnectable = child.output.find("error state 10 asked 1\n") != std::string::npos;
+    const bool leaving = child.output.find("error state 35 asked 0\n") != std::string::npos;
+    EXPECT_TRUE(reconnectable || leaving) << child.output;
+    EXPECT_NE(child.output.find("BEN result 8 link 0 heap 0"), std::string::npos) << child.output;
 }
 
 } // namespace
