@@ -367,6 +367,11 @@ bool ClubMatchApp_GetPresentList(u8 out[32])
     return true;
 }
 
+const ClubMatchWork *ClubMatchApp_GetWork()
+{
+    return sWork;
+}
+
 const ClubPanels *ClubMatchApp_GetPanels()
 {
     return sWork != nullptr ? sWork->panels : nullptr;
