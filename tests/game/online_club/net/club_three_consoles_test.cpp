@@ -66,11 +66,11 @@ struct Console {
 };
 const Console kConsole[kConsoles] = { { "AMY", 0, 3 }, { "BEN", 0, 3 }, { "CAT", 0, 5 } };
 
-// Frames Amy's room runs before its picture: both friends have landed by
-// then and neither has turned yet (a friend first looks round 256 frames
-// after landing at the earliest).
-constexpr int kRoomFrames = 240;
+// Frames Amy walks into the room, and the frame of the room's picture:
+// friends who came in from frame 0 to 255 have landed by then (45 frames)
+// and not yet looked round (256 frames after landing at the earliest).
 constexpr int kWalkFrames = 40;
+constexpr int kPictureFrame = 300;
 
 bool Exists(const std::string &path)
 {
@@ -329,10 +329,21 @@ int RunAmy(const onlinetest::Records &records, const std::string &signals)
         FriendRoster_SetFriendValue(roster, 0, FRIEND_VALUE_MONTH, 11);
         FriendRoster_SetFriendValue(roster, 0, FRIEND_VALUE_DAY, 4);
         // A few steps up the room, so that its camera shows the seats.
+        // A few steps up the room, so that its camera shows the seats;
+        // then until both friends are in and have landed, the picture at a
+        // fixed frame of the room (a lit terminal lamp blinks with it).
         test::HoldButtons({ SIM_BUTTON_UP });
         c.Frames(kWalkFrames);
         test::ReleaseAllInput();
-        c.Frames(kRoomFrames - kWalkFrames - 1);
+        int now = kWalkFrames;
+        for (; now < kPictureFrame - static_cast<int>(CLUB_ROOM_FALL_FRAMES) && c.Present() != "1 2 "; now++) {
+            c.Frame();
+        }
+        if (c.Present() != "1 2 ") {
+            std::printf("AMY: the friends did not drop in before frame %d\n", now);
+            failures++;
+        }
+        c.Frames(kPictureFrame - now);
         const ClubPanels *panels = ClubMatchApp_GetPanels();
         std::printf("present %s panels %u %u %u\n", c.Present().c_str(), panels != nullptr ? ClubPanels_GetState(panels, 1) : 99,
             panels != nullptr ? ClubPanels_GetState(panels, 2) : 99, panels != nullptr ? ClubPanels_GetState(panels, 3) : 99);
@@ -342,8 +353,6 @@ int RunAmy(const onlinetest::Records &records, const std::string &signals)
         c.Frames(3);
         test::SetTouch(0, 0, 0);
         c.Frame();
-        std::printf("touched: selected %u frame %u state %d page %u\n", panels != nullptr ? panels->selected : 99,
-            panels != nullptr ? panels->frame : 99, ClubMatchApp_GetState(), panels != nullptr ? panels->page : 99);
         c.RunUntil([&] { return panels != nullptr && panels->profileMode == CLUB_PROFILE_OPEN; }, 60);
         c.Frames(2);
         std::printf("profile %u page %u\n", panels != nullptr ? panels->profileMode : 99,
