@@ -5,7 +5,8 @@
 // their panels lit below, touches Ben's panel for his profile page 0 and
 // walks out through the door: result 8 with her online link closed. Ben
 // and Cat see her go and leave the same way. Amy's screens are compared
-// with PNG goldens by both compositors.
+// with PNG goldens by both compositors. Alone: registering only ends with
+// 10, and the service stopping in the room leads to its error's road.
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/club_panels.h"
 #include "game/online_club/club_room_view.h"
@@ -46,10 +47,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
