@@ -367,6 +367,16 @@ bool ClubMatchApp_GetPresentList(u8 out[32])
     return true;
 }
 
+const ClubMatchWork *ClubMatchApp_GetWork()
+{
+    return sWork;
+}
+
+const ClubPanels *ClubMatchApp_GetPanels()
+{
+    return sWork != nullptr ? sWork->panels : nullptr;
+}
+
 ClubErrorRoute ClubMatch_RouteError(s32 code, s32 errorClass)
 {
     constexpr u32 kGeneralEntry = 11;
@@ -878,6 +888,7 @@ void ClubMatchApp_VBlank(void *data)
         Bg_RunScheduledUpdates(work->bg);
     }
     VramTransfer_RunAll();
+    SpriteSystem_TransferOam();
     if (work->resetBrightness == 1) {
         ScreenWipe_ResetBrightness(SCREEN_WIPE_MAIN);
         ScreenWipe_ResetBrightness(SCREEN_WIPE_SUB);

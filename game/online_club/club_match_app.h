@@ -20,6 +20,7 @@
 
 struct SaveData;
 struct ClubMatchCalls;
+struct ClubPanels;
 
 struct ClubVisitArgs {
     SaveData *save;
@@ -84,3 +85,5 @@ void ClubMatchApp_SetCallsForTests(const ClubMatchCalls *calls);
 s32 ClubMatchApp_GetState();
 // Its present list (roster index + 1, 0-terminated); false when none runs.
 bool ClubMatchApp_GetPresentList(u8 out[32]);
+// Its lower screen (null when none runs or none is built yet).
+const ClubPanels *ClubMatchApp_GetPanels();

@@ -136,6 +136,9 @@ void ClubPulse_Enable(ClubMatchWork *work, bool on);
 // with the application.
 void ClubRoom_CloseMenu(ClubMatchWork *work);
 void ClubMatch_DrawOwnStatus(ClubMatchWork *work);
+// The running application's work for tests that look at its screens (null
+// when none runs).
+const ClubMatchWork *ClubMatchApp_GetWork();
 s32 ClubRoom_Step(ClubMatchWork *work, s32 subState);           // 19
 s32 ClubRoom_AfterVoiceToggle(ClubMatchWork *work, s32 subState); // 20
 s32 ClubRoom_Calling(ClubMatchWork *work, s32 subState);        // 21

@@ -6,6 +6,7 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/link/friend_roster.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/touch_buttons.h"
@@ -458,6 +459,8 @@ void ClubProfile_ShowButtons(ClubPanels *panels)
     if (b->label != nullptr) {
         TextSprite_SetDrawFlag(b->label, 1);
     }
+    // The lower screen's sprites are only the buttons: its sprite layer goes with them.
+    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
 void ClubProfile_HideButtons(ClubPanels *panels)
@@ -472,6 +475,7 @@ void ClubProfile_HideButtons(ClubPanels *panels)
     if (b->label != nullptr) {
         TextSprite_SetDrawFlag(b->label, 0);
     }
+    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 0);
 }
 
 u32 ClubProfile_GetButton(ClubPanels *panels)

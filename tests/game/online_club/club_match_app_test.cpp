@@ -6,6 +6,11 @@
 #include "game/online_club/club_match_calls.h"
 #include "game/online_club/club_room_view.h"
 #include "game/online_club/club_status.h"
+#include "game/online_club/club_match_work.h"
+#include "game/online_club/club_icons.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
+#include "game/system/records/trainer_info.h"
 
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
@@ -39,6 +44,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -685,9 +691,9 @@ TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
     OnlineClubMatching_RegisterApplication(nullptr);
 }
 
-// Over the real room and panels (the link still scripted): a friend
-// online drops in; the player walks out through the door, says yes and the club closes its link.
-TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
+// The real room, panels and icon sheet over the scripted link: their data
+// files, and the calls of both.
+ClubMatchCalls RealRoomCalls()
 {
     test::WriteClubArchive();
     test::WriteGridCharacterArchive({ { 0, GRID_SHEET_LARGE }, { 97, GRID_SHEET_LARGE } });
@@ -710,6 +716,14 @@ TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
     calls.deletePanels = real->deletePanels;
     calls.redrawPanels = real->redrawPanels;
     calls.refreshRoom = real->refreshRoom;
+    return calls;
+}
+
+// Over the real room and panels (the link still scripted): a friend
+// online drops in; the player walks out through the door, says yes and the club closes its link.
+TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
+{
+    const ClubMatchCalls calls = RealRoomCalls();
     ClubMatchApp_SetCallsForTests(&calls);
     gScript.profile = true;
     gScript.linkFrames = 4;
@@ -740,6 +754,79 @@ TEST_F(ClubMatchAppTest, ThePlayerWalksOutOfTheRealRoomThroughTheDoor)
     EXPECT_EQ(args_.kind, CLUB_RESULT_LEAVE);
     EXPECT_FALSE(gScript.linkUp);
     EXPECT_FALSE(Heap_Exists(CLUB_MATCH_HEAP));
+}
+
+// The colours a window's pixels use between two columns.
+std::set<u8> ColoursBetween(const Window &window, u32 left, u32 right)
+{
+    std::set<u8> colours;
+    const auto *pixels = static_cast<const u8 *>(window.pixels);
+    for (u32 y = 0; pixels != nullptr && y < window.height * 8u; y++) {
+        for (u32 x = left; x < right && x < window.width * 8u; x++) {
+            const u32 tile = (y / 8) * window.width + x / 8;
+            const u8 pair = pixels[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+            colours.insert(static_cast<u8>(x % 2 == 0 ? pair & 15 : pair >> 4));
+        }
+    }
+    return colours;
+}
+
+// The status line in the room: the player's name in his gender's colour
+// from x 32, the status text in its own colour from x 102, the status icon
+// at (2, 1) and the voice icon at (26, 1) of main layer 1, icon 8 while the
+// voice is active and 1 after X turned it off.
+TEST_F(ClubMatchAppTest, TheStatusLineShowsTheNameTheStatusAndItsIcons)
+{
+    struct Case {
+        u32 gender;
+        bool voiceOff;
+        u8 nameColour;
+        u32 voiceIcon;
+    };
+    const Case cases[] = { { 0, false, 5, CLUB_ICON_VOICE_ON }, { 1, false, 3, CLUB_ICON_VOICE_ON },
+        { 0, true, 5, CLUB_ICON_VOICE_OFF } };
+    const ClubMatchCalls calls = RealRoomCalls();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gender * 10 + (c.voiceOff ? 1 : 0));
+        gScript = {};
+        states_.clear();
+        ClubMatchApp_SetCallsForTests(&calls);
+        gScript.profile = true;
+        AddFriend(0);
+        TrainerInfo *info = SaveData_GetTrainerInfo(save_);
+        TrainerInfo_SetNameChars(info, test::GameText("AMY").data());
+        TrainerInfo_SetGender(info, c.gender);
+        Start();
+        Answer(2, true);
+        ASSERT_TRUE(RunToState(19));
+        Frames(20);
+        if (c.voiceOff) {
+            Press(SIM_BUTTON_X);
+            ASSERT_TRUE(RunToState(19));
+        }
+        const ClubMatchWork *work = ClubMatchApp_GetWork();
+        ASSERT_NE(work, nullptr);
+        ASSERT_TRUE(Window_IsInUse(&work->statusLine));
+        const ClubStatusText idle = ClubStatus_GetText(CLUB_STATUS_IDLE);
+        EXPECT_EQ(ColoursBetween(work->statusLine, 32, 102).count(c.nameColour), 1u);
+        EXPECT_EQ(ColoursBetween(work->statusLine, 102, 28 * 8).count(static_cast<u8>(idle.colours >> 16)), 1u);
+        EXPECT_EQ(ColoursBetween(work->statusLine, 0, 32), std::set<u8>({ 0 })) << "nothing left of the name";
+        // The icons' tiles as the sheet's layout holds them, in palette 8 + offset.
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(work->bg, 1));
+        ASSERT_NE(map, nullptr);
+        const auto iconTile = [&](u32 icon, u32 offset, u32 dx, u32 dy) {
+            const u16 entry = work->icons.layout[dy * work->icons.layoutWidth + 2 * icon + dx];
+            return static_cast<u16>((entry & 0x0FFF) | (8 + offset) << 12);
+        };
+        const ClubStatusIcon status = ClubStatus_GetIcon(CLUB_STATUS_IDLE);
+        for (u32 d = 0; d < 4; d++) {
+            const u32 dx = d % 2;
+            const u32 dy = d / 2;
+            EXPECT_EQ(map[(1 + dy) * 32 + 2 + dx], iconTile(status.icon, status.paletteOffset, dx, dy)) << d;
+            EXPECT_EQ(map[(1 + dy) * 32 + 26 + dx], iconTile(c.voiceIcon, 0, dx, dy)) << d;
+        }
+        EndApp();
+    }
 }
 
 // Friends' records are any bytes: the present list holds only used slots
