@@ -20,6 +20,7 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/touch_sub_window.h"
 #include "game/system/window/window_frame.h"
+#include "g2d_resource/g2d_records.h"
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
 #include "image_proxy/image_proxy.h"
@@ -38,8 +39,8 @@ constexpr u32 FONT_ARCHIVE = 14;
 constexpr u32 FONT_PALETTE_MEMBER = 6;
 constexpr u32 MAIN_SCREEN = 1;
 constexpr u32 SUB_SCREEN = 2;
-// Sub-screen sprites stand this far below the main screen's.
-constexpr s32 SUB_SURFACE_Y = 272;
+// The sprite set's sub-screen sprites stand this far below the main one's.
+constexpr s32 SUB_SURFACE_Y = 192;
 
 constexpr u32 LAYER_MESSAGE = 1;
 constexpr u32 LAYER_FRAME = 2;
@@ -95,12 +96,12 @@ const VramBankTemplate kBanks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_V
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 const BgTextLayer kLayers[] = {
-    { LAYER_MESSAGE, 0x800, 0, 0, 2, 0 },
-    { LAYER_FRAME, 0x800, 0, 1, 4, 0 },
-    { LAYER_BACKDROP, 0x800, 0, 2, 4, 3 },
-    { LAYER_NAMES, 0x800, 0, 14, 0, 2 },
-    { LAYER_PLATES, 0x800, 0, 15, 0, 3 },
-    { LAYER_TOP_BACKDROP, 0x800, 0, 13, 0, 3 },
+    { LAYER_MESSAGE, 0x800, BG_SCREEN_SIZE_32x32, 0, 2, 0 },
+    { LAYER_FRAME, 0x800, BG_SCREEN_SIZE_32x32, 1, 4, 0 },
+    { LAYER_BACKDROP, 0x800, BG_SCREEN_SIZE_32x32, 2, 4, 3 },
+    { LAYER_NAMES, 0x800, BG_SCREEN_SIZE_32x32, 14, 0, 2 },
+    { LAYER_PLATES, 0x800, BG_SCREEN_SIZE_32x32, 15, 0, 3 },
+    { LAYER_TOP_BACKDROP, 0x800, BG_SCREEN_SIZE_32x32, 13, 0, 3 },
 };
 
 bool HasMember(u32 archive, u32 member, u32 minSize = 16)
@@ -212,7 +213,10 @@ void LoadSprites(FootprintScreens *s)
     if (HasMember(ARCHIVE, 26)) {
         SpriteSet_LoadPalette(&s->sprites, ARCHIVE, 26, 0, 1, MAIN_SCREEN, RES_EXIT_LABEL);
     }
-    LoadSet(s, 3, 1, RES_BUTTONS, 1, 0, RES_SPARKLE_CELLS, MAIN_SCREEN);
+    if (HasMember(ARCHIVE, 1) && HasMember(ARCHIVE, 0)) {
+        SpriteSet_LoadCellBank(&s->sprites, ARCHIVE, 1, 0, RES_SPARKLE_CELLS);
+        SpriteSet_LoadCellAnimBank(&s->sprites, ARCHIVE, 0, 0, RES_SPARKLE_CELLS);
+    }
     LoadChars(s, 2, RES_SPARKLE_CHARS, MAIN_SCREEN);
     LoadSet(s, 10, 1, RES_TOP, 8, 7, RES_TOP, SUB_SCREEN);
     LoadChars(s, 9, RES_TOP, SUB_SCREEN);
@@ -230,7 +234,7 @@ Sprite *AddSprite(FootprintScreens *s, s32 x, s32 y, u32 animation, u32 priority
     }
     SpriteSetTemplate t {};
     t.x = static_cast<s16>(x);
-    t.y = static_cast<s16>(screen == SUB_SCREEN ? y + SUB_SURFACE_Y : y);
+    t.y = static_cast<s16>(y); // the set places sub-screen sprites itself
     t.animation = static_cast<u16>(animation);
     t.priority = priority;
     t.palette = palette;
@@ -286,7 +290,7 @@ void InitSpriteSystem(FootprintScreens *s)
         OamManager_ResetAll();
         GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, s->heapId);
         const CharTransferTemplate chars { 96, 0x10000, 0x4000, s->heapId };
-        CharTransfer_InitWithCurrentModes(&chars);
+        CharTransfer_Init(&chars, G2D_MAPPING_1D_128K, G2D_MAPPING_1D_32K);
         CharTransfer_ResetAll();
         PlttTransfer_Init(32, s->heapId);
         PlttTransfer_ResetAll();
@@ -487,7 +491,7 @@ void FootprintBoard_SetUpButtons(FootprintScreens *s, const FootprintStampRecord
                 Sprite_SetDrawFlag(s->sprite[k], 0);
             }
         }
-        const u16 rows[4] = { 21, 53, 53, 85 };
+            const u16 rows[4] = { 21, 53, 53, 85 };
         for (u32 r = 0; r < 4; r++) {
             Bg_FillTilemapRect(s->bg, LAYER_FRAME, rows[r], static_cast<u8>(4 * n), static_cast<u8>(20 + r), 4, 1, 0);
         }
