@@ -17,6 +17,8 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_sprite.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/touch_sub_window.h"
 #include "game/system/window/window_frame.h"
@@ -57,6 +59,9 @@ constexpr u8 NAME_PALETTE = 13;
 constexpr u32 MESSAGE_COLOURS = 1u << 16 | 2u << 8 | 15u;
 constexpr u32 NAME_COLOURS = 1u << 16 | 2u << 8 | 0u;
 constexpr u32 VIP_NAME_COLOURS = 7u << 16 | 8u << 8 | 0u;
+constexpr u32 EXIT_LABEL_COLOURS = 1u << 16 | 2u << 8 | 3u;
+constexpr s32 EXIT_LABEL_X = 224;
+constexpr s32 EXIT_LABEL_Y = 176 - 8;
 constexpr u32 MESSAGE_LENGTH = 256;
 constexpr u32 NAME_LENGTH = 64;
 
@@ -330,6 +335,54 @@ void LoadFootprint(FootprintScreens *s, Sprite *sprite, const FootprintStampReco
     }
 }
 
+// Message 1 in font 2 on a text sprite centred on the exit button.
+void AddExitLabel(FootprintScreens *s)
+{
+    if (s->spritesUp == 0 || s->messages == nullptr || s->fontLoaded == 0 || !Archive_Exists(TEXT_SPRITE_ARCHIVE_ID)) {
+        return;
+    }
+    PaletteProxy *palette = PlttTransfer_GetProxy(RES_EXIT_LABEL);
+    s->textSprites = TextSprite_NewManager(4, s->heapId);
+    if (palette == nullptr || s->textSprites == nullptr) {
+        return;
+    }
+    String *label = String_New(32, s->heapId);
+    if (label == nullptr) {
+        return;
+    }
+    MessageLoader_GetString(s->messages, 1, label);
+    const s32 width = Font_GetStringWidth(2, label, 0);
+    const u8 tiles = static_cast<u8>(width > 0 ? (width + 7) / 8 : 1);
+    Window window;
+    Window_Init(&window);
+    Window_AddOffscreen(s->bg, &window, tiles, 2, 0, 0);
+    TextPrinter_AddWithColors(&window, 2, label, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, EXIT_LABEL_COLOURS, nullptr);
+    CharTransferRange range {};
+    const u32 size = TextSprite_GetCharSize(&window, MAIN_SCREEN, s->heapId);
+    if (CharTransfer_AllocSpace(static_cast<s32>(size), true, MAIN_SCREEN, &range) != 0) {
+        s->exitCharsHeld = 1;
+        s->exitChars = range;
+        s->exitWidth = static_cast<u16>(tiles * 8);
+        TextSpriteTemplate t {};
+        t.manager = s->textSprites;
+        t.window = &window;
+        t.list = s->sprites.spriteList;
+        t.paletteProxy = palette;
+        t.charOffset = static_cast<u32>(range.offset);
+        t.x = EXIT_LABEL_X - tiles * 4;
+        t.y = EXIT_LABEL_Y;
+        t.listPriority = 51;
+        t.screen = MAIN_SCREEN;
+        t.heapId = s->heapId;
+        s->exitLabel = TextSprite_New(&t);
+        if (s->exitLabel != nullptr) {
+            TextSprite_SetDrawFlag(s->exitLabel, 1);
+        }
+    }
+    Window_Remove(&window);
+    String_Free(label);
+}
+
 bool PlateSlot(const FootprintScreens *s, u32 slot)
 {
     return s->bg != nullptr && slot < FOOTPRINT_PLAYERS_ON_PLATES;
@@ -374,11 +427,16 @@ bool FootprintBoard_InitScreens(FootprintScreens *s, u32 board, u32 frameStyle, 
     }
     s->words = StringTemplate_NewEx(8, NAME_LENGTH, heapId);
     s->message = String_New(MESSAGE_LENGTH, heapId);
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_Load(2, heapId);
+        s->fontLoaded = 1;
+    }
     // Without the board's pictures there are no sprites to show.
     if (Archive_Exists(ARCHIVE)) {
         InitSpriteSystem(s);
         LoadSprites(s);
         AddButtonSprites(s);
+        AddExitLabel(s);
     }
     s->yesNo = TouchSubWindow_New(heapId);
     // The hardware holds the frame, font and sprite colours; from now on the
@@ -397,6 +455,18 @@ bool FootprintBoard_InitScreens(FootprintScreens *s, u32 board, u32 frameStyle, 
 
 void FootprintBoard_FreeScreens(FootprintScreens *s)
 {
+    if (s->exitLabel != nullptr) {
+        TextSprite_Delete(s->exitLabel);
+    }
+    if (s->exitCharsHeld != 0) {
+        CharTransfer_FreeSpace(&s->exitChars);
+    }
+    if (s->textSprites != nullptr) {
+        TextSprite_FreeManager(s->textSprites);
+    }
+    if (s->fontLoaded != 0) {
+        Font_Unload(2);
+    }
     if (s->yesNo != nullptr) {
         TouchSubWindow_Free(s->yesNo);
     }
@@ -571,9 +641,10 @@ void FootprintBoard_DimExit(FootprintScreens *s, bool dim)
     }
     const u32 fraction = dim ? 8 : 0;
     PaletteData_Blend(s->palette, PALETTE_KIND_MAIN_BG, 9, 1, fraction, 0x0000);
-    if (s->spritesUp != 0 && PlttTransfer_Exists()) {
-        // The exit label's line follows the three button lines and the footprints'.
-        const u32 line = s->fillPalette != 0 ? s->fillPalette - 1u + 4 : 4;
+    const PaletteProxy *label = s->spritesUp != 0 && PlttTransfer_Exists() ? PlttTransfer_GetProxy(RES_EXIT_LABEL)
+                                                                          : nullptr;
+    if (label != nullptr) {
+        const u32 line = PaletteProxy_GetVramLocation(label, VRAM_KIND_MAIN_OBJ) / 32;
         if (line < 14) {
             PaletteData_Blend(s->palette, PALETTE_KIND_MAIN_OBJ, line * 16, 16, fraction, 0x0000);
         }

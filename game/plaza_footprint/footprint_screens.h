@@ -16,6 +16,7 @@
 // undrawn; every call below is safe on a record whose set-up failed or was
 // never made. Main thread. Sources: footprint_screens.cpp.
 #include "game/graphics/bg/window.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "zul/types.h"
 
@@ -25,6 +26,8 @@ struct MessageLoader;
 struct PaletteData;
 struct String;
 struct StringTemplate;
+struct TextSprite;
+struct TextSpriteManager;
 struct TouchSubWindow;
 
 inline constexpr u32 FOOTPRINT_PLAYERS_ON_PLATES = 8;
@@ -57,6 +60,12 @@ struct FootprintScreens {
     u8 yesNoPlain; // shown without its pictures (archive 84 missing)
     u8 frameUp;    // the message-box frame's pictures are loaded
     u8 fillPalette; // main OBJ palette of the fills (the frames' is the next)
+    u8 fontLoaded;
+    u8 exitCharsHeld;
+    u16 exitWidth; // the exit label's pixel width
+    CharTransferRange exitChars;
+    TextSpriteManager *textSprites;
+    TextSprite *exitLabel;
     BgConfig *bg;
     PaletteData *palette;
     MessageLoader *messages;

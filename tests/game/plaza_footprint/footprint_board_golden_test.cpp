@@ -20,6 +20,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
+#include "game/system/text/text_sprite.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/touch_sub_window.h"
 #include "lobby/lobby.h"
@@ -36,6 +37,7 @@
 #include "support/save_fixture.h"
 #include "support/signature_pad_data.h"
 #include "support/temp_dir.h"
+#include "support/text_sprite_cells.h"
 #include "support/title_data_tree.h"
 #include "tp/tp.h"
 
@@ -150,6 +152,7 @@ int Start(u32 boardNumber)
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { 650, test::FootprintBoardBank() } });
     test::WriteBattleFrameArchive();
     test::WriteTouchPanelArchive();
+    test::WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
     test::AnimBankDesc anims;
     anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
     test::WriteDataFile("data/clact_default.NANR", test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)));
@@ -259,7 +262,8 @@ int BoardA()
         BoardFrame();
     }
     std::printf("A: fill y %d\n", FootprintBoard_GetFillY(Board()));
-    std::printf("A: own marker %d last kind %u\n", Board()->ownMarkerSlot, Board()->lastKind[0]);
+    std::printf("A: own marker %d last kind %u exit label %u wide\n", Board()->ownMarkerSlot, Board()->lastKind[0],
+        Board()->screens.exitLabel != nullptr ? Board()->screens.exitWidth : 0u);
     std::printf("A: stamps %u selected %u sparkles %u users %d %d %d\n", FootprintBoard_CountStamps(&Board()->field),
         Board()->selected, FootprintBoard_CountSparkles(&Board()->screens), Board()->slotUsers[0],
         Board()->slotUsers[1], Board()->slotUsers[2]);
@@ -326,6 +330,7 @@ TEST(FootprintBoardGolden, BoardAWithPlatesAndStampsItsQuestionAndFlashAndBoardB
     EXPECT_EQ(a.exitCode, 0) << a.output;
     EXPECT_NE(a.output.find("A: stamps 12 selected 3 sparkles"), std::string::npos) << a.output;
     EXPECT_NE(a.output.find("users 500 501 502"), std::string::npos) << a.output;
+    EXPECT_NE(a.output.find("A: own marker 0 last kind 133 exit label 32 wide"), std::string::npos) << a.output;
     EXPECT_NE(a.output.find("A: question state 5 shown 1"), std::string::npos) << a.output;
     EXPECT_NE(a.output.find("A: flash brightness -8 pulses 0"), std::string::npos) << a.output;
     const test::ChildResult b = test::ForkRun(BoardB, 180);
