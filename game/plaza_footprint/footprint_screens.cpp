@@ -8,6 +8,7 @@
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
+#include "game/link/wireless_icon.h"
 #include "game/plaza_footprint/footprint_stamp.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
@@ -299,6 +300,9 @@ void InitSpriteSystem(FootprintScreens *s)
         CharTransfer_ResetAll();
         PlttTransfer_Init(32, s->heapId);
         PlttTransfer_ResetAll();
+        // The wireless icon's characters and colours.
+        SpriteRenderer_ReserveObjCharTail(MAIN_SCREEN, G2D_MAPPING_1D_128K);
+        SpriteRenderer_ReservePalettes14And15(MAIN_SCREEN);
         s->transfersUp = 1;
     }
     const SpriteSetCounts counts { { 17, 6, 6, 6, 0, 0 } };
@@ -438,6 +442,7 @@ bool FootprintBoard_InitScreens(FootprintScreens *s, u32 board, u32 frameStyle, 
         AddButtonSprites(s);
         AddExitLabel(s);
     }
+    WirelessIcon_Show();
     s->yesNo = TouchSubWindow_New(heapId);
     // The hardware holds the frame, font and sprite colours; from now on the
     // palette data is what goes to VRAM.
@@ -455,6 +460,9 @@ bool FootprintBoard_InitScreens(FootprintScreens *s, u32 board, u32 frameStyle, 
 
 void FootprintBoard_FreeScreens(FootprintScreens *s)
 {
+    if (s->bg != nullptr) {
+        WirelessIcon_Destroy();
+    }
     if (s->exitLabel != nullptr) {
         TextSprite_Delete(s->exitLabel);
     }
