@@ -462,6 +462,9 @@ void FootprintBoard_FreeScreens(FootprintScreens *s)
 {
     if (s->bg != nullptr) {
         WirelessIcon_Destroy();
+        TextRender_SetCanSpeedUp(0);
+        TextRender_SetAutoScroll(0);
+        TextRender_SetTouchAdvance(0);
     }
     if (s->exitLabel != nullptr) {
         TextSprite_Delete(s->exitLabel);

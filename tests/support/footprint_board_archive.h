@@ -16,6 +16,7 @@
 // each kind of the list gets a paw of its own (member kind + 3). Bank 650:
 // the name line (slot 0), "EXIT", the leave question and the closing
 // notice. Header-only.
+#include "g2d_resource/resource_file.h"
 #include "g3/g3_params.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"
