@@ -2,7 +2,9 @@
 // own lobby client, over tools/online-service's chat: both come into the
 // plaza's room, enter board A's sub-room and start the board; each presses
 // one stamp, and each board ends up with both stamps, both players on its
-// plates and the other's last stamp on the other's plate.
+// plates and the other's last stamp on the other's plate. Then a mover of
+// player 0's drags eleven settling stamps of both players into its chain:
+// both boards flash and play the chain's board effect.
 #include "game/plaza_footprint/footprint_board.h"
 
 #include "game/data/storage/party.h"
@@ -138,7 +140,23 @@ bool Frame()
     if (++gFrame % 25 == 0) {
         gClock->Set(++gNow);
     }
+    // Frames at about the handheld's pace, so that a message takes the
+    // other board a few frames, as it would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
     return running;
+}
+
+// Whether this board has flashed and which effect ran since the chain began.
+bool gFlashed = false;
+u32 gEffect = 0;
+
+void Watch()
+{
+    const FootprintBoard *b = FootprintBoard_GetRunning();
+    if (b != nullptr) {
+        gFlashed = gFlashed || b->field.flash.level != 0;
+        gEffect = b->field.runningEffect != 0 ? b->field.runningEffect : gEffect;
+    }
 }
 
 bool FramesUntil(const std::function<bool()> &done, int limitMs = 20000)
@@ -148,7 +166,7 @@ bool FramesUntil(const std::function<bool()> &done, int limitMs = 20000)
         if (std::chrono::steady_clock::now() >= end || !Frame()) {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Watch();
     }
     return true;
 }
@@ -158,12 +176,14 @@ FootprintBoard *Board()
     return FootprintBoard_GetRunning();
 }
 
-void AddParty(SaveData *save, u32 kind)
+// Player 0's stamps zigzag right once settled (nature 6), player 1's grow
+// where they stand (nature 8).
+void AddParty(SaveData *save, u32 kind, u32 personality)
 {
     Party *party = SaveData_GetParty(save);
     Party_InitWithCapacity(party, PARTY_CAPACITY);
     test::PlainCreature creature;
-    creature.personality = 8; // grows where it stands
+    creature.personality = personality;
     creature.Put(test::PLAIN_A, 0, 2, kind);
     const CreatureRecord record = test::EncodeCreature(creature);
     Party_AddCreature(party, &record);
@@ -178,7 +198,7 @@ int Player(u32 index)
     CHECK(StartStack() == 0);
     SaveData *save = test::StartSaveContainer();
     CHECK(save != nullptr);
-    AddParty(save, kind);
+    AddParty(save, kind, index == 0 ? 6 : 8);
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { 650, test::FootprintBoardBank() } });
     SysTask_InitSystemLists();
     test::StartPxiChannel();
@@ -244,9 +264,35 @@ int Player(u32 index)
         FootprintBoard_CountStamps(&b->field), ownSlot, b->lastKind[ownSlot], otherSlot, b->lastKind[otherSlot],
         b->stampShown[otherSlot], b->field.playerCount);
     std::fflush(stdout);
-    // Stay a while so the other board takes this one's stamp too, then leave.
+    // Stay a while so the other board takes this one's stamp too.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     FramesUntil([until] { return std::chrono::steady_clock::now() >= until; }, 3000);
+
+    // A chain of ten on both boards: player 0's mover, then eleven stamps
+    // just right of it on its way (five of player 0's, six of player 1's
+    // once the mover has come), all still settling when it sets off.
+    if (index == 1) {
+        CHECK(FramesUntil([] {
+            for (const FootprintStamp *stamp : Board()->field.stamps) {
+                if (stamp != nullptr && stamp->record.x == 30 && stamp->record.y == 140) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+    }
+    for (u32 n = 0; n < 6; n++) {
+        gTouch = true;
+        gTouchX = static_cast<u16>(index == 0 && n == 0 ? 30 : 44);
+        gTouchY = 140;
+        Frame();
+        gTouch = false;
+        Frame();
+    }
+    FramesUntil([] { return gFlashed && gEffect != 0; }, 15000);
+    std::printf("player %d: chain flash %u effect %u\n", own, gFlashed ? 1u : 0u, gEffect);
+    std::fflush(stdout);
+    FramesUntil([] { return Board()->field.runningEffect == 0; }, 10000);
     Board()->state = FOOTPRINT_STATE_END;
     for (int i = 0; i < 4 && gBoard != nullptr; i++) {
         if (!Frame()) {
@@ -261,7 +307,7 @@ int Player(u32 index)
     return 0;
 }
 
-TEST(FootprintBoardNet, TwoPlayersAtBoardASeeBothStampsAndBothPlates)
+TEST(FootprintBoardNet, TwoPlayersAtBoardASeeBothStampsBothPlatesAndTheChainsFlash)
 {
     setenv("ZUL_DNS_TEST_PORT", std::to_string(kDns).c_str(), 1);
     test::TempDir dir;
@@ -284,6 +330,15 @@ TEST(FootprintBoardNet, TwoPlayersAtBoardASeeBothStampsAndBothPlates)
         EXPECT_NE(r.output.find(kinds), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(std::string("kind ") + (i == 0 ? "133" : "25") + " shown 1, players 2"),
             std::string::npos) << r.output;
+        // The flash and then an effect (1-10) on each board.
+        const size_t chain = r.output.find("player " + own + ": chain flash 1 effect ");
+        EXPECT_NE(chain, std::string::npos) << r.output;
+        if (chain == std::string::npos) {
+            continue;
+        }
+        const int effect = std::atoi(r.output.c_str() + chain + ("player " + own + ": chain flash 1 effect ").size());
+        EXPECT_GE(effect, 1) << r.output;
+        EXPECT_LE(effect, 10) << r.output;
     }
 }
 
