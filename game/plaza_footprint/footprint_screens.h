@@ -11,10 +11,12 @@
 // colours, the plates' stamp colours, the exit button's dimming) are made
 // in its buffers and reach the hardware at the V-blank.
 //
-// Pictures come from archive 187 (and the font and frame archives). A
-// member that is missing or too short is logged once and its piece stays
-// undrawn; every call below is safe on a record whose set-up failed or was
-// never made. Main thread. Sources: footprint_screens.cpp.
+// Pictures come from archive 187 (and the font, frame, text-sprite and
+// touch-panel archives). A member that is missing or too short is logged
+// and what it draws stays undrawn; without the panel's pictures the leave
+// question still answers to its two button rectangles. Every call below is
+// safe on a record whose set-up failed, and the plate calls on a zeroed
+// one. Main thread. Sources: footprint_screens.cpp.
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"

@@ -257,7 +257,7 @@ int BoardA()
     PeerStamp(kPeers[1], 25, 7, 220, 150, blue);
     PeerStamp(kPeers[1], 1, 8, 120, 90, blue);
     PeerStamp(kPeers[0], 25, 9, 150, 40, red);
-    // The ink part refilled; the first stamps still settling.
+    // The ink partly refilled; the first stamps still settling.
     for (int i = 0; i < 16; i++) {
         BoardFrame();
     }
