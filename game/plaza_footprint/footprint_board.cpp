@@ -13,6 +13,7 @@
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
 
 #include <cstring>
 
@@ -38,14 +39,6 @@ constexpr u8 kButtonRects[][4] = {
     { 160, 192, 128, 160 },
     { 160, 192, 160, 192 },
     { 160, 192, 192, 255 },
-    { 255, 0, 0, 0 },
-};
-
-// The leave question's yes and no on the touch screen, beside the message
-// window (tile 25, 6 of the bottom screen).
-constexpr u8 kAnswerRects[][4] = {
-    { 48, 80, 200, 248 },
-    { 80, 112, 200, 248 },
     { 255, 0, 0, 0 },
 };
 
@@ -82,11 +75,18 @@ void ShowMessage(FootprintBoard *board, u8 message)
 {
     board->message = message;
     board->printerFrames = 0;
+    FootprintBoard_ShowMessage(&board->screens, message, board->textDelay);
 }
 
 bool PrinterDone(const FootprintBoard *board)
 {
-    return board->printerFrames >= 1;
+    return board->printerFrames >= 1 && FootprintBoard_IsMessagePrinted(&board->screens) != 0;
+}
+
+void ClearMessage(FootprintBoard *board)
+{
+    board->message = NO_MESSAGE;
+    FootprintBoard_ClearMessage(&board->screens);
 }
 
 void FrameTask(SysTask *, void *data)
@@ -94,6 +94,7 @@ void FrameTask(SysTask *, void *data)
     auto *board = static_cast<FootprintBoard *>(data);
     FootprintBoard_CollideStamps(&board->field);
     FootprintBoard_Draw3D(&board->scene, &board->field, board->camera);
+    FootprintBoard_ScreensFrame(&board->screens);
 }
 
 void VBlank(void *data)
@@ -104,6 +105,7 @@ void VBlank(void *data)
     if (requested != 0 && board->field.brightnessRequested == 0) {
         ScreenWipe_SetMainMasterBrightness(board->field.appliedBrightness);
     }
+    FootprintBoard_ScreensVBlank(&board->screens);
 }
 
 void StartWipe(u32 type)
@@ -113,6 +115,7 @@ void StartWipe(u32 type)
 
 void Leave(FootprintBoard *board)
 {
+    FootprintBoard_StopYesNo(&board->screens);
     board->subWindowShown = 0;
     board->active = 0;
     board->runState = FOOTPRINT_RUN_LEAVING;
@@ -138,27 +141,24 @@ void PlayStep(FootprintBoard *board)
     } else if (button == FOOTPRINT_BUTTON_EXIT) {
         Play(board, SOUND_SELECT);
         board->exitDimmed = 1;
+        FootprintBoard_DimExit(&board->screens, true);
         board->state = FOOTPRINT_STATE_ASK_LEAVE;
     }
 }
 
 void Answer(FootprintBoard *board)
 {
-    u32 x = 0;
-    u32 y = 0;
-    if (!TouchBegan(&x, &y)) {
-        return;
-    }
-    const u32 answer = HitRect(kAnswerRects, x, y);
-    if (answer == 0) {
-        board->subWindowShown = 0;
-        board->message = NO_MESSAGE;
+    const u32 answer = FootprintBoard_ProcessYesNo(&board->screens);
+    if (answer == 1) {
+        ClearMessage(board);
         Leave(board);
         board->state = FOOTPRINT_STATE_FADE_OUT;
-    } else if (answer == 1) {
+    } else if (answer == 2) {
+        FootprintBoard_StopYesNo(&board->screens);
         board->subWindowShown = 0;
-        board->message = NO_MESSAGE;
+        ClearMessage(board);
         board->exitDimmed = 0;
+        FootprintBoard_DimExit(&board->screens, false);
         board->state = FOOTPRINT_STATE_PLAY;
     }
 }
@@ -187,6 +187,7 @@ void StepAskLeave(FootprintBoard *board)
 void StepWaitQuestion(FootprintBoard *board)
 {
     if (PrinterDone(board)) {
+        FootprintBoard_StartYesNo(&board->screens);
         board->subWindowShown = 1;
         board->state = FOOTPRINT_STATE_ANSWER;
     }
@@ -304,6 +305,12 @@ s32 Init(Process *process, u32 *)
         Camera_SetClipPlanes(4096, 900 * 4096, board->camera);
         Camera_SetActive(board->camera);
     }
+    const Options *options = board->save != nullptr ? SaveData_GetOptions(board->save) : nullptr;
+    board->textDelay = options != nullptr ? Options_GetTextFrameDelay(options) : 1;
+    FootprintBoard_InitScreens(&board->screens, board->board, options != nullptr ? Options_GetFrame(options) : 0,
+        FOOTPRINT_HEAP_ID);
+    FootprintBoard_SetUpButtons(&board->screens, board->party, board->selected, board->boardArchive,
+        board->pictureArchive, board->scheduleFlag);
     Input_SetKeyRepeat(4, 8);
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(4);
@@ -330,7 +337,9 @@ s32 Main(Process *process, u32 *)
     if (StepState(board) != 0) {
         return 1;
     }
+    FootprintBoard_UpdateSparkles(&board->screens);
     FootprintBoard_UpdateInk(board);
+    FootprintBoard_PlaceFills(&board->screens, FootprintBoard_GetFillY(board));
     if (board->runState != FOOTPRINT_RUN_PLAYING) {
         return 0;
     }
@@ -365,6 +374,7 @@ s32 Exit(Process *process, u32 *)
         }
         VBlank_SetCallback(nullptr, nullptr);
         FootprintBoard_FreeAllStamps(&board->field);
+        FootprintBoard_FreeScreens(&board->screens);
         FootprintBoard_Free3D(&board->scene);
         TouchScreen_StopSampling();
         if (board->boardArchive != nullptr) {
@@ -445,6 +455,8 @@ void FootprintBoard_SelectButton(FootprintBoard *board, u32 n)
     if (n >= FOOTPRINT_PARTY_STAMPS) {
         return;
     }
+    FootprintBoard_AddSparkle(&board->screens, n);
     board->selected = static_cast<u8>(n);
+    FootprintBoard_HighlightButton(&board->screens, n);
     Play(board, SOUND_SELECT);
 }

@@ -19,9 +19,11 @@
 // Main thread: the lobby client delivers messages before the main step;
 // the frame task (collision pass, drawing) runs after it, the vertical
 // blank callback last. Sources: footprint_board.cpp,
-// footprint_exchange.cpp; the 3D scene footprint_scene.cpp.
+// footprint_exchange.cpp; the 3D scene footprint_scene.cpp, the 2D screens
+// footprint_screens.cpp.
 #include "game/plaza_footprint/footprint_field.h"
 #include "game/plaza_footprint/footprint_scene.h"
+#include "game/plaza_footprint/footprint_screens.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -97,6 +99,8 @@ struct FootprintBoard {
     s32 shownInk;
     s32 drainStep;
     u32 lastSound; // the last sound effect asked for
+    u32 textDelay;
+    FootprintScreens screens;
 };
 
 extern const ProcessTemplate FootprintBoard_ProcessTemplate;

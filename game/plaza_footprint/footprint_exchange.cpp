@@ -2,7 +2,12 @@
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/sound/sound.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/string.h"
 
 namespace {
 
@@ -102,6 +107,8 @@ u32 FootprintBoard_AddStamp(FootprintBoard *board, const FootprintStampRecord *r
         board->lastKind[slot] = record->kind;
         board->lastColour[slot] = record->colour;
         board->stampShown[slot] = 1;
+        FootprintBoard_ShowLastStamp(&board->screens, static_cast<u32>(slot), record, board->boardArchive,
+            board->pictureArchive, board->scheduleFlag);
     }
     Play(board, SOUND_STAMP);
     return 1;
@@ -129,13 +136,16 @@ u32 FootprintBoard_RefreshPlayers(FootprintBoard *board)
                 board->lastColour[slot] = 0;
                 board->stampShown[slot] = 0;
                 board->plateShown[slot] = 0;
+                FootprintBoard_HidePlate(&board->screens, slot);
                 emptied = 1;
             } else {
                 FootprintBoard_DrawPlayerName(board, user);
                 board->plateShown[slot] = 1;
+                FootprintBoard_ShowPlate(&board->screens, slot);
                 joined = 1;
                 if (user == board->ownUserId) {
                     board->ownMarkerSlot = static_cast<s8>(slot);
+                    FootprintBoard_PlaceOwnMarker(&board->screens, slot);
                 }
             }
             board->slotUsers[slot] = user;
@@ -161,10 +171,23 @@ s32 FootprintBoard_DrawPlayerName(FootprintBoard *board, s32 userId)
         return -1;
     }
     LobbySystem *lobby = board->args != nullptr ? board->args->lobby : nullptr;
-    if (lobby == nullptr || LobbySystem_GetProfile(lobby, static_cast<u32>(roomIndex)) == nullptr) {
+    const LobbyProfile *profile = lobby != nullptr ? LobbySystem_GetProfile(lobby, static_cast<u32>(roomIndex))
+                                                   : nullptr;
+    if (profile == nullptr) {
         return 0;
     }
-    board->nameShown[slot] = LobbySystem_IsVip(lobby, static_cast<u32>(roomIndex)) == 1 ? 2 : 1;
+    const bool vip = LobbySystem_IsVip(lobby, static_cast<u32>(roomIndex)) == 1;
+    board->nameShown[slot] = vip ? 2 : 1;
+    TrainerInfo *info = TrainerInfo_New(FOOTPRINT_HEAP_ID);
+    if (info != nullptr) {
+        LobbyProfile_ToTrainerInfo(profile, info, FOOTPRINT_HEAP_ID);
+        String *name = TrainerInfo_NewNameString(info, FOOTPRINT_HEAP_ID);
+        FootprintBoard_PrintPlateName(&board->screens, static_cast<u32>(slot), name, vip);
+        if (name != nullptr) {
+            String_Free(name);
+        }
+        Heap_Free(info);
+    }
     return 1;
 }
 
@@ -172,5 +195,8 @@ void FootprintBoard_ClearPlayerName(FootprintBoard *board, u32 slot)
 {
     if (slot < FOOTPRINT_PLAYERS) {
         board->nameShown[slot] = 0;
+        FootprintBoard_ClearPlateName(&board->screens, slot);
+    } else {
+        Debug_AssertFailed();
     }
 }
