@@ -201,10 +201,16 @@ void InitTickerLine(NewsBoardTickerLine *line, BgConfig *bg, u32 n, u32 heapId)
     }
 }
 
+// The canvas has pixels but no layer: Window_IsInUse does not count it.
+bool HasCanvas(const NewsBoardTickerLine *line)
+{
+    return line->canvas.config != nullptr && line->canvas.pixels != nullptr;
+}
+
 void FreeTickerLine(NewsBoardTickerLine *line)
 {
     for (Window *w : { &line->canvas, &line->visible }) {
-        if (Window_IsInUse(w)) {
+        if (w->pixels != nullptr) {
             Window_Remove(w);
         }
     }
@@ -273,7 +279,7 @@ void StartTickerLine(NewsBoardTicker *t, NewsBoardTickerLine *line, const String
         width = static_cast<u32>(std::max(0, Font_GetStringWidth(kTickerFont, line->text, 0)));
     }
     line->scrollWidth = std::min(width, kMaxTextWidth) + NEWS_BOARD_VISIBLE_WIDTH;
-    if (Window_IsInUse(&line->canvas)) {
+    if (HasCanvas(line)) {
         Window_FillColor(&line->canvas, 0);
         TextPrinter_AddWithColors(&line->canvas, kTickerFont, line->text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY,
             kTextColours, nullptr);
@@ -304,7 +310,7 @@ bool AdvanceTickerLine(NewsBoardTickerLine *line)
 
 void ScrollTickerLine(NewsBoardTickerLine *line)
 {
-    if (!Window_IsInUse(&line->visible) || !Window_IsInUse(&line->canvas)) {
+    if (!Window_IsInUse(&line->visible) || !HasCanvas(line)) {
         return;
     }
     const NewsBoardScroll s = NewsBoard_GetScroll(line->scrollWidth, line->counter, line->duration);

@@ -323,6 +323,15 @@ protected:
         return String_GetLength(s) == codes.size()
             && std::memcmp(String_GetChars(s), codes.data(), codes.size() * 2) == 0;
     }
+    static u32 InkedPixels(const Window &w)
+    {
+        u32 n = 0;
+        for (u32 i = 0; i < w.pixelsSize; i++) {
+            const u8 b = static_cast<const u8 *>(w.pixels)[i];
+            n += ((b & 0xF) != 0 ? 1 : 0) + ((b >> 4) != 0 ? 1 : 0);
+        }
+        return n;
+    }
     std::vector<int> Active() const
     {
         return { ticker_.lines[0].active, ticker_.lines[1].active, ticker_.lines[2].active };
@@ -354,6 +363,10 @@ TEST_F(NewsBoardTicker_, AnItemPassesDownTheThreeLinesAndANewOneFollowsInLineZer
         if (Active() != last) {
             last = Active();
             changes.emplace_back(frame, last);
+        }
+        if (frame == 150) {
+            EXPECT_GT(InkedPixels(ticker_.lines[0].canvas), 0u) << "the text is on the canvas";
+            EXPECT_GT(InkedPixels(ticker_.lines[0].visible), 0u) << "and halfway into the line";
         }
         if (frame == 337) {
             EXPECT_TRUE(Holds(1, "The lights came on.")) << "line 1 took the item as line 0 took the next";
