@@ -2,7 +2,7 @@
 
 #include "game/plaza_lobby/attractions/lobby_board.h"
 #include "game/plaza_lobby/attractions/news_board.h"
-#include "game/plaza_lobby/lobby_screens/lobby_screens.h"
+#include "game/plaza_lobby/attractions/world_clock.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/subapps/lobby_app_calls.h"
