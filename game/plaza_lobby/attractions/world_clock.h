@@ -41,10 +41,10 @@ inline constexpr u32 WORLD_CLOCK_PICK_DISTANCE = 256;
 struct WorldClockPlace {
     s16 latitude;
     s16 longitude;
-    FixedMtx33 rotation; // the marker's, before the globe's
     u16 tag;
     u16 country;
     u16 region;
+    FixedMtx33 rotation; // the marker's, before the globe's
 };
 
 struct WorldClockPlaceTable {
