@@ -136,6 +136,9 @@ struct WorldClockView {
 u32 WorldClock_GetView(WorldClockView *view);
 // One frame's 3D drawing of the running clock (the bench).
 void WorldClock_DrawForTests();
+// Every place of the running clock's table marked, by turns present and
+// shared (the bench: a room's list marks at most 50).
+void WorldClock_MarkEveryPlaceForTests();
 
 s32 WorldClock_Init(Process *process, u32 *state);
 s32 WorldClock_Main(Process *process, u32 *state);

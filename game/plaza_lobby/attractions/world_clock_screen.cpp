@@ -921,3 +921,13 @@ void WorldClock_DrawForTests()
         Draw(sShown);
     }
 }
+
+void WorldClock_MarkEveryPlaceForTests()
+{
+    if (sShown == nullptr || sShown->table == nullptr) {
+        return;
+    }
+    for (s32 i = 0; i < sShown->table->count; i++) {
+        sShown->table->places[i].tag = static_cast<u16>(i % 2);
+    }
+}

@@ -10,6 +10,7 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
+#include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -489,6 +490,8 @@ TEST(NewsBoardLamps, ALampGlowsForTwentyNineFramesAndStartsOverWhenLitAgain)
     for (u32 n = 0; n < NEWS_BOARD_LAMPS; n++) {
         lamps[n].paletteOffset = static_cast<u16>(24 + 2 * n);
     }
+    lamps[2].sound = 1508;
+    Sound_ResetEffectLog();
     NewsBoard_LightLamp(lamps, 2);
     int lit = 0;
     bool relit = false;
@@ -506,6 +509,7 @@ TEST(NewsBoardLamps, ALampGlowsForTwentyNineFramesAndStartsOverWhenLitAgain)
         }
     }
     EXPECT_EQ(lit, 30) << "29 lit frames, out on the thirtieth";
+    EXPECT_EQ(Sound_CountLoggedEffect(1508), 2u) << "a chime for each lighting";
     EXPECT_EQ(lamps[1].active, 0u);
 
     test::AssertCounter asserts;
@@ -641,8 +645,12 @@ TEST_F(NewsBoardApp, TheLockAnArrivalAndAnItemLightAllThreeLampsInOneFrame)
     LobbyNews_SetLockTime(news_, &lock);
     LobbyNews_SetPlayerIn(news_, 4, 0, 0);
     ASSERT_EQ(LobbyNews_PostEvent(news_, &lock, 0), 1u);
+    Sound_ResetEffectLog();
     Frame();
     const NewsBoardView v = View();
+    for (const u32 chime : { 1501u, 1508u, 1507u }) {
+        EXPECT_EQ(Sound_CountLoggedEffect(chime), 1u) << chime;
+    }
     EXPECT_EQ(v.lampActive[1], 1u);
     EXPECT_EQ(v.lampActive[2], 1u);
     EXPECT_EQ(v.lampActive[3], 1u);
