@@ -18,7 +18,11 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/wireless_icon.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
@@ -44,6 +48,8 @@
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
+#include "fs/fs_file.h"
+#include "g2d_resource/g2d_records.h"
 #include "oam_manager/oam_manager.h"
 #include "vram_transfer/vram_transfer_manager.h"
 
@@ -73,6 +79,13 @@ constexpr u32 kCaptionTiles = 11;
 constexpr u32 kCaptionTilemap = 12;
 constexpr u32 kBackdropTilemap = 18;
 constexpr u32 kBlankBandTilemap = 19;
+// The hour icons: one palette member of 12 rows, then per icon its
+// characters, cells and cell animations.
+constexpr u32 kIconPalette = 20;
+constexpr u32 kIconFirstMember = 21;
+constexpr s32 kIconPaletteResource = 100;
+constexpr u32 kSprites = 32;
+constexpr s32 kSubSurfaceY = 192;
 // Each scene's first tilemap frame.
 constexpr u32 kSceneTilemaps[WORLD_CLOCK_SCENES] = { 6, 16, 8, 9, 10 };
 
@@ -187,6 +200,9 @@ struct WorldClockWork {
     u8 questionShown;
     u32 markersDrawn;
     u32 mainState;
+    SpriteSet sprites;
+    u32 spritesMade;
+    Sprite *icons[WORLD_CLOCK_ICONS];
 };
 
 constexpr u8 kNoPrinter = 0xFF;
@@ -314,13 +330,106 @@ void InitBg(WorldClockWork *w)
     Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
 }
 
-void InitSprites()
+void AddIcons(WorldClockWork *w)
+{
+    if (!HasMember(kIconPalette)) {
+        return;
+    }
+    SpriteSet *set = &w->sprites;
+    SpriteSet_LoadPalette(set, kArchive, kIconPalette, 0, WORLD_CLOCK_ICONS, SPRITE_SCREEN_SUB, kIconPaletteResource);
+    for (u32 n = 0; n < WORLD_CLOCK_ICONS; n++) {
+        const u32 first = kIconFirstMember + 3 * n;
+        if (!HasMember(first) || !HasMember(first + 1) || !HasMember(first + 2)) {
+            continue;
+        }
+        const s32 id = static_cast<s32>(n);
+        SpriteSet_LoadChars(set, kArchive, first, 0, SPRITE_SCREEN_SUB, id);
+        SpriteSet_LoadCellBank(set, kArchive, first + 1, 0, id);
+        SpriteSet_LoadCellAnimBank(set, kArchive, first + 2, 0, id);
+        SpriteSetTemplate t {};
+        t.vramType = SPRITE_SCREEN_SUB;
+        t.priority = 64;
+        t.palette = n;
+        t.resourceIds[0] = id;
+        t.resourceIds[1] = kIconPaletteResource;
+        t.resourceIds[2] = id;
+        t.resourceIds[3] = id;
+        t.resourceIds[4] = SPRITE_RESOURCE_NONE;
+        t.resourceIds[5] = SPRITE_RESOURCE_NONE;
+        w->icons[n] = SpriteSet_AddSprite(set, &t);
+        if (w->icons[n] != nullptr) {
+            Sprite_SetDrawFlag(w->icons[n], 0);
+        }
+    }
+}
+
+void InitSprites(WorldClockWork *w)
 {
     OamManager_ResetAll();
     GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, kHeap);
+    const CharTransferTemplate chars { static_cast<s32>(kSprites), 0x8000, 0x8000, kHeap };
+    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+    PlttTransfer_Init(static_cast<s32>(kSprites), kHeap);
+    CharTransfer_ResetAll();
+    PlttTransfer_ResetAll();
     WirelessIcon_Show();
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
+    // A sprite list needs the default animation file.
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return;
+    }
+    const SpriteSetCounts counts { { kSprites, kSprites, kSprites, kSprites, 0, 0 } };
+    if (!SpriteSet_Init(&w->sprites, &counts, kSprites, kHeap)) {
+        SpriteSet_Free(&w->sprites);
+        return;
+    }
+    w->spritesMade = 1;
+    AddIcons(w);
+}
+
+void FreeSprites(WorldClockWork *w)
+{
+    if (w->spritesMade != 0) {
+        SpriteSet_Free(&w->sprites);
+        w->spritesMade = 0;
+    }
+    std::memset(w->icons, 0, sizeof w->icons);
+    CharTransfer_Free();
+    PlttTransfer_Free();
+    GlobalOam_Free();
+}
+
+void HideIcons(void *context)
+{
+    auto *w = static_cast<WorldClockWork *>(context);
+    for (Sprite *icon : w->icons) {
+        if (icon != nullptr) {
+            Sprite_SetDrawFlag(icon, 0);
+        }
+    }
+}
+
+// The moving icons where the panels put them.
+void PlaceIcons(WorldClockWork *w)
+{
+    bool shown[WORLD_CLOCK_ICONS] = {};
+    for (const WorldClockIcon &icon : w->panels.icons) {
+        if (icon.used == 0 || icon.shown == 0 || icon.icon >= WORLD_CLOCK_ICONS || w->icons[icon.icon] == nullptr) {
+            continue;
+        }
+        const FixedVec3 at { icon.x * FX_ONE, (icon.y + kSubSurfaceY) * FX_ONE, 0 };
+        Sprite_SetPosition(w->icons[icon.icon], &at);
+        shown[icon.icon] = true;
+    }
+    for (u32 n = 0; n < WORLD_CLOCK_ICONS; n++) {
+        if (w->icons[n] != nullptr) {
+            Sprite_SetDrawFlag(w->icons[n], shown[n] ? 1 : 0);
+        }
+    }
+    if (w->spritesMade != 0) {
+        SpriteList_Update(w->sprites.spriteList);
+    }
 }
 
 void Init3D(WorldClockWork *w)
@@ -511,7 +620,7 @@ void InitPanels(WorldClockWork *w)
         Window_AddFromTemplate(w->bg, &w->caption, &kCaptionWindow);
     }
     ShowCaption(w);
-    const WorldClockPanelDraw draw { w, DrawBandTexts, DrawLine, nullptr, PlayIconSound };
+    const WorldClockPanelDraw draw { w, DrawBandTexts, DrawLine, HideIcons, PlayIconSound };
     WorldClockPanels_Init(&w->panels, &draw);
 }
 
@@ -764,6 +873,7 @@ s32 FrameStep(WorldClockWork *w, u32 *state)
             w->state = kClockSteps[w->state](w);
         }
         WorldClockPanels_Run(&w->panels);
+        PlaceIcons(w);
         if (ShouldEnd(w) || w->state == CLOCK_END) {
             *state = MAIN_WIPE_OUT;
         }
@@ -820,7 +930,7 @@ s32 WorldClock_Init(Process *process, u32 *)
     if (w->bg != nullptr) {
         InitBg(w);
     }
-    InitSprites();
+    InitSprites(w);
     Init3D(w);
     w->angles = WORLD_CLOCK_START_ANGLES;
     w->globeScale = { FX_ONE, FX_ONE, FX_ONE };
@@ -878,7 +988,7 @@ s32 WorldClock_Exit(Process *process, u32 *)
     }
     Free3D(w);
     Texts_Free(w);
-    GlobalOam_Free();
+    FreeSprites(w);
     if (w->bg != nullptr) {
         for (const BgTextLayer &row : kLayers) {
             Bg_FreeTilemapBuffer(w->bg, row.layer);

@@ -8,6 +8,7 @@
 #include "game/plaza_lobby/attractions/world_clock_panels.h"
 
 #include "g2d_resource/resource_file.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
@@ -20,6 +21,8 @@
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "sim/sim_host.h"
+#include "support/battle_screen_data.h"
+#include "support/char_layout.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
 #include "support/geometry_fixture.h"
@@ -87,7 +90,7 @@ std::vector<u8> SubPalette()
 
 void WriteClockData()
 {
-    std::vector<std::vector<u8>> members(20, std::vector<u8>(4));
+    std::vector<std::vector<u8>> members(21 + 3 * WORLD_CLOCK_ICONS, std::vector<u8>(4));
     members[0] = test::GlobeSquareModel("here", 3, 38, test::kGlobeOwnColour);
     members[1] = test::GlobeSquareModel("shared", 3, 38, test::kGlobeMetColour);
     members[2] = test::GlobeSquareModel("centre", 1, 44, 0x7FFF);
@@ -99,6 +102,33 @@ void WriteClockData()
     }
     members[18] = FullScreen(6);
     members[19] = FullScreen(0);
+    // The hour icons: a 16 x 16 sun of colours 1 and 2 of its own row.
+    std::vector<u16> rows;
+    for (u32 n = 0; n < WORLD_CLOCK_ICONS; n++) {
+        const std::vector<u16> row = { 0, test::Rgb15(31, 31 - n, 4 + 2 * n), test::Rgb15(20, 8, 0) };
+        rows.insert(rows.end(), row.begin(), row.end());
+        rows.resize((n + 1) * 16, 0);
+    }
+    test::PaletteDesc iconPalette;
+    iconPalette.colors = rows;
+    members[20] = test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(iconPalette));
+    std::vector<u8> sun(4 * 32, 0);
+    for (u32 y = 0; y < 16; y++) {
+        for (u32 x = 0; x < 16; x++) {
+            const int dx = static_cast<int>(x) * 2 - 15;
+            const int dy = static_cast<int>(y) * 2 - 15;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 <= 196) {
+                test::SetCharPixel4(sun.data(), 2, x, y, d2 > 120 ? 2 : 1);
+            }
+        }
+    }
+    for (u32 n = 0; n < WORLD_CLOCK_ICONS; n++) {
+        members[21 + 3 * n] = test::ObjCharacterFile(2, 2, sun);
+        members[22 + 3 * n] = test::CellBankFile({ test::SquareOam(-8, -8, 1, 0) }, 8);
+        members[23 + 3 * n] = test::StillAnimFile();
+    }
+    test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
     test::WriteDataFile(Archive_GetPath(WORLD_CLOCK_ARCHIVE), test::BuildArchive(members));
     auto banks = test::GlobeMessageBanks();
     std::vector<test::Codes> clock;
@@ -263,7 +293,8 @@ int WalkToGoldens()
     if (!clock.Pick(60, true)) {
         return 12;
     }
-    for (int i = 0; i < 4; i++) {
+    // The hour icons' pause, then the newest band's icon on its way up.
+    for (int i = 0; i < WORLD_CLOCK_ICON_PAUSE + 200; i++) {
         clock.Frame();
     }
     const WorldClockView near = clock.View();
