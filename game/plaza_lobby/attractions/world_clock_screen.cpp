@@ -86,8 +86,22 @@ constexpr u32 kIconFirstMember = 21;
 constexpr s32 kIconPaletteResource = 100;
 constexpr u32 kSprites = 32;
 constexpr s32 kSubSurfaceY = 192;
-// Each scene's first tilemap frame.
-constexpr u32 kSceneTilemaps[WORLD_CLOCK_SCENES] = { 6, 16, 8, 9, 10 };
+// Each scene's tilemap frames and palette frames.
+struct SceneSource {
+    u32 frames[2];
+    u32 frameCount;
+    u32 paletteMember; // 0: none
+    u32 paletteFrames;
+    u32 slot;
+};
+constexpr SceneSource kSceneSources[WORLD_CLOCK_SCENES] = {
+    { { 6, 0 }, 1, 13, 4, 0 },
+    { { 16, 17 }, 2, 0, 0, 0 },
+    { { 8, 0 }, 1, 14, 4, 2 },
+    { { 9, 0 }, 1, 15, 16, 3 },
+    { { 10, 0 }, 1, 15, 16, 3 },
+};
+constexpr u16 kScenePeriod = 30;
 
 // Layers: main BG1 the texts; sub BG0-3 are layers 4-7.
 constexpr u8 kTextLayer = 1;
@@ -164,6 +178,18 @@ struct Scene {
     const u16 *rows; // 32 x 24 entries, or null
 };
 
+struct Sky {
+    Scene frames[2];
+    u32 frameCount;
+    u32 frame;
+    void *paletteFile;
+    const u16 *palette; // paletteFrames x 16 colours, or null
+    u32 paletteFrames;
+    u32 paletteFrame;
+    u32 slot;
+    u16 counter;
+};
+
 struct WorldClockWork {
     LobbyWorldClockArgs *args;
     u16 state;
@@ -192,9 +218,8 @@ struct WorldClockWork {
     Window caption;
     Window bands[WORLD_CLOCK_BANDS];
     Window blank;
-    Scene scenes[WORLD_CLOCK_SCENES];
+    Sky skies[WORLD_CLOCK_SCENES];
     Scene blankBand;
-    s32 bandScene[WORLD_CLOCK_BANDS];
     ChoiceMenu *yesNo;
     u8 printer;
     u8 questionShown;
@@ -500,6 +525,55 @@ void FreeScene(Scene *scene)
     *scene = Scene {};
 }
 
+void LoadSky(Sky *sky, const SceneSource &source)
+{
+    *sky = Sky {};
+    sky->frameCount = source.frameCount;
+    sky->slot = source.slot;
+    for (u32 n = 0; n < source.frameCount; n++) {
+        sky->frames[n] = LoadScene(source.frames[n]);
+    }
+    if (source.paletteMember == 0 || !HasMember(source.paletteMember)) {
+        return;
+    }
+    PaletteBlock *block = nullptr;
+    sky->paletteFile = Graphics_GetPaletteData(kArchive, source.paletteMember, &block, kHeap);
+    // Only a member holding all its frames cycles.
+    if (sky->paletteFile != nullptr && block != nullptr && block->colors != nullptr
+        && block->size >= source.paletteFrames * 32) {
+        sky->palette = block->colors;
+        sky->paletteFrames = source.paletteFrames;
+    }
+}
+
+// One idle frame of every sky: its tilemap frame into the bands that show
+// it, its palette frame into its slot.
+void AnimateSkies(WorldClockWork *w)
+{
+    for (u32 s = 0; s < WORLD_CLOCK_SCENES; s++) {
+        Sky &sky = w->skies[s];
+        const u32 frame = sky.frameCount * sky.counter / kScenePeriod;
+        if (frame != sky.frame && frame < sky.frameCount) {
+            sky.frame = frame;
+            const Scene &tiles = sky.frames[frame];
+            for (u32 p = 0; p < WORLD_CLOCK_BANDS && tiles.rows != nullptr && w->bg != nullptr; p++) {
+                if (w->panels.bandScene[p] != static_cast<s32>(s)) {
+                    continue;
+                }
+                const u8 top = static_cast<u8>(6 * p);
+                Bg_CopyTilemapRect(w->bg, kSkyLayer, 0, top, 32, 6, tiles.rows, 0, top, 32, 24);
+                Bg_ScheduleTilemapCopy(w->bg, kSkyLayer);
+            }
+        }
+        const u32 palette = sky.paletteFrames * sky.counter / kScenePeriod;
+        if (sky.palette != nullptr && palette != sky.paletteFrame) {
+            sky.paletteFrame = palette;
+            VramTransfer_Request(VRAM_TRANSFER_SUB_BG_PALETTE, sky.slot * 32, sky.palette + 16 * palette, 32);
+        }
+        sky.counter = static_cast<u16>((sky.counter + 1) % kScenePeriod);
+    }
+}
+
 void DrawBackButton(WorldClockWork *w)
 {
     if (!Window_IsInUse(&w->back)) {
@@ -557,7 +631,6 @@ void DrawBandTexts(void *context, u32 band, const WorldClockChoice &choice, u32 
     if (band >= WORLD_CLOCK_BANDS) {
         return;
     }
-    w->bandScene[band] = static_cast<s32>(scene);
     Window *window = &w->bands[band];
     Window_FillColor(window, 0);
     Print(window, 1, Texts_Get(w, ENTRY_BAND_LABEL), 0, 0, kSceneColours[scene % WORLD_CLOCK_SCENES]);
@@ -578,10 +651,11 @@ void DrawLine(void *context, u32 step, u32 row, u32 band, u32 bandLine)
         VramTransfer_Request(VRAM_TRANSFER_SUB_BG0_CHAR + 1, (kBandTiles[band] + kBandWidth * bandLine) * 32u,
             static_cast<const u8 *>(source->pixels) + bandLine * kLineBytes, kLineBytes);
     }
-    const s32 scene = w->bandScene[band];
+    const s32 scene = w->panels.bandScene[band];
     const Scene *sky = step == 0 ? &w->blankBand
-        : scene >= 0 && scene < static_cast<s32>(WORLD_CLOCK_SCENES) ? &w->scenes[scene]
-                                                                    : nullptr;
+        : scene >= 0 && scene < static_cast<s32>(WORLD_CLOCK_SCENES)
+        ? &w->skies[scene].frames[w->skies[scene].frame]
+        : nullptr;
     if (sky == nullptr || sky->rows == nullptr || w->bg == nullptr) {
         return;
     }
@@ -601,11 +675,10 @@ void PlayIconSound(void *, u32 effect, bool play)
 void InitPanels(WorldClockWork *w)
 {
     for (u32 n = 0; n < WORLD_CLOCK_SCENES; n++) {
-        w->scenes[n] = LoadScene(kSceneTilemaps[n]);
+        LoadSky(&w->skies[n], kSceneSources[n]);
     }
     w->blankBand = LoadScene(kBlankBandTilemap);
     for (u32 n = 0; n < WORLD_CLOCK_BANDS; n++) {
-        w->bandScene[n] = WORLD_CLOCK_NO_SCENE;
         if (w->bg == nullptr) {
             continue;
         }
@@ -631,8 +704,14 @@ void FreePanels(WorldClockWork *w)
             Window_Remove(window);
         }
     }
-    for (Scene &scene : w->scenes) {
-        FreeScene(&scene);
+    for (Sky &sky : w->skies) {
+        for (Scene &frame : sky.frames) {
+            FreeScene(&frame);
+        }
+        if (sky.paletteFile != nullptr) {
+            Heap_Free(sky.paletteFile);
+        }
+        sky = Sky {};
     }
     FreeScene(&w->blankBand);
 }
@@ -873,6 +952,9 @@ s32 FrameStep(WorldClockWork *w, u32 *state)
             w->state = kClockSteps[w->state](w);
         }
         WorldClockPanels_Run(&w->panels);
+        if (w->panels.state == WORLD_CLOCK_PANELS_IDLE) {
+            AnimateSkies(w);
+        }
         PlaceIcons(w);
         if (ShouldEnd(w) || w->state == CLOCK_END) {
             *state = MAIN_WIPE_OUT;

@@ -76,6 +76,7 @@ std::vector<u8> SubPalette()
         test::Rgb15(31, 16, 6), test::Rgb15(14, 6, 20), test::Rgb15(10, 10, 12), test::Rgb15(6, 6, 8) };
     for (u32 i = 0; i < 8; i++) {
         c[i] = skies[i];
+        c[3 * 16 + i] = skies[i];
     }
     // The bands' letters: names white on shadow, labels by scene.
     c[14 * 16 + 1] = test::Rgb15(31, 31, 31);
@@ -97,9 +98,27 @@ void WriteClockData()
     members[3] = test::GlobeBallModel();
     members[4] = SkyTiles();
     members[5] = SubPalette();
+    // The evening and the night draw from palette 3, the slot their
+    // palette frames cycle.
     for (u32 s = 0; s < kScenes; s++) {
-        members[kSceneMembers[s]] = FullScreen(static_cast<u16>(s + 1));
+        members[kSceneMembers[s]] = FullScreen(static_cast<u16>((s + 1) | (s >= 3 ? 0x3000 : 0)));
     }
+    // The day's second frame: clouds of colour 3 in its sky.
+    test::ScreenDesc clouds;
+    for (u32 i = 0; i < 32 * 24; i++) {
+        clouds.entries.push_back(static_cast<u16>((i % 32) / 3 % 3 == 0 && (i / 32) % 2 == 0 ? 3 : 2));
+    }
+    members[17] = test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(clouds));
+    // The evening's 16 palette frames: its colour 4 reddens.
+    std::vector<u16> evening(16 * 16, 0);
+    for (u32 f = 0; f < 16; f++) {
+        for (u32 i = 0; i < 16; i++) {
+            evening[f * 16 + i] = i == 4 ? test::Rgb15(31, 16 - f, 6) : 0;
+        }
+    }
+    test::PaletteDesc eveningPalette;
+    eveningPalette.colors = evening;
+    members[15] = test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(eveningPalette));
     members[18] = FullScreen(6);
     members[19] = FullScreen(0);
     // The hour icons: a 16 x 16 sun of colours 1 and 2 of its own row.
