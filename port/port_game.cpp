@@ -132,7 +132,6 @@
 #include "port/port_lobby.h"
 #include "port/port_trade_exchange.h"
 #include "port/save_upgrade.h"
-#include "game/minigames/lobby_attractions.h"
 #include "game/plaza_footprint/footprint_board.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_games/plaza_games.h"
@@ -665,7 +664,7 @@ static_assert(offsetof(LobbyMinigameArgs, game) == offsetof(MinigameArgs, flags)
 static_assert(sizeof(LobbyFootprintArgs) == sizeof(FootprintBoardArgs));
 static_assert(offsetof(LobbyFootprintArgs, lobby) == offsetof(FootprintBoardArgs, lobby));
 static_assert(offsetof(LobbyFootprintArgs, board) == offsetof(FootprintBoardArgs, board));
-const LobbyAttractionTemplates kLobbyAttractions = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
+const LobbyAttractionTemplates kLobbyAttractions = { &FootprintBoard_ProcessTemplate,
     &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate, &BalloonPop_ProcessTemplate };
 
 } // namespace

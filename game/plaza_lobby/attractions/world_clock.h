@@ -10,11 +10,15 @@
 // and unknown rows add nothing. Angles are 16-bit turns (65,536 a turn);
 // distances are 20.12 fixed point.
 //
-// The clock's screen (globe, markers, time panels) is not built yet: the
-// manager's sub-application 1 still ends at once.
+// The screen (world_clock_screen.cpp) is the manager's sub-application 1:
+// the globe and its markers on the touch screen, the time panels on the
+// top screen, and the exit question.
 //
-// Main thread. Sources: world_clock_places.cpp, world_clock_controls.cpp.
+// Main thread. Sources: world_clock_places.cpp, world_clock_controls.cpp,
+// world_clock_screen.cpp.
+#include "fx/fx_types.h"
 #include "game/plaza_lobby/news/lobby_news.h"
+#include "game/system/memory/process.h"
 #include "zul/types.h"
 
 inline constexpr u32 WORLD_CLOCK_MAX_PLACES = 1024;
@@ -40,6 +44,7 @@ struct WorldClockPlace {
     u16 tag;
     u16 country;
     u16 region;
+    FixedMtx33 rotation; // the marker's, before the globe's
 };
 
 struct WorldClockPlaceTable {
@@ -110,3 +115,32 @@ bool WorldClockZoom_Step(WorldClockZoom *zoom);
 // 1 when A or a tap asks for the zoom.
 u32 WorldClock_Rotate(WorldClockAngles *angles, const WorldClockZoom *zoom, u32 newKeys, u32 heldKeys,
     const WorldClockTouch *touch);
+
+inline constexpr u32 WORLD_CLOCK_HEAP_ID = 105;
+inline constexpr u32 WORLD_CLOCK_HEAP_SIZE = 0x50000;
+inline constexpr u32 WORLD_CLOCK_ARCHIVE = 163;
+inline constexpr u32 WORLD_CLOCK_BANK = 696;
+
+// What the running clock shows (tests, the golden walk).
+struct WorldClockView {
+    u32 mainState;
+    u32 state; // the clock's own: 0 watching, 1 zooming, 2-3 the question
+    WorldClockAngles angles;
+    WorldClockZoom zoom;
+    u32 markersDrawn; // last frame
+    u32 panelsState;
+    u32 selections;
+    u32 questionShown;
+};
+// 0 while no clock runs.
+u32 WorldClock_GetView(WorldClockView *view);
+// One frame's 3D drawing of the running clock (the bench).
+void WorldClock_DrawForTests();
+// Every place of the running clock's table marked, by turns present and
+// shared (the bench: a room's list marks at most 50).
+void WorldClock_MarkEveryPlaceForTests();
+
+s32 WorldClock_Init(Process *process, u32 *state);
+s32 WorldClock_Main(Process *process, u32 *state);
+s32 WorldClock_Exit(Process *process, u32 *state);
+extern const ProcessTemplate WorldClock_ProcessTemplate;

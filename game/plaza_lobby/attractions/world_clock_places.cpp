@@ -1,6 +1,9 @@
 // The world clock's place table, the choice of a place and its hour.
 #include "game/plaza_lobby/attractions/world_clock.h"
 
+#include "fx/fx_mtx.h"
+#include "fx/fx_trig.h"
+
 #include "game/party/country_table.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -33,6 +36,21 @@ u16 TagFromList(const LobbyPlaceList *list, u32 country, u32 region)
     return WORLD_CLOCK_TAG_NONE;
 }
 
+// RotY(latitude) x RotX(-longitude) x a quarter turn about z.
+void MakeRotation(FixedMtx33 *out, s16 latitude, s16 longitude)
+{
+    FixedMtx33 y;
+    FixedMtx33 x;
+    FixedMtx33 z;
+    const u16 a = static_cast<u16>(latitude);
+    const u16 b = static_cast<u16>(-longitude);
+    FX_Mtx33RotY(&y, FX_SinAngle(a), FX_CosAngle(a));
+    FX_Mtx33RotX(&x, FX_SinAngle(b), FX_CosAngle(b));
+    FX_Mtx33RotZ(&z, FX_ONE, 0);
+    FX_Mtx33Concat(&y, &x, out);
+    FX_Mtx33Concat(out, &z, out);
+}
+
 void Add(WorldClockPlaceTable *table, const LobbyPlaceList *list, u32 country, u32 region, s16 latitude,
     s16 longitude)
 {
@@ -42,6 +60,7 @@ void Add(WorldClockPlaceTable *table, const LobbyPlaceList *list, u32 country, u
     WorldClockPlace &p = table->places[table->count++];
     p.latitude = latitude;
     p.longitude = longitude;
+    MakeRotation(&p.rotation, latitude, longitude);
     p.tag = TagFromList(list, country, region);
     p.country = static_cast<u16>(country);
     p.region = static_cast<u16>(region);

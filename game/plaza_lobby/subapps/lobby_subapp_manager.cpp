@@ -1,7 +1,8 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 
 #include "game/plaza_lobby/attractions/lobby_board.h"
-#include "game/plaza_lobby/lobby_screens/lobby_screens.h"
+#include "game/plaza_lobby/attractions/news_board.h"
+#include "game/plaza_lobby/attractions/world_clock.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/subapps/lobby_app_calls.h"
@@ -212,7 +213,7 @@ void StartWorldClock(LobbySubAppManager *m, u32 number)
 
 void StartNewsBoard(LobbySubAppManager *m, u32 number)
 {
-    Run(m, OrEndAtOnce(sAttractions.newsBoard), number);
+    Run(m, &NewsBoard_ProcessTemplate, number);
 }
 
 void StartFootprint(LobbySubAppManager *m, u32 number)

@@ -7,7 +7,7 @@
 // chooses from that screen's result the next one or the end of the lobby
 // application.
 //
-// The boards and minigames belong to a module above this one; port/
+// The footprint boards and minigames belong to modules above this one; port/
 // registers their templates at start-up. Without a template such a screen
 // ends at once, as if it had returned with its block untouched.
 //
@@ -125,7 +125,6 @@ void LobbySubAppManager_VBlank(LobbySubAppManager *manager);
 
 // The screens of the plaza's minigames and boards, registered by port/.
 struct LobbyAttractionTemplates {
-    const ProcessTemplate *newsBoard;
     const ProcessTemplate *footprintBoard;
     const ProcessTemplate *ballToss;
     const ProcessTemplate *bounce;

@@ -3,7 +3,6 @@
 // when a screen starts, and that nothing is left behind.
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 
-#include "game/minigames/lobby_attractions.h"
 #include "game/plaza_footprint/footprint_board.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
@@ -203,18 +202,18 @@ TEST_F(LobbySubAppManagerTest, TheClosedExitScreenCarriesVariantOneAndEndsTheLob
 
 TEST_F(LobbySubAppManagerTest, UnregisteredAttractionsEndAtOnceAndTheRegisteredOnesRun)
 {
-    // The boards and minigames without their module: each ends at once.
-    for (u32 n : { 2u, 3u, 4u, 6u, 7u, 8u }) {
+    // The footprint boards and minigames without their module: each ends at once.
+    for (u32 n : { 3u, 4u, 6u, 7u, 8u }) {
         LobbySubAppManager_SetTemplateForTests(n, nullptr);
     }
-    gRun.plazaExits = { LOBBY_PLAZA_EXIT_NEWS_BOARD, LOBBY_PLAZA_EXIT_BALLOON_POP };
+    gRun.plazaExits = { LOBBY_PLAZA_EXIT_FOOTPRINT_A, LOBBY_PLAZA_EXIT_BALLOON_POP };
     ASSERT_TRUE(RunVisit());
     const std::vector<u32> order = { LOBBY_SUBAPP_ENTRY, LOBBY_SUBAPP_PLAZA, LOBBY_SUBAPP_PLAZA, LOBBY_SUBAPP_PLAZA,
         LOBBY_SUBAPP_LEAVE };
     EXPECT_EQ(gRun.screens, order);
     EXPECT_EQ(manager_->current, LOBBY_SUBAPP_LEAVE);
 
-    const LobbyAttractionTemplates real = { &NewsBoard_ProcessTemplate, &FootprintBoard_ProcessTemplate,
+    const LobbyAttractionTemplates real = { &FootprintBoard_ProcessTemplate,
         &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate, &BalloonPop_ProcessTemplate };
     LobbySubAppManager_SetAttractions(&real);
     gRun = {};
