@@ -10,55 +10,39 @@
 
 namespace {
 
-std::vector<u32> sChoices;
-u32 sValue = 0;
 std::vector<OnlineClubRoomAnswer> sAnswers;
-u32 sMatchingRuns = 0;
 u32 sRoomRuns = 0;
-u32 sLastKind = 0;
 std::vector<u8> sRoomKinds;
-OnlineClubMatchingHoldFn sHold = nullptr;
 const ProcessTemplate *sApplication = nullptr;
-// Choices set by a test; the application runs otherwise.
-bool sStandInArmed = false;
-bool sRunningApplication = false;
+// The application a run started with, kept for its main and exit steps.
+const ProcessTemplate *sRunning = nullptr;
 
 constexpr u32 kLeave = 8;
 
 s32 MatchingInit(Process *process, u32 *subState)
 {
     if (*subState == 0) {
-        sRunningApplication = sApplication != nullptr && !sStandInArmed;
+        sRunning = sApplication;
     }
-    if (sRunningApplication) {
-        return sApplication->init(process, subState);
+    if (sRunning != nullptr) {
+        return sRunning->init(process, subState);
     }
-    auto *request = static_cast<OnlineClubRequest *>(Process_GetArgs(process));
-    sMatchingRuns++;
-    if (request != nullptr) {
-        sLastKind = request->choice;
-        if (sChoices.empty()) {
-            request->choice = kLeave;
-        } else {
-            request->choice = sChoices.front();
-            sChoices.erase(sChoices.begin());
-        }
-        request->value = sValue;
+    // Nothing registered: the club is left at once.
+    if (auto *request = static_cast<OnlineClubRequest *>(Process_GetArgs(process)); request != nullptr) {
+        request->choice = kLeave;
+        request->value = 0;
     }
     return 1;
 }
 
 s32 MatchingMain(Process *process, u32 *subState)
 {
-    if (sRunningApplication) {
-        return sApplication->main(process, subState);
-    }
-    return sHold == nullptr || sHold(sMatchingRuns) ? 1 : 0;
+    return sRunning != nullptr ? sRunning->main(process, subState) : 1;
 }
 
 s32 MatchingExit(Process *process, u32 *subState)
 {
-    return sRunningApplication ? sApplication->exit(process, subState) : 1;
+    return sRunning != nullptr ? sRunning->exit(process, subState) : 1;
 }
 
 } // namespace
@@ -68,6 +52,11 @@ const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, Match
 void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application)
 {
     sApplication = application;
+}
+
+const ProcessTemplate *OnlineClubMatching_GetApplication()
+{
+    return sApplication;
 }
 
 bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer)
@@ -84,28 +73,6 @@ bool OnlineClubRoom_TakeStandInAnswer(u32 activity, OnlineClubRoomAnswer *answer
     return true;
 }
 
-void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
-{
-    sChoices = std::move(choices);
-    sStandInArmed = true;
-    sValue = value;
-    sMatchingRuns = 0;
-    sHold = nullptr;
-}
-
-void OnlineClubMatching_ClearStandInChoices()
-{
-    sChoices.clear();
-    sMatchingRuns = 0;
-    sStandInArmed = false;
-    sHold = nullptr;
-}
-
-void OnlineClubMatching_SetStandInHold(OnlineClubMatchingHoldFn hold)
-{
-    sHold = hold;
-}
-
 void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers)
 {
     sAnswers = std::move(answers);
@@ -113,19 +80,9 @@ void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers)
     sRoomKinds.clear();
 }
 
-u32 OnlineClubMatching_GetRuns()
-{
-    return sMatchingRuns;
-}
-
 u32 OnlineClubRoom_GetRuns()
 {
     return sRoomRuns;
-}
-
-u32 OnlineClubMatching_GetLastKind()
-{
-    return sLastKind;
 }
 
 const std::vector<u8> &OnlineClubRoom_GetKinds()

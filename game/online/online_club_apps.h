@@ -3,10 +3,9 @@
 // screen (friends, what to do) and the gathering room of a group activity
 // (game/online_club/club_gather_app.h). The matching screen is the club
 // matching application, which lives above this module and is registered
-// at start-up; a test that sets choices with
-// OnlineClubMatching_SetStandInChoices gets them reported instead (8, leave
-// the club, once they are used up), as it does while nothing is
-// registered. Tests of the activities after the room may queue room
+// at start-up (tests register scripted ones); while nothing is registered
+// it reports 8, leave the club, at once. Tests of the activities after the
+// room may queue room
 // answers with OnlineClubRoom_SetStandInAnswers: while any is queued the
 // room takes one and closes at once instead of gathering.
 // Also the online library's preparation before a reset, as far as the
@@ -45,26 +44,16 @@ using OnlineClubRoomArgs = ClubRoomArgs;
 
 extern const ProcessTemplate OnlineClubMatching_ProcessTemplate;
 void OnlineClubMatching_RegisterApplication(const ProcessTemplate *application);
+const ProcessTemplate *OnlineClubMatching_GetApplication();
 extern const ProcessTemplate OnlineClubRoom_ProcessTemplate;
 
 struct OnlineClubRoomAnswer {
     u8 chosen;
     u8 activity;
 };
-// Setting the choices also drops the hold; clearing them lets the
-// registered application run again.
-void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value = 0);
-void OnlineClubMatching_ClearStandInChoices();
-// The screen stays up, a frame at a time, until the hold answers true (the
-// real screen waits for its link and for the player); run counts from 1.
-using OnlineClubMatchingHoldFn = bool (*)(u32 run);
-void OnlineClubMatching_SetStandInHold(OnlineClubMatchingHoldFn hold);
 void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers);
-// Runs of each screen since the choices or answers were last set.
-u32 OnlineClubMatching_GetRuns();
+// Runs of the room since the answers were last set, and its kinds in order.
 u32 OnlineClubRoom_GetRuns();
-// The request kind the matching screen saw last, and the room kinds in order.
-u32 OnlineClubMatching_GetLastKind();
 const std::vector<u8> &OnlineClubRoom_GetKinds();
 
 // Every room run records itself and its activity here; true when an answer

@@ -37,6 +37,7 @@
 #include "support/temp_dir.h"
 #include "support/text_sprite_cells.h"
 #include "support/title_data_tree.h"
+#include "support/club_matching_script.h"
 
 #include <gtest/gtest.h>
 
@@ -663,7 +664,7 @@ TEST_F(ClubMatchAppTest, YesToTheReconnectionStartsTheLinkAgain)
 // and the registration road ends with 10, each with the link closed.
 TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
 {
-    OnlineClubMatching_ClearStandInChoices();
+    test::ClubMatchingScript_Clear();
     OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
     struct Case {
         u32 kind;
@@ -686,7 +687,7 @@ TEST_F(ClubMatchAppTest, TheSessionsMatchingScreenRunsTheApplication)
         ASSERT_TRUE(RunToEnd());
         EXPECT_EQ(request.choice, c.choice);
         EXPECT_FALSE(gScript.linkUp);
-        EXPECT_EQ(OnlineClubMatching_GetRuns(), 0u) << "no stand-in";
+        EXPECT_EQ(test::ClubMatchingScript_GetRuns(), 0u) << "no stand-in";
     }
     OnlineClubMatching_RegisterApplication(nullptr);
 }

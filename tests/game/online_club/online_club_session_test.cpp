@@ -26,6 +26,7 @@
 #include "support/online_link_game.h"
 #include "support/online_user_record_data.h"
 #include "support/scene_field.h"
+#include "support/club_matching_script.h"
 
 #include <gtest/gtest.h>
 
@@ -129,12 +130,12 @@ TEST_P(OnlineClubChoiceTest, EachChoiceLeadsToItsActivityAndBackToTheMatchingScr
     if (c.profile) {
         test::SetOnlineProfile(save_, 1234);
     }
-    OnlineClubMatching_SetStandInChoices(c.choices);
+    test::ClubMatchingScript_Set(c.choices);
     OnlineClubRoom_SetStandInAnswers(c.answers);
     const u32 scoreBefore = Score();
     RunSession();
     EXPECT_EQ(Var(kResult), c.result);
-    EXPECT_EQ(OnlineClubMatching_GetRuns(), c.matchingRuns);
+    EXPECT_EQ(test::ClubMatchingScript_GetRuns(), c.matchingRuns);
     EXPECT_EQ(OnlineClubRoom_GetKinds(), c.roomKinds);
     const PlazaGameLaunch run = PlazaGames_GetLastLaunch();
     EXPECT_EQ(run.launches != 0 ? run.kind + 1 : 0, c.minigame);
@@ -145,7 +146,7 @@ TEST_P(OnlineClubChoiceTest, EachChoiceLeadsToItsActivityAndBackToTheMatchingScr
         EXPECT_EQ(Score() - scoreBefore, ScoreOf(ONLINE_CLUB_MINIGAME_SCORE)) << "one minigame scored";
     }
     if (c.matchingRuns != 0) {
-        EXPECT_EQ(OnlineClubMatching_GetLastKind(), c.withResult ? 1u : 2u);
+        EXPECT_EQ(test::ClubMatchingScript_GetLastKind(), c.withResult ? 1u : 2u);
     }
     EXPECT_EQ(VarsFlags_CheckFlag(vars_, ONLINE_CLUB_FLAG_PROFILE), c.profile && c.matchingRuns != 0);
     if (!c.roomKinds.empty()) {
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, OnlineClubChoiceTest, testing::ValuesIn(kSessi
 TEST_F(OnlineClubSessionTest, TheProfileCheckAfterARoomEndsTheResultKindOnceTheProfileIsValid)
 {
     OpenWith(true);
-    OnlineClubMatching_SetStandInChoices({ 11, 8 });
+    test::ClubMatchingScript_Set({ 11, 8 });
     OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
@@ -192,7 +193,7 @@ TEST_F(OnlineClubSessionTest, TheProfileCheckAfterARoomEndsTheResultKindOnceTheP
         Frame();
     }
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
-    EXPECT_EQ(OnlineClubMatching_GetRuns(), 1u) << "no second matching screen";
+    EXPECT_EQ(test::ClubMatchingScript_GetRuns(), 1u) << "no second matching screen";
     EXPECT_EQ(Var(kResult), 0);
 }
 
@@ -204,7 +205,7 @@ TEST_F(OnlineClubSessionTest, Choice9ResetsTheGame)
     const std::string probe = dir.path() + "/argv.txt";
     const test::ChildResult child = test::ForkRun([&]() -> int {
         OpenWith(false);
-        OnlineClubMatching_SetStandInChoices({ 9 });
+        test::ClubMatchingScript_Set({ 9 });
         setenv(test::kArgvProbeVariable, probe.c_str(), 1);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         for (int i = 0; i < 900; ++i) {
@@ -300,7 +301,7 @@ TEST_F(OnlineClubSessionTest, BattleChoicesStartTheClubBattleOfTheirKindAndLevel
     for (const Case &c : cases) {
         const test::ChildResult child = test::ForkRun([&]() -> int {
             OpenWith(false);
-            OnlineClubMatching_SetStandInChoices({ c.choice, ONLINE_CLUB_CHOICE_LEAVE }, 7);
+            test::ClubMatchingScript_Set({ c.choice, ONLINE_CLUB_CHOICE_LEAVE }, 7);
             const u32 starts = BattleStart_GetLog()->starts;
             ScriptManager_Start(fieldSystem_, 100, nullptr);
             for (int i = 0; i < 600 && BattleStart_GetLog()->starts == starts; ++i) {
@@ -378,13 +379,13 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
             if (onlinetest::StartOnlineParts(0)) {
                 OpenWith(false);
                 onlinetest::FillRoster(save_, 0, 1, records);
-                OnlineClubMatching_SetStandInChoices(c.choices);
+                test::ClubMatchingScript_Set(c.choices);
                 OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
                 sClubSave = save_;
                 sModes[0] = sModes[1] = 99;
                 sEnding = false;
                 sHeapBesideNoMap = false;
-                OnlineClubMatching_SetStandInHold(HoldForTheClubLink);
+                test::ClubMatchingScript_SetHold(HoldForTheClubLink);
                 ScriptManager_Start(fieldSystem_, 100, nullptr);
                 bool mapClosed = false;
                 test::WaitUntil([&] {
@@ -401,7 +402,7 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
                 std::printf("state %d\n", static_cast<int>(CommState_GetState()));
                 std::printf("facility room ran %u\n", Var(kRoomRan));
                 std::printf("modes %u %u runs %u link %u map %d after %u closed %d heap 49 %d\n", sModes[0],
-                    sModes[1], OnlineClubMatching_GetRuns(), CommState_Exists(),
+                    sModes[1], test::ClubMatchingScript_GetRuns(), CommState_Exists(),
                     FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0, Var(kAfter), mapClosed ? 1 : 0,
                     sHeapBesideNoMap ? 1 : 0);
                 std::fflush(stdout);

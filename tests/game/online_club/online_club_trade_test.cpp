@@ -6,6 +6,7 @@
 #include "game/online_club/online_club_session.h"
 
 #include "../scenes/trade_screen/trade_screen_fixture.h"
+#include "support/club_matching_script.h"
 
 namespace {
 
@@ -36,11 +37,11 @@ protected:
 
 TEST_F(OnlineClubTradeTest, Choice7RunsTheLinkedTradeAndComesBackToTheMatchingScreen)
 {
-    OnlineClubMatching_SetStandInChoices({ 7, ONLINE_CLUB_CHOICE_LEAVE });
+    test::ClubMatchingScript_Set({ 7, ONLINE_CLUB_CHOICE_LEAVE });
     partner_->moves = { TradeMove { 12, std::nullopt }, TradeMove { 12, TRADE_DECISION_QUIT } };
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     ASSERT_TRUE(RunUntil([this] { return Browsing(); })) << "the trade screen came up with both parties";
-    EXPECT_EQ(OnlineClubMatching_GetRuns(), 1u);
+    EXPECT_EQ(test::ClubMatchingScript_GetRuns(), 1u);
     EXPECT_EQ(Screen()->slots[0].species, 25u);
     EXPECT_EQ(Screen()->slots[TRADE_SCREEN_SIDE_SLOTS].species, 1u) << "the partner's party";
 
@@ -48,7 +49,7 @@ TEST_F(OnlineClubTradeTest, Choice7RunsTheLinkedTradeAndComesBackToTheMatchingSc
     Press(SIM_BUTTON_A);
     ASSERT_TRUE(PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A));
     ASSERT_TRUE(RunUntil([this] { return !FieldSystem_HasTask(fieldSystem_); }, 900)) << "the session ended";
-    EXPECT_EQ(OnlineClubMatching_GetRuns(), 2u) << "back to the matching screen after the trade";
+    EXPECT_EQ(test::ClubMatchingScript_GetRuns(), 2u) << "back to the matching screen after the trade";
     EXPECT_EQ(Var(kAfter), 1) << "the script went on";
     EXPECT_EQ(partner_->Sent(TRADE_CMD_DECISION).back(), std::vector<u8>({ TRADE_DECISION_QUIT }));
     EXPECT_FALSE(Heap_Exists(TRADE_SCREEN_HEAP));

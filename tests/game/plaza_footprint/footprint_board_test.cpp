@@ -76,8 +76,8 @@ protected:
         LobbySubAppManager_SetTemplateForTests(LOBBY_SUBAPP_ENTRY, &kScreen<LOBBY_SUBAPP_ENTRY>);
         LobbySubAppManager_SetTemplateForTests(LOBBY_SUBAPP_PLAZA, &kScreen<LOBBY_SUBAPP_PLAZA>);
         LobbySubAppManager_SetTemplateForTests(LOBBY_SUBAPP_LEAVE, &kScreen<LOBBY_SUBAPP_LEAVE>);
-        static const LobbyAttractionTemplates attractions = { nullptr, &FootprintBoard_ProcessTemplate, nullptr,
-            nullptr, nullptr };
+        static const LobbyAttractionTemplates attractions = { &FootprintBoard_ProcessTemplate, nullptr, nullptr,
+            nullptr };
         LobbySubAppManager_SetAttractions(&attractions);
         lobby = std::make_unique<LobbySystem>();
         std::memset(lobby.get(), 0, sizeof(LobbySystem));

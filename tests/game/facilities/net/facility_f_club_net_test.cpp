@@ -31,6 +31,7 @@
 #include "support/party_menu_data.h"
 #include "support/scene_field.h"
 #include "support/summary_screen_data.h"
+#include "support/club_matching_script.h"
 
 #include <gtest/gtest.h>
 
@@ -224,9 +225,9 @@ protected:
         sSave = save_;
         sAskedMark = base + "/asked_" + std::to_string(index);
         sEnding = false;
-        OnlineClubMatching_SetStandInChoices({ 12, ONLINE_CLUB_CHOICE_LEAVE });
+        test::ClubMatchingScript_Set({ 12, ONLINE_CLUB_CHOICE_LEAVE });
         OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
-        OnlineClubMatching_SetStandInHold(HoldForTheMatch);
+        test::ClubMatchingScript_SetHold(HoldForTheMatch);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         test::FacilityFScreenKeys keys = test::FacilityFChoosingKeys();
         std::vector<SimButton> held;
@@ -266,7 +267,7 @@ protected:
         }
         std::printf("\n");
         std::printf("%s room %d, runs %u, link %u, map %d, after %u\n", name, roomSeen ? 1 : 0,
-            OnlineClubMatching_GetRuns(), CommState_Exists(), FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
+            test::ClubMatchingScript_GetRuns(), CommState_Exists(), FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
             Var(kAfter));
         std::fflush(stdout);
         return 0;

@@ -25,6 +25,7 @@
 #include "support/online_link_game.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
+#include "support/club_matching_script.h"
 #include "tp/tp.h"
 
 #include <gtest/gtest.h>
@@ -154,9 +155,9 @@ protected:
         sSave = save_;
         sAskedMark = base + "/asked_" + std::to_string(index);
         sEnding = false;
-        OnlineClubMatching_SetStandInChoices({ 11, ONLINE_CLUB_CHOICE_LEAVE });
+        test::ClubMatchingScript_Set({ 11, ONLINE_CLUB_CHOICE_LEAVE });
         OnlineClubRoom_SetStandInAnswers({ { 1, 2 } });
-        OnlineClubMatching_SetStandInHold(HoldForTheMatch);
+        test::ClubMatchingScript_SetHold(HoldForTheMatch);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         bool mixed = false;
         bool shellSeen = false;
@@ -211,7 +212,7 @@ protected:
             << int { t.flavours[1] } << " " << int { t.flavours[2] } << " " << int { t.flavours[3] } << " "
             << int { t.flavours[4] } << " " << int { t.quality } << "\n";
         std::printf("shell %d stirred %d runs %u link %u map %d after %u berries left %u\n", shellSeen ? 1 : 0,
-            mixed ? 1 : 0, OnlineClubMatching_GetRuns(), CommState_Exists(),
+            mixed ? 1 : 0, test::ClubMatchingScript_GetRuns(), CommState_Exists(),
             FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0, Var(kAfter),
             Bag_GetItemQuantity(SaveData_GetBag(save_), berry, HEAP_ID_APPLICATION));
         std::fflush(stdout);

@@ -36,6 +36,7 @@
 #include "support/temp_dir.h"
 #include "support/title_run.h"
 #include "support/wireless_icon_data.h"
+#include "support/club_matching_script.h"
 
 #include "mail_data.h"
 
@@ -204,7 +205,7 @@ int RunApp(const ssltest::ServiceFiles &files, Player player, std::deque<std::st
     for (u32 m : MailSettingsScreens_TakeMessages()) {
         std::printf("message %u/%u\n", m >> 16, m & 0xFFFF);
     }
-    std::printf("club runs %u, online mark %u\n", OnlineClubMatching_GetRuns(),
+    std::printf("club runs %u, online mark %u\n", test::ClubMatchingScript_GetRuns(),
         VarsFlags_CheckFlag(SaveData_GetVarsFlags(save), 2444) ? 1u : 0u);
     std::printf("ended %d title queued %d pid %u\n", ended ? 1 : 0,
         Main_GetCurrentProcess() == nullptr ? 1 : 0, SystemData_GetFirstProfileId(SaveData_GetSystemData(save)));
@@ -311,7 +312,7 @@ TEST(MailSettingsOnline, APlayerWithoutAProfileIsSentThroughTheClubFirst)
     ASSERT_TRUE(service.Ready());
     test::ChildResult run = test::ForkRun(
         [&] {
-            OnlineClubMatching_SetStandInChoices({});
+            test::ClubMatchingScript_Set({});
             Player player;
             player.rows = { 0 };
             player.answers = { true, true };

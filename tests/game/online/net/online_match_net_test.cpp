@@ -39,6 +39,7 @@ struct Shared {
     std::atomic<u32> heard[4];       // messages received with the right sender
     std::atomic<u32> wrongSender[4];
     std::atomic<u32> keepAlives[4];
+    std::atomic<u32> quietFrames[4];
     std::atomic<s32> endResult[4];
     std::atomic<u32> endState[4];
     std::atomic<u32> go;
@@ -345,6 +346,16 @@ TEST(OnlineMatchNetQuiet, APairWithNothingToSendKeepsItsMatchWithKeepAlives)
         CHECK(Frames([&](s32 r) {
             last = r;
             gSkewMs += 47;
+            // The two keep within eight frames of each other: the keep-alives
+            // come every 120 frames of the sender's while the silence runs on
+            // the receiver's clock, so one process running far ahead of the
+            // other (a loaded machine) would see a silence nobody kept.
+            const u32 own = ++gShared->quietFrames[i];
+            const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (gShared->finished[1 - i].load() == 0 && own > gShared->quietFrames[1 - i].load() + 8
+                && std::chrono::steady_clock::now() < patience) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             return r != 0 || TestClock() - start > 25'000;
         }, 60000));
         CHECK(last == 0 || (std::printf("player %u ended with %d\n", i, last), false));

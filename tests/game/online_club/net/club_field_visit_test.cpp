@@ -21,6 +21,7 @@
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/text_sprite_cells.h"
+#include "support/club_matching_script.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ protected:
             return 2;
         }
         onlinetest::FillRoster(save_, 0, 2, records);
-        OnlineClubMatching_ClearStandInChoices();
+        test::ClubMatchingScript_Clear();
         OnlineClubMatching_RegisterApplication(&ClubMatchApp_ProcessTemplate);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         bool mapClosed = false;
@@ -130,7 +131,7 @@ protected:
             && StepUntil([&] { return !FieldSystem_HasTask(fieldSystem_) && FieldSystem_IsMapActive(fieldSystem_); }, 600);
         std::printf("door %d ended %d link %u heap %d map %d after %u runs %u\n", door ? 1 : 0, ended ? 1 : 0,
             CommState_Exists(), Heap_Exists(CLUB_MATCH_HEAP) ? 1 : 0, FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
-            Var(kAfter), OnlineClubMatching_GetRuns());
+            Var(kAfter), test::ClubMatchingScript_GetRuns());
         std::fflush(stdout);
         OnlineClubMatching_RegisterApplication(nullptr);
         return 0;

@@ -41,6 +41,7 @@
 #include "support/scene_field.h"
 #include "support/slot_machine_archive.h"
 #include "support/slot_machine_seed.h"
+#include "support/club_matching_script.h"
 
 #include <gtest/gtest.h>
 
@@ -365,7 +366,7 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
     // The club's sessions run the club's application, which asks the
     // player first (its tests are the online club's): here its test path
     // leaves the club at once, which leaves the result as it was.
-    OnlineClubMatching_SetStandInChoices({});
+    test::ClubMatchingScript_Set({});
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     // Each command yields; the next runs when its flow ends.
     for (int frames = 0; frames < 400 && FieldSystem_HasTask(fieldSystem_); ++frames) {
@@ -374,7 +375,7 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_EQ(Var(kResult), kUntouched);
     EXPECT_EQ(Var(kAfter), 1);
-    OnlineClubMatching_ClearStandInChoices();
+    test::ClubMatchingScript_Clear();
 }
 
 // The sentence task's menus by keys every 30 frames (its messages of this
