@@ -249,7 +249,10 @@ TEST_F(PlazaVisitorsTest, ABusyVisitorsProfileGivesWayToTheItemPage)
     EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 1u);
     cb->userLeft(kPeer);
     Frame();
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
+    EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 0u) << "the request is replaced at once";
+    EXPECT_TRUE(RunUntil([&] {
+        return PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())) == PLAZA_LOWER_PAGE_ITEM;
+    }));
 }
 
 TEST_F(PlazaVisitorsTest, AVisitorStandsAtTheWorldClockAndComesBackToItsCell)
