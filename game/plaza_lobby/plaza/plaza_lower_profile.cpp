@@ -2,6 +2,8 @@
 // log as twelve icons, or a VIP's four-word phrase.
 #include "game/plaza_lobby/plaza/plaza_lower_screen_internal.h"
 
+#include "g2d_resource/g2d_records.h"
+#include "game/data/trainers/trainer_sprite.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite.h"
@@ -54,6 +56,7 @@ constexpr u32 kItemAnims = 59;
 constexpr u32 kItemPalette = 89;
 constexpr u32 kItemCharsBase = 61;
 
+constexpr s32 kPictureId = 101;
 constexpr s32 kLogId = 150;
 constexpr u32 kEmptyKind = 24;
 
@@ -341,7 +344,84 @@ u32 LookRow(u32 look)
     return 0;
 }
 
+bool HasPictureMembers(const TrainerPictureMembers &m)
+{
+    return HasMember(m.archive, m.chars) && HasMember(m.archive, m.palette) && HasMember(m.archive, m.cells)
+        && HasMember(m.archive, m.anims);
+}
+
+// The palette turns sepia before its transfer.
+void LoadSepiaPalette(SpriteSet *set, const TrainerPictureMembers &m)
+{
+    SpriteResourceCollection *palettes = set->collections[SPRITE_RESOURCE_PALETTE];
+    if (!SpriteResource_IsIdUnused(palettes, kPictureId)) {
+        PlazaLower_Report("a trainer picture palette already loaded");
+        return;
+    }
+    SpriteResource *resource
+        = SpriteResource_LoadPalette(palettes, m.archive, m.palette, 0, kPictureId, kSubScreen, 1, set->heapId);
+    if (resource == nullptr) {
+        return;
+    }
+    if (PaletteBlock *block = SpriteResource_GetPaletteData(resource); block != nullptr && block->colors != nullptr) {
+        for (u32 n = 0; n < block->size / 2; n++) {
+            block->colors[n] = PlazaLowerScreen_ToSepia(block->colors[n]);
+        }
+    }
+    if (!SpriteResource_TransferPalette(resource)) {
+        PlazaLower_Report("a trainer picture palette without room");
+    }
+    if (!SpriteResourceList_Add(set->lists[SPRITE_RESOURCE_PALETTE], resource)) {
+        SpriteResource_Remove(palettes, resource);
+    }
+}
+
+void MakePicture(PlazaLowerScreen *s, u32 look)
+{
+    PlazaLowerProfile *p = &s->profile;
+    SpriteSet *set = s->sprites;
+    const TrainerLook &row = kLooks[LookRow(look)];
+    p->look = static_cast<u16>(LookRow(look));
+    TrainerPictureMembers m {};
+    TrainerSprite_GetPictureMembers(row.trainerClass, TRAINER_PICTURE_FRONT, &m);
+    if (set == nullptr || !HasPictureMembers(m)) {
+        return;
+    }
+    SpriteSet_LoadChars(set, m.archive, m.chars, 0, kSubScreen, kPictureId);
+    LoadSepiaPalette(set, m);
+    SpriteSet_LoadCellBank(set, m.archive, m.cells, 0, kPictureId);
+    SpriteSet_LoadCellAnimBank(set, m.archive, m.anims, 0, kPictureId);
+    p->pictureLoaded = 1;
+    p->picture = AddSprite(set, kPictureId, kPictureId, row.x, static_cast<s16>(row.y + 256), 32, 0);
+    if (p->picture != nullptr) {
+        Sprite_SetOamPriority(p->picture, 3);
+        Sprite_SetDrawFlag(p->picture, 1);
+    }
+}
+
+void FreePicture(PlazaLowerScreen *s)
+{
+    PlazaLowerProfile *p = &s->profile;
+    if (p->picture != nullptr) {
+        Sprite_Remove(p->picture);
+        p->picture = nullptr;
+    }
+    if (p->pictureLoaded != 0 && s->sprites != nullptr) {
+        ReleaseResources(s->sprites, kPictureId, true, true, true);
+    }
+    p->pictureLoaded = 0;
+}
+
 } // namespace
+
+u16 PlazaLowerScreen_ToSepia(u16 colour)
+{
+    const u32 r = colour & 31;
+    const u32 g = (colour >> 5) & 31;
+    const u32 b = (colour >> 10) & 31;
+    const u32 d = (76 * r + 151 * g + 29 * b) / 256;
+    return static_cast<u16>(d | (200 * d / 256) << 5 | (128 * d / 256) << 10);
+}
 
 void PlazaProfile_Create(PlazaLowerScreen *s)
 {
@@ -407,8 +487,7 @@ void PlazaProfile_Open(PlazaLowerScreen *s, const PlazaProfileView *view)
     }
     const u32 item = LobbyProfile_GetItem(view->profile);
     MakeItemIcon(s, item < PLAZA_LOWER_ITEM_COUNT ? item : 0);
-    const u32 look = view->own != 0 ? (s->gender == 1 ? 97u : 0u) : LobbyProfile_GetAppearance(view->profile);
-    p->look = static_cast<u16>(LookRow(look));
+    MakePicture(s, view->own != 0 ? (s->gender == 1 ? 97u : 0u) : LobbyProfile_GetAppearance(view->profile));
     PlazaProfile_DrawTypes(s, view->profile);
     s->page = PLAZA_LOWER_PAGE_PROFILE;
 }
@@ -421,6 +500,7 @@ void PlazaProfile_Close(PlazaLowerScreen *s)
     }
     p->mode = 0;
     FreeItemIcon(s);
+    FreePicture(s);
     if (s->bg != nullptr) {
         for (u32 layer : { PLAZA_LOWER_BG0, PLAZA_LOWER_BG1, PLAZA_LOWER_BG2 }) {
             Bg_FillTilemap(s->bg, layer, 0);
@@ -467,4 +547,12 @@ void PlazaProfile_DrawTypes(PlazaLowerScreen *s, const LobbyProfile *profile)
         Graphics_LoadPaletteWithSrcOffset(archive, TypeIcon_GetPaletteMember(), GRAPHICS_PALETTE_SUB_BG, 0, 352, 96,
             s->heapId);
     }
+}
+
+u32 PlazaLowerScreen_GetPictureClass(const PlazaLowerScreen *screen)
+{
+    if (screen == nullptr || screen->page != PLAZA_LOWER_PAGE_PROFILE) {
+        return 0;
+    }
+    return kLooks[screen->profile.look].trainerClass;
 }

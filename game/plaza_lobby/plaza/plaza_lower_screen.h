@@ -72,6 +72,11 @@ u32 PlazaLowerScreen_IsPhraseLayout(const PlazaLowerScreen *screen);
 // icon, 24 the viewer's own icon.
 s32 PlazaLowerScreen_GetLogIcon(const PlazaLowerScreen *screen, u32 place);
 inline constexpr s32 PLAZA_LOWER_LOG_OWN_ICON = 24;
+// The trainer picture's colour: grey level d = (76 r + 151 g + 29 b) / 256,
+// then red d, green 200 d / 256, blue 128 d / 256.
+u16 PlazaLowerScreen_ToSepia(u16 colour);
+// The trainer class the shown profile's picture uses; 0 without a profile.
+u32 PlazaLowerScreen_GetPictureClass(const PlazaLowerScreen *screen);
 
 // The room's requests (nothing without a lower screen).
 void PlazaRoom_EnableLowerScreen(PlazaRoomWork *room);

@@ -35,6 +35,8 @@ struct PlazaLowerProfile {
     u8 logLoaded[PLAZA_LOWER_LOG_PLACES];
     s8 logIcons[PLAZA_LOWER_LOG_PLACES];
     Sprite *logSprites[PLAZA_LOWER_LOG_PLACES];
+    Sprite *picture;
+    u8 pictureLoaded;
     u16 look; // the trainer picture's row
 };
 

@@ -266,6 +266,58 @@ TEST_F(PlazaLowerScreenTest, TheLogShowsEachKindsIconAndTheViewersOwnIconForTheV
     EXPECT_EQ(PlazaLowerScreen_GetLogIcon(Lower(), 12), -1);
 }
 
+TEST(PlazaLowerSepiaTest, ColoursTurnToTheirGreyLevelInSepia)
+{
+    struct Case {
+        u16 colour;
+        u16 sepia;
+    };
+    // d = (76 r + 151 g + 29 b) / 256: white 31, pure green 18, pure red 9.
+    const Case cases[] = {
+        { 0x0000, 0x0000 },
+        { 0x7FFF, static_cast<u16>(31 | (200 * 31 / 256) << 5 | (128 * 31 / 256) << 10) },
+        { 0x03E0, static_cast<u16>(18 | (200 * 18 / 256) << 5 | (128 * 18 / 256) << 10) },
+        { 0x001F, static_cast<u16>(9 | (200 * 9 / 256) << 5 | (128 * 9 / 256) << 10) },
+        { 0x7C00, static_cast<u16>(3 | (200 * 3 / 256) << 5 | (128 * 3 / 256) << 10) },
+        { 0xFFFF, static_cast<u16>(31 | (200 * 31 / 256) << 5 | (128 * 31 / 256) << 10) },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PlazaLowerScreen_ToSepia(c.colour), c.sepia) << std::hex << c.colour;
+    }
+}
+
+TEST_F(PlazaLowerScreenTest, ThePictureIsTheLooksTrainerClassAndTheOwnGendersForTheOwnProfile)
+{
+    struct Case {
+        bool own;
+        u8 appearance; // the record's index into the lobby's sixteen looks
+        u8 gender;
+        u32 trainerClass;
+    };
+    const Case cases[] = {
+        { true, 3, 0, 0 }, // the own profile: the own gender's look, whatever the record says
+        { false, 0, 0, 60 }, // look 3
+        { false, 3, 0, 57 }, // look 31
+        { false, 15, 1, 33 }, // look 63
+        { false, 255, 0, 60 }, // no look: the male default, look 3
+        { false, 255, 1, 3 }, // no look: the female default, look 6
+    };
+    LobbyProfile peer = Peer();
+    Enter(peer);
+    Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.appearance));
+        peer.appearance = c.appearance;
+        peer.gender = c.gender;
+        cb->profileChanged(kPeer, reinterpret_cast<const u8 *>(&peer), sizeof peer);
+        PlazaRoom_ShowItemPage(Room());
+        Settle(PLAZA_LOWER_PAGE_ITEM);
+        PlazaRoom_ShowProfilePage(Room(), c.own ? kOwn : 0, 0);
+        Settle(PLAZA_LOWER_PAGE_PROFILE);
+        EXPECT_EQ(PlazaLowerScreen_GetPictureClass(Lower()), c.trainerClass);
+    }
+}
+
 TEST_F(PlazaLowerScreenTest, TheButtonFiresOnAPressAndShowsItsLooks)
 {
     Open();
