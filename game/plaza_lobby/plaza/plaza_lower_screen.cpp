@@ -197,6 +197,8 @@ u32 OpenPage(Frame &f)
         break;
     }
     s->requestedPage = PLAZA_LOWER_PAGE_NONE;
+    // A re-entry leaves the layers as the last application left them.
+    Display_ToggleSubLayers(kSubLayers | DISPLAY_LAYER_OBJ, 1);
     return 1;
 }
 
