@@ -275,7 +275,7 @@ s32 PlazaRoom_Init(Process *process, u32 *)
         PLAZA_ROOM_HEAP };
     room->lowerScreen = PlazaLowerScreen_Create(&lower);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
-    PlazaRoom_OpenItemEffects(room, PLAZA_ROOM_HEAP);
+    PlazaRoom_OpenItemEffects(room, PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->ambience = room->lobby != nullptr ? PlazaAmbience_Create(PLAZA_ROOM_HEAP, room) : nullptr;
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
