@@ -9,6 +9,9 @@
 #include "support/display_scene.h"
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
+#include "support/geometry_list_builder.h"
+#include "support/model_file_builder.h"
+#include "g3/g3_params.h"
 
 #include <array>
 #include <cstdlib>
@@ -205,6 +208,31 @@ std::array<std::vector<u8>, 2> PictureBanks()
         G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 
+// An upright yellow quad 16.0 wide and tall, standing on its origin.
+std::vector<u8> EffectPieceModel()
+{
+    GeometryListBuilder list;
+    list.Command(0x20, { Rgb15(31, 28, 4) });
+    list.Command(0x40, { 1 });
+    const s32 corners[4][2] = { { -2, 0 }, { 2, 0 }, { 2, 4 }, { -2, 4 } };
+    for (const auto &corner : corners) {
+        list.Command(0x23, { GX_PackVertexPair(corner[0] * 4096, corner[1] * 4096), 0 });
+    }
+    list.Command(0x41);
+    ModelSpec model;
+    model.name = "piece";
+    model.nodes = { { "root" } };
+    model.positionScale = 4 * 4096;
+    model.inversePositionScale = 4096 / 4;
+    MaterialSpec flat { "piece" };
+    flat.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    flat.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { flat };
+    model.shapes = { { "piece", list.words() } };
+    model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x04, 0, 0x05, 0, 0x01 };
+    return BuildModelFile({ model }, nullptr).bytes;
+}
+
 } // namespace
 
 void AddPlazaLowerScreenMembers(std::vector<std::vector<u8>> &m)
@@ -228,7 +256,7 @@ void AddPlazaLowerScreenMembers(std::vector<std::vector<u8>> &m)
     Put(m, 56, Screen(Button(kFace)));
     Put(m, 57, Screen(Button(kPressedFace)));
     Put(m, 58, Screen(Button(kUsedFace)));
-    for (u32 item : { 0u, 11u }) {
+    for (u32 item : { 0u, 11u, 18u, 24u }) {
         Put(m, item, PictureTiles(6, 7));
         Put(m, 27 + item, Screen(PictureScreen(0)));
     }
@@ -253,6 +281,19 @@ void AddPlazaLowerScreenMembers(std::vector<std::vector<u8>> &m)
     Put(m, 105, ride[1]);
     for (u32 chars : { 103u, 106u, 109u, 112u, 115u, 118u, 121u, 124u }) {
         Put(m, chars, IconTiles(1, 2));
+    }
+}
+
+void AddPlazaItemEffectMembers(std::vector<std::vector<u8>> &m)
+{
+    const std::vector<u8> quad = EffectPieceModel();
+    for (u32 member = 129; member < 183; member++) {
+        Put(m, member, quad);
+    }
+    const std::vector<u8> anim
+        = BuildVisibilityAnimFile(std::vector<std::vector<bool>>(6, std::vector<bool>(1, true))).bytes;
+    for (u32 member = 183; member < 199; member++) {
+        Put(m, member, anim);
     }
 }
 

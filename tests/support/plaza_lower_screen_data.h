@@ -15,6 +15,10 @@ namespace test {
 
 // Fills the lower screen's members of archive 186 (grown as needed).
 void AddPlazaLowerScreenMembers(std::vector<std::vector<u8>> &members);
+// The item effects' graphics: every piece model and texture file an
+// upright yellow quad 16.0 wide, every piece animation six frames long
+// (members 129-198).
+void AddPlazaItemEffectMembers(std::vector<std::vector<u8>> &members);
 // Archives 192 (the log icon sets) and 60 (the trainer pictures).
 void WritePlazaLowerScreenArchives();
 

@@ -160,6 +160,7 @@ void WritePlazaOtherArchive(bool lowerScreen)
     members[kShadowModel] = PlazaShadowModelFile();
     if (lowerScreen) {
         AddPlazaLowerScreenMembers(members);
+        AddPlazaItemEffectMembers(members);
     }
     WriteDataFile(Archive_GetPath(kOtherArchive), BuildArchive(members));
 }

@@ -22,7 +22,7 @@ struct PlazaRoomDataOptions {
     std::map<u32, std::map<u32, Codes>> raw; // bank -> entry -> ended codes
     std::map<u32, u32> cells; // row * 35 + column -> cell value
     bool figures = true;
-    bool lowerScreen = false; // the touch screen's art (support/plaza_lower_screen_data.h)
+    bool lowerScreen = false; // the touch screen's and the item effects' art (support/plaza_lower_screen_data.h)
 };
 
 void WritePlazaRoomData(const PlazaRoomDataOptions &options = {});

@@ -1011,6 +1011,7 @@ void ClearSlot(PlazaItemEffect *e)
     std::memset(e, 0, sizeof *e);
     for (Piece &piece : e->pieces) {
         piece.part = -1;
+        piece.alpha = 31;
     }
 }
 

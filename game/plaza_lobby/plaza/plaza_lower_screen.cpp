@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr u32 kMalePalette = 86;
@@ -40,6 +42,14 @@ using StateStep = u32 (*)(Frame &f);
 void StartSubWipe(u32 type, u16 colour, u32 steps)
 {
     ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_ONLY, type, type, colour, steps, 1, PLAZA_ROOM_HEAP);
+}
+
+// A re-entry leaves the layers as the last application left them; the
+// pages use sub BG0-BG2 and sprites, and sub BG3 is no layer of theirs.
+void ShowPageLayers()
+{
+    Display_ToggleSubLayers(DISPLAY_LAYER_BG3, 0);
+    Display_ToggleSubLayers(kSubLayers | DISPLAY_LAYER_OBJ, 1);
 }
 
 u32 WaitEnable(Frame &f)
@@ -71,9 +81,16 @@ u32 OpenFirstPage(Frame &f)
     if (!ScreenWipe_IsDone()) {
         return 0;
     }
+    // The layers' maps go to VRAM whole: what the last application left
+    // there must not show through a page drawn without some of its art.
+    if (f.screen->bg != nullptr) {
+        for (u32 layer : { PLAZA_LOWER_BG0, PLAZA_LOWER_BG1, PLAZA_LOWER_BG2 }) {
+            Bg_ScheduleTilemapCopy(f.screen->bg, layer);
+        }
+    }
     PlazaLower_OpenItemPage(f.screen, OwnItem(f.room));
     f.screen->page = PLAZA_LOWER_PAGE_OPENING_ITEM;
-    Display_ToggleSubLayers(kSubLayers | DISPLAY_LAYER_OBJ, 1);
+    ShowPageLayers();
     return 1;
 }
 
@@ -185,6 +202,11 @@ void OpenProcession(Frame &f)
 u32 OpenPage(Frame &f)
 {
     PlazaLowerScreen *s = f.screen;
+    if (s->bg != nullptr) {
+        for (u32 layer : { PLAZA_LOWER_BG0, PLAZA_LOWER_BG1, PLAZA_LOWER_BG2 }) {
+            Bg_ScheduleTilemapCopy(s->bg, layer);
+        }
+    }
     switch (s->requestedPage) {
     case PLAZA_LOWER_PAGE_PROFILE:
         OpenProfile(f);
@@ -197,8 +219,7 @@ u32 OpenPage(Frame &f)
         break;
     }
     s->requestedPage = PLAZA_LOWER_PAGE_NONE;
-    // A re-entry leaves the layers as the last application left them.
-    Display_ToggleSubLayers(kSubLayers | DISPLAY_LAYER_OBJ, 1);
+    ShowPageLayers();
     return 1;
 }
 
@@ -246,7 +267,14 @@ bool PlazaLower_HasMember(const PlazaLowerScreen *screen, u32 member)
 
 void PlazaLower_LoadTilemap(PlazaLowerScreen *s, u32 member, u32 layer, u16 tileShift)
 {
-    if (s->bg == nullptr || !PlazaLower_HasMember(s, member)) {
+    if (s->bg == nullptr) {
+        return;
+    }
+    // Without the member the layer is emptied: the screen below it may
+    // still hold the last application's map.
+    if (!PlazaLower_HasMember(s, member)) {
+        Bg_FillTilemap(s->bg, layer, 0);
+        Bg_ScheduleTilemapCopy(s->bg, layer);
         return;
     }
     ScreenBlock *block = nullptr;

@@ -1,11 +1,13 @@
 // The plaza's touch screen in the real window, each picture composed by
 // both compositors against one golden: the own item page, its button
-// pressed, another player's profile with its activity log (the viewer's
-// own icon among the kinds' icons), and a VIP's four-word phrase. The room
+// pressed, the item effects it starts (piece groups, the launcher, the
+// balloon lift), another player's profile with its activity log (the
+// viewer's own icon among the kinds' icons), and a VIP's four-word phrase. The room
 // runs over the synthetic data tree with the touch screen's art
 // (support/plaza_lower_screen_data.h). Runs in a forked child.
 #include "game/graphics/display.h"
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/plaza/plaza_item_effects.h"
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
@@ -109,6 +111,28 @@ int Golden(const char *name, int settle = 8)
         RoomFrame();
     }
     return test::CompareEachCompositorWithGolden([] { RoomFrame(); }, __FILE__, name);
+}
+
+int gFailures = 0;
+
+// Frames into the own player's effect, its picture, then frames until the
+// touch button is back (the effect over and its latch reset).
+bool EffectGolden(const char *name, int frames)
+{
+    for (int i = 0; i < frames; i++) {
+        RoomFrame();
+    }
+    gFailures += test::CompareEachCompositorWithGolden([] { RoomFrame(); }, __FILE__, name);
+    for (int i = 0; i < 400; i++) {
+        if (PlazaRoom_IsItemEffectIdle(Room(), kOwn) != 0
+            && PlazaLowerScreen_GetButtonLook(PlazaRoom_GetLowerScreen(Room())) == PLAZA_LOWER_BUTTON_NORMAL) {
+            return true;
+        }
+        if (!RoomFrame()) {
+            return false;
+        }
+    }
+    return false;
 }
 
 test::PlazaRoomDataOptions Data()
@@ -223,9 +247,30 @@ int Walk()
     }
     failures += test::CompareEachCompositorWithGolden([] { RoomFrame(); }, __FILE__, "plaza_lower_item_pressed.png");
     test::SetTouch(0, 0, 0);
-    for (int i = 0; i < 120; i++) {
-        RoomFrame();
+    // The press used the own item: its effect over the player on the top
+    // screen (flat dark quads of the test's art), some frames in.
+    if (!EffectGolden("plaza_item_effect_groups.png", 12)) {
+        return 15;
     }
+    // The launcher and its shots (item 18), and the balloon lift (item 24).
+    const struct {
+        u32 item;
+        const char *name;
+        int frames;
+    } effects[] = { { 18, "plaza_item_effect_launcher.png", 1 }, { 24, "plaza_item_effect_balloons.png", 60 } };
+    for (const auto &effect : effects) {
+        LobbySystem_SetItem(gLobby, effect.item);
+        for (int i = 0; i < 4; i++) {
+            RoomFrame();
+        }
+        test::SetTouch(128, 96, 1);
+        RoomFrame();
+        test::SetTouch(0, 0, 0);
+        if (!EffectGolden(effect.name, effect.frames)) {
+            return 16;
+        }
+    }
+    LobbySystem_SetItem(gLobby, 0);
 
     PlazaRoom_ShowProfilePage(Room(), 0, 0);
     if (!Settle(PLAZA_LOWER_PAGE_PROFILE)) {
@@ -244,10 +289,10 @@ int Walk()
         Process_Free(gRoom);
         gRoom = nullptr;
     }
-    return failures;
+    return failures + gFailures;
 }
 
-TEST(PlazaLowerScreenGolden, TheItemPageItsPressedButtonAProfileWithItsLogAndAVipPhrase)
+TEST(PlazaLowerScreenGolden, TheItemPageItsButtonTheEffectsItStartsAProfileWithItsLogAndAVipPhrase)
 {
     test::TempDir dir;
     const test::ChildResult child = test::ForkRun(Walk, 120);
