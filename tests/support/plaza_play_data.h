@@ -2,8 +2,9 @@
 // The play tree's plaza room: the 35 x 42 floor of archive 174 (free floor, the
 // player's start marker, the door and one touch object beside the walk)
 // with its 25 resource lists, the 3D scene (archive 175), the window
-// palette, figure and shadow (archive 186), the list arrows (archive 62),
-// a place table of one time zone (archive 102) and the room's message
+// palette, figure, shadow and the touch screen's art (archive 186), the
+// list arrows (archive 62), a place table of one time zone (archive 102)
+// and the room's message
 // banks 672, 673 and 662 (695 is the lobby screens'), every entry
 // "<bank>.<entry>" with a word slot. Only the list of the play schedule's
 // layout and variant names the map models, so a drawn floor shows that
@@ -68,7 +69,7 @@ inline void WritePlayPlazaFloor()
     }
     WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), BuildArchive(members));
     WritePlazaSceneArchive();
-    WritePlazaOtherArchive();
+    WritePlazaOtherArchive(true);
     WriteExchangeArrowArchive();
     // Every place in the reference's time zone.
     std::vector<std::vector<u8>> places(19, std::vector<u8>(4, 0));

@@ -7,6 +7,7 @@
 #include "support/lobby_screen_data.h"
 #include "support/map_object_archive.h"
 #include "support/message_bank_builder.h"
+#include "support/plaza_lower_screen_data.h"
 #include "support/tex_pattern_fixture.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
@@ -152,10 +153,13 @@ void WritePlazaRoomData(const PlazaRoomDataOptions &options)
     }
     // The player's two looks in blue and yellow, the other looks in red.
     WriteMapObjectArchive({}, { { 90, 2 }, { 91, 3 } });
-    WritePlazaOtherArchive();
+    WritePlazaOtherArchive(options.lowerScreen);
+    if (options.lowerScreen) {
+        WritePlazaLowerScreenArchives();
+    }
 }
 
-void WritePlazaOtherArchive()
+void WritePlazaOtherArchive(bool lowerScreen)
 {
     std::vector<std::vector<u8>> members(kShadowModel + 1, std::vector<u8>(4));
     std::vector<u16> colours(16, 0);
@@ -164,6 +168,10 @@ void WritePlazaOtherArchive()
     members[kWindowPalette] = PaletteFile(colours);
     members[kFigureModel] = FigureModelFile();
     members[kShadowModel] = PlazaShadowModelFile();
+    if (lowerScreen) {
+        AddPlazaLowerScreenMembers(members);
+        AddPlazaItemEffectMembers(members);
+    }
     WriteDataFile(Archive_GetPath(kOtherArchive), BuildArchive(members));
 }
 

@@ -22,11 +22,12 @@ struct PlazaRoomDataOptions {
     std::map<u32, std::map<u32, Codes>> raw; // bank -> entry -> ended codes
     std::map<u32, u32> cells; // row * 35 + column -> cell value
     bool figures = true;
+    bool lowerScreen = false; // the touch screen's and the item effects' art (support/plaza_lower_screen_data.h)
 };
 
 void WritePlazaRoomData(const PlazaRoomDataOptions &options = {});
 // Archive 186 alone: the window palette, the figure model and the shadow.
-void WritePlazaOtherArchive();
+void WritePlazaOtherArchive(bool lowerScreen = false);
 // The shadow: a dark 16.0 x 8.0 quad lying on the floor.
 std::vector<u8> PlazaShadowModelFile();
 

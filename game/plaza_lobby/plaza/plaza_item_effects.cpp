@@ -4,6 +4,7 @@
 #include "fx/fx_trig.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/plaza_lobby/plaza/plaza_camera.h"
+#include "game/plaza_lobby/plaza/plaza_item_effect_graphics.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
@@ -11,6 +12,7 @@
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/system/lobby_talk.h"
 #include "game/sound/sound.h"
+#include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 
@@ -47,6 +49,10 @@ struct Piece {
     FixedVec3 position;
     s32 frames[2];
     u16 age; // frames since shown
+    u16 angle; // about the Y axis
+    u8 alpha; // 0-31
+    u8 fade; // a shot's fade counter
+    u8 played; // a shot's animation has ended
 };
 
 struct PieceGroup {
@@ -89,11 +95,13 @@ struct PlazaItemEffect {
     u8 poses[3];
     s32 keptHeight;
     PlazaCamera *camera;
+    const PlazaEffectGraphics *graphics;
 };
 
 struct PlazaItemEffects {
     PlazaPeople *people;
     PlazaCamera *camera;
+    PlazaEffectGraphics *graphics;
     PlazaItemEffect slots[PLAZA_ITEM_EFFECT_SLOTS];
 };
 
@@ -394,8 +402,8 @@ void StartGroups(PlazaItemEffect *e)
     }
     if (family == 2) {
         const FixedVec3 at = PersonPos(*e);
-        e->pieces[kExtraPieceA] = { 37, 0, Add(at, -4, 16, -10), {}, 0 };
-        e->pieces[kExtraPieceB] = { 38, 0, Add(at, 20, 16, -10), {}, 0 };
+        e->pieces[kExtraPieceA] = { 37, 0, Add(at, -4, 16, -10), {}, 0, 0, 31, 0, 0 };
+        e->pieces[kExtraPieceB] = { 38, 0, Add(at, 20, 16, -10), {}, 0, 0, 31, 0, 0 };
     }
 }
 
@@ -436,7 +444,7 @@ constexpr FlashEntry kFlashRows[3][12] = {
 
 void SetUpPiece(PlazaItemEffect *e, u32 i, s8 part, const FixedVec3 &at)
 {
-    e->pieces[i] = { part, 0, at, {}, 0 };
+    e->pieces[i] = { part, 0, at, {}, 0, 0, 31, 0, 0 };
 }
 
 void StartFlash(PlazaItemEffect *e)
@@ -752,14 +760,230 @@ u32 StepLift(PlazaItemEffect *e)
     return StepDescent(e);
 }
 
-// Families 3, 5 and 6 are not built yet: they end at their first step.
-void StartOther(PlazaItemEffect *)
+// The piece animation steps: the part's animation j counts its frames in
+// the effects' graphics; one that is missing counts none.
+s32 FrameCount(const PlazaItemEffect *e, const Piece &piece, u32 j)
 {
+    return piece.part >= 0 ? PlazaEffectGraphics_GetFrameCount(e->graphics, static_cast<u32>(piece.part), j) : 0;
 }
 
-u32 StepOther(PlazaItemEffect *)
+void LoopAnim(const PlazaItemEffect *e, Piece &piece, u32 j, s32 d)
 {
-    return 1;
+    const s32 count = FrameCount(e, piece, j);
+    if (count <= 0) {
+        piece.frames[j] = 0;
+    } else if (piece.frames[j] + d < count) {
+        piece.frames[j] += d;
+    } else {
+        piece.frames[j] = (piece.frames[j] + Units(2)) % count;
+    }
+}
+
+// 1 when the animation has reached its end.
+u32 PlayAnimOnce(const PlazaItemEffect *e, Piece &piece, u32 j, s32 d)
+{
+    const s32 count = FrameCount(e, piece, j);
+    if (piece.frames[j] + d >= count) {
+        piece.frames[j] = count > kOne / 2 ? count - kOne / 2 : 0;
+        return 1;
+    }
+    piece.frames[j] += d;
+    return 0;
+}
+
+// Family 3: pops of up to three pieces, one every nine frames, six in all.
+constexpr u32 kPopFrames = 9;
+constexpr u32 kPops = 6;
+
+u32 PieceCount(const PlazaItemEffect *e)
+{
+    return e->item % 3 + 1u;
+}
+
+void StartPops(PlazaItemEffect *e)
+{
+    const FixedVec3 at = Add(PersonPos(*e), 0, 8, 6);
+    for (u32 i = 0; i < PieceCount(e); i++) {
+        SetUpPiece(e, i, static_cast<s8>(i), at);
+    }
+}
+
+u32 StepPops(PlazaItemEffect *e)
+{
+    const u32 n = PieceCount(e);
+    const u32 due = e->frame / kPopFrames;
+    for (; e->released < due && e->released < kPops; e->released++) {
+        const u32 piece = e->released % 3u;
+        if (piece < n) {
+            e->pieces[piece].shown = 1;
+        }
+    }
+    if (e->frame < kPopFrames * kPops) {
+        e->frame++;
+    }
+    bool lastEnded = true;
+    for (u32 i = 0; i < n; i++) {
+        Piece &piece = e->pieces[i];
+        if (piece.shown == 0) {
+            continue;
+        }
+        lastEnded = PlayAnimOnce(e, piece, 0, Units(2)) != 0;
+        if (lastEnded) {
+            piece.shown = 0;
+            piece.frames[0] = 0;
+        }
+    }
+    return due >= kPops && lastEnded ? 1 : 0;
+}
+
+// Family 5: up to three pieces shown in turn over 32 frames; the last one
+// plays its animation once and ends the effect.
+constexpr u32 kTurnFrames = 32;
+constexpr u16 kNoTurn = 0xFFFF;
+
+void StartTurns(PlazaItemEffect *e)
+{
+    const FixedVec3 at = Add(PersonPos(*e), 0, 8, 0);
+    for (u32 i = 0; i < PieceCount(e); i++) {
+        SetUpPiece(e, i, static_cast<s8>(6 + i), at);
+    }
+    e->subCounter = kNoTurn;
+}
+
+u32 StepTurns(PlazaItemEffect *e)
+{
+    const u32 n = PieceCount(e);
+    const u32 index = e->frame * 3u / kTurnFrames;
+    if (index != e->subCounter && index < n) {
+        if (e->subCounter < n) {
+            e->pieces[e->subCounter].shown = 0;
+        }
+        e->pieces[index].shown = 1;
+        e->subCounter = static_cast<u16>(index);
+    }
+    if (e->frame < kTurnFrames) {
+        e->frame++;
+    }
+    u32 ended = 0;
+    for (u32 i = 0; i < n; i++) {
+        Piece &piece = e->pieces[i];
+        if (piece.shown == 0) {
+            continue;
+        }
+        if (i == n - 1) {
+            ended = PlayAnimOnce(e, piece, 0, Units(2));
+        } else {
+            LoopAnim(e, piece, 0, Units(2));
+        }
+    }
+    return ended;
+}
+
+// Family 6: a launcher fires up to three shots, each fading out after its
+// flight.
+constexpr u32 kLaunches = 3;
+constexpr u16 kLaunchPause = 3;
+constexpr u8 kShotFade = 8;
+constexpr s32 kShotSpeed = kOne * 5 / 2;
+
+struct ShotPlace {
+    s8 x, z;
+    u16 angle;
+};
+
+struct LauncherPlaces {
+    s8 x, z;
+    ShotPlace single; // level 1's shot
+    ShotPlace pair[2]; // shots 1 and 2 of levels 2 and 3
+    ShotPlace third; // level 3's shot 3
+};
+
+// By the person's direction: up, down, left, right.
+constexpr LauncherPlaces kLauncherPlaces[4] = {
+    { 8, -14, { 8, -28, 0xBFFF }, { { 16, -28, 41'869 }, { 0, -28, 56'432 } }, { 8, -28, 0xBFFF } },
+    { 8, 11, { 8, 24, 0x3FFF }, { { 0, 24, 9'102 }, { 16, 24, 23'665 } }, { 8, 24, 0x3FFF } },
+    { 1, 8, { -15, 0, 0 }, { { -15, -8, 58'255 }, { -15, 8, 7'281 } }, { -15, 0, 0 } },
+    { 15, 8, { 31, 0, 0x7FFF }, { { 31, 8, 25'485 }, { 31, -8, 40'049 } }, { 31, 0, 0x7FFF } },
+};
+
+void PlaceShot(PlazaItemEffect *e, u32 i, s8 part, const FixedVec3 &at, const ShotPlace &place)
+{
+    SetUpPiece(e, i, part, Add(at, place.x, 16, place.z));
+    e->pieces[i].angle = place.angle;
+    e->pieces[i].fade = kShotFade;
+}
+
+void StartLauncher(PlazaItemEffect *e)
+{
+    const FixedVec3 at = PersonPos(*e);
+    u32 direction = PlazaPerson_GetParam(e->person, GRID_PARAM_DIRECTION);
+    direction = direction < 4 ? direction : 1;
+    const LauncherPlaces &places = kLauncherPlaces[direction];
+    SetUpPiece(e, 0, 12, Add(at, places.x, 32, places.z));
+    if (e->graphics != nullptr && FrameCount(e, e->pieces[0], 0) == 0) {
+        Debug_AssertFailed(); // the launcher's part has no animation: it fires at once
+    }
+    const u32 shots = PieceCount(e);
+    if (shots == 1) {
+        PlaceShot(e, 1, 9, at, places.single);
+        return;
+    }
+    PlaceShot(e, 1, 9, at, places.pair[0]);
+    PlaceShot(e, 2, 10, at, places.pair[1]);
+    if (shots == 3) {
+        PlaceShot(e, 3, 11, at, places.third);
+    }
+}
+
+void StepLaunch(PlazaItemEffect *e, u32 shots)
+{
+    Piece &launcher = e->pieces[0];
+    if (e->counter > 0) {
+        e->counter--;
+        launcher.shown = 0;
+        return;
+    }
+    if (e->released >= kLaunches || e->released + 1u > shots) {
+        return;
+    }
+    launcher.shown = 1;
+    if (PlayAnimOnce(e, launcher, 0, Units(2)) == 0) {
+        return;
+    }
+    e->released++;
+    e->counter = kLaunchPause;
+    if (e->released >= kLaunches) {
+        launcher.shown = 0;
+    } else {
+        launcher.frames[0] = 0;
+    }
+}
+
+u32 StepShots(PlazaItemEffect *e)
+{
+    const u32 shots = PieceCount(e);
+    StepLaunch(e, shots);
+    bool allDone = true;
+    for (u32 i = 1; i <= shots; i++) {
+        Piece &shot = e->pieces[i];
+        if (i > e->released) {
+            allDone = false;
+            continue;
+        }
+        if (shot.played == 0) {
+            shot.shown = 1;
+            shot.played = static_cast<u8>(PlayAnimOnce(e, shot, 0, kShotSpeed));
+        } else if (shot.fade > 0) {
+            shot.fade--;
+            shot.alpha = static_cast<u8>(shot.fade * 20 / kShotFade);
+            if (shot.fade == 0) {
+                shot.shown = 0;
+                shot.alpha = 31;
+            }
+        }
+        allDone = allDone && shot.played != 0 && shot.fade == 0;
+    }
+    return allDone ? 1 : 0;
 }
 
 struct Family {
@@ -771,10 +995,10 @@ constexpr Family kFamilies[] = {
     { StartGroups, StepGroups },
     { StartGroups, StepGroups },
     { StartGroups, StepGroups },
-    { StartOther, StepOther },
+    { StartPops, StepPops },
     { StartFlash, StepFlash },
-    { StartOther, StepOther },
-    { StartOther, StepOther },
+    { StartTurns, StepTurns },
+    { StartLauncher, StepShots },
     { StartRings, StepRings },
     { StartLift, StepLift },
 };
@@ -787,6 +1011,7 @@ void ClearSlot(PlazaItemEffect *e)
     std::memset(e, 0, sizeof *e);
     for (Piece &piece : e->pieces) {
         piece.part = -1;
+        piece.alpha = 31;
     }
 }
 
@@ -839,6 +1064,7 @@ void PlazaItemEffects_Start(PlazaItemEffects *effects, u32 slot, u32 item)
     e.polygonId = PlazaPerson_GetParam(person, kGridParamStatus) + kPolygonIdBase;
     e.own = person == PlazaPeople_GetPlayer(effects->people) ? 1 : 0;
     e.camera = effects->camera;
+    e.graphics = effects->graphics;
     const u32 drawn = PlazaPerson_GetDrawPosition(person);
     e.lowLift = PlazaMap_GetAttribute(PlazaPeople_GetMap(effects->people), GridPos_X(drawn) / 16, GridPos_Y(drawn) / 16)
             == kLowLiftAttribute
@@ -869,11 +1095,38 @@ void PlazaItemEffects_Update(PlazaItemEffects *effects)
     }
 }
 
-void PlazaItemEffects_Draw(PlazaItemEffects *effects)
+void PlazaItemEffects_SetGraphics(PlazaItemEffects *effects, PlazaEffectGraphics *graphics)
 {
-    // The pieces' models come with the effects' graphics; until then
-    // nothing is drawn.
-    (void)effects;
+    if (effects != nullptr) {
+        effects->graphics = graphics;
+    }
+}
+
+PlazaEffectGraphics *PlazaItemEffects_GetGraphics(const PlazaItemEffects *effects)
+{
+    return effects != nullptr ? effects->graphics : nullptr;
+}
+
+u32 PlazaItemEffects_Draw(PlazaItemEffects *effects)
+{
+    if (effects == nullptr || effects->graphics == nullptr) {
+        return 0;
+    }
+    u32 drawn = 0;
+    for (const PlazaItemEffect &e : effects->slots) {
+        if (e.person == nullptr || PlazaPerson_GetCullState(e.person) == 1) {
+            continue;
+        }
+        for (const Piece &piece : e.pieces) {
+            if (piece.part < 0 || piece.shown == 0) {
+                continue;
+            }
+            const PlazaEffectPieceDraw draw { static_cast<u32>(piece.part), piece.position, piece.frames,
+                e.polygonId, piece.angle, piece.alpha };
+            drawn += PlazaEffectGraphics_DrawPiece(effects->graphics, &draw);
+        }
+    }
+    return drawn;
 }
 
 u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 piece, FixedVec3 *position)
@@ -892,14 +1145,18 @@ u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 pie
     return 1;
 }
 
-void PlazaRoom_OpenItemEffects(PlazaRoomWork *room, u32 heapId)
+void PlazaRoom_OpenItemEffects(PlazaRoomWork *room, u32 heapId, u32 workHeapId)
 {
-    PlazaItemEffects_Delete(sRoomEffects);
+    PlazaRoom_CloseItemEffects(room);
     sRoomEffects = PlazaItemEffects_Create(PlazaRoom_GetPeople(room), PlazaRoom_GetCamera(room), heapId);
+    if (sRoomEffects != nullptr) {
+        PlazaItemEffects_SetGraphics(sRoomEffects, PlazaEffectGraphics_Create(workHeapId));
+    }
 }
 
 void PlazaRoom_CloseItemEffects(PlazaRoomWork *)
 {
+    PlazaEffectGraphics_Delete(PlazaItemEffects_GetGraphics(sRoomEffects));
     PlazaItemEffects_Delete(sRoomEffects);
     sRoomEffects = nullptr;
 }

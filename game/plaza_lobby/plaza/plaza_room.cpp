@@ -158,6 +158,11 @@ u32 WaitClosing(PlazaRoomWork *room)
 
 u32 FadeOut(PlazaRoomWork *room)
 {
+    // The lower screen's own fades share the wipe: wait until it rests.
+    const u32 lower = PlazaLowerScreen_GetState(room->lowerScreen);
+    if (room->lowerScreen != nullptr && lower != PLAZA_LOWER_WAIT_ENABLE && lower != PLAZA_LOWER_IDLE) {
+        return PLAZA_ROOM_FADE_OUT;
+    }
     StartWipe(room, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT);
     return PLAZA_ROOM_WAIT_FADE_OUT;
 }
@@ -189,6 +194,9 @@ void UpdateFrame(PlazaRoomWork *room)
         if (room->ambience != nullptr) {
             PlazaAmbience_Update(room->ambience);
         }
+    }
+    if (room->fading == 0) {
+        PlazaLowerScreen_Update(room->lowerScreen, room, IsStopped(room) || room->endRequested != 0 ? 1 : 0);
     }
     const u32 event15 = room->lobby != nullptr ? LobbySystem_GetEvent15State(room->lobby) : 0;
     for (u32 n = 0; n < PLAZA_MAP3D_ATTRACTION_COUNT; ++n) {
@@ -262,9 +270,12 @@ s32 PlazaRoom_Init(Process *process, u32 *)
     const PlazaRoomWindowsSetup windows = { PlazaGraphics_GetBgConfig(room->graphics), save,
         PlazaGraphics_GetSprites(room->graphics), PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP };
     room->windows = PlazaRoomWindows_Create(&windows);
-    room->lowerScreen = PlazaLowerScreen_Create(PLAZA_ROOM_HEAP);
+    const PlazaLowerScreenSetup lower = { PlazaGraphics_GetBgConfig(room->graphics),
+        PlazaGraphics_GetSprites(room->graphics), gender, room->entry != nullptr ? room->entry->entryKind : 0u,
+        PLAZA_ROOM_HEAP };
+    room->lowerScreen = PlazaLowerScreen_Create(&lower);
     room->eventSlots = PlazaEventSlots_Create(room, PLAZA_ROOM_HEAP);
-    PlazaRoom_OpenItemEffects(room, PLAZA_ROOM_HEAP);
+    PlazaRoom_OpenItemEffects(room, PLAZA_ROOM_HEAP, PLAZA_ROOM_WORK_HEAP);
     room->ambience = room->lobby != nullptr ? PlazaAmbience_Create(PLAZA_ROOM_HEAP, room) : nullptr;
     if (!IsLost(room)) {
         PlazaPlayer_StartArrival(room);
@@ -448,6 +459,11 @@ u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room)
     const u32 touched = room->itemTouched;
     room->itemTouched = 0;
     return touched;
+}
+
+PlazaAmbience *PlazaRoom_GetAmbience(PlazaRoomWork *room)
+{
+    return room != nullptr ? room->ambience : nullptr;
 }
 
 u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride)

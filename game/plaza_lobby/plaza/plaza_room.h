@@ -58,6 +58,7 @@ struct PlazaMap3D;
 struct PlazaEventSlots;
 struct PlazaCamera;
 struct PlazaLowerScreen;
+struct PlazaAmbience;
 
 s32 PlazaRoom_Init(Process *process, u32 *subState);
 s32 PlazaRoom_Main(Process *process, u32 *subState);
@@ -93,3 +94,5 @@ void PlazaRoom_SetItemTouched(PlazaRoomWork *room);
 u32 PlazaRoom_TakeItemTouched(PlazaRoomWork *room);
 // Whether ride 0-8 swings (the procession's cue); 0 without an ambience.
 u32 PlazaRoom_GetRideCue(const PlazaRoomWork *room, u32 ride);
+// Null in a room without a lobby.
+PlazaAmbience *PlazaRoom_GetAmbience(PlazaRoomWork *room);

@@ -118,6 +118,10 @@ void SetUpSprites(PlazaGraphics *g)
 {
     OamManager_ResetAll();
     GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, g->heapId);
+    // The entries past the managers' range would otherwise show tile 0 at
+    // the screen's corner once the touch screen loads sprites.
+    GlobalOam_HideAllMain(g->heapId);
+    GlobalOam_HideAllSub(g->heapId);
     const CharTransferTemplate chars { static_cast<s32>(PLAZA_SPRITE_COUNT), 0x8000, 0x4000, g->heapId };
     CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
     PlttTransfer_Init(static_cast<s32>(PLAZA_SPRITE_COUNT), g->heapId);

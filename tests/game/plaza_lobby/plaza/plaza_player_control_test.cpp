@@ -166,6 +166,10 @@ protected:
         }
         return holds();
     }
+    u32 Page()
+    {
+        return Room() != nullptr ? PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())) : 0;
+    }
     PlazaRoomWork *Room()
     {
         return process != nullptr ? static_cast<PlazaRoomWork *>(Process_GetData(process)) : nullptr;
@@ -656,16 +660,25 @@ TEST_F(PlazaPlayerControlTest, AFacingKeyOpensAPlayersProfileOnceAndWalkingOnGiv
     EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 1u);
     EXPECT_EQ(PlazaPerson_GetRoutine(seven), PLAZA_ROUTINE_NONE);
     EXPECT_EQ(Row(), 6u) << "the person blocks the way";
-
     // X does nothing over another player's profile.
     Press(SIM_EXT_KEY_X);
     EXPECT_EQ(PlazaRoom_GetProfileSlot(Room()), 7);
+    // Slot 7 holds no lobby player: when the request is served the lower
+    // screen shows the item page instead, and the page never settles.
+    ASSERT_TRUE(RunUntil([&] { return PlazaLowerScreen_GetState(PlazaRoom_GetLowerScreen(Room())) == PLAZA_LOWER_IDLE
+                                   && PlazaRoom_IsProfilePageOn(Room()) == 0; },
+        30));
+    EXPECT_EQ(Page(), PLAZA_LOWER_PAGE_ITEM);
+    EXPECT_EQ(PlazaRoom_IsProfilePageSettled(Room()), 0u);
+    // The looked-at person gets its routine back once a page settles; here
+    // it is given back by hand to go on with the walk.
+    PlazaPeople_SetRoutine(People(), seven, PLAZA_ROUTINE_HOP);
 
     // Walking right: seven hops again, the item page returns; facing eight
     // while walking opens nothing.
     ASSERT_TRUE(RunUntil([&] { return Column() == 9u; }, 60, SIM_KEY_RIGHT));
     EXPECT_EQ(PlazaPerson_GetRoutine(seven), PLAZA_ROUTINE_HOP);
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
+    EXPECT_TRUE(RunUntil([&] { return Page() == PLAZA_LOWER_PAGE_ITEM; }, 30));
     EXPECT_EQ(PlazaPerson_GetRoutine(eight), PLAZA_ROUTINE_HOP);
 }
 
@@ -674,12 +687,14 @@ TEST_F(PlazaPlayerControlTest, XTogglesTheOwnProfile)
     OpenAt(6, 9, GRID_DIR_DOWN);
     WaitForControl();
     Press(SIM_EXT_KEY_X);
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_PROFILE);
+    EXPECT_TRUE(RunUntil([&] { return Page() == PLAZA_LOWER_PAGE_PROFILE; }, 30));
     EXPECT_EQ(PlazaRoom_GetProfileSlot(Room()), kOwn);
+    ASSERT_TRUE(RunUntil([&] { return PlazaRoom_IsProfilePageSettled(Room()) != 0; }, 30));
     Press(SIM_EXT_KEY_X);
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
+    EXPECT_TRUE(RunUntil([&] { return Page() == PLAZA_LOWER_PAGE_ITEM; }, 30));
+    ASSERT_TRUE(RunUntil([&] { return PlazaLowerScreen_GetState(PlazaRoom_GetLowerScreen(Room())) == PLAZA_LOWER_IDLE; }, 30));
     Press(SIM_EXT_KEY_X);
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_PROFILE);
+    EXPECT_TRUE(RunUntil([&] { return Page() == PLAZA_LOWER_PAGE_PROFILE; }, 30));
 }
 
 TEST_F(PlazaPlayerControlTest, BRunsAndNoKeysStand)

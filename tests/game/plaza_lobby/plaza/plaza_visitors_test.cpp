@@ -6,6 +6,7 @@
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_item_effect_graphics.h"
 #include "game/plaza_lobby/plaza/plaza_item_effects.h"
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
@@ -26,6 +27,8 @@
 #include "support/archive_builder.h"
 #include "support/game_heaps.h"
 #include "support/message_bank_builder.h"
+#include "support/model_file_builder.h"
+#include "support/plaza_room_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -255,7 +258,10 @@ TEST_F(PlazaVisitorsTest, ABusyVisitorsProfileGivesWayToTheItemPage)
     EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 1u);
     cb->userLeft(kPeer);
     Frame();
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
+    EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 0u) << "the request is replaced at once";
+    EXPECT_TRUE(RunUntil([&] {
+        return PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())) == PLAZA_LOWER_PAGE_ITEM;
+    }));
 }
 
 TEST_F(PlazaVisitorsTest, AVisitorStandsAtTheWorldClockAndComesBackToItsCell)
@@ -506,8 +512,11 @@ TEST_F(PlazaItemEffectsTest, GroupEffectsEndOnceTheirEndFrameHasPassedAndEveryGr
         u32 least, most;
     };
     // Item 4 cues a group at frame 40, which keeps it well past its end frame 41.
-    const Case cases[] = { { 0, 34, 50 }, { 4, 55, 80 }, { 6, 34, 60 }, { 9, 1, 1 }, { 12, 48, 48 }, { 21, 20, 30 },
-        { 23, 40, 56 }, { 26, 150, 170 } };
+    // Without graphics every animation counts no frames: item 9's sixth pop,
+    // due at frame 54, ends at once; item 15's only piece and item 18's
+    // launch and shot too (the shot then fades for eight frames).
+    const Case cases[] = { { 0, 34, 50 }, { 4, 55, 80 }, { 6, 34, 60 }, { 9, 55, 55 }, { 12, 48, 48 }, { 15, 1, 1 },
+        { 18, 9, 9 }, { 21, 20, 30 }, { 23, 40, 56 }, { 26, 150, 170 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         PlazaItemEffects_Start(effects, kOwn, c.item);
@@ -703,6 +712,192 @@ TEST_F(PlazaItemEffectsTest, StartsOutsideTheTablesOrWithoutAPersonDoNothing)
     }
     PlazaItemEffects_Start(effects, kOwn, 0);
     EXPECT_GE(StepsToEnd(), 34u);
+}
+
+// Families 3, 5 and 6 over the effects' graphics of a small archive: every
+// model a flat quad, the animations of parts 0-2 six frames long, of parts
+// 6-8 eight, of the launcher six and of the shots five.
+class PlazaEffectFamiliesTest : public PlazaItemEffectsTest {
+protected:
+    void SetUp() override
+    {
+        PlazaItemEffectsTest::SetUp();
+        std::vector<std::vector<u8>> members(199, std::vector<u8>(4));
+        for (u32 m = 129; m < 183; m++) {
+            members[m] = test::PlazaShadowModelFile();
+        }
+        // Animation 8 stays missing; the others not named are two frames long.
+        std::vector<std::pair<u32, u32>> lengths = { { 0, 6 }, { 3, 8 }, { 7, 6 }, { 6, 5 }, { 4, 5 }, { 5, 5 } };
+        for (u32 anim : { 1u, 2u, 9u, 10u, 11u, 12u, 13u, 14u, 15u }) {
+            lengths.push_back({ anim, 2 });
+        }
+        for (const auto &[anim, frames] : lengths) {
+            members[183 + anim]
+                = test::BuildVisibilityAnimFile(std::vector<std::vector<bool>>(frames, std::vector<bool>(1, true))).bytes;
+        }
+        test::WriteDataFile(Archive_GetPath(186), test::BuildArchive(members));
+        graphics = PlazaEffectGraphics_Create(HEAP_ID_APPLICATION);
+        ASSERT_NE(graphics, nullptr);
+        PlazaItemEffects_SetGraphics(effects, graphics);
+    }
+    void TearDown() override
+    {
+        PlazaItemEffects_SetGraphics(effects, nullptr);
+        PlazaEffectGraphics_Delete(graphics);
+        PlazaItemEffectsTest::TearDown();
+    }
+    // Per step, the pieces that turned from hidden to shown.
+    std::vector<u32> NewlyShown(u32 item, u32 pieces, u32 *steps)
+    {
+        PlazaItemEffects_Start(effects, kOwn, item);
+        std::vector<bool> was(pieces, false);
+        std::vector<u32> shown;
+        *steps = 0;
+        while (PlazaItemEffects_IsFree(effects, kOwn) == 0 && *steps < 300) {
+            PlazaItemEffects_Update(effects);
+            ++*steps;
+            for (u32 p = 0; p < pieces; p++) {
+                const bool now = Shown(p);
+                if (now && !was[p]) {
+                    shown.push_back(p);
+                }
+                was[p] = now;
+            }
+        }
+        return shown;
+    }
+    PlazaEffectGraphics *graphics = nullptr;
+};
+
+TEST_F(PlazaEffectFamiliesTest, TheGraphicsCountEachPartsAnimationFrames)
+{
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 0, 0), 6 * 4096);
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 7, 0), 8 * 4096);
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 12, 0), 6 * 4096) << "the launcher, animation 7";
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 9, 0), 5 * 4096) << "shot 1, animation 6";
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 20, 0), 0) << "parts 19-36 have no animation";
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 13, 0), 0) << "animation 8 is missing from the archive";
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 39, 0), 0);
+    EXPECT_EQ(PlazaEffectGraphics_GetFrameCount(graphics, 0, 2), 0);
+    EXPECT_EQ(PlazaEffectGraphics_HasModel(graphics, 38), 1u);
+    EXPECT_EQ(PlazaEffectGraphics_HasModel(graphics, 39), 0u);
+}
+
+TEST_F(PlazaEffectFamiliesTest, PopsShowTheirPiecesByTurnAndEndAfterTheSixth)
+{
+    struct Case {
+        u32 item;
+        std::vector<u32> pops;
+        u32 steps;
+    };
+    // The sixth pop is due at frame 54; when it shows a piece, that piece
+    // plays six frames by two before the effect ends.
+    const Case cases[] = {
+        { 9, { 0, 0 }, 55 }, // pop numbers 0 and 3
+        { 10, { 0, 1, 0, 1 }, 55 },
+        { 11, { 0, 1, 2, 0, 1, 2 }, 57 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        u32 steps = 0;
+        EXPECT_EQ(NewlyShown(c.item, 3, &steps), c.pops);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(PlazaEffectFamiliesTest, PiecesInTurnShowOneAtATimeAndTheLastEndsTheEffect)
+{
+    struct Case {
+        u32 item;
+        std::vector<u32> order;
+        u32 steps;
+    };
+    // Piece k shows from the frame where k = frame * 3 / 32; the last plays
+    // eight frames by two (four steps).
+    const Case cases[] = { { 15, { 0 }, 4 }, { 16, { 0, 1 }, 11 + 4 }, { 17, { 0, 1, 2 }, 22 + 4 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        PlazaItemEffects_Start(effects, kOwn, c.item);
+        std::vector<u32> order;
+        u32 steps = 0;
+        while (PlazaItemEffects_IsFree(effects, kOwn) == 0 && steps < 100) {
+            PlazaItemEffects_Update(effects);
+            steps++;
+            u32 shown = 0;
+            for (u32 p = 0; p < 3; p++) {
+                if (Shown(p)) {
+                    shown++;
+                    if (order.empty() || order.back() != p) {
+                        order.push_back(p);
+                    }
+                }
+            }
+            EXPECT_LE(shown, 1u) << "step " << steps;
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(PlazaEffectFamiliesTest, TheLauncherFiresOnceOrThriceWithAPauseAndEachShotFades)
+{
+    struct Case {
+        u32 item;
+        u32 launches;
+    };
+    const Case cases[] = { { 18, 1 }, { 19, 2 }, { 20, 3 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        PlazaItemEffects_Start(effects, kOwn, c.item);
+        std::string launcher;
+        u32 steps = 0;
+        while (PlazaItemEffects_IsFree(effects, kOwn) == 0 && steps < 200) {
+            PlazaItemEffects_Update(effects);
+            steps++;
+            launcher += Shown(0) ? '#' : '.';
+        }
+        // Six frames by two: three steps, the launcher shown; a pause of
+        // three between; the third launch hides it in its last step.
+        std::string expected;
+        for (u32 n = 0; n < c.launches; n++) {
+            expected += std::string(n == 0 ? "" : "...") + (n == 2 ? "##." : "###");
+        }
+        ASSERT_GE(launcher.size(), expected.size());
+        EXPECT_EQ(launcher.substr(0, expected.size()), expected);
+        EXPECT_EQ(launcher.find('#', expected.size()), std::string::npos) << launcher;
+        // The last shot flies from its launch's last step for two steps
+        // (five frames by 2.5), then fades for eight.
+        EXPECT_EQ(steps, expected.size() + 1u + 8u) << launcher;
+    }
+}
+
+TEST_F(PlazaEffectFamiliesTest, ShotsStandByTheLaunchersDirectionAndFadeOut)
+{
+    // The own player faces down (direction 1): level 1's shot at (+8, +16, +24).
+    PlazaItemEffects_Start(effects, kOwn, 18);
+    FixedVec3 person {};
+    PlazaPerson_GetModelPos(Own(), &person);
+    for (int i = 0; i < 4; i++) {
+        PlazaItemEffects_Update(effects); // three steps of launch, then the shot flies
+    }
+    FixedVec3 shot {};
+    ASSERT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 1, &shot), 1u);
+    EXPECT_EQ(shot.x - person.x, 8 * 4096);
+    EXPECT_EQ(shot.y - person.y, 16 * 4096);
+    EXPECT_EQ(shot.z - person.z, 24 * 4096);
+    EXPECT_EQ(PlazaItemEffects_GetPiece(effects, kOwn, 2, nullptr), 0u) << "level 1 has one shot";
+}
+
+TEST_F(PlazaEffectFamiliesTest, ShownPiecesAreDrawnOnlyWithGraphics)
+{
+    PlazaItemEffects_Start(effects, kOwn, 11);
+    for (int i = 0; i < 10; i++) {
+        PlazaItemEffects_Update(effects);
+    }
+    ASSERT_TRUE(Shown(0));
+    EXPECT_EQ(PlazaItemEffects_Draw(effects), 1u);
+    PlazaItemEffects_SetGraphics(effects, nullptr);
+    EXPECT_EQ(PlazaItemEffects_Draw(effects), 0u);
 }
 
 } // namespace

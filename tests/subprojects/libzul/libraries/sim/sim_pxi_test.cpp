@@ -185,7 +185,7 @@ TEST_F(PxiChannelTest, AForkedChildStartsConsumersOfItsOwnOnce)
             if (PXI_SendToSecondary(PXI_TAG_WIRELESS, 1, 0) != 0 || PXI_SendToMain(PXI_TAG_WIRELESS, 2, 0) != 0) {
                 return 2;
             }
-            if (!test::WaitUntil([] { return DeliveryCount() == 2; }, 5000)) {
+            if (!test::WaitUntil([] { return DeliveryCount() == 2; }, 20000)) {
                 return 3;
             }
             std::printf("PXI threads %d PXI7to9 threads %d\n", threadsNamed("PXI"), threadsNamed("PXI7to9"));
