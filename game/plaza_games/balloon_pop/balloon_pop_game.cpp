@@ -177,6 +177,7 @@ void PhaseCountdown(BalloonPopGame *game)
     if (CountdownDone(game) != 0) {
         game->running = 1;
         game->ring.control.stopped = 0; // every screen passed the countdown's sync: the rings turn alike
+        BalloonPop_BlankNamePanels(game, 1);
         game->displayPhase = 5;
     }
 }
@@ -238,7 +239,9 @@ void OpenScreen(BalloonPopGame *game)
     // the upper (the balloon's).
     System_SetTopScreen(1);
     Display_ApplyScreenSwap();
+    BalloonPop_OpenBg(game);
     BalloonPop_LoadUpperSprites(game);
+    BalloonPop_ColourUpperSprites(game);
     ScreenWipe_ResetBrightness(0);
 }
 
@@ -248,6 +251,7 @@ void CloseScreen(BalloonPopGame *game)
         MinigameTool_ReleaseCountdownGraphics(game->countdown);
     }
     BalloonPop_FreeUpperSprites(game);
+    BalloonPop_CloseBg(game);
     if (game->screen != nullptr) {
         MinigameGfx_Free(game->screen);
         Heap_Free(game->screen);
@@ -270,6 +274,7 @@ void DrawScreen(BalloonPopGame *game)
     }
     MinigameTool_DrawCountdown(game->countdown);
     BalloonPop_DrawUpperSprites(game);
+    BalloonPop_BgVBlank(game);
     MinigameGfx_VBlank(game->screen);
 }
 
@@ -498,6 +503,7 @@ void BalloonPop_FrameTask(BalloonPopGame *game, s32 touchX, s32 touchY, s32 held
             s32 x;
             s32 y;
             BalloonPop_ZoomBalloon(&game->balloon, game->count, &x, &y);
+            BalloonPop_ScheduleBalloonZoom(game, x, y);
         }
     }
     BalloonPop_RunRing(game);
