@@ -16,7 +16,7 @@
 // The bonus ring, the explosion, the balloon queue, the pick-up signs and
 // the counter keep what they show in marks beside their sprites, so their
 // logic runs the same whether or not the screen gave them sprites. Not
-// drawn yet: the 3D pump, its stand and puffs, the name windows and the
+// drawn yet: the 3D pump, its stand and puffs, the message box and the
 // lower screen's sprites (the marks' sprites stay null without archive 173).
 //
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
@@ -330,6 +330,7 @@ struct BalloonPopGame {
     BalloonPopMark seatMarkers[4];
     SpriteSet *upperSprites; // the upper screen's set; null without archive 173
     struct BgConfig *bg;     // layers 2-7; null without archive 173
+    struct Window *nameWindows; // BALLOON_POP_NAME_WINDOWS, while the names show
     u8 ownTransfers;         // the sprite transfers are the game's to free
     u32 ownTotal;
     u32 ownId;
@@ -433,6 +434,7 @@ void BalloonPop_FreeUpperSprites(BalloonPopGame *game);
 // layer 7, shown or hidden at V-blank as the balloon asks. A missing or
 // short member is logged and that piece stays undrawn.
 inline constexpr u32 BALLOON_POP_COLOUR_SETS = 3; // upper BG, sprite palettes, sprite colours
+inline constexpr u32 BALLOON_POP_NAME_WINDOWS = 4;
 
 struct BalloonPopPlacement {
     s32 xScale, yScale; // the layer's scale parameters, 20.12
@@ -451,6 +453,11 @@ void BalloonPop_BgVBlank(BalloonPopGame *game);
 // set of that player's seat on this screen (set: BALLOON_POP_COLOUR_SETS).
 void BalloonPop_CopyPlayerColours(const BalloonPopGame *game, u32 set, const u16 *from, u16 *to, u32 size);
 void BalloonPop_ColourUpperSprites(BalloonPopGame *game);
+// The other players' names in the name windows of their seats (VIPs in
+// their own colours); the window of a seat, 0 for the own or none.
+void BalloonPop_PrintNames(BalloonPopGame *game);
+void BalloonPop_FreeNames(BalloonPopGame *game);
+u32 BalloonPop_GetNameWindow(u32 count, u32 seat);
 // The name panels of seats nobody holds (2 players: the sides, 3: the
 // top); with `all` every panel, as play starts.
 void BalloonPop_BlankNamePanels(BalloonPopGame *game, u32 all);

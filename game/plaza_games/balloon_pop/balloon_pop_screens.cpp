@@ -3,6 +3,7 @@
 #include "fx/fx.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite.h"
@@ -10,6 +11,10 @@
 #include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
 #include "image_proxy/palette_proxy.h"
@@ -65,6 +70,20 @@ const ColourSet kColourSets[BALLOON_POP_COLOUR_SETS] = {
     { { 32, 16, 48, 64 }, { { 32, 16 }, { 32, 48, 16 }, { 32, 64, 16, 48 } }, 16 },
     { { 82, 81, 83, 84 }, { { 82, 81 }, { 82, 83, 81 }, { 82, 84, 81, 83 } }, 1 },
 };
+
+// The name windows: 1 top, 2 right, 3 left (index 0 unused), each 10 x 2
+// tiles on layer 4 in the font's palette 5.
+constexpr u8 NAME_PALETTE = 5;
+struct NamePlace {
+    u8 left, top;
+    u16 firstTile;
+};
+const NamePlace kNamePlaces[BALLOON_POP_NAME_WINDOWS] = { { 0, 0, 0 }, { 18, 1, 788 }, { 21, 14, 808 },
+    { 1, 14, 828 } };
+// The window of a seat by player count (2-4); 0 for the own seat.
+const u8 kNameWindowOfSeat[3][4] = { { 0, 1 }, { 0, 3, 2 }, { 0, 3, 1, 2 } };
+constexpr u32 NAME_COLOURS = 1u << 16 | 2u << 8 | 15u;
+constexpr u32 VIP_COLOURS = 7u << 16 | 8u << 8 | 15u;
 
 bool HasMember(u32 member)
 {
@@ -215,6 +234,7 @@ void BalloonPop_OpenBg(BalloonPopGame *game)
     }
     LoadLowerBg(game);
     LoadUpperBg(game);
+    BalloonPop_PrintNames(game);
     BalloonPop_BlankNamePanels(game, 0);
 }
 
@@ -223,6 +243,7 @@ void BalloonPop_CloseBg(BalloonPopGame *game)
     if (game->bg == nullptr) {
         return;
     }
+    BalloonPop_FreeNames(game);
     for (const LayerRow &row : kLayers) {
         Bg_ToggleLayer(row.layer, 0);
         Bg_FreeTilemapBuffer(game->bg, row.layer);
@@ -285,10 +306,73 @@ void BalloonPop_BgVBlank(BalloonPopGame *game)
     Bg_RunScheduledUpdates(game->bg);
 }
 
+u32 BalloonPop_GetNameWindow(u32 count, u32 seat)
+{
+    return count >= 2 && count <= 4 && seat < count ? kNameWindowOfSeat[count - 2][seat] : 0;
+}
+
+void BalloonPop_PrintNames(BalloonPopGame *game)
+{
+    if (game->bg == nullptr || game->app == nullptr || game->nameWindows != nullptr) {
+        return;
+    }
+    auto *windows = static_cast<Window *>(
+        Heap_AllocFromHead(HEAP_ID_BALLOON_POP, sizeof(Window) * BALLOON_POP_NAME_WINDOWS));
+    if (windows == nullptr) {
+        return;
+    }
+    game->nameWindows = windows;
+    Font_LoadPaletteB(GRAPHICS_PALETTE_SUB_BG, NAME_PALETTE * 32, HEAP_ID_BALLOON_POP);
+    for (u32 i = 0; i < BALLOON_POP_NAME_WINDOWS; i++) {
+        Window_Init(&windows[i]);
+        if (i != 0) {
+            const NamePlace &p = kNamePlaces[i];
+            Window_Add(game->bg, &windows[i], 4, p.left, p.top, 10, 2, NAME_PALETTE, p.firstTile);
+            Window_FillColor(&windows[i], 15);
+        }
+    }
+    for (u32 j = 0; j < game->count && j < 4; j++) {
+        const u32 id = game->presentIds[j];
+        const u32 window = BalloonPop_GetNameWindow(game->count, BalloonPop_GetSeat(game, id));
+        const TrainerInfo *profile = MinigameTool_GetPlayerProfile(&game->app->players, id);
+        if (id == game->ownId || window == 0 || profile == nullptr) {
+            continue;
+        }
+        String *name = TrainerInfo_NewNameString(profile, HEAP_ID_BALLOON_POP);
+        if (name == nullptr) {
+            continue;
+        }
+        const s32 width = Font_GetStringWidth(0, name, 0);
+        const s32 x = 40 - (width + 1) / 2;
+        const u32 colours = MinigameTool_IsPlayerVip(&game->app->players, id) != 0 ? VIP_COLOURS : NAME_COLOURS;
+        TextPrinter_AddWithColors(&windows[window], 0, name, static_cast<u32>(x > 0 ? x : 0), 0,
+            TEXT_PRINTER_INSTANT_NO_COPY, colours, nullptr);
+        Window_PutAndCopy(&windows[window]);
+        String_Free(name);
+    }
+}
+
+void BalloonPop_FreeNames(BalloonPopGame *game)
+{
+    if (game->nameWindows == nullptr) {
+        return;
+    }
+    for (u32 i = 1; i < BALLOON_POP_NAME_WINDOWS; i++) {
+        Window_Remove(&game->nameWindows[i]);
+    }
+    Heap_Free(game->nameWindows);
+    game->nameWindows = nullptr;
+}
+
 void BalloonPop_BlankNamePanels(BalloonPopGame *game, u32 all)
 {
     if (game->bg == nullptr) {
         return;
+    }
+    if (all != 0 && game->nameWindows != nullptr) {
+        for (u32 i = 1; i < BALLOON_POP_NAME_WINDOWS; i++) {
+            Window_ClearAndCopyToVram(&game->nameWindows[i]);
+        }
     }
     // Top, left and right, as the seat markers stand.
     static const u8 kPanels[3][4] = { { 17, 0, 12, 4 }, { 0, 13, 12, 4 }, { 20, 13, 12, 4 } };
