@@ -171,11 +171,13 @@ struct ScreenCase {
     u32 count;
     u32 own;
     const char *panels;
+    u32 vip = 0xFF; // a link id shown as a VIP
 };
 
 const char *const kNames[] = { "ANN", "BEN", "CAT", "DEE" };
 
-// The screens' layers from the start of the demonstration; with four
+// The screens' layers from the start of the demonstration (with three
+// players the one on the left, link id 2, a VIP); with four
 // players also play: a growing balloon and a shot from every seat.
 int RunScreensToGoldens(const ScreenCase &c)
 {
@@ -186,6 +188,10 @@ int RunScreensToGoldens(const ScreenCase &c)
     s.Link(c.own, std::vector<std::string>(kNames, kNames + c.count));
     test::BalloonPopLoop_Install();
     MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
+    if (args != nullptr && c.vip < MINIGAME_PLAYERS) {
+        args->lobbySlot[c.vip] = 3;
+        args->vipMark[3] = 1;
+    }
     Process *process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
     if (args == nullptr || process == nullptr) {
         std::printf("no game\n");
@@ -256,7 +262,7 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, BalloonPopScreensGoldenTest,
-    testing::Values(ScreenCase { 2, 0, "balloon_pop_panels_2.png" }, ScreenCase { 3, 0, "balloon_pop_panels_3.png" },
+    testing::Values(ScreenCase { 2, 0, "balloon_pop_panels_2.png" }, ScreenCase { 3, 0, "balloon_pop_panels_3.png", 2 },
         ScreenCase { 4, 0, "balloon_pop_panels_4.png" }));
 
 } // namespace
