@@ -18,12 +18,14 @@
 // (19; tiles 18), the
 // palettes (5: colours 13-15 of lines 0-3 the player colours dark, yellow,
 // blue, red; 6: the balloons from colour 96) and the balloons (7-12: a
-// 256-colour disc, red, blue or green by size, with rim and shine).
+// 256-colour disc, red, blue or green by size, with rim and shine) and
+// the lower screen's set (24-27: the counter's frame).
 // Header-only.
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/minigame_tool_archive.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -270,10 +272,45 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     BalloonPopPanel(panels, 0, 13, 12, 4, 2);
     BalloonPopPanel(panels, 20, 13, 12, 4, 3);
     m[19] = MinigameScreen(32, 32, panels);
+    // The lower screen's set: the counter's frame (animation 13) a 32 x 32
+    // brown square with a light middle.
+    m.resize(28, std::vector<u8>(4));
+    std::vector<u8> frame;
+    for (u32 tile = 0; tile < 16; tile++) {
+        const bool rim = tile < 4 || tile >= 12 || tile % 4 == 0 || tile % 4 == 3;
+        const std::vector<u8> t = MinigameSolidTiles(1, rim ? 1 : 2);
+        frame.insert(frame.end(), t.begin(), t.end());
+    }
+    m[24] = ObjCharacterFile(16, 1, frame);
+    m[26] = MinigameCells({ MinigameCell(0, 2, 0, 16, 16) });
+    m[25] = MinigameAnims(std::vector<std::vector<std::array<u16, 2>>>(14, { { 0, 4 } }));
+    PaletteDesc counter;
+    counter.colors = { 0, Rgb15(20, 12, 4), Rgb15(31, 28, 20) };
+    counter.colors.resize(16, 0);
+    m[27] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(counter));
     BalloonPopBalloonMembers(m, 11, 12, 97);
     BalloonPopBalloonMembers(m, 9, 10, 100);
     BalloonPopBalloonMembers(m, 7, 8, 103);
     return m;
+}
+
+// The demonstration's stylus in the toolkit's archive (members 20-23): an
+// 8 x 32 grey bar with a white tip, animation 11.
+inline void AddBalloonPopStylus(std::vector<std::vector<u8>> &toolMembers)
+{
+    toolMembers.resize(std::max<size_t>(toolMembers.size(), 24), std::vector<u8>(4));
+    std::vector<u8> chars;
+    for (u32 tile = 0; tile < 4; tile++) {
+        const std::vector<u8> t = MinigameSolidTiles(1, tile == 3 ? 2 : 1);
+        chars.insert(chars.end(), t.begin(), t.end());
+    }
+    toolMembers[21] = ObjCharacterFile(4, 1, chars);
+    toolMembers[22] = MinigameCells({ MinigameCell(2, 1, 0, 4, 16) });
+    toolMembers[23] = MinigameAnims(std::vector<std::vector<std::array<u16, 2>>>(12, { { 0, 4 } }));
+    PaletteDesc stylus;
+    stylus.colors = { 0, Rgb15(8, 8, 10), Rgb15(31, 31, 31) };
+    stylus.colors.resize(16, 0);
+    toolMembers[20] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(stylus));
 }
 
 inline void WriteBalloonPopArchive(bool withLayers = false)

@@ -22,7 +22,7 @@
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
 // balloon_pop_air.cpp, balloon_pop_pump.cpp, balloon_pop_ring.cpp,
 // balloon_pop_explosion.cpp, balloon_pop_counter.cpp, balloon_pop_marks.cpp,
-// balloon_pop_upper.cpp, balloon_pop_screens.cpp.
+// balloon_pop_upper.cpp, balloon_pop_screens.cpp, balloon_pop_lower.cpp.
 #include "game/plaza_games/minigame_tool.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -331,6 +331,8 @@ struct BalloonPopGame {
     SpriteSet *upperSprites; // the upper screen's set; null without archive 173
     struct BgConfig *bg;     // layers 2-7; null without archive 173
     struct Window *nameWindows; // BALLOON_POP_NAME_WINDOWS, while the names show
+    SpriteSet *lowerSprites; // the counter's frame and the demonstration's stylus
+    BalloonPopMark counterFrame, stylus;
     u8 ownTransfers;         // the sprite transfers are the game's to free
     u32 ownTotal;
     u32 ownId;
@@ -461,6 +463,13 @@ u32 BalloonPop_GetNameWindow(u32 count, u32 seat);
 // The name panels of seats nobody holds (2 players: the sides, 3: the
 // top); with `all` every panel, as play starts.
 void BalloonPop_BlankNamePanels(BalloonPopGame *game, u32 all);
+
+// The lower screen's sprites: the counter's frame (archive 173) and the
+// demonstration's stylus (the toolkit's archive), each undrawn when its
+// members are missing.
+void BalloonPop_LoadLowerSprites(BalloonPopGame *game);
+void BalloonPop_DrawLowerSprites(BalloonPopGame *game);
+void BalloonPop_FreeLowerSprites(BalloonPopGame *game);
 
 // Bonus ring: stopped from init until the countdown ends, then one run a
 // frame from the draw task.

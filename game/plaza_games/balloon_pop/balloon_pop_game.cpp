@@ -240,6 +240,7 @@ void OpenScreen(BalloonPopGame *game)
     System_SetTopScreen(1);
     Display_ApplyScreenSwap();
     BalloonPop_OpenBg(game);
+    BalloonPop_LoadLowerSprites(game);
     BalloonPop_LoadUpperSprites(game);
     BalloonPop_ColourUpperSprites(game);
     ScreenWipe_ResetBrightness(0);
@@ -251,6 +252,7 @@ void CloseScreen(BalloonPopGame *game)
         MinigameTool_ReleaseCountdownGraphics(game->countdown);
     }
     BalloonPop_FreeUpperSprites(game);
+    BalloonPop_FreeLowerSprites(game);
     BalloonPop_CloseBg(game);
     if (game->screen != nullptr) {
         MinigameGfx_Free(game->screen);
@@ -274,6 +276,7 @@ void DrawScreen(BalloonPopGame *game)
     }
     MinigameTool_DrawCountdown(game->countdown);
     BalloonPop_DrawUpperSprites(game);
+    BalloonPop_DrawLowerSprites(game);
     BalloonPop_BgVBlank(game);
     MinigameGfx_VBlank(game->screen);
 }

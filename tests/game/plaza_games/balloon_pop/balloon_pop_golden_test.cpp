@@ -183,7 +183,9 @@ int RunScreensToGoldens(const ScreenCase &c)
 {
     test::OpenCaptureWindow();
     MinigameScreens s;
-    s.Start(test::MinigameToolMembers(), true);
+    std::vector<std::vector<u8>> tool = test::MinigameToolMembers();
+    test::AddBalloonPopStylus(tool);
+    s.Start(tool, true);
     test::WriteBalloonPopArchive(true);
     s.Link(c.own, std::vector<std::string>(kNames, kNames + c.count));
     test::BalloonPopLoop_Install();
@@ -201,12 +203,15 @@ int RunScreensToGoldens(const ScreenCase &c)
     run.count = c.count;
     run.own = c.own;
     int failures = 0;
-    if (!run.Until([](BalloonPopGame *g) { return g->displayPhase == 2 && g->demo.frames >= 4; }, 2000)) {
+    // The stylus on its way down the pump.
+    if (!run.Until([](BalloonPopGame *g) { return g->displayPhase == 2 && g->demo.step == 2 && g->demo.stylusY >= 52; },
+            2000)) {
         std::printf("no demonstration\n");
         return 1;
     }
     BalloonPopGame *game = run.Game();
-    std::printf("layers %d, balloon shown %d\n", game->bg != nullptr ? 1 : 0, game->balloon.shown);
+    std::printf("layers %d, balloon shown %d, stylus %d\n", game->bg != nullptr ? 1 : 0, game->balloon.shown,
+        game->stylus.sprite != nullptr && game->stylus.shown != 0 ? 1 : 0);
     failures += Golden(c.panels);
     if (c.count == 4) {
         if (!run.Until([](BalloonPopGame *g) { return g->balloonActive != 0 && g->balloon.shown != 0; }, 3000)) {
@@ -255,7 +260,7 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
     test::ChildResult child = test::ForkRun([c] { return RunScreensToGoldens(c); }, 180);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("layers 1, balloon shown 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("layers 1, balloon shown 0, stylus 1"), std::string::npos) << child.output;
     if (c.count == 4) {
         EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
     }
