@@ -214,7 +214,10 @@ int RunScreensToGoldens(const ScreenCase &c)
         game->stylus.sprite != nullptr && game->stylus.shown != 0 ? 1 : 0);
     failures += Golden(c.panels);
     if (c.count == 4) {
-        if (!run.Until([](BalloonPopGame *g) { return g->balloonActive != 0 && g->balloon.shown != 0; }, 3000)) {
+        const auto playing = [](BalloonPopGame *g) {
+            return g->running != 0 && g->balloonActive != 0 && g->balloon.shown != 0 && g->displayPhase == 5;
+        };
+        if (!run.Until(playing, 3000)) {
             std::printf("no balloon\n");
             return 1;
         }
