@@ -25,7 +25,6 @@
 #include "support/archive_builder.h"
 #include "support/minigame_tool_archive.h"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -292,25 +291,6 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     BalloonPopBalloonMembers(m, 9, 10, 100);
     BalloonPopBalloonMembers(m, 7, 8, 103);
     return m;
-}
-
-// The demonstration's stylus in the toolkit's archive (members 20-23): an
-// 8 x 32 grey bar with a white tip, animation 11.
-inline void AddBalloonPopStylus(std::vector<std::vector<u8>> &toolMembers)
-{
-    toolMembers.resize(std::max<size_t>(toolMembers.size(), 24), std::vector<u8>(4));
-    std::vector<u8> chars;
-    for (u32 tile = 0; tile < 4; tile++) {
-        const std::vector<u8> t = MinigameSolidTiles(1, tile == 3 ? 2 : 1);
-        chars.insert(chars.end(), t.begin(), t.end());
-    }
-    toolMembers[21] = ObjCharacterFile(4, 1, chars);
-    toolMembers[22] = MinigameCells({ MinigameCell(2, 1, 0, 4, 16) });
-    toolMembers[23] = MinigameAnims(std::vector<std::vector<std::array<u16, 2>>>(12, { { 0, 4 } }));
-    PaletteDesc stylus;
-    stylus.colors = { 0, Rgb15(8, 8, 10), Rgb15(31, 31, 31) };
-    stylus.colors.resize(16, 0);
-    toolMembers[20] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(stylus));
 }
 
 inline void WriteBalloonPopArchive(bool withLayers = false)

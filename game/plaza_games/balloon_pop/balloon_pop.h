@@ -444,6 +444,9 @@ struct BalloonPopPlacement {
 };
 
 void BalloonPop_OpenBg(BalloonPopGame *game);
+// Both screens' windows off and every plane shown in and out of them: the
+// opening wipe's windows stay on after it ends.
+void BalloonPop_ResetWindows();
 void BalloonPop_CloseBg(BalloonPopGame *game);
 void BalloonPop_LoadBalloonLayer(BalloonPopGame *game, u32 sizeClass);
 void BalloonPop_ClearBalloonLayer(BalloonPopGame *game);

@@ -313,6 +313,9 @@ s32 GameMain(Process *process, u32 *)
     switch (game->subState) {
     case 0:
         if (ScreenWipe_IsDone()) {
+            if (game->bg != nullptr) {
+                BalloonPop_ResetWindows();
+            }
             game->subState++;
         }
         break;

@@ -183,9 +183,7 @@ int RunScreensToGoldens(const ScreenCase &c)
 {
     test::OpenCaptureWindow();
     MinigameScreens s;
-    std::vector<std::vector<u8>> tool = test::MinigameToolMembers();
-    test::AddBalloonPopStylus(tool);
-    s.Start(tool, true);
+    s.Start(test::MinigameToolMembers(), true);
     test::WriteBalloonPopArchive(true);
     s.Link(c.own, std::vector<std::string>(kNames, kNames + c.count));
     test::BalloonPopLoop_Install();
