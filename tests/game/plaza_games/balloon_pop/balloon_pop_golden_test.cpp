@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,11 @@ struct ScreenCase {
     u32 vip = 0xFF; // a link id shown as a VIP
 };
 
+void PrintTo(const ScreenCase &c, std::ostream *out)
+{
+    *out << c.count << " players";
+}
+
 const char *const kNames[] = { "ANN", "BEN", "CAT", "DEE" };
 
 // The screens' layers from the start of the demonstration (with three
@@ -269,6 +275,7 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
 
 INSTANTIATE_TEST_SUITE_P(Players, BalloonPopScreensGoldenTest,
     testing::Values(ScreenCase { 2, 0, "balloon_pop_panels_2.png" }, ScreenCase { 3, 0, "balloon_pop_panels_3.png", 2 },
-        ScreenCase { 4, 0, "balloon_pop_panels_4.png" }));
+        ScreenCase { 4, 0, "balloon_pop_panels_4.png" }),
+    [](const testing::TestParamInfo<ScreenCase> &info) { return std::to_string(info.param.count) + "Players"; });
 
 } // namespace
