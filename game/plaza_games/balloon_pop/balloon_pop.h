@@ -434,7 +434,7 @@ void BalloonPop_FreeUpperSprites(BalloonPopGame *game);
 // Screens' layers (archive 173): the lower screen's layers 2 and 3, the
 // upper screen's 4-6 with the player colours and the balloon on affine
 // layer 7, shown or hidden at V-blank as the balloon asks. A missing or
-// short member is logged and that piece stays undrawn.
+// short member is logged and what it holds stays undrawn.
 inline constexpr u32 BALLOON_POP_COLOUR_SETS = 3; // upper BG, sprite palettes, sprite colours
 inline constexpr u32 BALLOON_POP_NAME_WINDOWS = 4;
 
