@@ -17,7 +17,7 @@
 // paths from the seats by player count (15-17), the three name panels
 // (19; tiles 18), the
 // palettes (5: colours 13-15 of lines 0-3 the player colours dark, yellow,
-// blue, red; 6: the balloons from colour 96) and the balloons (7-12: a
+// blue, red; 6: the balloons from colour 113) and the balloons (7-12: a
 // 256-colour disc, red, blue or green by size, with rim and shine) and
 // the lower screen's set (24-27: the counter's frame).
 // Header-only.
@@ -242,8 +242,10 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     }
     m[5] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(upper));
     PaletteDesc balloons;
-    balloons.colors = { 0, Rgb15(28, 4, 6), Rgb15(31, 26, 26), Rgb15(14, 2, 3), Rgb15(6, 10, 30), Rgb15(26, 28, 31),
-        Rgb15(2, 4, 14), Rgb15(6, 24, 8), Rgb15(26, 31, 26), Rgb15(2, 12, 3) };
+    // Colours 96-111 are the message frame's: the balloons from 113.
+    balloons.colors.assign(17, 0);
+    balloons.colors.insert(balloons.colors.end(), { Rgb15(28, 4, 6), Rgb15(31, 26, 26), Rgb15(14, 2, 3),
+        Rgb15(6, 10, 30), Rgb15(26, 28, 31), Rgb15(2, 4, 14), Rgb15(6, 24, 8), Rgb15(26, 31, 26), Rgb15(2, 12, 3) });
     balloons.colors.resize(160, 0);
     m[6] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(balloons));
     // Sky: the lighter colour above row 12.
@@ -287,10 +289,23 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     counter.colors = { 0, Rgb15(20, 12, 4), Rgb15(31, 28, 20) };
     counter.colors.resize(16, 0);
     m[27] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(counter));
-    BalloonPopBalloonMembers(m, 11, 12, 97);
-    BalloonPopBalloonMembers(m, 9, 10, 100);
-    BalloonPopBalloonMembers(m, 7, 8, 103);
+    BalloonPopBalloonMembers(m, 11, 12, 113);
+    BalloonPopBalloonMembers(m, 9, 10, 116);
+    BalloonPopBalloonMembers(m, 7, 8, 119);
     return m;
+}
+
+// The toolkit's banks and balloon pop's bank 9 (entry 3 the message box's
+// text, the others "B<n>").
+inline std::map<u32, std::vector<u8>> BalloonPopMessageBanks()
+{
+    std::map<u32, std::vector<u8>> banks = MinigameToolBanks();
+    std::vector<Codes> entries;
+    for (u32 n = 0; n < 14; n++) {
+        entries.push_back(GameText(n == 3 ? "PUMP AWAY" : "B" + std::to_string(n)));
+    }
+    banks[9] = BuildMessageBank(entries, 0x9);
+    return banks;
 }
 
 inline void WriteBalloonPopArchive(bool withLayers = false)

@@ -16,8 +16,8 @@
 // The bonus ring, the explosion, the balloon queue, the pick-up signs and
 // the counter keep what they show in marks beside their sprites, so their
 // logic runs the same whether or not the screen gave them sprites. Not
-// drawn yet: the 3D pump, its stand and puffs, the message box and the
-// lower screen's sprites (the marks' sprites stay null without archive 173).
+// drawn yet: the 3D pump, its stand and puffs and the counter's text
+// sprites (the marks' sprites stay null without archive 173).
 //
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
 // balloon_pop_air.cpp, balloon_pop_pump.cpp, balloon_pop_ring.cpp,
@@ -436,7 +436,8 @@ void BalloonPop_FreeUpperSprites(BalloonPopGame *game);
 // layer 7, shown or hidden at V-blank as the balloon asks. A missing or
 // short member is logged and what it holds stays undrawn.
 inline constexpr u32 BALLOON_POP_COLOUR_SETS = 3; // upper BG, sprite palettes, sprite colours
-inline constexpr u32 BALLOON_POP_NAME_WINDOWS = 4;
+inline constexpr u32 BALLOON_POP_NAME_WINDOWS = 4; // the message box and three names
+inline constexpr u32 BALLOON_POP_MESSAGE_LENGTH = 320;
 
 struct BalloonPopPlacement {
     s32 xScale, yScale; // the layer's scale parameters, 20.12
@@ -463,6 +464,9 @@ void BalloonPop_ColourUpperSprites(BalloonPopGame *game);
 void BalloonPop_PrintNames(BalloonPopGame *game);
 void BalloonPop_FreeNames(BalloonPopGame *game);
 u32 BalloonPop_GetNameWindow(u32 count, u32 seat);
+// The message box: message 3 of bank 9 in the standard frame until play.
+void BalloonPop_PrintMessageBox(BalloonPopGame *game);
+void BalloonPop_ClearMessageBox(BalloonPopGame *game);
 // The name panels of seats nobody holds (2 players: the sides, 3: the
 // top); with `all` every panel, as play starts.
 void BalloonPop_BlankNamePanels(BalloonPopGame *game, u32 all);

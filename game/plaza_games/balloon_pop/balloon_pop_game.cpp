@@ -177,6 +177,7 @@ void PhaseCountdown(BalloonPopGame *game)
     if (CountdownDone(game) != 0) {
         game->running = 1;
         game->ring.control.stopped = 0; // every screen passed the countdown's sync: the rings turn alike
+        BalloonPop_ClearMessageBox(game);
         BalloonPop_BlankNamePanels(game, 1);
         game->displayPhase = 5;
     }

@@ -13,6 +13,8 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/window/window_frame.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "gx/gx_display.h"
@@ -74,15 +76,20 @@ const ColourSet kColourSets[BALLOON_POP_COLOUR_SETS] = {
     { { 82, 81, 83, 84 }, { { 82, 81 }, { 82, 83, 81 }, { 82, 84, 81, 83 } }, 1 },
 };
 
-// The name windows: 1 top, 2 right, 3 left (index 0 unused), each 10 x 2
-// tiles on layer 4 in the font's palette 5.
+// The windows on layer 4 in the font's palette 5: the message box (0,
+// 28 x 4 tiles) and the name windows 1 top, 2 right, 3 left (10 x 2).
 constexpr u8 NAME_PALETTE = 5;
+constexpr u16 FRAME_TILE = 848;
+constexpr u8 FRAME_PALETTE = 6;
+constexpr u32 MESSAGE_ARCHIVE = 26;
+constexpr u32 MESSAGE_BANK = 9;
+constexpr u32 MESSAGE_BOX_TEXT = 3;
 struct NamePlace {
-    u8 left, top;
+    u8 left, top, width, height;
     u16 firstTile;
 };
-const NamePlace kNamePlaces[BALLOON_POP_NAME_WINDOWS] = { { 0, 0, 0 }, { 18, 1, 788 }, { 21, 14, 808 },
-    { 1, 14, 828 } };
+const NamePlace kNamePlaces[BALLOON_POP_NAME_WINDOWS] = { { 2, 19, 28, 4, 857 }, { 18, 1, 10, 2, 788 },
+    { 21, 14, 10, 2, 808 }, { 1, 14, 10, 2, 828 } };
 // The window of a seat by player count (2-4); 0 for the own seat.
 const u8 kNameWindowOfSeat[3][4] = { { 0, 1 }, { 0, 3, 2 }, { 0, 3, 1, 2 } };
 constexpr u32 NAME_COLOURS = 1u << 16 | 2u << 8 | 15u;
@@ -159,6 +166,8 @@ void LoadUpperBg(BalloonPopGame *game)
     if (const u32 highCount = ReadColours(6, high, UPPER_BG_HIGH_COLOURS); highCount != 0) {
         Bg_LoadPalette(4, high, highCount * 2, UPPER_BG_HIGH * 2);
     }
+    // The standard frame's colours take palette 6 (colours 96-111).
+    WindowFrame_LoadMessageBoxGraphics(game->bg, 4, FRAME_TILE, FRAME_PALETTE, 0, HEAP_ID_BALLOON_POP);
     LoadTiles(game, 13, 6);
     LoadTilemap(game, 14, 6);
     LoadTiles(game, 18, 5);
@@ -254,6 +263,7 @@ void BalloonPop_OpenBg(BalloonPopGame *game)
     LoadUpperBg(game);
     BalloonPop_PrintNames(game);
     BalloonPop_BlankNamePanels(game, 0);
+    BalloonPop_PrintMessageBox(game);
 }
 
 void BalloonPop_CloseBg(BalloonPopGame *game)
@@ -342,12 +352,10 @@ void BalloonPop_PrintNames(BalloonPopGame *game)
     game->nameWindows = windows;
     Font_LoadPaletteB(GRAPHICS_PALETTE_SUB_BG, NAME_PALETTE * 32, HEAP_ID_BALLOON_POP);
     for (u32 i = 0; i < BALLOON_POP_NAME_WINDOWS; i++) {
+        const NamePlace &p = kNamePlaces[i];
         Window_Init(&windows[i]);
-        if (i != 0) {
-            const NamePlace &p = kNamePlaces[i];
-            Window_Add(game->bg, &windows[i], 4, p.left, p.top, 10, 2, NAME_PALETTE, p.firstTile);
-            Window_FillColor(&windows[i], 15);
-        }
+        Window_Add(game->bg, &windows[i], 4, p.left, p.top, p.width, p.height, NAME_PALETTE, p.firstTile);
+        Window_FillColor(&windows[i], 15);
     }
     for (u32 j = 0; j < game->count && j < 4; j++) {
         const u32 id = game->presentIds[j];
@@ -375,11 +383,42 @@ void BalloonPop_FreeNames(BalloonPopGame *game)
     if (game->nameWindows == nullptr) {
         return;
     }
-    for (u32 i = 1; i < BALLOON_POP_NAME_WINDOWS; i++) {
+    for (u32 i = 0; i < BALLOON_POP_NAME_WINDOWS; i++) {
         Window_Remove(&game->nameWindows[i]);
     }
     Heap_Free(game->nameWindows);
     game->nameWindows = nullptr;
+}
+
+void BalloonPop_PrintMessageBox(BalloonPopGame *game)
+{
+    if (game->nameWindows == nullptr || !Archive_Exists(MESSAGE_ARCHIVE)) {
+        return;
+    }
+    MessageLoader *bank = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, MESSAGE_ARCHIVE, MESSAGE_BANK,
+        HEAP_ID_BALLOON_POP);
+    String *text = String_New(BALLOON_POP_MESSAGE_LENGTH, HEAP_ID_BALLOON_POP);
+    if (bank != nullptr && text != nullptr) {
+        Window *box = &game->nameWindows[0];
+        MessageLoader_GetString(bank, MESSAGE_BOX_TEXT, text);
+        WindowFrame_DrawMessageBox(box, 0, FRAME_TILE, FRAME_PALETTE);
+        TextPrinter_AddWithColors(box, 0, text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, NAME_COLOURS, nullptr);
+        Window_PutAndCopy(box);
+    }
+    if (text != nullptr) {
+        String_Free(text);
+    }
+    if (bank != nullptr) {
+        MessageLoader_Free(bank);
+    }
+}
+
+void BalloonPop_ClearMessageBox(BalloonPopGame *game)
+{
+    if (game->nameWindows != nullptr) {
+        WindowFrame_ClearMessageBox(&game->nameWindows[0], 0);
+        Window_ClearAndCopyToVram(&game->nameWindows[0]);
+    }
 }
 
 void BalloonPop_BlankNamePanels(BalloonPopGame *game, u32 all)

@@ -191,6 +191,7 @@ int RunScreensToGoldens(const ScreenCase &c)
     MinigameScreens s;
     s.Start(test::MinigameToolMembers(), true);
     test::WriteBalloonPopArchive(true);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BalloonPopMessageBanks());
     s.Link(c.own, std::vector<std::string>(kNames, kNames + c.count));
     test::BalloonPopLoop_Install();
     MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
