@@ -167,7 +167,11 @@ void LoadUpperBg(BalloonPopGame *game)
         Bg_LoadPalette(4, high, highCount * 2, UPPER_BG_HIGH * 2);
     }
     // The standard frame's colours take palette 6 (colours 96-111).
-    WindowFrame_LoadMessageBoxGraphics(game->bg, 4, FRAME_TILE, FRAME_PALETTE, 0, HEAP_ID_BALLOON_POP);
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_LoadMessageBoxGraphics(game->bg, 4, FRAME_TILE, FRAME_PALETTE, 0, HEAP_ID_BALLOON_POP);
+    } else {
+        GameLog_Print(GAME_LOG_GRAPHICS, "balloon pop: no window frames; the message box has no frame");
+    }
     LoadTiles(game, 13, 6);
     LoadTilemap(game, 14, 6);
     LoadTiles(game, 18, 5);
@@ -401,7 +405,9 @@ void BalloonPop_PrintMessageBox(BalloonPopGame *game)
     if (bank != nullptr && text != nullptr) {
         Window *box = &game->nameWindows[0];
         MessageLoader_GetString(bank, MESSAGE_BOX_TEXT, text);
-        WindowFrame_DrawMessageBox(box, 0, FRAME_TILE, FRAME_PALETTE);
+        if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+            WindowFrame_DrawMessageBox(box, 0, FRAME_TILE, FRAME_PALETTE);
+        }
         TextPrinter_AddWithColors(box, 0, text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, NAME_COLOURS, nullptr);
         Window_PutAndCopy(box);
     }
