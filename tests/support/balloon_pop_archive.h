@@ -10,7 +10,17 @@
 // (colours 1-3 of palette 2: yellow, cyan, magenta) with white flash frames,
 // confetti 21-24 (small squares of colours 1-4: in palette 5 red, blue,
 // green, yellow), sparkle 27, fragments 28-30 (greys), seat markers 31-32,
-// the flash 33 and shadows 34-36 (dark squares). Header-only.
+// the flash 33 and shadows 34-36 (dark squares), the shots 7-10 (16 x 16
+// squares of colour 1: in the seat palettes yellow, dark, red, blue).
+// With the layers (BalloonPopLayerMembers) also the backgrounds: the lower
+// screen's grass and floor (0-4), the upper screen's sky (13, 14), the
+// paths from the seats by player count (15-17), the three name panels
+// (19; tiles 18), the
+// palettes (5: colours 13-15 of lines 0-3 the player colours dark, yellow,
+// blue, red; 6: the balloons from colour 113) and the balloons (7-12: a
+// 256-colour disc, red, blue or green by size, with rim and shine) and
+// the lower screen's set (24-27: the counter's frame).
+// Header-only.
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/minigame_tool_archive.h"
@@ -43,6 +53,9 @@ inline std::vector<std::vector<u8>> BalloonPopArchiveMembers()
     const u16 big[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
     const u16 small[8] = { 8, 9, 10, 11, 12, 13, 14, 15 };
     std::vector<std::vector<std::array<u16, 2>>> anims(37, { { small[0], 4 } });
+    for (u32 i = 7; i <= 10; i++) {
+        anims[i] = { { big[0], 4 } };
+    }
     anims[0] = { { small[0], 4 } };
     anims[1] = { { small[1], 4 } };
     anims[2] = { { small[2], 4 } };
@@ -101,9 +114,204 @@ inline std::vector<std::vector<u8>> BalloonPopArchiveMembers()
     return m;
 }
 
-inline void WriteBalloonPopArchive()
+// Four-bit tiles of solid colours, tile n of colours[n].
+inline std::vector<u8> BalloonPopTiles(const std::vector<u8> &colours)
 {
-    WriteDataFile(Archive_GetPath(kBalloonPopArchive), BuildArchive(BalloonPopArchiveMembers()));
+    std::vector<u8> tiles;
+    for (u8 c : colours) {
+        const std::vector<u8> tile = MinigameSolidTiles(1, c);
+        tiles.insert(tiles.end(), tile.begin(), tile.end());
+    }
+    return CharacterFile(static_cast<u16>(colours.size()), 1, tiles);
+}
+
+// A 32 x 32 block repeated for wider or taller text screens.
+inline std::vector<u8> BalloonPopScreen(const std::vector<u16> &block, u32 blocks)
+{
+    std::vector<u16> entries;
+    for (u32 i = 0; i < blocks; i++) {
+        entries.insert(entries.end(), block.begin(), block.end());
+    }
+    return MinigameScreen(32, 32 * blocks, entries);
+}
+
+inline void BalloonPopPanel(std::vector<u16> &map, u32 left, u32 top, u32 width, u32 height, u16 palette)
+{
+    for (u32 y = top; y < top + height; y++) {
+        for (u32 x = left; x < left + width; x++) {
+            const bool rim = x == left || y == top || x == left + width - 1 || y == top + height - 1;
+            map[y * 32 + x] = static_cast<u16>((rim ? 4 : 3) | palette << 12);
+        }
+    }
+}
+
+// The balloon: a disc of radius 44 around (128, 128) of 256-colour tiles,
+// the same tiles once (at most 256 for the byte tilemap).
+inline void BalloonPopBalloonMembers(std::vector<std::vector<u8>> &m, u32 tilesMember, u32 mapMember, u8 base)
+{
+    std::vector<std::vector<u8>> tiles;
+    std::vector<u8> map(1024);
+    for (u32 ty = 0; ty < 32; ty++) {
+        for (u32 tx = 0; tx < 32; tx++) {
+            std::vector<u8> tile(64);
+            for (u32 py = 0; py < 8; py++) {
+                for (u32 px = 0; px < 8; px++) {
+                    const s32 x = static_cast<s32>(tx * 8 + px) - 128;
+                    const s32 y = static_cast<s32>(ty * 8 + py) - 128;
+                    const s32 d = x * x + y * y;
+                    const s32 sx = x + 16;
+                    const s32 sy = y + 18;
+                    u8 c = 0;
+                    if (d <= 40 * 40) {
+                        c = sx * sx + sy * sy <= 8 * 8 ? static_cast<u8>(base + 1) : base;
+                    } else if (d <= 44 * 44) {
+                        c = static_cast<u8>(base + 2);
+                    } else if (x >= -4 && x <= 4 && y > 44 && y <= 52) {
+                        c = static_cast<u8>(base + 2);
+                    }
+                    tile[py * 8 + px] = c;
+                }
+            }
+            u32 index = 0;
+            while (index < tiles.size() && tiles[index] != tile) {
+                index++;
+            }
+            if (index == tiles.size()) {
+                tiles.push_back(tile);
+            }
+            map[ty * 32 + tx] = static_cast<u8>(index);
+        }
+    }
+    std::vector<u8> pixels;
+    for (const auto &tile : tiles) {
+        pixels.insert(pixels.end(), tile.begin(), tile.end());
+    }
+    CharacterDesc chars;
+    chars.width = static_cast<u16>(tiles.size());
+    chars.height = 1;
+    chars.pixelFormat = 4;
+    chars.pixels = pixels;
+    m[tilesMember] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    std::vector<u16> entries(512);
+    for (u32 i = 0; i < 512; i++) {
+        entries[i] = static_cast<u16>(map[2 * i] | map[2 * i + 1] << 8);
+    }
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    screen.entries = entries;
+    m[mapMember] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
+{
+    std::vector<std::vector<u8>> m = BalloonPopArchiveMembers();
+    // The lower screen: grass behind (layer 3), a floor with the pump's
+    // pad (layer 2).
+    PaletteDesc lower;
+    lower.colors = { 0, Rgb15(14, 24, 12), Rgb15(10, 14, 8), Rgb15(22, 22, 24) };
+    lower.colors.resize(16, 0);
+    m[4] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(lower));
+    m[0] = BalloonPopTiles({ 0, 1, 2, 3 });
+    m[2] = BalloonPopTiles({ 0, 1, 2, 3 });
+    m[3] = BalloonPopScreen(std::vector<u16>(1024, 1), 2);
+    std::vector<u16> floor(1024, 0);
+    for (u32 y = 17; y < 24; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            floor[y * 32 + x] = static_cast<u16>(y == 17 || (x >= 11 && x <= 20 && y <= 19) ? 3 : 2);
+        }
+    }
+    m[1] = BalloonPopScreen(floor, 4);
+    // The upper screen: lines 0-3 differ only in their player colours.
+    const u16 shades[4][3] = {
+        { Rgb15(12, 12, 14), Rgb15(6, 6, 8), Rgb15(20, 20, 22) },   // index 1's set, colour 13
+        { Rgb15(31, 28, 6), Rgb15(24, 18, 2), Rgb15(31, 31, 20) },  // index 0's, colour 29
+        { Rgb15(8, 12, 31), Rgb15(4, 6, 20), Rgb15(20, 24, 31) },   // index 3's, colour 45
+        { Rgb15(31, 6, 6), Rgb15(20, 2, 2), Rgb15(31, 20, 20) },    // index 2's, colour 61
+    };
+    PaletteDesc upper;
+    for (u32 line = 0; line < 5; line++) {
+        const u16 base[] = { 0, Rgb15(18, 24, 31), Rgb15(24, 28, 31), Rgb15(28, 26, 20), Rgb15(31, 31, 31) };
+        for (u32 i = 0; i < 16; i++) {
+            u16 c = i < 5 ? base[i] : 0;
+            if (line < 4 && i >= 13) {
+                c = shades[line][i - 13];
+            }
+            upper.colors.push_back(c);
+        }
+    }
+    m[5] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(upper));
+    PaletteDesc balloons;
+    // Colours 96-111 are the message frame's: the balloons from 113.
+    balloons.colors.assign(17, 0);
+    balloons.colors.insert(balloons.colors.end(), { Rgb15(28, 4, 6), Rgb15(31, 26, 26), Rgb15(14, 2, 3),
+        Rgb15(6, 10, 30), Rgb15(26, 28, 31), Rgb15(2, 4, 14), Rgb15(6, 24, 8), Rgb15(26, 31, 26), Rgb15(2, 12, 3) });
+    balloons.colors.resize(160, 0);
+    m[6] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(balloons));
+    // Sky: the lighter colour above row 12.
+    m[13] = BalloonPopTiles({ 0, 1, 2 });
+    std::vector<u16> sky(1024);
+    for (u32 i = 0; i < 1024; i++) {
+        sky[i] = static_cast<u16>(i / 32 < 12 ? 2 : 1);
+    }
+    m[14] = MinigameScreen(32, 32, sky);
+    // Tiles 18: blank, sky, path, panel fill (colour 13), rim (15).
+    m[18] = BalloonPopTiles({ 0, 1, 3, 13, 15 });
+    for (u32 count = 2; count <= 4; count++) {
+        std::vector<u16> paths(1024, 0);
+        for (u32 y = 0; y < 24; y++) {
+            for (u32 x = 0; x < 32; x++) {
+                const bool vertical = x >= 15 && x <= 16 && (count != 3 || y >= 12);
+                const bool horizontal = count != 2 && y >= 11 && y <= 12;
+                paths[y * 32 + x] = static_cast<u16>(vertical || horizontal ? 2 : 0);
+            }
+        }
+        m[13 + count] = MinigameScreen(32, 32, paths);
+    }
+    std::vector<u16> panels(1024, 0);
+    BalloonPopPanel(panels, 17, 0, 12, 4, 0);
+    BalloonPopPanel(panels, 0, 13, 12, 4, 2);
+    BalloonPopPanel(panels, 20, 13, 12, 4, 3);
+    m[19] = MinigameScreen(32, 32, panels);
+    // The lower screen's set: the counter's frame (animation 13) a 32 x 32
+    // brown square with a light middle.
+    m.resize(28, std::vector<u8>(4));
+    std::vector<u8> frame;
+    for (u32 tile = 0; tile < 16; tile++) {
+        const bool rim = tile < 4 || tile >= 12 || tile % 4 == 0 || tile % 4 == 3;
+        const std::vector<u8> t = MinigameSolidTiles(1, rim ? 1 : 2);
+        frame.insert(frame.end(), t.begin(), t.end());
+    }
+    m[24] = ObjCharacterFile(16, 1, frame);
+    m[26] = MinigameCells({ MinigameCell(0, 2, 0, 16, 16) });
+    m[25] = MinigameAnims(std::vector<std::vector<std::array<u16, 2>>>(14, { { 0, 4 } }));
+    PaletteDesc counter;
+    counter.colors = { 0, Rgb15(20, 12, 4), Rgb15(31, 28, 20) };
+    counter.colors.resize(16, 0);
+    m[27] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(counter));
+    BalloonPopBalloonMembers(m, 11, 12, 113);
+    BalloonPopBalloonMembers(m, 9, 10, 116);
+    BalloonPopBalloonMembers(m, 7, 8, 119);
+    return m;
+}
+
+// The toolkit's banks and balloon pop's bank 9 (entry 3 the message box's
+// text, the others "B<n>").
+inline std::map<u32, std::vector<u8>> BalloonPopMessageBanks()
+{
+    std::map<u32, std::vector<u8>> banks = MinigameToolBanks();
+    std::vector<Codes> entries;
+    for (u32 n = 0; n < 14; n++) {
+        entries.push_back(GameText(n == 3 ? "PUMP AWAY" : "B" + std::to_string(n)));
+    }
+    banks[9] = BuildMessageBank(entries, 0x9);
+    return banks;
+}
+
+inline void WriteBalloonPopArchive(bool withLayers = false)
+{
+    WriteDataFile(Archive_GetPath(kBalloonPopArchive),
+        BuildArchive(withLayers ? BalloonPopLayerMembers() : BalloonPopArchiveMembers()));
 }
 
 } // namespace test

@@ -10,8 +10,8 @@
 // on 7-10), tiles (6: blank, rim, fill, two stripes), the drifting
 // chequer (8), the panel frames (9: four 32 x 6 frames, rows 0, 6, 12, 18,
 // palettes 1, 3, 2, 0), the banner's tiles and band (7, 10), the counter's
-// palette, tiles and box (24-26). Bank 411's entries read "M<n>" with a
-// slot where the screens fill one; bank 651 names the games, 652 items.
+// palette, tiles and box (24-26), balloon pop's stylus (20-23). Bank
+// 411's entries read "M<n>" with a slot where the screens fill one; bank 651 names the games, 652 items.
 // Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
@@ -230,6 +230,20 @@ inline std::vector<std::vector<u8>> MinigameToolMembers()
         }
     }
     m[26] = MinigameScreen(32, 20, box);
+    // Balloon pop's demonstration stylus (20-23): an 8 x 32 grey bar with
+    // a white tip, animation 11.
+    std::vector<u8> stylusChars;
+    for (u32 tile = 0; tile < 4; tile++) {
+        const std::vector<u8> t = MinigameSolidTiles(1, tile == 3 ? 2 : 1);
+        stylusChars.insert(stylusChars.end(), t.begin(), t.end());
+    }
+    m[21] = ObjCharacterFile(4, 1, stylusChars);
+    m[22] = MinigameCells({ MinigameCell(2, 1, 0, 4, 16) });
+    m[23] = MinigameAnims(std::vector<std::vector<std::array<u16, 2>>>(12, { { 0, 4 } }));
+    PaletteDesc stylus;
+    stylus.colors = { 0, Rgb15(8, 8, 10), Rgb15(31, 31, 31) };
+    stylus.colors.resize(16, 0);
+    m[20] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(stylus));
     return m;
 }
 

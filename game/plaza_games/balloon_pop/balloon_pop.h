@@ -16,12 +16,13 @@
 // The bonus ring, the explosion, the balloon queue, the pick-up signs and
 // the counter keep what they show in marks beside their sprites, so their
 // logic runs the same whether or not the screen gave them sprites. Not
-// drawn yet: the pump, the balloon layer, the shots' sprites and the
-// screens (the marks' sprites stay null until the screens make them).
+// drawn yet: the 3D pump, its stand and puffs and the counter's text
+// sprites (the marks' sprites stay null without archive 173).
 //
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
 // balloon_pop_air.cpp, balloon_pop_pump.cpp, balloon_pop_ring.cpp,
-// balloon_pop_explosion.cpp, balloon_pop_counter.cpp.
+// balloon_pop_explosion.cpp, balloon_pop_counter.cpp, balloon_pop_marks.cpp,
+// balloon_pop_upper.cpp, balloon_pop_screens.cpp, balloon_pop_lower.cpp.
 #include "game/plaza_games/minigame_tool.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -105,6 +106,23 @@ struct BalloonPopApp {
     MinigameArgs *args;
 };
 
+struct Sprite;
+struct SpriteSet;
+
+// What one sprite of the game shows: position (20.12 pixels), animation,
+// the animation frames advanced since it was set (20.12), palette, affine
+// scale, shown. `made` is 1 while the piece exists; its sprite may be null.
+struct BalloonPopMark {
+    Sprite *sprite;
+    s32 x, y;
+    u16 animation;
+    s32 frame;
+    u8 palette;
+    u8 shown;
+    u8 made;
+    s32 scale;
+};
+
 struct BalloonPopBalloon {
     s32 shown;
     s32 sizeClass;
@@ -120,6 +138,7 @@ struct BalloonPopBalloon {
 };
 
 struct BalloonPopShot {
+    BalloonPopMark mark; // the sprite flies; x, y and scale below are its state
     s32 active;
     u16 sender;
     u16 balloonNumber;
@@ -150,23 +169,6 @@ struct BalloonPopPump {
     s16 swell;
     u8 flashCounter;
     s32 tint; // the blend factor towards red of the last tint, 0-16
-};
-
-struct Sprite;
-struct SpriteSet;
-
-// What one sprite of the game shows: position (20.12 pixels), animation,
-// the animation frames advanced since it was set (20.12), palette, affine
-// scale, shown. `made` is 1 while the piece exists; its sprite may be null.
-struct BalloonPopMark {
-    Sprite *sprite;
-    s32 x, y;
-    u16 animation;
-    s32 frame;
-    u8 palette;
-    u8 shown;
-    u8 made;
-    s32 scale;
 };
 
 inline constexpr u32 BALLOON_POP_RING_ITEMS = 3;
@@ -327,6 +329,10 @@ struct BalloonPopGame {
     BalloonPopCounter counter;
     BalloonPopMark seatMarkers[4];
     SpriteSet *upperSprites; // the upper screen's set; null without archive 173
+    struct BgConfig *bg;     // layers 2-7; null without archive 173
+    struct Window *nameWindows; // BALLOON_POP_NAME_WINDOWS, while the names show
+    SpriteSet *lowerSprites; // the counter's frame and the demonstration's stylus
+    BalloonPopMark counterFrame, stylus;
     u8 ownTransfers;         // the sprite transfers are the game's to free
     u32 ownTotal;
     u32 ownId;
@@ -424,6 +430,53 @@ void BalloonPop_LoadUpperSprites(BalloonPopGame *game);
 void BalloonPop_AddMarkSprite(BalloonPopGame *game, BalloonPopMark *mark, u32 priority);
 void BalloonPop_DrawUpperSprites(BalloonPopGame *game);
 void BalloonPop_FreeUpperSprites(BalloonPopGame *game);
+
+// Screens' layers (archive 173): the lower screen's layers 2 and 3, the
+// upper screen's 4-6 with the player colours and the balloon on affine
+// layer 7, shown or hidden at V-blank as the balloon asks. A missing or
+// short member is logged and what it holds stays undrawn.
+inline constexpr u32 BALLOON_POP_COLOUR_SETS = 3; // upper BG, sprite palettes, sprite colours
+inline constexpr u32 BALLOON_POP_NAME_WINDOWS = 4; // the message box and three names
+inline constexpr u32 BALLOON_POP_MESSAGE_LENGTH = 320;
+
+struct BalloonPopPlacement {
+    s32 xScale, yScale; // the layer's scale parameters, 20.12
+    s32 x, y;           // its offsets, pixels
+};
+
+void BalloonPop_OpenBg(BalloonPopGame *game);
+// Both screens' windows off and every plane shown in and out of them: the
+// opening wipe's windows stay on after it ends.
+void BalloonPop_ResetWindows();
+void BalloonPop_CloseBg(BalloonPopGame *game);
+void BalloonPop_LoadBalloonLayer(BalloonPopGame *game, u32 sizeClass);
+void BalloonPop_ClearBalloonLayer(BalloonPopGame *game);
+// The layer placement of a zoom: centred, 39 pixels down, shaken sideways.
+void BalloonPop_GetBalloonPlacement(s32 xZoom, s32 yZoom, s32 shake, BalloonPopPlacement *out);
+void BalloonPop_ScheduleBalloonZoom(BalloonPopGame *game, s32 xZoom, s32 yZoom);
+void BalloonPop_BgVBlank(BalloonPopGame *game);
+// Copies `size` colours and moves each present player's colour set to the
+// set of that player's seat on this screen (set: BALLOON_POP_COLOUR_SETS).
+void BalloonPop_CopyPlayerColours(const BalloonPopGame *game, u32 set, const u16 *from, u16 *to, u32 size);
+void BalloonPop_ColourUpperSprites(BalloonPopGame *game);
+// The other players' names in the name windows of their seats (VIPs in
+// their own colours); the window of a seat, 0 for the own or none.
+void BalloonPop_PrintNames(BalloonPopGame *game);
+void BalloonPop_FreeNames(BalloonPopGame *game);
+u32 BalloonPop_GetNameWindow(u32 count, u32 seat);
+// The message box: message 3 of bank 9 in the standard frame until play.
+void BalloonPop_PrintMessageBox(BalloonPopGame *game);
+void BalloonPop_ClearMessageBox(BalloonPopGame *game);
+// The name panels of seats nobody holds (2 players: the sides, 3: the
+// top); with `all` every panel, as play starts.
+void BalloonPop_BlankNamePanels(BalloonPopGame *game, u32 all);
+
+// The lower screen's sprites: the counter's frame (archive 173) and the
+// demonstration's stylus (the toolkit's archive), each undrawn when its
+// members are missing.
+void BalloonPop_LoadLowerSprites(BalloonPopGame *game);
+void BalloonPop_DrawLowerSprites(BalloonPopGame *game);
+void BalloonPop_FreeLowerSprites(BalloonPopGame *game);
 
 // Bonus ring: stopped from init until the countdown ends, then one run a
 // frame from the draw task.

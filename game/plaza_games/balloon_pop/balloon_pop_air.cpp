@@ -1,5 +1,6 @@
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/numbers/random.h"
 
 #include <algorithm>
@@ -19,15 +20,18 @@ const s32 kGrowth[3] = { 4352, 5888, 7424 };
 struct ShotStart {
     s16 x;
     s16 y;
+    u8 animation;
+    u8 palette;   // the seat's player colours
     u8 direction; // 0 down, 1 left, 2 up, 3 right
 };
 
 // By player count (2-4) and seat.
 const ShotStart kShotStarts[3][4] = {
-    { { 128, 208, 2 }, { 128, -16, 0 } },
-    { { 128, 208, 2 }, { -16, 96, 3 }, { 272, 96, 1 } },
-    { { 128, 208, 2 }, { -16, 96, 3 }, { 128, -16, 0 }, { 256, 96, 1 } },
+    { { 128, 208, 7, 2, 2 }, { 128, -16, 10, 1, 0 } },
+    { { 128, 208, 7, 2, 2 }, { -16, 96, 9, 3, 3 }, { 272, 96, 8, 1, 1 } },
+    { { 128, 208, 7, 2, 2 }, { -16, 96, 9, 4, 3 }, { 128, -16, 10, 1, 0 }, { 256, 96, 8, 3, 1 } },
 };
+constexpr u32 SHOT_PRIORITY = 20;
 
 const s32 kBonusScale[4] = { 4096, 6144, 2560, 8192 };
 
@@ -88,6 +92,8 @@ u32 MoveShot(BalloonPopGame *game, BalloonPopShot *shot)
     if (shot->scale < 1024) {
         shot->scale = 1024;
     }
+    BalloonPopMark_Place(&shot->mark, shot->x, shot->y);
+    BalloonPopMark_SetScale(&shot->mark, shot->scale);
     if (shot->sender == game->ownId && before >= 0 && after <= 0) {
         u32 item = 0;
         const u32 kind = BalloonPop_FindRingItemAtSeat(game, &item);
@@ -180,10 +186,16 @@ void BalloonPop_NewBalloon(BalloonPopGame *game, u32 sizeClass)
     balloon->sizeClass = static_cast<s32>(sizeClass <= 2 ? sizeClass : 0);
     balloon->shown = 1;
     balloon->showLayer = 1;
+    BalloonPop_LoadBalloonLayer(game, static_cast<u32>(balloon->sizeClass));
+    s32 x;
+    s32 y;
+    BalloonPop_ZoomBalloon(balloon, game->count, &x, &y);
+    BalloonPop_ScheduleBalloonZoom(game, x, y);
 }
 
 void BalloonPop_ClearBalloon(BalloonPopGame *game)
 {
+    BalloonPop_ClearBalloonLayer(game);
     game->balloon.shown = 0;
     game->balloon.hideLayer = 1;
 }
@@ -269,8 +281,16 @@ u32 BalloonPop_AddShot(BalloonPopGame *game, const BalloonPopAirRecord *record)
     shot->x = start.x;
     shot->y = start.y;
     shot->scale = 4096;
-    if (record->sender == game->ownId) {
+    const bool own = record->sender == game->ownId;
+    if (own) {
         shot->hiddenFrames = 25;
+    }
+    BalloonPopMark_Make(&shot->mark, start.x, start.y, start.animation, start.palette);
+    BalloonPopMark_Show(&shot->mark, !own);
+    BalloonPop_AddMarkSprite(game, &shot->mark, SHOT_PRIORITY);
+    if (shot->mark.sprite != nullptr) {
+        const FixedVec3 scale = { shot->scale, shot->scale, 1 << 12 };
+        Sprite_SetAffineScaleAndMode(shot->mark.sprite, &scale, 2);
     }
     shot->active = 1;
     const u32 frames = static_cast<u32>(DistanceToRing(start.direction, start.x, start.y) / 5);
@@ -285,7 +305,9 @@ void BalloonPop_UpdateShots(BalloonPopGame *game)
             continue;
         }
         if (shot.hiddenFrames >= 1) {
-            shot.hiddenFrames--;
+            if (--shot.hiddenFrames == 0) {
+                BalloonPopMark_Show(&shot.mark, true);
+            }
             continue;
         }
         if (MoveShot(game, &shot) == 0) {
@@ -294,6 +316,7 @@ void BalloonPop_UpdateShots(BalloonPopGame *game)
         if (game->balloonActive != 0 && game->gameOver == 0) {
             BalloonPop_AddAirToBalloon(game, shot.amount, shot.sender);
         }
+        BalloonPopMark_Delete(&shot.mark);
         shot.active = 0;
     }
 }

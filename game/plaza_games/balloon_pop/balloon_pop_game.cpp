@@ -177,6 +177,8 @@ void PhaseCountdown(BalloonPopGame *game)
     if (CountdownDone(game) != 0) {
         game->running = 1;
         game->ring.control.stopped = 0; // every screen passed the countdown's sync: the rings turn alike
+        BalloonPop_ClearMessageBox(game);
+        BalloonPop_BlankNamePanels(game, 1);
         game->displayPhase = 5;
     }
 }
@@ -238,7 +240,10 @@ void OpenScreen(BalloonPopGame *game)
     // the upper (the balloon's).
     System_SetTopScreen(1);
     Display_ApplyScreenSwap();
+    BalloonPop_OpenBg(game);
+    BalloonPop_LoadLowerSprites(game);
     BalloonPop_LoadUpperSprites(game);
+    BalloonPop_ColourUpperSprites(game);
     ScreenWipe_ResetBrightness(0);
 }
 
@@ -248,6 +253,8 @@ void CloseScreen(BalloonPopGame *game)
         MinigameTool_ReleaseCountdownGraphics(game->countdown);
     }
     BalloonPop_FreeUpperSprites(game);
+    BalloonPop_FreeLowerSprites(game);
+    BalloonPop_CloseBg(game);
     if (game->screen != nullptr) {
         MinigameGfx_Free(game->screen);
         Heap_Free(game->screen);
@@ -270,6 +277,8 @@ void DrawScreen(BalloonPopGame *game)
     }
     MinigameTool_DrawCountdown(game->countdown);
     BalloonPop_DrawUpperSprites(game);
+    BalloonPop_DrawLowerSprites(game);
+    BalloonPop_BgVBlank(game);
     MinigameGfx_VBlank(game->screen);
 }
 
@@ -305,6 +314,9 @@ s32 GameMain(Process *process, u32 *)
     switch (game->subState) {
     case 0:
         if (ScreenWipe_IsDone()) {
+            if (game->bg != nullptr) {
+                BalloonPop_ResetWindows();
+            }
             game->subState++;
         }
         break;
@@ -498,6 +510,7 @@ void BalloonPop_FrameTask(BalloonPopGame *game, s32 touchX, s32 touchY, s32 held
             s32 x;
             s32 y;
             BalloonPop_ZoomBalloon(&game->balloon, game->count, &x, &y);
+            BalloonPop_ScheduleBalloonZoom(game, x, y);
         }
     }
     BalloonPop_RunRing(game);

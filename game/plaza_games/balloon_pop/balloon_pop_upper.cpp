@@ -167,6 +167,9 @@ void BalloonPop_FreeUpperSprites(BalloonPopGame *game)
     for (BalloonPopMark &marker : game->seatMarkers) {
         marker.sprite = nullptr;
     }
+    for (BalloonPopShot &shot : game->shots) {
+        shot.mark.sprite = nullptr;
+    }
     for (BalloonPopPiece &piece : game->explosion.pieces) {
         piece.mark.sprite = nullptr;
     }

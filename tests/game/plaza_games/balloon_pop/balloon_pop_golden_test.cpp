@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,8 @@ struct Run {
     Process *process;
     u32 ownSync = 0;
     bool peersReady = false;
+    u32 count = 4;
+    u32 own = 0;
 
     BalloonPopGame *Game()
     {
@@ -42,12 +47,13 @@ struct Run {
         int ended = 0;
         CommSession_ClearSent();
         s.Frame([&] { ended = Process_Run(process); });
-        test::BalloonPopLoop_Deliver(1);
+        test::BalloonPopLoop_Deliver(own == 0 ? 1 : 0);
         BalloonPopGame *game = Game();
         if (game != nullptr && game->subState == 4 && !peersReady) {
             const u8 lower[4] = {};
-            CommCmd_Dispatch(2, BALLOON_POP_CMD_READY, 4, lower);
-            CommCmd_Dispatch(3, BALLOON_POP_CMD_READY, 4, lower);
+            for (u32 id = 2; id < count; id++) {
+                CommCmd_Dispatch(id, BALLOON_POP_CMD_READY, 4, lower);
+            }
             peersReady = true;
         }
         for (u32 i = 0; i < CommSession_GetSentCount(); i++) {
@@ -157,5 +163,120 @@ TEST(BalloonPopGoldenTest, TheRingItsPickUpTheQueueAndABurstShowOnTheUpperScreen
     EXPECT_NE(child.output.find("burst 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("confetti sprites 36"), std::string::npos) << child.output;
 }
+
+} // namespace
+
+namespace {
+
+struct ScreenCase {
+    u32 count;
+    u32 own;
+    const char *panels;
+    u32 vip = 0xFF; // a link id shown as a VIP
+};
+
+void PrintTo(const ScreenCase &c, std::ostream *out)
+{
+    *out << c.count << " players";
+}
+
+const char *const kNames[] = { "ANN", "BEN", "CAT", "DEE" };
+
+// The screens' layers from the start of the demonstration (with three
+// players the one on the left, link id 2, a VIP); with four
+// players also play: a growing balloon and a shot from every seat.
+int RunScreensToGoldens(const ScreenCase &c)
+{
+    test::OpenCaptureWindow();
+    MinigameScreens s;
+    s.Start(test::MinigameToolMembers(), true);
+    test::WriteBalloonPopArchive(true);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BalloonPopMessageBanks());
+    s.Link(c.own, std::vector<std::string>(kNames, kNames + c.count));
+    test::BalloonPopLoop_Install();
+    MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
+    if (args != nullptr && c.vip < MINIGAME_PLAYERS) {
+        args->lobbySlot[c.vip] = 3;
+        args->vipMark[3] = 1;
+    }
+    Process *process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
+    if (args == nullptr || process == nullptr) {
+        std::printf("no game\n");
+        return 1;
+    }
+    Run run { s, process };
+    run.count = c.count;
+    run.own = c.own;
+    int failures = 0;
+    // The stylus on its way down the pump.
+    if (!run.Until([](BalloonPopGame *g) { return g->displayPhase == 2 && g->demo.step == 2 && g->demo.stylusY >= 52; },
+            2000)) {
+        std::printf("no demonstration\n");
+        return 1;
+    }
+    BalloonPopGame *game = run.Game();
+    std::printf("layers %d, balloon shown %d, stylus %d\n", game->bg != nullptr ? 1 : 0, game->balloon.shown,
+        game->stylus.sprite != nullptr && game->stylus.shown != 0 ? 1 : 0);
+    failures += Golden(c.panels);
+    if (c.count == 4) {
+        const auto playing = [](BalloonPopGame *g) {
+            return g->running != 0 && g->balloonActive != 0 && g->balloon.shown != 0 && g->displayPhase == 5;
+        };
+        if (!run.Until(playing, 3000)) {
+            std::printf("no balloon\n");
+            return 1;
+        }
+        game->balloon.air = game->balloon.capacity * 3 / 5;
+        // The own shot waits 25 frames before it flies: the others start
+        // later so that all four are on their way together.
+        const auto shoot = [game](u32 sender) {
+            BalloonPopAirRecord record {};
+            record.sender = static_cast<u8>(sender);
+            record.balloonNumber = static_cast<u16>(game->balloonNumber);
+            record.baseAmount = record.amount = 100;
+            BalloonPop_AddShot(game, &record);
+        };
+        shoot(0);
+        for (int i = 0; i < 22; i++) {
+            run.Frame();
+        }
+        for (u32 sender = 1; sender < 4; sender++) {
+            shoot(sender);
+        }
+        for (int i = 0; i < 8; i++) {
+            run.Frame();
+        }
+        u32 flying = 0;
+        for (const BalloonPopShot &shot : game->shots) {
+            flying += shot.active != 0 && shot.mark.sprite != nullptr && shot.mark.shown != 0 ? 1 : 0;
+        }
+        std::printf("fill %d, shots %u\n", BalloonPop_GetFillPercent(game), flying);
+        failures += Golden("balloon_pop_play.png");
+    }
+    Process_Free(process);
+    test::BalloonPopLoop_Remove();
+    std::fflush(stdout);
+    return failures;
+}
+
+class BalloonPopScreensGoldenTest : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursAndTheBalloonGrows)
+{
+    test::TempDir dir;
+    const ScreenCase c = GetParam();
+    test::ChildResult child = test::ForkRun([c] { return RunScreensToGoldens(c); }, 180);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("layers 1, balloon shown 0, stylus 1"), std::string::npos) << child.output;
+    if (c.count == 4) {
+        EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, BalloonPopScreensGoldenTest,
+    testing::Values(ScreenCase { 2, 0, "balloon_pop_panels_2.png" }, ScreenCase { 3, 0, "balloon_pop_panels_3.png", 2 },
+        ScreenCase { 4, 0, "balloon_pop_panels_4.png" }),
+    [](const testing::TestParamInfo<ScreenCase> &info) { return std::to_string(info.param.count) + "Players"; });
 
 } // namespace
