@@ -27,6 +27,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -512,6 +513,110 @@ INSTANTIATE_TEST_SUITE_P(OnlineNet, OnlineRestartTest,
     [](const testing::TestParamInfo<RestartCase> &info) {
         return std::to_string(info.param.players) + "PlayersSentByLinkId" + std::to_string(info.param.sender);
     });
+
+// Player 1 stops answering once matched in the club (stopped, or killed
+// outright); player 0's link leaves Matched: a silence gives the match's 23
+// after 10 s and the link's closing step (3), a close seen first gives 24
+// through the match's states 16 and 17 and the ended step (4).
+struct VanishCase {
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const VanishCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OnlineNetVanish : public testing::TestWithParam<VanishCase> {};
+
+TEST_P(OnlineNetVanish, APlayerWhoStopsAnsweringEndsTheOthersMatchThroughTheLink)
+{
+    const VanishCase c = GetParam();
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run, c]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 0, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(run.framesUntilMark("matched_1"));
+        FILE *file = std::fopen(run.at("pid_1").c_str(), "r");
+        CHECK(file != nullptr);
+        int pid = 0;
+        CHECK(std::fscanf(file, "%d", &pid) == 1 && pid > 0);
+        std::fclose(file);
+        kill(pid, c.signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        std::vector<int> seen;
+        u32 lastStep = 0;
+        const bool left = FramesUntil([&] {
+            const int now = static_cast<int>(CommState_GetState()) * 100 + static_cast<int>(OnlineMatch_GetState());
+            if (seen.empty() || seen.back() != now) {
+                seen.push_back(now);
+            }
+            lastStep = CommState_GetOnlineStep();
+            return lastStep == 3 || lastStep == 4;
+        }, 40000);
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled).count();
+        std::printf("step %u after %lld ms through", lastStep, static_cast<long long>(after));
+        for (int v : seen) {
+            std::printf(" %d", v);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+        kill(pid, SIGKILL);
+        CHECK(left);
+        const u32 match = OnlineMatch_GetState();
+        if (lastStep == 3) {
+            // The silence's end: the match's time-out, not before its 10 s.
+            CHECK(match == ONLINE_MATCH_TIMED_OUT);
+            CHECK(after >= 10000);
+        } else {
+            CHECK(c.signal == SIGKILL);
+            CHECK(match == ONLINE_MATCH_CLOSED);
+            bool closing = false;
+            for (int v : seen) {
+                closing = closing || v % 100 == ONLINE_MATCH_CLOSING;
+            }
+            CHECK(closing);
+        }
+        // The link ends from there as the club ends it.
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 1, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        FILE *file = std::fopen(run.at("pid_1").c_str(), "w");
+        CHECK(file != nullptr);
+        std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+        std::fclose(file);
+        test::Touch(run.at("matched_1"));
+        // Frames on, answering, until the signal comes.
+        FramesUntil([] { return false; }, 120000);
+        return 0;
+    });
+    const auto results = RunWithService(run, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_FALSE(results[1].exited) << "player 1 was killed: " << results[1].output;
+    if (c.signal == SIGSTOP) {
+        EXPECT_NE(results[0].output.find("step 3 after"), std::string::npos) << results[0].output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OnlineNetVanish,
+    testing::Values(VanishCase { "stopped", SIGSTOP }, VanishCase { "killed", SIGKILL }),
+    [](const testing::TestParamInfo<VanishCase> &info) { return std::string(info.param.name); });
 
 int sScreenFrames;
 
