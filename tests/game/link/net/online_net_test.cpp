@@ -25,6 +25,8 @@
 #include "support/online_link_game.h"
 #include "support/temp_dir.h"
 
+#include "match/hlx_transport.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -617,6 +619,93 @@ TEST_P(OnlineNetVanish, APlayerWhoStopsAnsweringEndsTheOthersMatchThroughTheLink
 INSTANTIATE_TEST_SUITE_P(Signals, OnlineNetVanish,
     testing::Values(VanishCase { "stopped", SIGSTOP }, VanishCase { "killed", SIGKILL }),
     [](const testing::TestParamInfo<VanishCase> &info) { return std::string(info.param.name); });
+
+// A matched club player that writes past its link and match context to
+// the kit's transport: whole messages of the game's kind whose link frames
+// are noise (seeded), then a few built to mislead (command ids past the
+// table, sizes past the frame). The other player's link takes them
+// without reading outside its buffers: it stays matched or ends the match
+// by one of its own states with its error raised, and its link ends
+// cleanly afterwards.
+TEST(OnlineNetHostile, NoiseInTheLinkFramesOfAMatchedPeerLeavesTheLinkInAStateOfItsOwn)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 0, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        test::Touch(run.at("matched_0"));
+        CHECK(run.framesUntilMark("noise_sent"));
+        // A few seconds more for what is still on its way.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        FramesUntil([&] { return std::chrono::steady_clock::now() > until; });
+        const CommStateId state = CommState_GetState();
+        std::printf("state %d match %u error %u\n", static_cast<int>(state), OnlineMatch_GetState(), Comm_HasError());
+        CHECK(state == CommStateId::Matched || state == CommStateId::MatchClosing || state == CommStateId::MatchEnded
+            || state == CommStateId::MatchClosed || state == CommStateId::OnlineError);
+        // The frames it could not read raised the link's error, which the
+        // club's error check turns into the error screen.
+        CHECK(Comm_HasError() == 1);
+        test::Touch(run.at("looked"));
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        CHECK(OnlineMatch_Exists() == 0);
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 1, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(run.framesUntilMark("matched_0"));
+        std::vector<std::vector<u8>> messages;
+        u32 seed = 0x2476A5u;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<u8>(seed >> 16);
+        };
+        for (u32 k = 0; k < 120; k++) {
+            std::vector<u8> m(ONLINE_MATCH_HEADER_SIZE + 1 + (static_cast<u32>(next()) * 255u) / 256u);
+            for (u8 &b : m) {
+                b = next();
+            }
+            m[0] = 1;
+            messages.push_back(m);
+        }
+        // Frames of every command id, each claiming the largest size.
+        for (u32 id = 0; id < 256; id += 17) {
+            std::vector<u8> m(ONLINE_MATCH_HEADER_SIZE + 255, 0xFF);
+            m[0] = 1;
+            for (u32 at = ONLINE_MATCH_HEADER_SIZE; at < m.size(); at += 3) {
+                m[at] = static_cast<u8>(id);
+            }
+            messages.push_back(m);
+        }
+        u32 sent = 0;
+        for (const std::vector<u8> &m : messages) {
+            if (FramesUntil([] { return HLX_CanSendReliable(0) != 0; }, 5000)) {
+                sent += HLX_SendToAidReliable(0, m.data(), static_cast<u32>(m.size()));
+            }
+            Frame();
+        }
+        std::printf("sent %u of %zu\n", sent, messages.size());
+        test::Touch(run.at("noise_sent"));
+        CHECK(run.framesUntilMark("looked"));
+        CommState_EndOnline();
+        FramesUntil([] { return CommState_Exists() == 0; });
+        return 0;
+    });
+    const auto results = RunWithService(run, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
+}
 
 int sScreenFrames;
 
