@@ -1,7 +1,7 @@
 // Two game programs visit the online club as a player does: a field script
 // runs the club's command (163 on one, 179 on the other), the club's
 // session closes the map and opens the matching screen, whose stand-in
-// plays the real screen's part of the link (start it, let the first
+// does with the link what the real screen does (start it, let the first
 // login's roster save go, join the friend who hosts, end it before
 // leaving). The sign-in is the account service's own, over SSL; the
 // presence, master and NAT negotiation services run in another process of
