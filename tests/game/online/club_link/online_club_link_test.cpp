@@ -1,13 +1,13 @@
 // Two game programs visit the online club as a player does: a field script
 // runs the club's command (163 on one, 179 on the other), the club's
-// session closes the map and opens the matching screen, whose stand-in
-// does with the link what the real screen does (start it, let the first
-// login's roster save go, join the friend who hosts, end it before
-// leaving). The sign-in is the account service's own, over SSL; the
-// presence, master and NAT negotiation services run in another process of
-// tools/online-service, so that the account service alone can be stopped.
-// Then the same visit with the account service gone ends in the link
-// error screen.
+// session closes the map and opens the matching screen, whose scripted
+// stand-in does with the link what the real screen does (start it, let
+// the first login's roster save go, join the friend who hosts, end it
+// before leaving). The sign-in is the account service's own, over SSL;
+// the presence, master and NAT negotiation services run in another process
+// of tools/online-service, so that the account service alone can be
+// stopped. Then the same visit with the account service gone ends in the
+// link error screen.
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_online_mode.h"
@@ -29,6 +29,7 @@
 #include "sim/sim_host.h"
 #include "sim/sim_options.h"
 #include "support/game_net_console.h"
+#include "support/club_matching_script.h"
 #include "support/error_screen_tree.h"
 #include "support/firmware_image.h"
 #include "support/fork_run.h"
@@ -420,8 +421,8 @@ TEST_F(OnlineClubLinkTest, TwoProgramsMatchInTheClubAndWithoutTheAccountServiceT
         OpenWith(own == 1);
         onlinetest::FillRoster(save_, own, 2, records);
         sSave = save_;
-        OnlineClubMatching_SetStandInChoices({ ONLINE_CLUB_CHOICE_LEAVE });
-        OnlineClubMatching_SetStandInHold(HoldForTheMatch);
+        test::ClubMatchingScript_Set({ ONLINE_CLUB_CHOICE_LEAVE });
+        test::ClubMatchingScript_SetHold(HoldForTheMatch);
         const bool ended = RunVisit(120000);
         std::printf("own %u step %d failure %s aid %u sent %u heard %u %u order %u sender %u voice %u match %u\n",
             own, static_cast<int>(sVisit.step), sVisit.failure != nullptr ? sVisit.failure : "none", sVisit.ownAid,
@@ -432,8 +433,8 @@ TEST_F(OnlineClubLinkTest, TwoProgramsMatchInTheClubAndWithoutTheAccountServiceT
         CHECK(sVisit.step == Step::Done);
         CHECK(mapClosed_);
         CHECK(Var(kAfter) == 1);
-        CHECK(OnlineClubMatching_GetRuns() == 1);
-        CHECK(OnlineClubMatching_GetLastKind() == (own == 1 ? 1u : 2u));
+        CHECK(test::ClubMatchingScript_GetRuns() == 1);
+        CHECK(test::ClubMatchingScript_GetLastKind() == (own == 1 ? 1u : 2u));
         // Player 0 hosts the club's friends match; player 1 joined it.
         CHECK(sVisit.ownAid == own);
         CHECK(sHeard.count[0] == kRounds && sHeard.count[1] == kRounds);
@@ -460,8 +461,8 @@ TEST_F(OnlineClubLinkTest, TwoProgramsMatchInTheClubAndWithoutTheAccountServiceT
         // thread of the parent's could hold its allocator over the fork).
         CHECK(test::WaitUntil([] { return test::PathExists(At("visit_1")); }, 60000));
         CHECK(kill(authPid, SIGKILL) == 0);
-        OnlineClubMatching_SetStandInChoices({ ONLINE_CLUB_CHOICE_LEAVE });
-        OnlineClubMatching_SetStandInHold(HoldForTheFailedSignIn);
+        test::ClubMatchingScript_Set({ ONLINE_CLUB_CHOICE_LEAVE });
+        test::ClubMatchingScript_SetHold(HoldForTheFailedSignIn);
         RunVisit(120000);
         std::printf("the visit ended without the reset\n");
         return 4;
