@@ -9,6 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online/online_match.h"
+#include "game/online/online_voice_chat.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/sound/sound_state.h"
@@ -27,6 +28,7 @@
 
 #include "match/hlx_transport.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -705,6 +707,67 @@ TEST(OnlineNetHostile, NoiseInTheLinkFramesOfAMatchedPeerLeavesTheLinkInAStateOf
     ASSERT_EQ(results.size(), 2u);
     EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
     EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
+}
+
+// A pair's club match runs the voice chat; the partner leaving it (as the
+// club's disconnection does, below the link) closes the match on the other
+// side: the match's state 16 with the voice chat stopped there, then 17,
+// and the link's ended step (4), without an error while unarmed.
+TEST(OnlineNetLeave, ThePartnerLeavingAPairsVoiceMatchStopsTheVoiceThenClosesTheMatch)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 0, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(OnlineMatch_IsVoiceActive() == 1);
+        CHECK(OnlineMatch_IsVoiceRunning() == 1);
+        test::Touch(run.at("voice_0"));
+        std::vector<u32> states;
+        bool voiceInClosed = false;
+        CHECK(FramesUntil([&] {
+            const u32 state = OnlineMatch_GetState();
+            if (states.empty() || states.back() != state) {
+                states.push_back(state);
+            }
+            voiceInClosed = voiceInClosed || (state == ONLINE_MATCH_CLOSED && OnlineMatch_IsVoiceRunning() != 0);
+            return CommState_GetOnlineStep() == 4;
+        }, 30000));
+        std::printf("match states");
+        for (u32 v : states) {
+            std::printf(" %u", v);
+        }
+        std::printf("\n");
+        const auto closing = std::find(states.begin(), states.end(), static_cast<u32>(ONLINE_MATCH_CLOSING));
+        CHECK(closing != states.end());
+        CHECK(std::find(closing, states.end(), static_cast<u32>(ONLINE_MATCH_CLOSED)) != states.end());
+        CHECK(!voiceInClosed);
+        CHECK(OnlineMatch_IsVoiceActive() == 0 && OnlineMatch_IsVoiceRunning() == 0);
+        CHECK(CommState_IsError() == 0);
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 1, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(OnlineMatch_IsVoiceRunning() == 1);
+        CHECK(run.framesUntilMark("voice_0"));
+        OnlineMatch_RequestDisconnect(0);
+        CHECK(FramesUntil([] { return OnlineMatch_GetState() == ONLINE_MATCH_CLOSED; }));
+        CHECK(OnlineMatch_IsVoiceRunning() == 0);
+        CHECK(run.wait("server_stop"));
+        return 0;
+    });
+    ExpectAllExited(RunWithService(run, bodies));
 }
 
 int sScreenFrames;
