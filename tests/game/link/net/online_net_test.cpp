@@ -9,6 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online/online_match.h"
+#include "game/online/online_voice_chat.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/sound/sound_state.h"
@@ -25,8 +26,12 @@
 #include "support/online_link_game.h"
 #include "support/temp_dir.h"
 
+#include "match/hlx_transport.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -512,6 +517,258 @@ INSTANTIATE_TEST_SUITE_P(OnlineNet, OnlineRestartTest,
     [](const testing::TestParamInfo<RestartCase> &info) {
         return std::to_string(info.param.players) + "PlayersSentByLinkId" + std::to_string(info.param.sender);
     });
+
+// Player 1 stops answering once matched in the club (stopped, or killed
+// outright); player 0's link leaves Matched: a silence gives the match's 23
+// after 10 s and the link's closing step (3), a close seen first gives 24
+// through the match's states 16 and 17 and the ended step (4).
+struct VanishCase {
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const VanishCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OnlineNetVanish : public testing::TestWithParam<VanishCase> {};
+
+TEST_P(OnlineNetVanish, APlayerWhoStopsAnsweringEndsTheOthersMatchThroughTheLink)
+{
+    const VanishCase c = GetParam();
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run, c]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 0, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(run.framesUntilMark("matched_1"));
+        FILE *file = std::fopen(run.at("pid_1").c_str(), "r");
+        CHECK(file != nullptr);
+        int pid = 0;
+        CHECK(std::fscanf(file, "%d", &pid) == 1 && pid > 0);
+        std::fclose(file);
+        kill(pid, c.signal);
+        const auto signalled = std::chrono::steady_clock::now();
+        std::vector<int> seen;
+        u32 lastStep = 0;
+        const bool left = FramesUntil([&] {
+            const int now = static_cast<int>(CommState_GetState()) * 100 + static_cast<int>(OnlineMatch_GetState());
+            if (seen.empty() || seen.back() != now) {
+                seen.push_back(now);
+            }
+            lastStep = CommState_GetOnlineStep();
+            return lastStep == 3 || lastStep == 4;
+        }, 40000);
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled).count();
+        std::printf("step %u after %lld ms through", lastStep, static_cast<long long>(after));
+        for (int v : seen) {
+            std::printf(" %d", v);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+        kill(pid, SIGKILL);
+        CHECK(left);
+        const u32 match = OnlineMatch_GetState();
+        if (lastStep == 3) {
+            // The silence's end: the match's time-out, not before its 10 s.
+            CHECK(match == ONLINE_MATCH_TIMED_OUT);
+            CHECK(after >= 10000);
+        } else {
+            CHECK(c.signal == SIGKILL);
+            CHECK(match == ONLINE_MATCH_CLOSED);
+            bool closing = false;
+            for (int v : seen) {
+                closing = closing || v % 100 == ONLINE_MATCH_CLOSING;
+            }
+            CHECK(closing);
+        }
+        // The link ends from there as the club ends it.
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 1, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        FILE *file = std::fopen(run.at("pid_1").c_str(), "w");
+        CHECK(file != nullptr);
+        std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+        std::fclose(file);
+        test::Touch(run.at("matched_1"));
+        // Frames on, answering, until the signal comes.
+        FramesUntil([] { return false; }, 120000);
+        return 0;
+    });
+    const auto results = RunWithService(run, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_FALSE(results[1].exited) << "player 1 was killed: " << results[1].output;
+    if (c.signal == SIGSTOP) {
+        EXPECT_NE(results[0].output.find("step 3 after"), std::string::npos) << results[0].output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OnlineNetVanish,
+    testing::Values(VanishCase { "stopped", SIGSTOP }, VanishCase { "killed", SIGKILL }),
+    [](const testing::TestParamInfo<VanishCase> &info) { return std::string(info.param.name); });
+
+// A matched club player that writes past its link and match context to
+// the kit's transport: whole messages of the game's kind whose link frames
+// are noise (seeded), then a few built to mislead (command ids past the
+// table, sizes past the frame). The other player's link takes them
+// without reading outside its buffers: it stays matched or ends the match
+// by one of its own states with its error raised, and its link ends
+// cleanly afterwards.
+TEST(OnlineNetHostile, NoiseInTheLinkFramesOfAMatchedPeerLeavesTheLinkInAStateOfItsOwn)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 0, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        test::Touch(run.at("matched_0"));
+        CHECK(run.framesUntilMark("noise_sent"));
+        // A few seconds more for what is still on its way.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        FramesUntil([&] { return std::chrono::steady_clock::now() > until; });
+        const CommStateId state = CommState_GetState();
+        std::printf("state %d match %u error %u\n", static_cast<int>(state), OnlineMatch_GetState(), Comm_HasError());
+        CHECK(state == CommStateId::Matched || state == CommStateId::MatchClosing || state == CommStateId::MatchEnded
+            || state == CommStateId::MatchClosed || state == CommStateId::OnlineError);
+        // The frames it could not read raised the link's error, which the
+        // club's error check turns into the error screen.
+        CHECK(Comm_HasError() == 1);
+        test::Touch(run.at("looked"));
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        CHECK(OnlineMatch_Exists() == 0);
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 1, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(run.framesUntilMark("matched_0"));
+        std::vector<std::vector<u8>> messages;
+        u32 seed = 0x2476A5u;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<u8>(seed >> 16);
+        };
+        for (u32 k = 0; k < 120; k++) {
+            std::vector<u8> m(ONLINE_MATCH_HEADER_SIZE + 1 + (static_cast<u32>(next()) * 255u) / 256u);
+            for (u8 &b : m) {
+                b = next();
+            }
+            m[0] = 1;
+            messages.push_back(m);
+        }
+        // Frames of every command id, each claiming the largest size.
+        for (u32 id = 0; id < 256; id += 17) {
+            std::vector<u8> m(ONLINE_MATCH_HEADER_SIZE + 255, 0xFF);
+            m[0] = 1;
+            for (u32 at = ONLINE_MATCH_HEADER_SIZE; at < m.size(); at += 3) {
+                m[at] = static_cast<u8>(id);
+            }
+            messages.push_back(m);
+        }
+        u32 sent = 0;
+        for (const std::vector<u8> &m : messages) {
+            if (FramesUntil([] { return HLX_CanSendReliable(0) != 0; }, 5000)) {
+                sent += HLX_SendToAidReliable(0, m.data(), static_cast<u32>(m.size()));
+            }
+            Frame();
+        }
+        std::printf("sent %u of %zu\n", sent, messages.size());
+        test::Touch(run.at("noise_sent"));
+        CHECK(run.framesUntilMark("looked"));
+        CommState_EndOnline();
+        FramesUntil([] { return CommState_Exists() == 0; });
+        return 0;
+    });
+    const auto results = RunWithService(run, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
+}
+
+// A pair's club match runs the voice chat; the partner leaving it (as the
+// club's disconnection does, below the link) closes the match on the other
+// side: the match's state 16 with the voice chat stopped there, then 17,
+// and the link's ended step (4), without an error while unarmed.
+TEST(OnlineNetLeave, ThePartnerLeavingAPairsVoiceMatchStopsTheVoiceThenClosesTheMatch)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 0, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(OnlineMatch_IsVoiceActive() == 1);
+        CHECK(OnlineMatch_IsVoiceRunning() == 1);
+        test::Touch(run.at("voice_0"));
+        std::vector<u32> states;
+        bool voiceInClosed = false;
+        CHECK(FramesUntil([&] {
+            const u32 state = OnlineMatch_GetState();
+            if (states.empty() || states.back() != state) {
+                states.push_back(state);
+            }
+            voiceInClosed = voiceInClosed || (state == ONLINE_MATCH_CLOSED && OnlineMatch_IsVoiceRunning() != 0);
+            return CommState_GetOnlineStep() == 4;
+        }, 30000));
+        std::printf("match states");
+        for (u32 v : states) {
+            std::printf(" %u", v);
+        }
+        std::printf("\n");
+        const auto closing = std::find(states.begin(), states.end(), static_cast<u32>(ONLINE_MATCH_CLOSING));
+        CHECK(closing != states.end());
+        CHECK(std::find(closing, states.end(), static_cast<u32>(ONLINE_MATCH_CLOSED)) != states.end());
+        CHECK(!voiceInClosed);
+        CHECK(OnlineMatch_IsVoiceActive() == 0 && OnlineMatch_IsVoiceRunning() == 0);
+        CHECK(CommState_IsError() == 0);
+        CommState_EndOnline();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        CHECK(StartGame(run, 1, 2) == 0);
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(OnlineMatch_IsVoiceRunning() == 1);
+        CHECK(run.framesUntilMark("voice_0"));
+        OnlineMatch_RequestDisconnect(0);
+        CHECK(FramesUntil([] { return OnlineMatch_GetState() == ONLINE_MATCH_CLOSED; }));
+        CHECK(OnlineMatch_IsVoiceRunning() == 0);
+        CHECK(run.wait("server_stop"));
+        return 0;
+    });
+    ExpectAllExited(RunWithService(run, bodies));
+}
 
 int sScreenFrames;
 

@@ -14,6 +14,9 @@
 #include "subprojects/libzulhlx/libraries/match/match_fixture.h"
 
 #include "kit/natneg.h"
+#include "base/hlx_text.h"
+#include "match/hlx_roster.h"
+#include "match/hlx_transport.h"
 
 #include <atomic>
 #include <csignal>
@@ -526,6 +529,131 @@ TEST(OnlineMatchNetService, TheServiceVanishingInAMatchGivesTheErrorResult)
         EXPECT_TRUE(state == ONLINE_MATCH_FAILED || state == ONLINE_MATCH_NETWORK_ERROR) << i << ": " << state;
         EXPECT_GE(gShared->errorClass[i].load(), 0) << i;
         EXPECT_LE(gShared->errorClass[i].load(), 15) << i;
+    }
+    UnmapShared();
+}
+
+} // namespace
+
+namespace {
+
+// A hostile peer: matched as a friend through its own context, it then
+// writes to the kit's transport directly, past its context's checks. Each
+// row is one message to AID 0; the matched player hands only whole
+// messages of a known kind and at most 259 bytes to the link, from the
+// sender's AID, and keeps its match.
+struct HostileMessage {
+    const char *what;
+    u8 kind;
+    u32 length;
+    bool delivered; // to the link's callback, with length - 4 bytes
+};
+
+const HostileMessage kHostile[] = {
+    { "one byte", 1, 1, false },
+    { "two bytes", 1, 2, false },
+    { "three bytes", 1, 3, false },
+    { "a bare header", 1, 4, true },
+    { "the largest", 1, 259, true },
+    { "one past the largest", 1, 260, false },
+    { "far past the largest", 1, 1'500, false },
+    { "a keep-alive too long", 2, 300, false },
+    { "an unknown kind", 7, 12, false },
+    { "kind 0", 0, 40, false },
+    { "kind 255", 255, 259, false },
+    { "the marker", 1, 7, true },
+};
+
+struct Delivery {
+    u32 aid;
+    u32 length;
+    u8 first;
+};
+std::vector<Delivery> sDelivered;
+
+void OnHostile(u32 aid, const u8 *data, u32 length)
+{
+    sDelivered.push_back({ aid, length, length != 0 ? data[0] : static_cast<u8>(0) });
+}
+
+TEST(OnlineMatchNetHostile, MalformedMessagesAndAnOversizedStatusFromAMatchedPeerAreDropped)
+{
+    MapShared();
+    auto service = Service(2);
+    ASSERT_TRUE(service->Ready());
+    std::vector<std::function<int()>> bodies;
+    Pair(&bodies, [](u32 i) {
+        if (i == 1) {
+            CHECK(gShared->ownAid[1] == 1);
+            // A 300-byte presence record, past any the club reads: the
+            // library refuses to publish it, the kit's presence client
+            // sends its 400 characters as they are.
+            u8 status[300];
+            std::memset(status, 0xEE, sizeof status);
+            CHECK(HLX_PutOwnStatusData(status, sizeof status) == 0);
+            char text[512] = {};
+            const s32 length = HLX_Base64Encode(status, sizeof status, text, sizeof text - 1);
+            CHECK(length == 400);
+            CHECK(HLX_SetOwnStatusText(text) == 1);
+            CHECK(WaitAll(gShared->finished, 1));
+            for (const HostileMessage &m : kHostile) {
+                std::vector<u8> bytes(m.length, 0xA5);
+                bytes[0] = m.kind;
+                if (m.length >= 5) {
+                    bytes[4] = static_cast<u8>(m.length);
+                }
+                CHECK(Frames([](s32) { return HLX_CanSendReliable(0) != 0; }, 10000));
+                const u32 sent = HLX_SendToAidReliable(0, bytes.data(), m.length);
+                std::printf("%s: sent %u\n", m.what, sent);
+                Frames([](s32) { return false; }, 100);
+            }
+            gShared->finished[1] = 1;
+            CHECK(WaitAll(&gShared->go, 1, 60000));
+            return Leave();
+        }
+        OnlineMatch_SetReceiveCallbacks(OnHostile, OnHostile);
+        u8 *slots = sStatus;
+        gShared->finished[0] = 1;
+        // Everything sent, then until the marker came (or 10 s).
+        CHECK(WaitAll(&gShared->finished[1], 1));
+        s32 worst = 0;
+        Frames([&](s32 r) {
+            worst = r != 0 ? r : worst;
+            return !sDelivered.empty() && sDelivered.back().length == 3;
+        }, 10000);
+        std::printf("delivered");
+        for (const Delivery &d : sDelivered) {
+            std::printf(" %u:%u:%u", d.aid, d.length, d.first);
+        }
+        std::printf("\n");
+        std::vector<u32> expected;
+        for (const HostileMessage &m : kHostile) {
+            if (m.delivered) {
+                expected.push_back(m.length - ONLINE_MATCH_HEADER_SIZE);
+            }
+        }
+        CHECK(sDelivered.size() == expected.size());
+        for (size_t k = 0; k < expected.size(); k++) {
+            CHECK(sDelivered[k].aid == 1);
+            CHECK(sDelivered[k].length == expected[k]);
+            CHECK(expected[k] == 0 || sDelivered[k].first == static_cast<u8>(expected[k] + 4));
+        }
+        CHECK(worst == 0 || (std::printf("result %d\n", worst), false));
+        CHECK(OnlineMatch_GetState() == ONLINE_MATCH_IN_MATCH);
+        // The friend's record does not fit its 36-byte slot: it is not
+        // taken (the friend's state still is), and nothing past the slot
+        // is written.
+        Frames([](s32) { return false; }, 2000);
+        std::printf("status slot 0 starts %02X, state %u\n", slots[0], OnlineMatch_GetFriendState(0));
+        CHECK(OnlineMatch_GetFriendState(0) != 0);
+        for (u32 b = 0; b < 72; b++) {
+            CHECK(slots[b] == 0);
+        }
+        gShared->go = 1;
+        return Leave();
+    });
+    for (const test::ChildResult &r : test::ForkRunSideBySide(bodies, 150)) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     }
     UnmapShared();
 }
