@@ -76,6 +76,14 @@ void ClubMatchingScript_Clear()
     sScript = {};
 }
 
+void ClubMatchingScript_KeepInPlace()
+{
+    if (sScript.set && OnlineClubMatching_GetApplication() != &kScriptedMatching) {
+        sScript.replaced = OnlineClubMatching_GetApplication();
+        OnlineClubMatching_RegisterApplication(&kScriptedMatching);
+    }
+}
+
 u32 ClubMatchingScript_GetRuns()
 {
     return sScript.runs;

@@ -16,6 +16,9 @@ void ClubMatchingScript_Set(std::vector<u32> choices, u32 value = 0);
 using ClubMatchingHoldFn = bool (*)(u32 run);
 void ClubMatchingScript_SetHold(ClubMatchingHoldFn hold);
 void ClubMatchingScript_Clear();
+// After the program's start-up registered the real screen: a script that is
+// set takes its place again (and the real one is what clearing restores).
+void ClubMatchingScript_KeepInPlace();
 // Runs of the scripted screen since the script was set, and the request
 // kind it saw last.
 u32 ClubMatchingScript_GetRuns();

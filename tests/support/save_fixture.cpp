@@ -4,6 +4,7 @@
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
 #include "port/save_file.h"
+#include "support/club_matching_script.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +37,9 @@ SaveData *StartSaveContainer()
     Clock_Init();
     // The container over the port's "save.bin", as the program runs it.
     Port_InstallGame();
+    // The start-up registers the real club screen: a script set before
+    // stays in its place.
+    ClubMatchingScript_KeepInPlace();
     return SaveData_Init();
 }
 

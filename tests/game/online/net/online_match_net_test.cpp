@@ -533,6 +533,71 @@ TEST(OnlineMatchNetService, TheServiceVanishingInAMatchGivesTheErrorResult)
     UnmapShared();
 }
 
+// The service vanishes while a player hosts a friends' match and waits for
+// the others: its matching ends in the error result as well.
+TEST(OnlineMatchNetService, TheServiceVanishingWhileMatchingGivesTheErrorResult)
+{
+    MapShared();
+    auto service = Service(2);
+    ASSERT_TRUE(service->Ready());
+    gShared->servicePid = static_cast<u32>(service->Pid());
+    std::vector<std::function<int()>> bodies;
+    // Player 1 only makes player 0's friend mutual, then waits.
+    bodies.push_back([] {
+        CHECK(GoOnline(1, 2) == 0);
+        CHECK(WaitAll(gShared->finished, 1, 120000));
+        OnlineMatch_Shutdown();
+        OnlineMatch_SetLibraryForTests(nullptr);
+        return 0;
+    });
+    bodies.push_back([] {
+        CHECK(GoOnline(0, 2) == 0);
+        CHECK(OnlineMatch_StartFriendMatch(-1, 2, 1) == ONLINE_MATCH_START_OK);
+        s32 last = 0;
+        u32 frames = 0;
+        CHECK(Frames([&](s32 result) {
+            last = result;
+            return result != 0 || ++frames == 100;
+        }, 30000));
+        CHECK(last == 0 || (std::printf("matching ended with %d before the service went\n", last), false));
+        kill(static_cast<pid_t>(gShared->servicePid.load()), SIGKILL);
+        const bool ended = Frames([&](s32 result) {
+            last = result;
+            return result < 0;
+        }, 90000);
+        s32 code = 0;
+        u32 type = 0;
+        HLX_GetLastError(&code, &type);
+        std::printf("result %d state %u class %d\n", last, OnlineMatch_GetState(),
+            OnlineMatch_ClassifyError(-last, static_cast<s32>(type)));
+        gShared->endResult[0] = last;
+        gShared->errorState[0] = OnlineMatch_GetState();
+        gShared->errorClass[0] = OnlineMatch_ClassifyError(-last, static_cast<s32>(type));
+        gShared->finished[0] = 1;
+        CHECK(ended);
+        OnlineMatch_Shutdown();
+        OnlineMatch_SetLibraryForTests(nullptr);
+        return 0;
+    });
+    std::string output;
+    bool allEnded = true;
+    for (const test::ChildResult &r : test::ForkRunSideBySide(bodies, 150)) {
+        allEnded = allEnded && r.exited && r.exitCode == 0;
+        output += r.output;
+    }
+    test::ChildResult r;
+    r.exited = allEnded;
+    r.exitCode = allEnded ? 0 : 1;
+    r.output = output;
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    EXPECT_LT(gShared->endResult[0].load(), 0) << r.output;
+    const u32 state = gShared->errorState[0];
+    EXPECT_TRUE(state == ONLINE_MATCH_FAILED || state == ONLINE_MATCH_NETWORK_ERROR) << state;
+    EXPECT_GE(gShared->errorClass[0].load(), 0);
+    EXPECT_LE(gShared->errorClass[0].load(), 15);
+    UnmapShared();
+}
+
 } // namespace
 
 namespace {
