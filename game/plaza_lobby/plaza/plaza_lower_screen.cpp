@@ -380,6 +380,11 @@ u32 PlazaLowerScreen_IsEnabled(const PlazaLowerScreen *screen)
     return screen != nullptr ? screen->enabled : 0;
 }
 
+u32 PlazaLowerScreen_GetPendingPage(const PlazaLowerScreen *screen)
+{
+    return screen != nullptr ? screen->requestedPage : u32 { PLAZA_LOWER_PAGE_NONE };
+}
+
 u32 PlazaLowerScreen_GetButtonLook(const PlazaLowerScreen *screen)
 {
     return screen != nullptr ? screen->board.look : u32 { PLAZA_LOWER_BUTTON_NORMAL };

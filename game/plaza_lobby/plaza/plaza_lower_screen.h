@@ -62,6 +62,9 @@ PlazaLowerScreen *PlazaLowerScreen_Create(const PlazaLowerScreenSetup *setup);
 void PlazaLowerScreen_Update(PlazaLowerScreen *screen, PlazaRoomWork *room, u32 ending);
 void PlazaLowerScreen_Delete(PlazaLowerScreen *screen);
 u32 PlazaLowerScreen_GetPage(const PlazaLowerScreen *screen);
+// The page asked for and not shown yet (its fade still to come); none when
+// nothing waits.
+u32 PlazaLowerScreen_GetPendingPage(const PlazaLowerScreen *screen);
 u32 PlazaLowerScreen_GetState(const PlazaLowerScreen *screen);
 u32 PlazaLowerScreen_IsEnabled(const PlazaLowerScreen *screen);
 // The look the touch button was last drawn in.

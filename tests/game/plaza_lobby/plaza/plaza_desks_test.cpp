@@ -335,7 +335,8 @@ TEST_F(PlazaRidesTest, ARiderJumpsOnRidesAndLeavesThePlazaAtTheEndOfTheRun)
     ASSERT_TRUE(RunUntil([&] { return Status() == 10; }, 1500)) << Messages();
     EXPECT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].kind, LOBBY_MESSAGE_RIDE_BOARD);
-    EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_PROCESSION);
+    // Asked for: the page comes after the lower screen's fade.
+    EXPECT_EQ(PlazaLowerScreen_GetPendingPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_PROCESSION);
     // The jump: the camera follows without the arc.
     FixedVec3 model {};
     FixedVec3 seat {};

@@ -187,7 +187,8 @@ TEST_F(PlazaTalkTest, ComparingItemsTakesDeclinesOrFindsThemTheSame)
         EXPECT_EQ(Status(), LOBBY_STATUS_FREE);
         // The partner's person and event slot are its own again.
         EXPECT_EQ(PlazaPerson_GetRoutine(Peer()), PLAZA_ROUTINE_WANDER);
-        EXPECT_EQ(PlazaLowerScreen_GetPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
+        // Asked for: the page comes after the lower screen's fade.
+        EXPECT_EQ(PlazaLowerScreen_GetPendingPage(PlazaRoom_GetLowerScreen(Room())), PLAZA_LOWER_PAGE_ITEM);
         Restart();
     }
 }
