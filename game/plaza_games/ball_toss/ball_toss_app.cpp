@@ -9,6 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/plaza_games/ball_toss/ball_toss.h"
+#include "game/plaza_games/ball_toss/ball_toss_scene.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/system/files/archive.h"
@@ -50,25 +51,31 @@ struct BallTossApp {
     u32 sampling;
     MinigameCountdown *countdown;
     MinigameGfx *screen; // the countdown's and banner's sprites
+    BallTossView *view;  // the arena in 3D
     TpSample history[8];
 };
 
 // The match's screen: sprite transfers for the countdown and the banner.
 void OpenScreen(BallTossApp *app)
 {
-    if (app->screen != nullptr || !Archive_Exists(MINIGAME_ARCHIVE)) {
-        return;
+    if (app->screen == nullptr && Archive_Exists(MINIGAME_ARCHIVE)) {
+        auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID, sizeof(MinigameGfx)));
+        if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID)) {
+            Heap_Free(gfx);
+            gfx = nullptr;
+        }
+        app->screen = gfx;
     }
-    auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID, sizeof(MinigameGfx)));
-    if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID)) {
-        Heap_Free(gfx);
-        gfx = nullptr;
+    // After the toolkit's banks: the arena's own take the texture banks too.
+    if (app->view == nullptr) {
+        app->view = BallToss_NewView(app->game, HEAP_ID);
     }
-    app->screen = gfx;
 }
 
 void CloseScreen(BallTossApp *app)
 {
+    BallToss_FreeView(app->view);
+    app->view = nullptr;
     MinigameTool_ReleaseCountdownGraphics(app->countdown);
     if (app->screen != nullptr) {
         MinigameGfx_Free(app->screen);
@@ -79,6 +86,7 @@ void CloseScreen(BallTossApp *app)
 
 void DrawScreen(BallTossApp *app)
 {
+    BallToss_DrawFrame(app->view, app->game);
     if (app->screen != nullptr) {
         MinigameTool_DrawCountdown(app->countdown);
         MinigameGfx_VBlank(app->screen);
@@ -127,7 +135,9 @@ u32 StartStep(BallTossApp *app, bool go)
         app->startStep = 6;
         break;
     case 6:
+        BallToss_StepStartCountdown(app->view);
         if (MinigameTool_IsCountdownDone(app->countdown) != 0) {
+            BallToss_EndStartCountdown(app->view);
             app->startCount = 8;
             app->startStep = 7;
         }
@@ -141,6 +151,7 @@ u32 StartStep(BallTossApp *app, bool go)
         game->bucket.active = 1;
         return 0;
     }
+    BallToss_PlaceBucketModels(app->view, game, false);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
     return 1;
@@ -150,6 +161,11 @@ u32 FinishStep(BallTossApp *app, bool go)
 {
     BallTossGame *game = app->game;
     game->bucket.angle = static_cast<u16>(game->bucket.angle + (game->spinReversed != 0 ? -120 : 120));
+    if (app->finishStep == 0) {
+        BallToss_StartFinish(app->view);
+    }
+    BallToss_StepFinish(app->view);
+    BallToss_PlaceBucketModels(app->view, game, false);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
     switch (app->finishStep) {
@@ -346,9 +362,11 @@ u32 Start(BallTossApp *app)
 u32 Play(BallTossApp *app)
 {
     const BallTossTouchFrame touch = ReadTouch(app);
+    const u32 over = BallToss_PlayFrame(&app->match, &touch);
+    BallToss_PlaceBucketModels(app->view, app->game, true);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
-    return BallToss_PlayFrame(&app->match, &touch) != 0 ? APP_COLLECT : APP_PLAY;
+    return over != 0 ? APP_COLLECT : APP_PLAY;
 }
 
 u32 Collect(BallTossApp *app)

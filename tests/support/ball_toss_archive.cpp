@@ -1,0 +1,117 @@
+#include "support/ball_toss_archive.h"
+
+#include "g3/g3_params.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
+#include "support/geometry_list_builder.h"
+#include "support/model_file_builder.h"
+
+#include <string>
+
+namespace test {
+
+namespace {
+
+// Vertices in 1/64 world units: the position scale makes 4096 of them 64.
+constexpr s32 kPerWorld = 64;
+constexpr s32 kScale = 64 * 4096;
+
+u16 Rgb(u32 r, u32 g, u32 b)
+{
+    return static_cast<u16>(r | g << 5 | b << 10);
+}
+
+void Vertex(GeometryListBuilder &list, s32 x, s32 y, s32 z)
+{
+    list.Command(0x23, { GX_PackVertexPair(x * kPerWorld, y * kPerWorld), static_cast<u16>(static_cast<s16>(z * kPerWorld)) });
+}
+
+// A block of [-w, w] x [y0, y1] x [-w, w] in world units; the +z face and
+// the top in their own colours.
+std::vector<u32> Block(s32 w, s32 y0, s32 y1, u16 side, u16 front, u16 top)
+{
+    GeometryListBuilder list;
+    list.Command(0x40, { 1 });
+    const s32 c[6][4][3] = {
+        { { -w, y1, w }, { w, y1, w }, { w, y1, -w }, { -w, y1, -w } },
+        { { w, y0, -w }, { -w, y0, -w }, { -w, y1, -w }, { w, y1, -w } },
+        { { -w, y0, -w }, { -w, y0, w }, { -w, y1, w }, { -w, y1, -w } },
+        { { w, y0, w }, { w, y0, -w }, { w, y1, -w }, { w, y1, w } },
+        { { -w, y0, w }, { w, y0, w }, { w, y1, w }, { -w, y1, w } },
+        { { -w, y0, -w }, { w, y0, -w }, { w, y0, w }, { -w, y0, w } },
+    };
+    for (u32 f = 0; f < 6; ++f) {
+        list.Command(0x20, { f == 0 ? top : f == 4 ? front : side });
+        for (const auto &v : c[f]) {
+            Vertex(list, v[0], v[1], v[2]);
+        }
+    }
+    list.Command(0x41);
+    return list.words();
+}
+
+std::vector<u8> Model(const std::string &name, std::vector<u32> shape)
+{
+    ModelSpec model;
+    model.name = name;
+    model.positionScale = kScale;
+    model.inversePositionScale = 4096 * 4096 / kScale;
+    model.nodes = { { "root" } };
+    MaterialSpec m { "flat" };
+    m.diffuseAmbient = 0x7FFF | 0x8000 | 0x7FFFu << 16;
+    m.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    m.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { m };
+    model.shapes = { { "shape", std::move(shape) } };
+    model.box = { -2048, -2048, -2048, 4096, 4096, 4096 };
+    model.boxScale = kScale;
+    model.renderCommands = { 0x02, 0, 1, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
+    return BuildModelFile({ model }, nullptr).bytes;
+}
+
+std::vector<u8> Frames(u32 count)
+{
+    return BuildVisibilityAnimFile(std::vector<std::vector<bool>>(count, { true })).bytes;
+}
+
+} // namespace
+
+std::map<u32, std::vector<u8>> BallTossSceneMembers()
+{
+    std::map<u32, std::vector<u8>> m;
+    m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)));
+    m[24] = Model("bucket", Block(50, 0, 100, Rgb(18, 6, 24), Rgb(26, 14, 31), Rgb(6, 2, 8)));
+    m[25] = Model("bucket", Block(50, 0, 100, Rgb(4, 22, 6), Rgb(12, 30, 12), Rgb(2, 8, 2)));
+    for (u32 i = 0; i < 6; ++i) {
+        m[26 + i] = Frames(200);
+    }
+    m[32] = Frames(41);
+    m[33] = Model("floor", Block(160, -8, 0, Rgb(20, 16, 10), Rgb(22, 18, 12), Rgb(26, 22, 14)));
+    m[34] = Model("floor", Block(160, -8, 0, Rgb(22, 20, 12), Rgb(24, 22, 14), Rgb(28, 26, 16)));
+    m[35] = Model("floor", Block(160, -8, 0, Rgb(14, 14, 16), Rgb(16, 16, 18), Rgb(20, 20, 22)));
+    m[36] = Model("stand", Block(60, -4, 8, Rgb(6, 8, 20), Rgb(10, 12, 26), Rgb(8, 10, 24)));
+    m[37] = Model("stand", Block(60, -4, 8, Rgb(4, 20, 22), Rgb(8, 26, 28), Rgb(6, 24, 26)));
+    for (u32 i = 0; i < 3; ++i) {
+        m[38 + i] = Frames(100);
+    }
+    const u16 balls[5] = { Rgb(31, 4, 4), Rgb(4, 8, 31), Rgb(4, 28, 4), Rgb(31, 28, 2), Rgb(31, 31, 31) };
+    for (u32 i = 0; i < 5; ++i) {
+        m[41 + i] = Model("ball", Block(8, -8, 8, balls[i], balls[i], balls[i]));
+    }
+    m[46] = Model("shadow", Block(8, 0, 1, Rgb(2, 2, 4), Rgb(2, 2, 4), Rgb(2, 2, 4)));
+    return m;
+}
+
+void WriteBallTossSceneArchive(const std::map<u32, std::vector<u8>> &members)
+{
+    std::vector<std::vector<u8>> list(47);
+    for (const auto &[member, bytes] : members) {
+        if (member >= list.size()) {
+            list.resize(member + 1);
+        }
+        list[member] = bytes;
+    }
+    WriteDataFile(Archive_GetPath(kBallTossSceneArchive), BuildArchive(list));
+}
+
+} // namespace test
