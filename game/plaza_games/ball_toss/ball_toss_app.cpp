@@ -9,6 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/plaza_games/ball_toss/ball_toss.h"
+#include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
@@ -52,6 +53,13 @@ struct BallTossApp {
     MinigameCountdown *countdown;
     MinigameGfx *screen; // the countdown's and banner's sprites
     BallTossView *view;  // the arena in 3D
+    BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
+    BallTossComboDisplay combo;
+    BallTossFlash flash;
+    BallTossTap taps[BALL_TOSS_TAPS];
+    s32 lastScore;
+    s32 lastCombo;
+    s32 lastRecording;
     TpSample history[8];
 };
 
@@ -231,6 +239,62 @@ void FreeGame(BallTossApp *app)
     app->match.host = nullptr;
 }
 
+// The 2D effects' state for this match's seats.
+void InitEffects(BallTossApp *app)
+{
+    const u32 count = app->match.playerCount;
+    const u32 own = app->match.ownIndex;
+    for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
+        BallToss_InitMarkers(&app->markers[i], BallToss_MarkerPos(own, count, i), i == own);
+    }
+    BallToss_InitCombo(&app->combo);
+    BallToss_InitFlash(&app->flash, own);
+    std::memset(app->taps, 0, sizeof app->taps);
+    app->lastScore = 0;
+    app->lastCombo = 0;
+    app->lastRecording = 0;
+}
+
+// After a play frame: a landing raises the own marker, the combo display
+// follows the combo, strokes count towards the cross-fade, a touch that
+// threw nothing leaves a tap marker.
+void StepEffects(BallTossApp *app, const BallTossTouchFrame &touch)
+{
+    const BallTossGame *game = app->game;
+    if (game == nullptr) {
+        return;
+    }
+    const u32 own = app->match.ownIndex < BALL_TOSS_PLAYERS ? app->match.ownIndex : 0;
+    if (game->score > app->lastScore) {
+        BallToss_ShowLanding(&app->markers[own], own, app->lastCombo, game->phase);
+    }
+    if (game->combo != app->lastCombo) {
+        if (game->combo == 3) {
+            BallToss_OpenCombo(&app->combo, game->combo);
+        } else if (game->combo == 0) {
+            BallToss_CloseCombo(&app->combo);
+        } else {
+            BallToss_UpdateCombo(&app->combo, game->combo);
+        }
+    }
+    if (game->trail.recording != 0 && app->lastRecording == 0) {
+        BallToss_CountStroke(&app->flash);
+    }
+    if (game->trail.recording == 0 && app->lastRecording != 0 && game->score == app->lastScore
+        && game->framesSinceRelease == 0 && touch.touched == 0) {
+        BallToss_StartTap(app->taps, touch.current.x, touch.current.y);
+    }
+    app->lastScore = game->score;
+    app->lastCombo = game->combo;
+    app->lastRecording = game->trail.recording;
+    for (BallTossMarkerSet &set : app->markers) {
+        BallToss_StepMarkers(&set);
+    }
+    BallToss_StepTaps(app->taps);
+    BallToss_StepCombo(&app->combo);
+    BallToss_StepFlash(&app->flash);
+}
+
 void SetUpMatch(BallTossApp *app)
 {
     BallTossMatch &match = app->match;
@@ -266,6 +330,7 @@ void SetUpMatch(BallTossApp *app)
     app->sampling = TouchScreen_StartSamplingWithHistory(app->history, 8, 4) == TOUCH_SAMPLING_DONE ? 1 : 0;
     app->startStep = 0;
     app->finishStep = 0;
+    InitEffects(app);
     BallToss_SetCommands(&match);
 }
 
@@ -363,6 +428,7 @@ u32 Play(BallTossApp *app)
 {
     const BallTossTouchFrame touch = ReadTouch(app);
     const u32 over = BallToss_PlayFrame(&app->match, &touch);
+    StepEffects(app, touch);
     BallToss_PlaceBucketModels(app->view, app->game, true);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
