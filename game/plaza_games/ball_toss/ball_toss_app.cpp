@@ -57,6 +57,7 @@ struct BallTossApp {
     BallTossComboDisplay combo;
     BallTossFlash flash;
     BallTossTap taps[BALL_TOSS_TAPS];
+    BallTossDemo demo;
     s32 lastScore;
     s32 lastCombo;
     s32 lastRecording;
@@ -116,7 +117,13 @@ u32 StartStep(BallTossApp *app, bool go)
     }
     switch (app->startStep) {
     case 0:
-        app->startStep = 1;
+        // The hand's two throws, then everyone waits for the others' ends.
+        if (app->demo.active == 0) {
+            BallToss_StartDemo(&app->demo);
+        }
+        if (BallToss_StepDemo(&app->demo, game) != 0) {
+            app->startStep = 1;
+        }
         break;
     case 1:
         CommTiming_StartSync(SYNC_DEMONSTRATED);
@@ -250,6 +257,7 @@ void InitEffects(BallTossApp *app)
     BallToss_InitCombo(&app->combo);
     BallToss_InitFlash(&app->flash, own);
     std::memset(app->taps, 0, sizeof app->taps);
+    std::memset(&app->demo, 0, sizeof app->demo);
     app->lastScore = 0;
     app->lastCombo = 0;
     app->lastRecording = 0;

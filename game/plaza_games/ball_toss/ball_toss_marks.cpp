@@ -2,6 +2,8 @@
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 
 #include "fx/fx.h"
+#include "fx/fx_vec.h"
+#include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/system/numbers/math_util.h"
 
 #include <cstring>
@@ -295,4 +297,89 @@ void BallToss_StepFlash(BallTossFlash *flash)
             flash->blendWeights[1] = 16;
         }
     }
+}
+
+namespace {
+
+const u8 kDemoAimY[12] = { 177, 167, 147, 137, 127, 117, 107, 97, 87, 77, 77, 77 };
+
+void DemoThrow(BallTossGame *game)
+{
+    const s32 dx = (128 - 128) / 2;
+    const s32 dz = (96 - 64) / 2;
+    FixedVec3 v { dx << 12, 0, dz << 12 };
+    if (FX_VecMag(&v) > 0x1E200) {
+        FixedVec3 n;
+        FX_VecNormalize(&v, &n);
+        v = { FX_Mul(n.x, 0x1E200), 0, FX_Mul(n.z, 0x1E200) };
+    }
+    v.y = 38 * kOne;
+    BallTossThrow t {};
+    t.speed = FX_Mul(FX_VecMag(&v), 2458);
+    FixedVec3 dir;
+    FX_VecNormalize(&v, &dir);
+    const FixedVec3 start = BallToss_ScreenToArena(128, 64);
+    const u32 own = static_cast<u32>(game->ownIndex);
+    const u32 count = static_cast<u32>(game->playerCount);
+    t.direction = BallToss_RotateToSide(&dir, own, count);
+    t.start = BallToss_RotateToSide(&start, own, count);
+    t.thrower = static_cast<u16>(own);
+    BallToss_SpawnBall(game, &t, BALL_TOSS_BALL_REMOTE);
+    BallToss_PlaySound(game, 1616);
+}
+
+} // namespace
+
+void BallToss_StartDemo(BallTossDemo *demo)
+{
+    std::memset(demo, 0, sizeof *demo);
+    demo->active = 1;
+    demo->handShown = 1;
+}
+
+u32 BallToss_StepDemo(BallTossDemo *demo, BallTossGame *game)
+{
+    if (demo->active == 0 || game == nullptr) {
+        return 1;
+    }
+    switch (demo->state) {
+    case 0:
+        demo->handFrame = 0;
+        demo->aimShown = 1;
+        demo->aim = { 128, 177 };
+        demo->thrown = 0;
+        demo->state = 1;
+        break;
+    case 1: {
+        demo->handFrame += 2 * kOne;
+        const s32 f = demo->handFrame >> 12;
+        if (f >= 10 && demo->thrown == 0) {
+            demo->thrown = 1;
+            DemoThrow(game);
+        }
+        if (f >= 11) {
+            demo->loops++;
+            demo->aimShown = 0;
+            demo->state = demo->loops == 1 ? 2 : 3;
+            demo->wait = 16;
+        }
+        demo->aim = { 128, kDemoAimY[f < 0 ? 0 : f > 11 ? 11 : f] };
+        break;
+    }
+    case 2:
+        if (--demo->wait <= 0) {
+            demo->state = 0;
+        }
+        break;
+    default:
+        if (!BallToss_AnyBallActive(game)) {
+            demo->handShown = 0;
+            demo->active = 0;
+            return 1;
+        }
+        break;
+    }
+    BallToss_StepBalls(game);
+    BallToss_FinishBalls(game);
+    return 0;
 }

@@ -9,6 +9,8 @@
 // Sources: ball_toss_marks.cpp.
 #include "zul/types.h"
 
+struct BallTossGame;
+
 inline constexpr u32 BALL_TOSS_MARKER_SPRITES = 3;
 inline constexpr u32 BALL_TOSS_TAPS = 8;
 
@@ -99,3 +101,20 @@ struct BallTossFlash {
 void BallToss_InitFlash(BallTossFlash *flash, u32 own);
 void BallToss_CountStroke(BallTossFlash *flash);
 void BallToss_StepFlash(BallTossFlash *flash);
+
+// The start demonstration: a hand flicks two balls from the touch screen's
+// middle while the aim marker follows it.
+struct BallTossDemo {
+    u8 active;
+    u8 loops;
+    u8 state;
+    u8 thrown;
+    s32 wait;
+    s32 handFrame;  // 20.12, the hand's animation frame
+    u8 handShown;
+    u8 aimShown;
+    BallTossPoint aim;
+};
+void BallToss_StartDemo(BallTossDemo *demo);
+// One frame, balls included; 1 once it is over (that frame steps no balls).
+u32 BallToss_StepDemo(BallTossDemo *demo, BallTossGame *game);

@@ -3,6 +3,9 @@
 // display, the touch screen's cross-fade.
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 
+#include "game/plaza_games/ball_toss/ball_toss.h"
+#include "game/sound/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -182,6 +185,44 @@ TEST(BallTossMarks, EveryTenthStrokeCrossFadesToTheNextBackground)
     EXPECT_EQ(flash.priority[2], 1);
     EXPECT_EQ(flash.priority[1], 0);
     EXPECT_EQ(flash.blendWeights[0], 0);
+}
+
+TEST(BallTossMarks, TheDemonstrationThrowsTwoBallsAndEndsWhenTheyHaveLanded)
+{
+    BallTossGame game;
+    BallToss_InitGame(&game, 1200, 2, 1, nullptr);
+    Sound_ResetEffectLog();
+    BallTossDemo demo;
+    BallToss_StartDemo(&demo);
+    std::vector<s32> aims;
+    u32 frames = 0;
+    u32 most = 0;
+    while (BallToss_StepDemo(&demo, &game) == 0 && frames < 2000) {
+        frames++;
+        if (demo.aimShown != 0) {
+            aims.push_back(demo.aim.y);
+        }
+        u32 active = 0;
+        for (const BallTossBall &ball : game.balls) {
+            active += ball.state != BALL_TOSS_BALL_FREE ? 1 : 0;
+            if (ball.state != BALL_TOSS_BALL_FREE) {
+                EXPECT_EQ(ball.thrown.thrower, 1) << "thrown from the own side";
+                EXPECT_NE(ball.state, BALL_TOSS_BALL_OWN) << "a demonstration ball never scores";
+            }
+        }
+        most = active > most ? active : most;
+    }
+    EXPECT_LT(frames, 2000u);
+    EXPECT_EQ(demo.active, 0);
+    EXPECT_EQ(demo.handShown, 0);
+    EXPECT_EQ(demo.loops, 2);
+    EXPECT_EQ(Sound_CountLoggedEffect(1616), 2u);
+    EXPECT_GE(most, 1u);
+    EXPECT_EQ(game.score, 0);
+    ASSERT_GE(aims.size(), 4u);
+    EXPECT_EQ(aims[0], 177);
+    EXPECT_EQ(aims[1], 147) << "the hand moves two frames at a time";
+    EXPECT_FALSE(BallToss_AnyBallActive(&game));
 }
 
 } // namespace

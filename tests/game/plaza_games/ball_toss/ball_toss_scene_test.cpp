@@ -2,6 +2,7 @@
 // leader colour, the stand's spin, the balls and their shadows, a damaged
 // archive, and the pictures of the phases with both compositors.
 #include "game/plaza_games/ball_toss/ball_toss.h"
+#include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
 #include "game/plaza_games/plaza_games.h"
 
@@ -140,10 +141,11 @@ std::vector<u8> sStageBytes;
 BallTossStageTable sStages;
 BallTossGame *sGame = nullptr;
 BallTossView *sView = nullptr;
+bool sPlay = true;
 
 void Frame()
 {
-    BallToss_PlaceBucketModels(sView, sGame, true);
+    BallToss_PlaceBucketModels(sView, sGame, sPlay);
     BallToss_DrawFrame(sView, sGame);
     SysTask_RunList(SysTask_GetMainList());
     Render3D_ProcessSwapRequest();
@@ -251,6 +253,18 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
 {
     test::TempDir dir;
     const Scene scenes[] = {
+        { "ball_toss_demonstration.png",
+            [] {
+                // The hand's first ball, a few frames after the flick.
+                sPlay = false;
+                static BallTossDemo demo;
+                BallToss_StartDemo(&demo);
+                for (u32 i = 0; i < 12; i++) {
+                    BallToss_StepStartCountdown(sView);
+                    BallToss_StepDemo(&demo, sGame);
+                    Frame();
+                }
+            } },
         { "ball_toss_play_balls.png",
             [] {
                 BallToss_EndStartCountdown(sView);
