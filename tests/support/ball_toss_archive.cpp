@@ -3,6 +3,9 @@
 #include "g3/g3_params.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
+#include "g2d_resource/resource_file.h"
+#include "support/g2d_file_builder.h"
+#include "support/g2d_banks.h"
 #include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
 
@@ -74,11 +77,52 @@ std::vector<u8> Frames(u32 count)
     return BuildVisibilityAnimFile(std::vector<std::vector<bool>>(count, { true })).bytes;
 }
 
+std::vector<u8> SolidTiles(const std::vector<u8> &colours)
+{
+    std::vector<u8> pixels;
+    for (u8 c : colours) {
+        pixels.insert(pixels.end(), 32, static_cast<u8>(c | c << 4));
+    }
+    return CharacterFile(static_cast<u16>(colours.size()), 1, pixels);
+}
+
+// Rows [top, bottom) of tile `inside`, the rest blank.
+std::vector<u8> Band(u32 top, u32 bottom, u16 inside)
+{
+    ScreenDesc screen;
+    for (u32 y = 0; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            screen.entries.push_back(y >= top && y < bottom ? inside : 0);
+        }
+    }
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
 } // namespace
 
 std::map<u32, std::vector<u8>> BallTossSceneMembers()
 {
     std::map<u32, std::vector<u8>> m;
+    // The touch screen: a floor of tile 1 on sub layer 3, bands of tiles
+    // 2 and 3 on the others; line p colours 1-3 a hue of its own.
+    m[12] = SolidTiles({ 0, 1, 2, 3 });
+    std::vector<u16> colours(192, 0);
+    // Floors (lines 0, 9-11) dark; odd lines a seat's deep hue, even ones its light hue.
+    const u8 hues[12][3] = { { 8, 8, 10 }, { 24, 4, 4 }, { 28, 20, 8 }, { 4, 6, 24 }, { 10, 22, 28 }, { 4, 20, 4 },
+        { 20, 28, 8 }, { 22, 20, 2 }, { 28, 26, 16 }, { 6, 6, 18 }, { 6, 14, 6 }, { 16, 14, 2 } };
+    for (u32 line = 0; line < 12; ++line) {
+        for (u32 c = 1; c <= 3; ++c) {
+            const u32 lift = (c - 1) * 2;
+            colours[line * 16 + c] = Rgb(hues[line][0] + lift, hues[line][1] + lift, hues[line][2] + lift);
+        }
+    }
+    PaletteDesc palette;
+    palette.colors = colours;
+    m[13] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+    m[14] = Band(0, 24, 1);
+    m[15] = Band(4, 8, 2);
+    m[16] = Band(10, 14, 3);
+    m[17] = Band(16, 20, 2);
     m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)));
     m[24] = Model("bucket", Block(50, 0, 100, Rgb(18, 6, 24), Rgb(26, 14, 31), Rgb(6, 2, 8)));
     m[25] = Model("bucket", Block(50, 0, 100, Rgb(4, 22, 6), Rgb(12, 30, 12), Rgb(2, 8, 2)));

@@ -7,7 +7,9 @@
 // slab), the stand 36 (a 240-wide blue disc-block) and its spinning twin
 // 37 (cyan), animations 38-40 (100 frames); balls 41-44 (red, blue, green,
 // yellow 16-unit cubes), the strong ball 45 (white) and the shadow 46 (a
-// dark flat square). Tests drop members through the map.
+// dark flat square). The touch screen: tiles 12 (blank and three solid
+// colours), palette 13 (twelve lines of their own hues), tilemaps 14-17
+// (a full floor and three bands). Tests drop members through the map.
 #include <map>
 #include <vector>
 

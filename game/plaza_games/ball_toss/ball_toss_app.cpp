@@ -11,6 +11,7 @@
 #include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
+#include "game/plaza_games/ball_toss/ball_toss_screens.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/system/files/archive.h"
@@ -61,6 +62,7 @@ struct BallTossApp {
     s32 lastScore;
     s32 lastCombo;
     s32 lastRecording;
+    BallTossTouchPoint lastTouch;  // where the stylus was last down
     TpSample history[8];
 };
 
@@ -69,11 +71,14 @@ void OpenScreen(BallTossApp *app)
 {
     if (app->screen == nullptr && Archive_Exists(MINIGAME_ARCHIVE)) {
         auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID, sizeof(MinigameGfx)));
-        if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID)) {
+        if (gfx != nullptr && !MinigameGfx_Init(gfx, BALL_TOSS_LAYERS, BALL_TOSS_LAYER_COUNT, 4, HEAP_ID)) {
             Heap_Free(gfx);
             gfx = nullptr;
         }
         app->screen = gfx;
+        if (gfx != nullptr) {
+            BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
+        }
     }
     // After the toolkit's banks: the arena's own take the texture banks too.
     if (app->view == nullptr) {
@@ -288,9 +293,18 @@ void StepEffects(BallTossApp *app, const BallTossTouchFrame &touch)
     if (game->trail.recording != 0 && app->lastRecording == 0) {
         BallToss_CountStroke(&app->flash);
     }
-    if (game->trail.recording == 0 && app->lastRecording != 0 && game->score == app->lastScore
-        && game->framesSinceRelease == 0 && touch.touched == 0) {
-        BallToss_StartTap(app->taps, touch.current.x, touch.current.y);
+    if (game->trail.recording == 0 && app->lastRecording != 0 && touch.touched == 0) {
+        // A release throws a ball that has flown one frame by now.
+        bool threw = false;
+        for (const BallTossBall &ball : game->balls) {
+            threw = threw || (ball.state == BALL_TOSS_BALL_OWN && ball.age == 1);
+        }
+        if (!threw) {
+            BallToss_StartTap(app->taps, app->lastTouch.x, app->lastTouch.y);
+        }
+    }
+    if (touch.touched != 0) {
+        app->lastTouch = touch.current;
     }
     app->lastScore = game->score;
     app->lastCombo = game->combo;
@@ -301,6 +315,9 @@ void StepEffects(BallTossApp *app, const BallTossTouchFrame &touch)
     BallToss_StepTaps(app->taps);
     BallToss_StepCombo(&app->combo);
     BallToss_StepFlash(&app->flash);
+    if (app->screen != nullptr) {
+        BallToss_ApplyFlash(app->screen->bg, &app->flash);
+    }
 }
 
 void SetUpMatch(BallTossApp *app)

@@ -261,6 +261,7 @@ void SetOrder(BallTossFlash *flash, s32 a)
         const s32 layer = ((a - i) % 3 + 3) % 3;
         flash->priority[layer] = static_cast<u8>(2 - i);
     }
+    flash->orderChanged = 1;
 }
 
 } // namespace

@@ -97,6 +97,7 @@ struct BallTossFlash {
     u8 priority[3];  // of sub layers 0-2
     u8 blendFirst;
     u8 blendWeights[2];
+    u8 orderChanged;  // the layers' order is to be applied
 };
 void BallToss_InitFlash(BallTossFlash *flash, u32 own);
 void BallToss_CountStroke(BallTossFlash *flash);

@@ -4,6 +4,8 @@
 #include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
+#include "game/plaza_games/ball_toss/ball_toss_screens.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/plaza_games/plaza_games.h"
 
 #include "fx/fx_vec.h"
@@ -142,6 +144,7 @@ BallTossStageTable sStages;
 BallTossGame *sGame = nullptr;
 BallTossView *sView = nullptr;
 bool sPlay = true;
+BgConfig *sBg = nullptr;
 
 void Frame()
 {
@@ -151,6 +154,9 @@ void Frame()
     Render3D_ProcessSwapRequest();
     SIM_RunHostFrame();
     SIM_EndVBlank();
+    if (sBg != nullptr) {
+        Bg_RunScheduledUpdates(sBg);
+    }
     SysTask_RunList(SysTask_GetVBlankList());
 }
 
@@ -229,6 +235,12 @@ int RunToGolden(const Scene &scene)
     if (sView == nullptr) {
         return 2;
     }
+    // The touch screen's layers as the match's screen makes them.
+    sBg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
+    for (const MinigameLayerRow &row : BALL_TOSS_LAYERS) {
+        Bg_InitTextLayer(sBg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase, row.priority });
+    }
+    std::printf("background %u\n", BallToss_LoadTouchBackground(sBg, 0, HEAP_ID_BALL_TOSS));
     scene.reach();
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
         BallToss_GetBucketAnimState(sView));
@@ -310,6 +322,7 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << s.golden << "\n" << child.output;
         EXPECT_EQ(child.output.find("drawn balls 0 shadows 0 state 0"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("background 1"), std::string::npos) << child.output;
     }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// Ball toss's touch screen background: the four sub layers of archive 158
+// in the own player's colours, and the cross-fade that brings the next
+// background forward every tenth stroke. Members that are missing or
+// short are logged once and leave the layers empty. Main thread only.
+//
+// Sources: ball_toss_screens.cpp.
+#include "game/plaza_games/ball_toss/ball_toss_marks.h"
+#include "game/plaza_games/minigame_graphics.h"
+#include "zul/types.h"
+
+struct BgConfig;
+
+// The layer rows the match's screen is made with.
+extern const MinigameLayerRow BALL_TOSS_LAYERS[4];
+inline constexpr u32 BALL_TOSS_LAYER_COUNT = 4;
+
+// The floor layer's palette for own index 0-3 (0 outside).
+u16 BallToss_FloorPalette(u32 own);
+// 1 when the backgrounds were loaded.
+u32 BallToss_LoadTouchBackground(BgConfig *bg, u32 own, u32 heapId);
+// The flash's layer order and blend, each frame.
+void BallToss_ApplyFlash(BgConfig *bg, BallTossFlash *flash);
