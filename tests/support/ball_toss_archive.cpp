@@ -7,6 +7,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/g2d_banks.h"
 #include "support/geometry_list_builder.h"
+#include "support/minigame_tool_archive.h"
 #include "support/model_file_builder.h"
 
 #include <string>
@@ -123,6 +124,32 @@ std::map<u32, std::vector<u8>> BallTossSceneMembers()
     m[15] = Band(4, 8, 2);
     m[16] = Band(10, 14, 3);
     m[17] = Band(16, 20, 2);
+    // The touch screen's sprites: a 16 x 16 ball (colours 1-5 the seat's,
+    // 6-10 white, 11-15 dark by the palette lines), a 16 x 16 aim ring and
+    // an 8 x 8 tap, one single-frame sequence each.
+    std::vector<u8> pixels;
+    for (u32 tile = 0; tile < 4; ++tile) {
+        for (u32 row = 0; row < 8; ++row) {
+            for (u32 col = 0; col < 4; ++col) {
+                pixels.push_back(static_cast<u8>(1 | 1 << 4));
+            }
+        }
+    }
+    for (u32 tile = 0; tile < 4; ++tile) {
+        for (u32 row = 0; row < 8; ++row) {
+            for (u32 col = 0; col < 4; ++col) {
+                const bool edge = row == 0 || row == 7 || col == 0 || col == 3;
+                pixels.push_back(edge ? static_cast<u8>(6 | 6 << 4) : 0);
+            }
+        }
+    }
+    pixels.insert(pixels.end(), 32, static_cast<u8>(11 | 11 << 4));
+    m[7] = ObjCharacterFile(9, 1, pixels);
+    m[6] = MinigameCells({ MinigameCell(0, 1, 0, 8, 8), MinigameCell(0, 1, 4, 8, 8), MinigameCell(0, 0, 8, 4, 4) });
+    m[5] = MinigameAnims({ { { 0, 1 } }, { { 1, 1 } }, { { 2, 1 } } });
+    m[4] = MinigamePaletteLines({ { Rgb(31, 4, 4), Rgb(31, 31, 31), Rgb(4, 4, 6) },
+        { Rgb(4, 8, 31), Rgb(31, 31, 31), Rgb(4, 4, 6) }, { Rgb(4, 28, 4), Rgb(31, 31, 31), Rgb(4, 4, 6) },
+        { Rgb(31, 28, 2), Rgb(31, 31, 31), Rgb(4, 4, 6) } });
     m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)));
     m[24] = Model("bucket", Block(50, 0, 100, Rgb(18, 6, 24), Rgb(26, 14, 31), Rgb(6, 2, 8)));
     m[25] = Model("bucket", Block(50, 0, 100, Rgb(4, 22, 6), Rgb(12, 30, 12), Rgb(2, 8, 2)));

@@ -9,7 +9,8 @@
 // yellow 16-unit cubes), the strong ball 45 (white) and the shadow 46 (a
 // dark flat square). The touch screen: tiles 12 (blank and three solid
 // colours), palette 13 (twelve lines of their own hues), tilemaps 14-17
-// (a full floor and three bands). Tests drop members through the map.
+// (a full floor and three bands); its sprites 4-7 (a ball square in the
+// seat's colour, a white aim ring, a dark tap square; four palette lines). Tests drop members through the map.
 #include <map>
 #include <vector>
 

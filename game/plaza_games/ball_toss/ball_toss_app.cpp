@@ -54,6 +54,7 @@ struct BallTossApp {
     MinigameCountdown *countdown;
     MinigameGfx *screen; // the countdown's and banner's sprites
     BallTossView *view;  // the arena in 3D
+    BallTossSprites *sprites;  // the touch screen's
     BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
     BallTossComboDisplay combo;
     BallTossFlash flash;
@@ -78,6 +79,7 @@ void OpenScreen(BallTossApp *app)
         app->screen = gfx;
         if (gfx != nullptr) {
             BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
+            app->sprites = BallToss_NewSprites(app->match.ownIndex, HEAP_ID);
         }
     }
     // After the toolkit's banks: the arena's own take the texture banks too.
@@ -88,6 +90,8 @@ void OpenScreen(BallTossApp *app)
 
 void CloseScreen(BallTossApp *app)
 {
+    BallToss_FreeSprites(app->sprites);
+    app->sprites = nullptr;
     BallToss_FreeView(app->view);
     app->view = nullptr;
     MinigameTool_ReleaseCountdownGraphics(app->countdown);
@@ -101,6 +105,11 @@ void CloseScreen(BallTossApp *app)
 void DrawScreen(BallTossApp *app)
 {
     BallToss_DrawFrame(app->view, app->game);
+    // The aim follows the demonstration's hand, then the stylus of a stroke.
+    const bool demo = app->demo.active != 0;
+    const bool stroke = app->game != nullptr && app->game->trail.recording != 0;
+    const BallTossPoint aim = demo ? app->demo.aim : BallTossPoint { app->lastTouch.x, app->lastTouch.y };
+    BallToss_PlaceSprites(app->sprites, app->view, app->game, app->taps, demo ? app->demo.aimShown != 0 : stroke, aim);
     if (app->screen != nullptr) {
         MinigameTool_DrawCountdown(app->countdown);
         MinigameGfx_VBlank(app->screen);

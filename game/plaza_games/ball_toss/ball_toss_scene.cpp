@@ -331,6 +331,17 @@ u32 BallKind(const BallTossBall &ball)
     return ball.thrown.thrower < 4 ? ball.thrown.thrower : 0;
 }
 
+bool ScreenPoint(const BallTossView *view, const BallTossBall &ball, s32 *x, s32 *y)
+{
+    FixedMtx33 turn;
+    const u16 back = static_cast<u16>(-BallToss_SideAngle(view->count, view->own));
+    FX_Mtx33RotY(&turn, FX_SinAngle(back), FX_CosAngle(back));
+    FixedVec3 seen;
+    FX_Mtx33MulVec(&ball.position, &turn, &seen);
+    BallToss_ArenaToScreen(&seen, x, y);
+    return *x >= 0 && *y >= 0;
+}
+
 bool OnScreen2d(const BallTossView *view, const BallTossBall &ball)
 {
     FixedMtx33 turn;
@@ -631,4 +642,13 @@ u32 BallToss_GetDrawnShadows(const BallTossView *view)
 s32 BallToss_GetLeaderFrame(const BallTossView *view)
 {
     return view != nullptr ? view->leaderFrame : 0;
+}
+
+u32 BallToss_GetBallScreenPoint(const BallTossView *view, const BallTossGame *game, u32 slot, s32 *x, s32 *y)
+{
+    if (view == nullptr || game == nullptr || slot >= BALL_TOSS_BALLS || view->graphics[slot].bound == 0
+        || view->graphics[slot].mode2d == 0) {
+        return 0;
+    }
+    return ScreenPoint(view, game->balls[slot], x, y) ? 1 : 0;
 }

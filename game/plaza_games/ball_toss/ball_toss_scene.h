@@ -52,6 +52,8 @@ void BallToss_StepFinish(BallTossView *view);
 void BallToss_PlaceBucketModels(BallTossView *view, const BallTossGame *game, bool play);
 // One 3D frame: camera, light, stand, bucket, balls, the swap request.
 void BallToss_DrawFrame(BallTossView *view, const BallTossGame *game);
+// 1 while the ball of this slot is a sprite over the own touch screen, with its screen point.
+u32 BallToss_GetBallScreenPoint(const BallTossView *view, const BallTossGame *game, u32 slot, s32 *x, s32 *y);
 // What the last frame drew (tests and the bench read it).
 u32 BallToss_GetDrawnBalls(const BallTossView *view);
 u32 BallToss_GetDrawnShadows(const BallTossView *view);

@@ -27,7 +27,9 @@ const u16 kFloorPalette[4] = { 0, 9, 10, 11 };
 const u32 kSubLayer[4] = { LAYER_SUB_BG0, LAYER_SUB_BG1, LAYER_SUB_BG2, LAYER_SUB_BG3 };
 const u32 kSubPlane[4] = { DISPLAY_LAYER_BG0, DISPLAY_LAYER_BG1, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG3 };
 
-bool HasMember(u32 member, u32 minSize)
+} // namespace
+
+bool BallToss_HasMember(u32 member, u32 minSize)
 {
     const u32 size = Archive_Exists(kArchive) ? Archive_GetMemberSizeById(kArchive, member) : 0;
     if (size < minSize) {
@@ -37,6 +39,8 @@ bool HasMember(u32 member, u32 minSize)
     }
     return true;
 }
+
+namespace {
 
 void PaintLayer(BgConfig *bg, u32 layer, u32 palette)
 {
@@ -60,11 +64,11 @@ u16 BallToss_FloorPalette(u32 own)
 
 u32 BallToss_LoadTouchBackground(BgConfig *bg, u32 own, u32 heapId)
 {
-    if (bg == nullptr || !HasMember(kTiles, 32) || !HasMember(kPalette, kPaletteSize)) {
+    if (bg == nullptr || !BallToss_HasMember(kTiles, 32) || !BallToss_HasMember(kPalette, kPaletteSize)) {
         return 0;
     }
     for (u32 i = 0; i < 4; i++) {
-        if (!HasMember(kTilemaps + i, 16)) {
+        if (!BallToss_HasMember(kTilemaps + i, 16)) {
             return 0;
         }
     }
