@@ -18,7 +18,8 @@ constexpr u32 kPalette = 4;
 constexpr u32 kAnims = 5;
 constexpr u32 kCells = 6;
 constexpr u32 kChars = 7;
-constexpr s32 kSubSurfaceY = 512;
+constexpr s32 kSubSurfaceY = 192;  // the sprite set's sub surface
+constexpr s32 kTapSurfaceY = 512;  // tap points are kept on the renderer's
 
 } // namespace
 
@@ -152,7 +153,7 @@ void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, c
         const FixedVec3 scale { tap->scale, tap->scale, FX_ONE };
         Sprite_SetAffineScale(sprites->taps[i], &scale);
         // Tap points already hold the sub surface's offset.
-        Show(sprites, sprites->taps[i], tap->at.x >> 12, (tap->at.y >> 12) - kSubSurfaceY);
+        Show(sprites, sprites->taps[i], tap->at.x >> 12, (tap->at.y >> 12) - kTapSurfaceY);
     }
     SpriteList_Update(sprites->set.spriteList);
 }

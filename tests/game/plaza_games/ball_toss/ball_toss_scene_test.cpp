@@ -6,6 +6,15 @@
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
 #include "game/plaza_games/ball_toss/ball_toss_screens.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
+#include "oam_manager/oam_manager.h"
+#include "support/g2d_banks.h"
+#include "support/g2d_file_builder.h"
 #include "game/plaza_games/plaza_games.h"
 
 #include "fx/fx_vec.h"
@@ -145,17 +154,27 @@ BallTossGame *sGame = nullptr;
 BallTossView *sView = nullptr;
 bool sPlay = true;
 BgConfig *sBg = nullptr;
+BallTossSprites *sSprites = nullptr;
+BallTossTap sTaps[BALL_TOSS_TAPS];
+BallTossDemo *sDemo = nullptr;
 
 void Frame()
 {
     BallToss_PlaceBucketModels(sView, sGame, sPlay);
     BallToss_DrawFrame(sView, sGame);
+    BallToss_StepTaps(sTaps);
+    const bool aim = sDemo != nullptr && sDemo->aimShown != 0;
+    BallToss_PlaceSprites(sSprites, sView, sGame, sTaps, aim, sDemo != nullptr ? sDemo->aim : BallTossPoint {});
     SysTask_RunList(SysTask_GetMainList());
     Render3D_ProcessSwapRequest();
     SIM_RunHostFrame();
     SIM_EndVBlank();
     if (sBg != nullptr) {
         Bg_RunScheduledUpdates(sBg);
+    }
+    if (sSprites != nullptr) {
+        VramTransfer_RunAll();
+        GlobalOam_ApplyAll();
     }
     SysTask_RunList(SysTask_GetVBlankList());
 }
@@ -188,6 +207,7 @@ void SetUpSystems()
 {
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
+    System_InitVram();
     Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_BALL_TOSS, 0x60000);
     Sound_ResetEffectLog();
 }
@@ -241,7 +261,24 @@ int RunToGolden(const Scene &scene)
         Bg_InitTextLayer(sBg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase, row.priority });
     }
     std::printf("background %u\n", BallToss_LoadTouchBackground(sBg, 0, HEAP_ID_BALL_TOSS));
+    // The sprite transfers as the toolkit's screen brings them.
+    test::AnimBankDesc anims;
+    anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    test::WriteDataFile("data/clact_default.NANR", test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)));
+    VramTransfer_Init(16, HEAP_ID_BALL_TOSS);
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BALL_TOSS);
+    const CharTransferTemplate chars { 2, 0x4000, 0x4000, HEAP_ID_BALL_TOSS };
+    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_ResetAll();
+    PlttTransfer_Init(2, HEAP_ID_BALL_TOSS);
+    PlttTransfer_ResetAll();
+    Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
+    std::memset(sTaps, 0, sizeof sTaps);
+    sSprites = BallToss_NewSprites(0, HEAP_ID_BALL_TOSS);
+    std::printf("sprites %d\n", sSprites != nullptr ? 1 : 0);
     scene.reach();
+    std::printf("shown sprites %u\n", BallToss_CountShownSprites(sSprites));
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
         BallToss_GetBucketAnimState(sView));
     const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, scene.golden);
@@ -271,7 +308,8 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 sPlay = false;
                 static BallTossDemo demo;
                 BallToss_StartDemo(&demo);
-                for (u32 i = 0; i < 12; i++) {
+                sDemo = &demo;
+                for (u32 i = 0; i < 7; i++) {
                     BallToss_StepStartCountdown(sView);
                     BallToss_StepDemo(&demo, sGame);
                     Frame();
@@ -282,7 +320,11 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 BallToss_EndStartCountdown(sView);
                 sGame->frame = 100;
                 ThrowVolley();
-                Play(14);
+                Play(8);
+                // Two touches that threw nothing.
+                BallToss_StartTap(sTaps, 60, 150);
+                BallToss_StartTap(sTaps, 190, 120);
+                Play(6);
             } },
         { "ball_toss_upright.png",
             [] {
@@ -323,6 +365,7 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
         EXPECT_EQ(child.exitCode, 0) << s.golden << "\n" << child.output;
         EXPECT_EQ(child.output.find("drawn balls 0 shadows 0 state 0"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("background 1"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("sprites 1"), std::string::npos) << child.output;
     }
 }
 
