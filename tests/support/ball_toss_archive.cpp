@@ -10,6 +10,7 @@
 #include "support/minigame_tool_archive.h"
 #include "support/model_file_builder.h"
 
+#include <array>
 #include <string>
 
 namespace test {
@@ -150,6 +151,34 @@ std::map<u32, std::vector<u8>> BallTossSceneMembers()
     m[4] = MinigamePaletteLines({ { Rgb(31, 4, 4), Rgb(31, 31, 31), Rgb(4, 4, 6) },
         { Rgb(4, 8, 31), Rgb(31, 31, 31), Rgb(4, 4, 6) }, { Rgb(4, 28, 4), Rgb(31, 31, 31), Rgb(4, 4, 6) },
         { Rgb(31, 28, 2), Rgb(31, 31, 31), Rgb(4, 4, 6) } });
+    // Score markers: cells 0-2 squares of 8, 16 and 32 pixels in colour 1,
+    // sequences 0-13 cycling through them; palette lines 3-6 the seats',
+    // 7 gold. The combo plate: a 32 x 16 orange plate with a white rim.
+    std::vector<u8> marks(21 * 32, static_cast<u8>(1 | 1 << 4));
+    m[2] = ObjCharacterFile(21, 1, marks);
+    m[1] = MinigameCells({ MinigameCell(0, 0, 0, 4, 4), MinigameCell(0, 1, 1, 8, 8), MinigameCell(0, 2, 5, 16, 16) });
+    std::vector<std::vector<std::array<u16, 2>>> sequences;
+    for (u16 k = 0; k < 14; ++k) {
+        sequences.push_back({ { static_cast<u16>(k % 3), 1 } });
+    }
+    m[0] = MinigameAnims(sequences);
+    m[3] = MinigamePaletteLines({ { Rgb(12, 12, 12), 0, 0 }, { Rgb(12, 12, 12), 0, 0 }, { Rgb(12, 12, 12), 0, 0 },
+        { Rgb(31, 6, 6), 0, 0 }, { Rgb(6, 10, 31), 0, 0 }, { Rgb(6, 28, 6), 0, 0 }, { Rgb(31, 28, 4), 0, 0 },
+        { Rgb(31, 24, 0), 0, 0 } });
+    std::vector<u8> plate;
+    for (u32 tile = 0; tile < 8; ++tile) {
+        for (u32 row = 0; row < 8; ++row) {
+            for (u32 col = 0; col < 4; ++col) {
+                const bool rim = (tile < 4 && row == 0) || (tile >= 4 && row == 7) || (tile % 4 == 0 && col == 0)
+                    || (tile % 4 == 3 && col == 3);
+                plate.push_back(rim ? static_cast<u8>(6 | 6 << 4) : static_cast<u8>(1 | 1 << 4));
+            }
+        }
+    }
+    m[10] = ObjCharacterFile(8, 1, plate);
+    m[9] = MinigameCells({ MinigameCell(1, 2, 0, 16, 8) });
+    m[8] = MinigameAnims({ { { 0, 1 } } });
+    m[11] = MinigamePaletteLines({ { Rgb(31, 16, 2), Rgb(31, 31, 31), 0 } });
     m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)));
     m[24] = Model("bucket", Block(50, 0, 100, Rgb(18, 6, 24), Rgb(26, 14, 31), Rgb(6, 2, 8)));
     m[25] = Model("bucket", Block(50, 0, 100, Rgb(4, 22, 6), Rgb(12, 30, 12), Rgb(2, 8, 2)));

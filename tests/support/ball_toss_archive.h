@@ -10,7 +10,9 @@
 // dark flat square). The touch screen: tiles 12 (blank and three solid
 // colours), palette 13 (twelve lines of their own hues), tilemaps 14-17
 // (a full floor and three bands); its sprites 4-7 (a ball square in the
-// seat's colour, a white aim ring, a dark tap square; four palette lines). Tests drop members through the map.
+// seat's colour, a white aim ring, a dark tap square; four palette lines);
+// score markers 0-3 (squares of 8, 16 and 32 in the seat's colour, gold
+// in the last phase) and the combo plate 8-11 (orange, white rim). Tests drop members through the map.
 #include <map>
 #include <vector>
 

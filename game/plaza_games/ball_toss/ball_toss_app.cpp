@@ -14,7 +14,11 @@
 #include "game/plaza_games/ball_toss/ball_toss_screens.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/files/archive.h"
+#include "oam_manager/oam_manager.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
@@ -55,6 +59,8 @@ struct BallTossApp {
     MinigameGfx *screen; // the countdown's and banner's sprites
     BallTossView *view;  // the arena in 3D
     BallTossSprites *sprites;  // the touch screen's
+    BallTossUpperSprites *upper;  // score markers and the combo plate
+    u8 transfersUp;  // the match's own sprite transfers
     BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
     BallTossComboDisplay combo;
     BallTossFlash flash;
@@ -71,6 +77,17 @@ struct BallTossApp {
 void OpenScreen(BallTossApp *app)
 {
     if (app->screen == nullptr && Archive_Exists(MINIGAME_ARCHIVE)) {
+        // Room for the countdown's, the touch screen's and the upper screen's sets.
+        if (!CharTransfer_Exists() && !PlttTransfer_Exists()) {
+            OamManager_ResetAll();
+            GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID);
+            const CharTransferTemplate chars { 16, 0x20000, 0x4000, HEAP_ID };
+            CharTransfer_InitWithCurrentModes(&chars);
+            CharTransfer_ResetAll();
+            PlttTransfer_Init(16, HEAP_ID);
+            PlttTransfer_ResetAll();
+            app->transfersUp = 1;
+        }
         auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID, sizeof(MinigameGfx)));
         if (gfx != nullptr && !MinigameGfx_Init(gfx, BALL_TOSS_LAYERS, BALL_TOSS_LAYER_COUNT, 4, HEAP_ID)) {
             Heap_Free(gfx);
@@ -80,6 +97,7 @@ void OpenScreen(BallTossApp *app)
         if (gfx != nullptr) {
             BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
             app->sprites = BallToss_NewSprites(app->match.ownIndex, HEAP_ID);
+            app->upper = BallToss_NewUpperSprites(HEAP_ID);
         }
     }
     // After the toolkit's banks: the arena's own take the texture banks too.
@@ -95,10 +113,18 @@ void CloseScreen(BallTossApp *app)
     BallToss_FreeView(app->view);
     app->view = nullptr;
     MinigameTool_ReleaseCountdownGraphics(app->countdown);
+    BallToss_FreeUpperSprites(app->upper);
+    app->upper = nullptr;
     if (app->screen != nullptr) {
         MinigameGfx_Free(app->screen);
         Heap_Free(app->screen);
         app->screen = nullptr;
+    }
+    if (app->transfersUp != 0) {
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
+        app->transfersUp = 0;
     }
 }
 
@@ -110,6 +136,7 @@ void DrawScreen(BallTossApp *app)
     const bool stroke = app->game != nullptr && app->game->trail.recording != 0;
     const BallTossPoint aim = demo ? app->demo.aim : BallTossPoint { app->lastTouch.x, app->lastTouch.y };
     BallToss_PlaceSprites(app->sprites, app->view, app->game, app->taps, demo ? app->demo.aimShown != 0 : stroke, aim);
+    BallToss_PlaceUpperSprites(app->upper, app->markers, app->match.playerCount, &app->combo);
     if (app->screen != nullptr) {
         MinigameTool_DrawCountdown(app->countdown);
         MinigameGfx_VBlank(app->screen);

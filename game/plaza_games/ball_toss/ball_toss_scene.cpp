@@ -183,6 +183,7 @@ namespace {
 void Setup3D()
 {
     Display_ShowMainLayers(DISPLAY_LAYER_BG0, 1);
+    Bg_SetPriority(0, 2);
     GX_SetShading(0);
     GX_SetAntiAlias(1);
     GX_SetAlphaTest(0, 0);

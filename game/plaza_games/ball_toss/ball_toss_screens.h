@@ -37,3 +37,12 @@ void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, c
     const BallTossTap *taps, bool aimShown, BallTossPoint aim);
 // Sprites shown after the last placing (tests read it).
 u32 BallToss_CountShownSprites(const BallTossSprites *sprites);
+
+// The upper screen's sprites: each player's three score markers and the
+// combo display's plate (archive 158 members 0-3 and 8-11).
+struct BallTossUpperSprites;
+BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId);
+void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites);
+void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMarkerSet *markers, u32 count,
+    const BallTossComboDisplay *combo);
+u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites);

@@ -157,12 +157,20 @@ BgConfig *sBg = nullptr;
 BallTossSprites *sSprites = nullptr;
 BallTossTap sTaps[BALL_TOSS_TAPS];
 BallTossDemo *sDemo = nullptr;
+BallTossUpperSprites *sUpper = nullptr;
+BallTossMarkerSet sMarkers[BALL_TOSS_PLAYERS];
+BallTossComboDisplay sCombo;
 
 void Frame()
 {
     BallToss_PlaceBucketModels(sView, sGame, sPlay);
     BallToss_DrawFrame(sView, sGame);
     BallToss_StepTaps(sTaps);
+    for (BallTossMarkerSet &set : sMarkers) {
+        BallToss_StepMarkers(&set);
+    }
+    BallToss_StepCombo(&sCombo);
+    BallToss_PlaceUpperSprites(sUpper, sMarkers, 2, &sCombo);
     const bool aim = sDemo != nullptr && sDemo->aimShown != 0;
     BallToss_PlaceSprites(sSprites, sView, sGame, sTaps, aim, sDemo != nullptr ? sDemo->aim : BallTossPoint {});
     SysTask_RunList(SysTask_GetMainList());
@@ -268,15 +276,21 @@ int RunToGolden(const Scene &scene)
     VramTransfer_Init(16, HEAP_ID_BALL_TOSS);
     OamManager_ResetAll();
     GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BALL_TOSS);
-    const CharTransferTemplate chars { 2, 0x4000, 0x4000, HEAP_ID_BALL_TOSS };
+    const CharTransferTemplate chars { 16, 0x20000, 0x4000, HEAP_ID_BALL_TOSS };
     CharTransfer_InitWithCurrentModes(&chars);
     CharTransfer_ResetAll();
-    PlttTransfer_Init(2, HEAP_ID_BALL_TOSS);
+    PlttTransfer_Init(16, HEAP_ID_BALL_TOSS);
     PlttTransfer_ResetAll();
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     std::memset(sTaps, 0, sizeof sTaps);
     sSprites = BallToss_NewSprites(0, HEAP_ID_BALL_TOSS);
-    std::printf("sprites %d\n", sSprites != nullptr ? 1 : 0);
+    sUpper = BallToss_NewUpperSprites(HEAP_ID_BALL_TOSS);
+    std::printf("sprites %d\n", sSprites != nullptr && sUpper != nullptr ? 1 : 0);
+    for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
+        BallToss_InitMarkers(&sMarkers[i], BallToss_MarkerPos(0, 2, i), i == 0);
+    }
+    BallToss_InitCombo(&sCombo);
     scene.reach();
     std::printf("shown sprites %u\n", BallToss_CountShownSprites(sSprites));
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
@@ -321,7 +335,9 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 sGame->frame = 100;
                 ThrowVolley();
                 Play(8);
-                // Two touches that threw nothing.
+                // Two touches that threw nothing; a landing of each player.
+                BallToss_ShowLanding(&sMarkers[0], 0, 0, 0);
+                BallToss_ShowLanding(&sMarkers[1], 1, 1, 0);
                 BallToss_StartTap(sTaps, 60, 150);
                 BallToss_StartTap(sTaps, 190, 120);
                 Play(6);
@@ -341,7 +357,15 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 sGame->combo = 4;
                 sGame->comboShown = 1;
                 ThrowVolley();
-                Play(20);
+                BallToss_OpenCombo(&sCombo, 3);
+                Play(12);
+                // Two landings of the own, one of the partner's, then the combo rises.
+                BallToss_ShowLanding(&sMarkers[0], 0, 2, 2);
+                Play(3);
+                BallToss_ShowLanding(&sMarkers[0], 0, 2, 2);
+                BallToss_ShowLanding(&sMarkers[1], 1, 0, 2);
+                BallToss_UpdateCombo(&sCombo, 4);
+                Play(5);
             } },
         { "ball_toss_finish.png",
             [] {
