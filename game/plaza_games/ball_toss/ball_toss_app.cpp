@@ -70,6 +70,7 @@ struct BallTossApp {
     s32 lastCombo;
     s32 lastRecording;
     BallTossTouchPoint lastTouch;  // where the stylus was last down
+    u8 lastBallState[BALL_TOSS_BALLS];
     TpSample history[8];
 };
 
@@ -299,6 +300,7 @@ void InitEffects(BallTossApp *app)
     BallToss_InitFlash(&app->flash, own);
     std::memset(app->taps, 0, sizeof app->taps);
     std::memset(&app->demo, 0, sizeof app->demo);
+    std::memset(app->lastBallState, 0, sizeof app->lastBallState);
     app->lastScore = 0;
     app->lastCombo = 0;
     app->lastRecording = 0;
@@ -316,6 +318,16 @@ void StepEffects(BallTossApp *app, const BallTossTouchFrame &touch)
     const u32 own = app->match.ownIndex < BALL_TOSS_PLAYERS ? app->match.ownIndex : 0;
     if (game->score > app->lastScore) {
         BallToss_ShowLanding(&app->markers[own], own, app->lastCombo, game->phase);
+    }
+    // The others' landed balls arrive on their markers.
+    for (u32 slot = 0; slot < BALL_TOSS_BALLS; slot++) {
+        const BallTossBall &ball = game->balls[slot];
+        const u32 thrower = ball.thrown.thrower;
+        if (ball.state == BALL_TOSS_BALL_LANDING && app->lastBallState[slot] != BALL_TOSS_BALL_LANDING
+            && thrower != own && thrower < app->match.playerCount && thrower < BALL_TOSS_PLAYERS) {
+            BallToss_ShowLanding(&app->markers[thrower], thrower, ball.thrown.combo, game->phase);
+        }
+        app->lastBallState[slot] = ball.state;
     }
     if (game->combo != app->lastCombo) {
         if (game->combo == 3) {
