@@ -220,6 +220,8 @@ void BallToss_UpdateLeader(BallTossGame *game);
 // An own ball landed: points, combo and sounds.
 void BallToss_ScoreLanding(BallTossGame *game);
 void BallToss_ResetCombo(BallTossGame *game);
+// Plays a sound effect and keeps it as the last one asked for.
+void BallToss_PlaySound(BallTossGame *game, u16 effect);
 
 // Touch: held (with this frame's samples) and released.
 struct BallTossTouchPoint {

@@ -9,9 +9,16 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/plaza_games/ball_toss/ball_toss.h"
+#include "game/plaza_games/ball_toss/ball_toss_marks.h"
+#include "game/plaza_games/ball_toss/ball_toss_scene.h"
+#include "game/plaza_games/ball_toss/ball_toss_screens.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/files/archive.h"
+#include "oam_manager/oam_manager.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
@@ -50,35 +57,87 @@ struct BallTossApp {
     u32 sampling;
     MinigameCountdown *countdown;
     MinigameGfx *screen; // the countdown's and banner's sprites
+    BallTossView *view;  // the arena in 3D
+    BallTossSprites *sprites;  // the touch screen's
+    BallTossUpperSprites *upper;  // score markers and the combo plate
+    u8 transfersUp;  // the match's own sprite transfers
+    BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
+    BallTossComboDisplay combo;
+    BallTossFlash flash;
+    BallTossTap taps[BALL_TOSS_TAPS];
+    BallTossDemo demo;
+    s32 lastScore;
+    s32 lastCombo;
+    s32 lastRecording;
+    BallTossTouchPoint lastTouch;  // where the stylus was last down
+    u8 lastBallState[BALL_TOSS_BALLS];
     TpSample history[8];
 };
 
 // The match's screen: sprite transfers for the countdown and the banner.
 void OpenScreen(BallTossApp *app)
 {
-    if (app->screen != nullptr || !Archive_Exists(MINIGAME_ARCHIVE)) {
-        return;
+    if (app->screen == nullptr && Archive_Exists(MINIGAME_ARCHIVE)) {
+        // Room for the countdown's, the touch screen's and the upper screen's sets.
+        if (!CharTransfer_Exists() && !PlttTransfer_Exists()) {
+            OamManager_ResetAll();
+            GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID);
+            const CharTransferTemplate chars { 16, 0x20000, 0x4000, HEAP_ID };
+            CharTransfer_InitWithCurrentModes(&chars);
+            CharTransfer_ResetAll();
+            PlttTransfer_Init(16, HEAP_ID);
+            PlttTransfer_ResetAll();
+            app->transfersUp = 1;
+        }
+        auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID, sizeof(MinigameGfx)));
+        if (gfx != nullptr && !MinigameGfx_Init(gfx, BALL_TOSS_LAYERS, BALL_TOSS_LAYER_COUNT, 4, HEAP_ID)) {
+            Heap_Free(gfx);
+            gfx = nullptr;
+        }
+        app->screen = gfx;
+        if (gfx != nullptr) {
+            BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
+            app->sprites = BallToss_NewSprites(app->match.ownIndex, HEAP_ID);
+            app->upper = BallToss_NewUpperSprites(HEAP_ID);
+        }
     }
-    auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID, sizeof(MinigameGfx)));
-    if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID)) {
-        Heap_Free(gfx);
-        gfx = nullptr;
+    // After the toolkit's banks: the arena's own take the texture banks too.
+    if (app->view == nullptr) {
+        app->view = BallToss_NewView(app->game, HEAP_ID);
     }
-    app->screen = gfx;
 }
 
 void CloseScreen(BallTossApp *app)
 {
+    BallToss_FreeSprites(app->sprites);
+    app->sprites = nullptr;
+    BallToss_FreeView(app->view);
+    app->view = nullptr;
     MinigameTool_ReleaseCountdownGraphics(app->countdown);
+    BallToss_FreeUpperSprites(app->upper);
+    app->upper = nullptr;
     if (app->screen != nullptr) {
         MinigameGfx_Free(app->screen);
         Heap_Free(app->screen);
         app->screen = nullptr;
     }
+    if (app->transfersUp != 0) {
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
+        app->transfersUp = 0;
+    }
 }
 
 void DrawScreen(BallTossApp *app)
 {
+    BallToss_DrawFrame(app->view, app->game);
+    // The aim follows the demonstration's hand, then the stylus of a stroke.
+    const bool demo = app->demo.active != 0;
+    const bool stroke = app->game != nullptr && app->game->trail.recording != 0;
+    const BallTossPoint aim = demo ? app->demo.aim : BallTossPoint { app->lastTouch.x, app->lastTouch.y };
+    BallToss_PlaceSprites(app->sprites, app->view, app->game, app->taps, demo ? app->demo.aimShown != 0 : stroke, aim);
+    BallToss_PlaceUpperSprites(app->upper, app->markers, app->match.playerCount, &app->combo);
     if (app->screen != nullptr) {
         MinigameTool_DrawCountdown(app->countdown);
         MinigameGfx_VBlank(app->screen);
@@ -100,7 +159,13 @@ u32 StartStep(BallTossApp *app, bool go)
     }
     switch (app->startStep) {
     case 0:
-        app->startStep = 1;
+        // The hand's two throws, then everyone waits for the others' ends.
+        if (app->demo.active == 0) {
+            BallToss_StartDemo(&app->demo);
+        }
+        if (BallToss_StepDemo(&app->demo, game) != 0) {
+            app->startStep = 1;
+        }
         break;
     case 1:
         CommTiming_StartSync(SYNC_DEMONSTRATED);
@@ -127,7 +192,9 @@ u32 StartStep(BallTossApp *app, bool go)
         app->startStep = 6;
         break;
     case 6:
+        BallToss_StepStartCountdown(app->view);
         if (MinigameTool_IsCountdownDone(app->countdown) != 0) {
+            BallToss_EndStartCountdown(app->view);
             app->startCount = 8;
             app->startStep = 7;
         }
@@ -141,6 +208,7 @@ u32 StartStep(BallTossApp *app, bool go)
         game->bucket.active = 1;
         return 0;
     }
+    BallToss_PlaceBucketModels(app->view, game, false);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
     return 1;
@@ -150,6 +218,11 @@ u32 FinishStep(BallTossApp *app, bool go)
 {
     BallTossGame *game = app->game;
     game->bucket.angle = static_cast<u16>(game->bucket.angle + (game->spinReversed != 0 ? -120 : 120));
+    if (app->finishStep == 0) {
+        BallToss_StartFinish(app->view);
+    }
+    BallToss_StepFinish(app->view);
+    BallToss_PlaceBucketModels(app->view, game, false);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
     switch (app->finishStep) {
@@ -215,6 +288,86 @@ void FreeGame(BallTossApp *app)
     app->match.host = nullptr;
 }
 
+// The 2D effects' state for this match's seats.
+void InitEffects(BallTossApp *app)
+{
+    const u32 count = app->match.playerCount;
+    const u32 own = app->match.ownIndex;
+    for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
+        BallToss_InitMarkers(&app->markers[i], BallToss_MarkerPos(own, count, i), i == own);
+    }
+    BallToss_InitCombo(&app->combo);
+    BallToss_InitFlash(&app->flash, own);
+    std::memset(app->taps, 0, sizeof app->taps);
+    std::memset(&app->demo, 0, sizeof app->demo);
+    std::memset(app->lastBallState, 0, sizeof app->lastBallState);
+    app->lastScore = 0;
+    app->lastCombo = 0;
+    app->lastRecording = 0;
+}
+
+// After a play frame: a landing raises the own marker, the combo display
+// follows the combo, strokes count towards the cross-fade, a touch that
+// threw nothing leaves a tap marker.
+void StepEffects(BallTossApp *app, const BallTossTouchFrame &touch)
+{
+    const BallTossGame *game = app->game;
+    if (game == nullptr) {
+        return;
+    }
+    const u32 own = app->match.ownIndex < BALL_TOSS_PLAYERS ? app->match.ownIndex : 0;
+    if (game->score > app->lastScore) {
+        BallToss_ShowLanding(&app->markers[own], own, app->lastCombo, game->phase);
+    }
+    // The others' landed balls arrive on their markers.
+    for (u32 slot = 0; slot < BALL_TOSS_BALLS; slot++) {
+        const BallTossBall &ball = game->balls[slot];
+        const u32 thrower = ball.thrown.thrower;
+        if (ball.state == BALL_TOSS_BALL_LANDING && app->lastBallState[slot] != BALL_TOSS_BALL_LANDING
+            && thrower != own && thrower < app->match.playerCount && thrower < BALL_TOSS_PLAYERS) {
+            BallToss_ShowLanding(&app->markers[thrower], thrower, ball.thrown.combo, game->phase);
+        }
+        app->lastBallState[slot] = ball.state;
+    }
+    if (game->combo != app->lastCombo) {
+        if (game->combo == 3) {
+            BallToss_OpenCombo(&app->combo, game->combo);
+        } else if (game->combo == 0) {
+            BallToss_CloseCombo(&app->combo);
+        } else {
+            BallToss_UpdateCombo(&app->combo, game->combo);
+        }
+    }
+    if (game->trail.recording != 0 && app->lastRecording == 0) {
+        BallToss_CountStroke(&app->flash);
+    }
+    if (game->trail.recording == 0 && app->lastRecording != 0 && touch.touched == 0) {
+        // A release throws a ball that has flown one frame by now.
+        bool threw = false;
+        for (const BallTossBall &ball : game->balls) {
+            threw = threw || (ball.state == BALL_TOSS_BALL_OWN && ball.age == 1);
+        }
+        if (!threw) {
+            BallToss_StartTap(app->taps, app->lastTouch.x, app->lastTouch.y);
+        }
+    }
+    if (touch.touched != 0) {
+        app->lastTouch = touch.current;
+    }
+    app->lastScore = game->score;
+    app->lastCombo = game->combo;
+    app->lastRecording = game->trail.recording;
+    for (BallTossMarkerSet &set : app->markers) {
+        BallToss_StepMarkers(&set);
+    }
+    BallToss_StepTaps(app->taps);
+    BallToss_StepCombo(&app->combo);
+    BallToss_StepFlash(&app->flash);
+    if (app->screen != nullptr) {
+        BallToss_ApplyFlash(app->screen->bg, &app->flash);
+    }
+}
+
 void SetUpMatch(BallTossApp *app)
 {
     BallTossMatch &match = app->match;
@@ -250,6 +403,7 @@ void SetUpMatch(BallTossApp *app)
     app->sampling = TouchScreen_StartSamplingWithHistory(app->history, 8, 4) == TOUCH_SAMPLING_DONE ? 1 : 0;
     app->startStep = 0;
     app->finishStep = 0;
+    InitEffects(app);
     BallToss_SetCommands(&match);
 }
 
@@ -346,9 +500,12 @@ u32 Start(BallTossApp *app)
 u32 Play(BallTossApp *app)
 {
     const BallTossTouchFrame touch = ReadTouch(app);
+    const u32 over = BallToss_PlayFrame(&app->match, &touch);
+    StepEffects(app, touch);
+    BallToss_PlaceBucketModels(app->view, app->game, true);
     MinigameTool_StepCountdown(app->countdown);
     DrawScreen(app);
-    return BallToss_PlayFrame(&app->match, &touch) != 0 ? APP_COLLECT : APP_PLAY;
+    return over != 0 ? APP_COLLECT : APP_PLAY;
 }
 
 u32 Collect(BallTossApp *app)

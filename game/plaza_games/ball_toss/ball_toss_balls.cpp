@@ -164,7 +164,7 @@ void StepFlight(BallTossGame *game, BallTossBall *ball)
     if (BallToss_BodyTest(&game->bucket, &ball->position)) {
         Bounce(ball, BODY_BOUNCE);
         if (own) {
-            game->lastSound = 1826;
+            BallToss_PlaySound(game, 1826);
         }
         broke = true;
     } else if (ball->position.y <= FLOOR) {
@@ -478,7 +478,7 @@ void BallToss_TouchReleased(BallTossGame *game)
             t.thrower = static_cast<u16>(own);
             t.strong = game->combo >= 5 ? 1 : 0;
             BallToss_SpawnBall(game, &t, BALL_TOSS_BALL_OWN);
-            game->lastSound = 1616;
+            BallToss_PlaySound(game, 1616);
         }
     }
     trail = {};

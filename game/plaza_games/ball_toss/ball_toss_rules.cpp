@@ -1,5 +1,7 @@
 #include "game/plaza_games/ball_toss/ball_toss.h"
 
+#include "game/sound/sound.h"
+
 #include <bit>
 #include <cstring>
 
@@ -257,13 +259,20 @@ void BallToss_ScoreLanding(BallTossGame *game)
     static const u16 kComboSounds[] = { 1387, 1388, 1389 };
     const s32 points = BallToss_Points(game->combo, game->phase);
     game->score = ClampScore(static_cast<s64>(game->score) + points);
-    game->lastSound = kComboSounds[game->combo <= 0 ? 0 : game->combo == 1 ? 1 : 2];
+    BallToss_PlaySound(game, 1386);
+    BallToss_PlaySound(game, kComboSounds[game->combo <= 0 ? 0 : game->combo == 1 ? 1 : 2]);
     if (game->combo <= BALL_TOSS_COMBO_MAX - 1) {
         game->combo++;
     }
     if (game->combo >= 3) {
         game->comboShown = 1;
     }
+}
+
+void BallToss_PlaySound(BallTossGame *game, u16 effect)
+{
+    game->lastSound = effect;
+    Sound_PlayEffect(effect);
 }
 
 void BallToss_ResetCombo(BallTossGame *game)
@@ -280,7 +289,7 @@ u32 BallToss_PlayRules(BallTossGame *game, const BallTossTouchFrame *touch)
             game->phase++;
             if (game->phase == 1) {
                 game->announcementActive = 1;
-                game->lastSound = 1390;
+                BallToss_PlaySound(game, 1390);
             }
         }
     }

@@ -4,6 +4,7 @@
 // archives with missing or short members, which are logged piece by piece
 // while the screens run to their end.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
+#include "support/ball_toss_archive.h"
 #include "support/balloon_pop_loop.h"
 
 #include "game/plaza_games/minigame_graphics.h"
@@ -310,6 +311,7 @@ TEST_F(MinigameScreensTest, MissingOrShortMembersAreLoggedAndTheScreensStillRunT
 TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOwnHeap)
 {
     s_.Start();
+    test::WriteBallTossSceneArchive();
     s_.Link(0, { "ANN", "BEN" });
     test::BalloonPopLoop_Install();
     for (u32 kind : { MINIGAME_BALL_TOSS, MINIGAME_BOUNCE, MINIGAME_BALLOON_POP }) {

@@ -3,6 +3,8 @@
 // stage blend and the leader tracker.
 #include "game/plaza_games/ball_toss/ball_toss.h"
 
+#include "game/sound/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -224,6 +226,32 @@ TEST(BallTossRules, TheLeaderShowsOnceEveryPlayerReported)
     EXPECT_EQ(game.leaderColour, 2u);
     BallToss_OnScoreReport(&game, 1, 9); // outside the four entries
     EXPECT_EQ(game.leader.mask, 0u);
+}
+
+TEST(BallTossRules, ALandingPlaysTheLandingSoundThenTheCombosSound)
+{
+    BallTossGame game;
+    BallToss_InitGame(&game, 1200, 2, 0, nullptr);
+    struct Case {
+        s32 comboBefore;
+        u32 comboSound;
+    };
+    for (const Case c : { Case { 0, 1387 }, Case { 1, 1388 }, Case { 2, 1389 }, Case { 60, 1389 } }) {
+        game.combo = c.comboBefore;
+        Sound_ResetEffectLog();
+        BallToss_ScoreLanding(&game);
+        const SoundEffectLog *log = Sound_GetEffectLog();
+        ASSERT_EQ(log->count, 2u) << c.comboBefore;
+        EXPECT_EQ(log->effects[0], 1386u);
+        EXPECT_EQ(log->effects[1], c.comboSound) << c.comboBefore;
+        EXPECT_EQ(game.lastSound, c.comboSound);
+    }
+    // The announcement as the upright phase begins.
+    game.frame = BALL_TOSS_PHASE1_FRAME;
+    game.phase = 0;
+    Sound_ResetEffectLog();
+    BallToss_PlayRules(&game, nullptr);
+    EXPECT_EQ(Sound_CountLoggedEffect(1390), 1u);
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Ball toss's touch screen background: the four sub layers of archive 158
+// in the own player's colours, and the cross-fade that brings the next
+// background forward every tenth stroke. Members that are missing or
+// short are logged once and leave the layers empty. Main thread only.
+//
+// Sources: ball_toss_screens.cpp.
+#include "game/plaza_games/ball_toss/ball_toss.h"
+#include "game/plaza_games/ball_toss/ball_toss_marks.h"
+#include "game/plaza_games/ball_toss/ball_toss_scene.h"
+#include "game/plaza_games/minigame_graphics.h"
+#include "zul/types.h"
+
+struct BgConfig;
+
+// 1 when archive 158's member has at least minSize bytes; else one line.
+bool BallToss_HasMember(u32 member, u32 minSize);
+
+// The layer rows the match's screen is made with.
+extern const MinigameLayerRow BALL_TOSS_LAYERS[4];
+inline constexpr u32 BALL_TOSS_LAYER_COUNT = 4;
+
+// The floor layer's palette for own index 0-3 (0 outside).
+u16 BallToss_FloorPalette(u32 own);
+// 1 when the backgrounds were loaded.
+u32 BallToss_LoadTouchBackground(BgConfig *bg, u32 own, u32 heapId);
+// The flash's layer order and blend, each frame.
+void BallToss_ApplyFlash(BgConfig *bg, BallTossFlash *flash);
+
+// The touch screen's sprites: balls still over it, the aim marker, the
+// tap markers (archive 158 members 4-7, one resource set of four palettes).
+struct Sprite;
+struct BallTossSprites;
+BallTossSprites *BallToss_NewSprites(u32 own, u32 heapId);
+void BallToss_FreeSprites(BallTossSprites *sprites);
+void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, const BallTossGame *game,
+    const BallTossTap *taps, bool aimShown, BallTossPoint aim);
+// Sprites shown after the last placing (tests read it).
+u32 BallToss_CountShownSprites(const BallTossSprites *sprites);
+
+// The upper screen's sprites: each player's three score markers and the
+// combo display's plate (archive 158 members 0-3 and 8-11).
+struct BallTossUpperSprites;
+BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId);
+void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites);
+void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMarkerSet *markers, u32 count,
+    const BallTossComboDisplay *combo);
+u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites);
