@@ -1,6 +1,11 @@
 #include "game/plaza_games/bounce/bounce_app.h"
 
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/online/online_match.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/system/files/archive.h"
@@ -8,9 +13,31 @@
 #include "game/system/numbers/random.h"
 #include "game/plaza_games/plaza_games.h"
 
-// The scene's smallest form: the sprite transfers the countdown and the
-// finish banner draw with. The ball, figure and icons are the rules'
-// fields until the scene's models and sprites are built.
+// The scene: the toolkit's kit for the layers and the countdown, the 2D
+// scenery of archive 164 over it.
+namespace {
+
+// The kit's transfers are sized for its own two sets; the scene's sets
+// need the room of the full sprite system.
+void WidenTransfers(MinigameGfx *gfx)
+{
+    if (gfx->transfersUp == 0) {
+        return;
+    }
+    GlobalOam_Free();
+    CharTransfer_Free();
+    PlttTransfer_Free();
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BOUNCE);
+    const CharTransferTemplate chars { 128, 0x4000, 0x4000, HEAP_ID_BOUNCE };
+    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_ResetAll();
+    PlttTransfer_Init(32, HEAP_ID_BOUNCE);
+    PlttTransfer_ResetAll();
+}
+
+} // namespace
+
 u32 BounceScene_SetUp(BounceApp *app)
 {
     app->savedSeed = Random_GetSeed();
@@ -33,13 +60,21 @@ u32 BounceScene_SetUp(BounceApp *app)
     if (MinigameArgs_IsVoiceChatOn(app->args, MINIGAME_BOUNCE)) {
         OnlineMatch_StartVoiceChat(HEAP_ID_BOUNCE);
     }
-    if (Archive_Exists(MINIGAME_ARCHIVE)) {
+    if (Archive_Exists(MINIGAME_ARCHIVE) || Archive_Exists(BOUNCE_ARCHIVE)) {
         auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID_BOUNCE, sizeof(MinigameGfx)));
-        if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID_BOUNCE)) {
+        u32 rowCount = 0;
+        const MinigameLayerRow *rows = BounceScenery_LayerRows(&rowCount);
+        if (gfx != nullptr && !MinigameGfx_Init(gfx, rows, rowCount, 4, HEAP_ID_BOUNCE)) {
             Heap_Free(gfx);
             gfx = nullptr;
         }
         app->scene = gfx;
+        if (gfx != nullptr) {
+            WidenTransfers(gfx);
+            // The touch screen shows the main engine: the ball and figure.
+            Display_SetTopEngine(0);
+            app->scenery = BounceScenery_New(gfx, app->game, app->playerOrder, HEAP_ID_BOUNCE);
+        }
     }
     ScreenWipe_ResetBrightness(0);
     return 1;
@@ -50,8 +85,11 @@ void BounceScene_TearDown(BounceApp *app)
     if (app->countdown != nullptr) {
         MinigameTool_ReleaseCountdownGraphics(app->countdown);
     }
+    BounceScenery_Free(app->scenery);
+    app->scenery = nullptr;
     if (app->scene != nullptr) {
         MinigameGfx_Free(app->scene);
+        Display_SetTopEngine(1);
         Heap_Free(app->scene);
         app->scene = nullptr;
     }
@@ -67,6 +105,7 @@ void BounceScene_Draw(BounceApp *app)
     if (app->scene == nullptr) {
         return;
     }
+    BounceScenery_Draw(app->scenery, app->game);
     MinigameTool_DrawCountdown(app->countdown);
     MinigameGfx_VBlank(app->scene);
 }

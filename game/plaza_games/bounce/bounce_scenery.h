@@ -1,0 +1,51 @@
+#pragma once
+// The bounce scene's 2D part from archive 164: the seven BG layers and
+// their palettes (with the upper screen's player panels coloured by the
+// players' order), the sprite sets of the icons (9000), the curtains
+// (9004) and the particles (9006), the other players' icons A, B and C,
+// the four curtains and the 36 particles. Each frame the icons show the
+// game's icon pair and drop, the curtains and particles follow the
+// effects' state.
+//
+// Bounds: every member is checked where it is loaded; a missing or short
+// one is logged with its number and its piece stays undrawn. Link ids and
+// slots outside the four-entry tables reach nothing. Main thread only.
+//
+// Sources: bounce_scenery.cpp.
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/plaza_games/bounce/bounce_game.h"
+#include "zul/types.h"
+
+struct MinigameGfx;
+
+inline constexpr u32 BOUNCE_ARCHIVE = 164;
+inline constexpr u32 BOUNCE_SETS = 3;
+inline constexpr s32 BOUNCE_ICON_Y = 48; // upper screen pixels
+
+struct BounceScenery {
+    u32 heapId;
+    u8 spritesUp;
+    u8 setLoaded[BOUNCE_SETS]; // 9000, 9004, 9006
+    SpriteSet sprites;
+    Sprite *icons[BOUNCE_PLAYERS][3]; // by link id: A, B, C
+    Sprite *curtains[BOUNCE_CURTAINS];
+    Sprite *particles[BOUNCE_PARTICLES];
+};
+
+// The table layers of the scene for MinigameGfx_Init.
+const struct MinigameLayerRow *BounceScenery_LayerRows(u32 *count);
+// True when archive 164 holds the member with at least minSize bytes; else
+// it is logged as not drawn.
+bool BounceScenery_HasMember(u32 member, u32 minSize = 16);
+// Loads the layers' graphics and palettes into gfx's layers, the sprite
+// sets and the sprites. order: link ids by order position (255 none).
+// Null without memory; the pieces whose members fail stay undrawn.
+BounceScenery *BounceScenery_New(MinigameGfx *gfx, const BounceGame *game, const s32 *order, u32 heapId);
+void BounceScenery_Free(BounceScenery *scenery);
+// The pair by the icons' animations (BounceGame_IconPairOf); waiting for a
+// link id without icons.
+u8 BounceScenery_GetIconPair(const BounceScenery *scenery, u32 linkId);
+void BounceScenery_SetIconPair(BounceScenery *scenery, u32 linkId, u8 pair);
+// One frame: the icons advance 2 frames and take the game's pairs and
+// drops; the curtains and particles follow the effects; the sprites draw.
+void BounceScenery_Draw(BounceScenery *scenery, const BounceGame *game);
