@@ -218,6 +218,10 @@ BounceScenery *BounceScenery_New(MinigameGfx *gfx, const BounceGame *game, const
     }
     std::memset(s, 0, sizeof *s);
     s->heapId = heapId;
+    if (!Archive_Exists(BOUNCE_ARCHIVE)) {
+        GameLog_Print(GAME_LOG_GRAPHICS, "bounce: archive %u is missing; the scene is not drawn", BOUNCE_ARCHIVE);
+        return s;
+    }
     if (gfx->bg != nullptr) {
         LoadLayers(gfx, heapId);
     }

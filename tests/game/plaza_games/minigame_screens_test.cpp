@@ -5,6 +5,7 @@
 // while the screens run to their end.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 #include "support/balloon_pop_loop.h"
+#include "support/bounce_archive.h"
 
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/minigame_screens.h"
@@ -310,6 +311,7 @@ TEST_F(MinigameScreensTest, MissingOrShortMembersAreLoggedAndTheScreensStillRunT
 TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOwnHeap)
 {
     s_.Start();
+    test::WriteBounceArchive();
     s_.Link(0, { "ANN", "BEN" });
     test::BalloonPopLoop_Install();
     for (u32 kind : { MINIGAME_BALL_TOSS, MINIGAME_BOUNCE, MINIGAME_BALLOON_POP }) {

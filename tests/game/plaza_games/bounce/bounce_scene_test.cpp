@@ -27,7 +27,9 @@ public:
         const std::vector<std::vector<u8>> &members = test::BounceArchiveMembers())
     {
         s.Start();
-        test::WriteBounceArchive(members);
+        if (!members.empty()) {
+            test::WriteBounceArchive(members);
+        }
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_BOUNCE, BOUNCE_HEAP_SIZE);
         std::vector<std::string> names(kNames, kNames + count);
         s.Link(own, names);
