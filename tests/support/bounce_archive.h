@@ -10,7 +10,8 @@
 // bars of the player's colour, white and orange, 5 a badge star, 6 a
 // banner back), the
 // curtains (11-14: a 16 x 32 pink drape) and the particles (15-18:
-// animations 1-11 as 8 x 8 squares). Header-only.
+// animations 1-11 as 8 x 8 squares). Bank 410 holds the help line.
+// Header-only.
 #include "support/minigame_tool_archive.h"
 
 namespace test {
@@ -148,6 +149,14 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
     }
     m[18] = BouncePalette({ sparkle, sparkle, sparkle, sparkle });
     return m;
+}
+
+// The toolkit's banks and bank 410's help line.
+inline std::map<u32, std::vector<u8>> BounceBanks()
+{
+    std::map<u32, std::vector<u8>> banks = MinigameToolBanks();
+    banks[410] = BuildMessageBank({ GameText("KEEP THE FIGURE ON THE BALL") }, 0x410);
+    return banks;
 }
 
 inline void WriteBounceArchive(const std::vector<std::vector<u8>> &members = BounceArchiveMembers())

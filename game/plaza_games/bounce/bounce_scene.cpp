@@ -85,6 +85,10 @@ void BounceScene_TearDown(BounceApp *app)
     if (app->countdown != nullptr) {
         MinigameTool_ReleaseCountdownGraphics(app->countdown);
     }
+    if (app->scene != nullptr) {
+        Bounce_RemoveNameWindows(app->scenery, app->scene);
+        Bounce_RemoveHelpWindow(app->scenery);
+    }
     BounceScenery_Free(app->scenery);
     app->scenery = nullptr;
     if (app->scene != nullptr) {
@@ -104,6 +108,18 @@ void BounceScene_Draw(BounceApp *app)
 {
     if (app->scene == nullptr) {
         return;
+    }
+    // The windows follow the states' flags: names from state 3, the help
+    // from state 5, both gone when the countdown ends.
+    if (app->nameWindowsShown != 0) {
+        Bounce_ShowNameWindows(app->scenery, app->scene, &app->players, app->game);
+    } else {
+        Bounce_RemoveNameWindows(app->scenery, app->scene);
+    }
+    if (app->helpShown != 0) {
+        Bounce_ShowHelpWindow(app->scenery, app->scene);
+    } else {
+        Bounce_RemoveHelpWindow(app->scenery);
     }
     BounceScenery_Draw(app->scenery, app->game);
     MinigameTool_DrawCountdown(app->countdown);

@@ -224,6 +224,7 @@ BounceScenery *BounceScenery_New(MinigameGfx *gfx, const BounceGame *game, const
     }
     if (gfx->bg != nullptr) {
         LoadLayers(gfx, heapId);
+        BounceScenery_LoadWindowGraphics(s, gfx);
     }
     LoadPalettes(game, order, heapId);
     const SpriteSetCounts counts { { BOUNCE_SETS, BOUNCE_SETS, BOUNCE_SETS, BOUNCE_SETS, 0, 0 } };

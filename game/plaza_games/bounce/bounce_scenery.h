@@ -11,12 +11,14 @@
 // one is logged with its number and its piece stays undrawn. Link ids and
 // slots outside the four-entry tables reach nothing. Main thread only.
 //
-// Sources: bounce_scenery.cpp.
+// Sources: bounce_scenery.cpp, bounce_windows.cpp.
+#include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "zul/types.h"
 
 struct MinigameGfx;
+struct MinigamePlayerTable;
 
 inline constexpr u32 BOUNCE_ARCHIVE = 164;
 inline constexpr u32 BOUNCE_SETS = 3;
@@ -30,6 +32,11 @@ struct BounceScenery {
     Sprite *icons[BOUNCE_PLAYERS][3]; // by link id: A, B, C
     Sprite *curtains[BOUNCE_CURTAINS];
     Sprite *particles[BOUNCE_PARTICLES];
+    u8 windowsReady; // font palette and frame loaded
+    u8 namesUp;
+    u8 helpUp;
+    Window names[3]; // by icon slot
+    Window help;
 };
 
 // The table layers of the scene for MinigameGfx_Init.
@@ -49,3 +56,15 @@ void BounceScenery_SetIconPair(BounceScenery *scenery, u32 linkId, u8 pair);
 // One frame: the icons advance 2 frames and take the game's pairs and
 // drops; the curtains and particles follow the effects; the sprites draw.
 void BounceScenery_Draw(BounceScenery *scenery, const BounceGame *game);
+
+// The upper screen's windows on layer 7 (bounce_windows.cpp): the font
+// palette and the standard frame; a name window over each other player's
+// icon slot from tilemap 79-81 by the player count; the help window with
+// entry 0 of bank 410. Showing twice or removing what is not up does
+// nothing.
+void BounceScenery_LoadWindowGraphics(BounceScenery *scenery, MinigameGfx *gfx);
+void Bounce_ShowNameWindows(BounceScenery *scenery, MinigameGfx *gfx, const MinigamePlayerTable *table,
+    const BounceGame *game);
+void Bounce_RemoveNameWindows(BounceScenery *scenery, MinigameGfx *gfx);
+void Bounce_ShowHelpWindow(BounceScenery *scenery, MinigameGfx *gfx);
+void Bounce_RemoveHelpWindow(BounceScenery *scenery);

@@ -1,6 +1,7 @@
 // The bounce scene's 2D part over a synthetic archive 164: the other
 // players' icons by player count, the icon pairs, a damaged archive, and
-// the upper and lower screens as PNG goldens by both compositors.
+// the upper and lower screens (icons, curtains, a burst; the name and help
+// windows) as PNG goldens by both compositors.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/plaza_games/bounce/bounce_app.h"
@@ -27,6 +28,7 @@ public:
         const std::vector<std::vector<u8>> &members = test::BounceArchiveMembers())
     {
         s.Start();
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BounceBanks());
         if (!members.empty()) {
             test::WriteBounceArchive(members);
         }
@@ -37,7 +39,7 @@ public:
             app.playerOrder[i] = i < count ? static_cast<s32>(i) : static_cast<s32>(BOUNCE_NO_PLAYER);
         }
         app.ownNetId = static_cast<s32>(own);
-        app.players.count = static_cast<u8>(count);
+        app.players = s.table;
         up = BounceScene_SetUp(&app) != 0;
     }
 
@@ -201,6 +203,21 @@ int RunToGoldens()
         failures += test::CompareEachCompositorWithGolden(MinigameScreens::Still, __FILE__,
             "bounce_icons_curtains_burst.png") != 0;
     }
+    {
+        BounceScene scene(3, 1);
+        scene.app.nameWindowsShown = 1;
+        scene.app.helpShown = 1;
+        scene.Frames(3);
+        const BounceScenery *s = scene.app.scenery;
+        std::printf("windows %d %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->names[1]),
+            Window_IsInUse(&s->help));
+        failures += test::CompareEachCompositorWithGolden(MinigameScreens::Still, __FILE__,
+            "bounce_name_and_help_windows.png") != 0;
+        scene.app.nameWindowsShown = 0;
+        scene.app.helpShown = 0;
+        scene.Frames(2);
+        std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
+    }
     std::fflush(stdout);
     return failures;
 }
@@ -212,6 +229,8 @@ TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
 }
 
 } // namespace
