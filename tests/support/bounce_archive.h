@@ -10,7 +10,10 @@
 // bars of the player's colour, white and orange, 5 a badge star, 6 a
 // banner back), the
 // curtains (11-14: a 16 x 32 pink drape) and the particles (15-18:
-// animations 1-11 as 8 x 8 squares). Bank 410 holds the help line.
+// animations 1-11 as 8 x 8 squares), the banner fronts (23-26: a 64 x 32
+// plate in eight tints), the level marks (19-22), the sparks (27-30:
+// white dots). Bank 410 holds
+// the help line.
 // Header-only.
 #include "support/minigame_tool_archive.h"
 
@@ -148,6 +151,26 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
         sparkle.push_back(Rgb15(static_cast<u8>(31 - c), static_cast<u8>(10 + c * 2), static_cast<u8>(8 + c)));
     }
     m[18] = BouncePalette({ sparkle, sparkle, sparkle, sparkle });
+
+    // Banner fronts: a 64 x 32 plate (32 tiles) in eight tints.
+    m[25] = ObjCharacterFile(32, 1, MinigameSolidTiles(32, 1));
+    m[24] = MinigameCells({ MinigameCell(1, 3, 0, 32, 16) });
+    m[23] = MinigameAnims({ { { 0, 4 } } });
+    std::vector<std::vector<u16>> tints;
+    for (u32 n = 0; n < 8; n++) {
+        tints.push_back({ 0, Rgb15(static_cast<u8>(31 - 2 * n), static_cast<u8>(10 + 2 * n), 31) });
+    }
+    m[26] = BouncePalette(tints);
+    // Level marks: an 8 x 8 gold dot.
+    m[21] = ObjCharacterFile(1, 1, MinigameSolidTiles(1, 1));
+    m[20] = MinigameCells({ MinigameCell(0, 0, 0, 4, 4) });
+    m[19] = MinigameAnims({ { { 0, 4 } } });
+    m[22] = BouncePalette({ { 0, Rgb15(31, 26, 4) } });
+    // Sparks: a 8 x 8 white dot.
+    m[29] = ObjCharacterFile(1, 1, MinigameSolidTiles(1, 1));
+    m[28] = MinigameCells({ MinigameCell(0, 0, 0, 4, 4) });
+    m[27] = MinigameAnims({ { { 0, 4 } } });
+    m[30] = BouncePalette({ { 0, Rgb15(31, 31, 31) } });
     return m;
 }
 

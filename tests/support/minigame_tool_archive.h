@@ -10,7 +10,7 @@
 // on 7-10), tiles (6: blank, rim, fill, two stripes), the drifting
 // chequer (8), the panel frames (9: four 32 x 6 frames, rows 0, 6, 12, 18,
 // palettes 1, 3, 2, 0), the banner's tiles and band (7, 10), the counter's
-// palette, tiles and box (24-26). Bank 411's entries read "M<n>" with a
+// palette, tiles and box (24-26), the demo hand (20-23). Bank 411's entries read "M<n>" with a
 // slot where the screens fill one; bank 651 names the games, 652 items.
 // Header-only.
 #include "g2d_resource/g2d_records.h"
@@ -230,6 +230,12 @@ inline std::vector<std::vector<u8>> MinigameToolMembers()
         }
     }
     m[26] = MinigameScreen(32, 20, box);
+    // The demo hand (20-23): a 16 x 16 peach square, animations 0-2.
+    m[21] = ObjCharacterFile(4, 1, MinigameSolidTiles(4, 1));
+    m[22] = MinigameCells({ MinigameCell(0, 1, 0, 8, 8) });
+    m[23] = MinigameAnims({ { { 0, 4 } }, { { 0, 4 } }, { { 0, 4 } } });
+    m[20] = MinigamePaletteLines(std::vector<std::array<u16, 3>>(8, { Rgb15(31, 22, 16), Rgb15(31, 22, 16),
+        Rgb15(31, 22, 16) }));
     return m;
 }
 

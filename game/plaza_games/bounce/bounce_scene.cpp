@@ -1,6 +1,8 @@
 #include "game/plaza_games/bounce/bounce_app.h"
 
 #include "game/graphics/display.h"
+#include "gx/gx_display.h"
+#include "gx/gx_window_regs.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
@@ -73,6 +75,9 @@ u32 BounceScene_SetUp(BounceApp *app)
             WidenTransfers(gfx);
             // The touch screen shows the main engine: the ball and figure.
             Display_SetTopEngine(0);
+            // Semi-transparent sprites blend over the layers and sprites.
+            GX_SetMainBlendAlpha(0, 30, 7, 10);
+            GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, 17, 7, 10);
             app->scenery = BounceScenery_New(gfx, app->game, app->playerOrder, HEAP_ID_BOUNCE);
         }
     }
@@ -94,6 +99,8 @@ void BounceScene_TearDown(BounceApp *app)
     if (app->scene != nullptr) {
         MinigameGfx_Free(app->scene);
         Display_SetTopEngine(1);
+        GX_BlendNone();
+        GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, 0, 0, 0);
         Heap_Free(app->scene);
         app->scene = nullptr;
     }

@@ -18,6 +18,11 @@ constexpr u32 MAIN_SCREEN = 1;
 constexpr s32 SET_ICONS = 9000;
 constexpr s32 SET_CURTAINS = 9004;
 constexpr s32 SET_PARTICLES = 9006;
+constexpr s32 SET_BANNERS = 9002;
+constexpr s32 SET_BADGES = 9005;
+constexpr s32 SET_SPARKS = 9003;
+constexpr s32 SET_HAND = 9007;
+constexpr s32 OBJ_MODE_SEMI_TRANSPARENT = 1;
 
 const MinigameLayerRow kLayers[] = {
     { 1, 0x1000, 3, 5, 5, 2 },
@@ -39,17 +44,24 @@ const LayerArt kLayerArt[] = {
 };
 
 struct SetRow {
+    u32 archive;
     s32 id;
     u16 chars, cells, anims, palette;
     u8 paletteCount;
     u32 screen;
 };
+// Loaded in this order the main sets' palettes take OBJ slots 0 (sparks),
+// 1 (curtains), 2, 3 (particles), 4-6 (banner fronts) and 7-8 (hand):
+// the sprites' palette numbers are those slots.
+enum SetIndex : u32 { ICONS, SPARKS, CURTAINS, BADGES, PARTICLES, BANNERS, HAND };
 const SetRow kSets[BOUNCE_SETS] = {
-    { SET_ICONS, 84, 83, 82, 85, 13, SUB_SCREEN },
-    // Two and four lines: the curtains' offset 1 and the particles' 3
-    // stay inside their own palettes.
-    { SET_CURTAINS, 13, 12, 11, 14, 2, MAIN_SCREEN },
-    { SET_PARTICLES, 17, 16, 15, 18, 4, MAIN_SCREEN },
+    { BOUNCE_ARCHIVE, SET_ICONS, 84, 83, 82, 85, 13, SUB_SCREEN },
+    { BOUNCE_ARCHIVE, SET_SPARKS, 29, 28, 27, 30, 1, MAIN_SCREEN },
+    { BOUNCE_ARCHIVE, SET_CURTAINS, 13, 12, 11, 14, 1, MAIN_SCREEN },
+    { BOUNCE_ARCHIVE, SET_BADGES, 21, 20, 19, 22, 1, MAIN_SCREEN },
+    { BOUNCE_ARCHIVE, SET_PARTICLES, 17, 16, 15, 18, 1, MAIN_SCREEN },
+    { BOUNCE_ARCHIVE, SET_BANNERS, 25, 24, 23, 26, 3, MAIN_SCREEN },
+    { MINIGAME_ARCHIVE, SET_HAND, 21, 22, 23, 20, 2, MAIN_SCREEN },
 };
 
 // Icon A and B animations of each pair.
@@ -100,20 +112,22 @@ void LoadSets(BounceScenery *s)
         bool present = true;
         for (u32 member : { static_cast<u32>(row.chars), static_cast<u32>(row.cells), static_cast<u32>(row.anims),
                  static_cast<u32>(row.palette) }) {
-            present = BounceScenery_HasMember(member) && present;
+            present = (row.archive == BOUNCE_ARCHIVE ? BounceScenery_HasMember(member)
+                                                     : MinigameGfx_HasMember(member))
+                && present;
         }
         if (!present) {
             continue;
         }
-        SpriteSet_LoadChars(&s->sprites, BOUNCE_ARCHIVE, row.chars, 0, row.screen, row.id);
-        SpriteSet_LoadPalette(&s->sprites, BOUNCE_ARCHIVE, row.palette, 0, row.paletteCount, row.screen, row.id);
-        SpriteSet_LoadCellBank(&s->sprites, BOUNCE_ARCHIVE, row.cells, 0, row.id);
-        SpriteSet_LoadCellAnimBank(&s->sprites, BOUNCE_ARCHIVE, row.anims, 0, row.id);
+        SpriteSet_LoadChars(&s->sprites, row.archive, row.chars, 0, row.screen, row.id);
+        SpriteSet_LoadPalette(&s->sprites, row.archive, row.palette, 0, row.paletteCount, row.screen, row.id);
+        SpriteSet_LoadCellBank(&s->sprites, row.archive, row.cells, 0, row.id);
+        SpriteSet_LoadCellAnimBank(&s->sprites, row.archive, row.anims, 0, row.id);
         s->setLoaded[i] = 1;
     }
 }
 
-Sprite *Add(BounceScenery *s, u32 set, s32 x, s32 y, u32 priority, u32 bgPriority)
+Sprite *Add(BounceScenery *s, u32 set, s32 x, s32 y, u32 priority, u32 bgPriority, u32 palette = 0)
 {
     if (s->setLoaded[set] == 0) {
         return nullptr;
@@ -129,7 +143,12 @@ Sprite *Add(BounceScenery *s, u32 set, s32 x, s32 y, u32 priority, u32 bgPriorit
     t.resourceIds[4] = SPRITE_RESOURCE_NONE;
     t.resourceIds[5] = SPRITE_RESOURCE_NONE;
     t.bgPriority = bgPriority;
-    return SpriteSet_AddSprite(&s->sprites, &t);
+    t.palette = palette;
+    Sprite *sprite = SpriteSet_AddSprite(&s->sprites, &t);
+    if (sprite != nullptr && set != ICONS) {
+        Sprite_SetPaletteOffset(sprite, palette);
+    }
+    return sprite;
 }
 
 s32 OrderPosition(const s32 *order, u32 linkId)
@@ -152,7 +171,7 @@ void AddSprites(BounceScenery *s, const BounceGame *game, const s32 *order)
         const s32 x = BounceGame_IconX(game->playerCount, slot);
         const s32 y = ICON_TEMPLATE_Y - SUB_SURFACE_Y;
         for (u32 i = 0; i < 3; i++) {
-            Sprite *icon = Add(s, 0, x, y, 1 + i, 2);
+            Sprite *icon = Add(s, ICONS, x, y, 1 + i, 2);
             s->icons[id][i] = icon;
             if (icon == nullptr) {
                 continue;
@@ -169,16 +188,38 @@ void AddSprites(BounceScenery *s, const BounceGame *game, const s32 *order)
         BounceScenery_SetIconPair(s, id, BOUNCE_ICONS_WAITING);
     }
     for (u32 i = 0; i < BOUNCE_CURTAINS; i++) {
-        s->curtains[i] = Add(s, 1, kCurtainX[i], 224, 1, 0);
+        s->curtains[i] = Add(s, CURTAINS, kCurtainX[i], 224, 1, 0, 1);
         if (s->curtains[i] != nullptr) {
             Sprite_UpdateAnimation(s->curtains[i], 2 * FX_ONE);
-            Sprite_SetPaletteOffsetFromBase(s->curtains[i], 1);
         }
     }
+    for (u32 i = 0; i < BOUNCE_BANNER_PARTS; i++) {
+        const bool front = i < 2;
+        Sprite *part = Add(s, front ? BANNERS : ICONS, 0, 0, 20, 2, front ? 4 : 0);
+        s->banner[i] = part;
+        if (part != nullptr) {
+            Sprite_SetAnimation(part, front ? 0 : 6);
+            Sprite_UpdateAnimation(part, FX_ONE);
+            Sprite_SetObjMode(part, OBJ_MODE_SEMI_TRANSPARENT);
+            Sprite_SetDrawFlag(part, 0);
+        }
+    }
+    for (u32 i = 0; i < BOUNCE_SPARK_SLOTS * 3; i++) {
+        s->sparks[i] = Add(s, SPARKS, 0, 0, 0, 0);
+        if (s->sparks[i] != nullptr) {
+            Sprite_UpdateAnimation(s->sparks[i], 2 * FX_ONE);
+            Sprite_SetDrawFlag(s->sparks[i], 0);
+        }
+    }
+    s->hand = Add(s, HAND, 128, 128, 0, 0, 7);
+    if (s->hand != nullptr) {
+        Sprite_SetAnimation(s->hand, 1);
+        Sprite_UpdateAnimation(s->hand, FX_ONE);
+        Sprite_SetDrawFlag(s->hand, 0);
+    }
     for (u32 i = 0; i < BOUNCE_PARTICLES; i++) {
-        s->particles[i] = Add(s, 2, static_cast<s32>(8 * i), 20, 0, 2);
+        s->particles[i] = Add(s, PARTICLES, static_cast<s32>(8 * i), 20, 0, 2, 3);
         if (s->particles[i] != nullptr) {
-            Sprite_SetPaletteOffsetFromBase(s->particles[i], 3);
             Sprite_SetAnimation(s->particles[i], i % 11 + 1);
             Sprite_SetDrawFlag(s->particles[i], 0);
         }
@@ -189,6 +230,43 @@ void Place(Sprite *sprite, s32 x, s32 y, s32 screenY)
 {
     const FixedVec3 at { x * FX_ONE, (y + screenY) * FX_ONE, 0 };
     Sprite_SetPosition(sprite, &at);
+}
+
+// Fronts on the lower screen, backs on the upper, at the parts' places.
+void DrawBanner(BounceScenery *s, const BounceBanner &banner)
+{
+    for (u32 i = 0; i < BOUNCE_BANNER_PARTS; i++) {
+        Sprite *sprite = s->banner[i];
+        if (sprite == nullptr) {
+            continue;
+        }
+        const BounceBannerPart &part = banner.parts[i];
+        const bool shown = banner.active != 0 && part.shown != 0;
+        Sprite_SetDrawFlag(sprite, shown ? 1 : 0);
+        if (shown) {
+            // Fronts take slots 4-6, backs the icons' 0-12.
+            const u32 palette = static_cast<u32>(part.palette);
+            Sprite_SetPaletteOffset(sprite, i < 2 ? (palette >= 4 && palette <= 6 ? palette : 4) : palette % 13);
+            Place(sprite, part.x / FX_ONE, part.y / FX_ONE, i < 2 ? 0 : SUB_SURFACE_Y);
+        }
+    }
+}
+
+void DrawSparks(BounceScenery *s, const BounceGame *game)
+{
+    for (u32 slot = 0; slot < BOUNCE_SPARK_SLOTS; slot++) {
+        const BounceSpark &spark = game->fx.sparks[slot];
+        for (u32 j = 0; j < 3; j++) {
+            Sprite *sprite = s->sparks[slot * 3 + j];
+            if (sprite == nullptr) {
+                continue;
+            }
+            Sprite_SetDrawFlag(sprite, spark.active != 0 ? 1 : 0);
+            if (spark.active != 0) {
+                Place(sprite, spark.x[j] / FX_ONE, spark.y[j] / FX_ONE, 0);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -228,7 +306,7 @@ BounceScenery *BounceScenery_New(MinigameGfx *gfx, const BounceGame *game, const
     }
     LoadPalettes(game, order, heapId);
     const SpriteSetCounts counts { { BOUNCE_SETS, BOUNCE_SETS, BOUNCE_SETS, BOUNCE_SETS, 0, 0 } };
-    s->spritesUp = SpriteSet_Init(&s->sprites, &counts, 64, heapId) ? 1 : 0;
+    s->spritesUp = SpriteSet_Init(&s->sprites, &counts, 96, heapId) ? 1 : 0;
     if (s->spritesUp != 0) {
         LoadSets(s);
         AddSprites(s, game, order);
@@ -315,6 +393,18 @@ void BounceScenery_Draw(BounceScenery *scenery, const BounceGame *game)
         if (shown) {
             Sprite_SetAnimationIfChanged(sprite, p.animation);
             Place(sprite, p.x, p.y, 0);
+        }
+    }
+    DrawBanner(scenery, game->fx.banner);
+    DrawSparks(scenery, game);
+    if (Sprite *hand = scenery->hand; hand != nullptr) {
+        Sprite_SetDrawFlag(hand, game->handVisible != 0 ? 1 : 0);
+        if (game->handAnimation > 1 && Sprite_GetAnimation(hand) != static_cast<u32>(game->handAnimation)) {
+            Sprite_SetAnimation(hand, static_cast<u32>(game->handAnimation));
+            Place(hand, game->handX, game->handY, 0);
+        }
+        if (game->handVisible != 0) {
+            Sprite_UpdateAnimation(hand, FX_ONE);
         }
     }
     SpriteList_Update(scenery->sprites.spriteList);

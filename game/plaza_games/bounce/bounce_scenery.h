@@ -1,10 +1,11 @@
 #pragma once
 // The bounce scene's 2D part from archive 164: the seven BG layers and
 // their palettes (with the upper screen's player panels coloured by the
-// players' order), the sprite sets of the icons (9000), the curtains
-// (9004) and the particles (9006), the other players' icons A, B and C,
-// the four curtains and the 36 particles. Each frame the icons show the
-// game's icon pair and drop, the curtains and particles follow the
+// players' order), the sprite sets of the icons and banner backs (9000),
+// the banner fronts (9002), the touch sparks (9003), the curtains (9004),
+// the level marks (9005, loaded for the palettes' places), the particles (9006) and the toolkit's demo hand (9007, archive 171).
+// Each frame the icons show the game's icon pair, drop and badge; the
+// curtains, particles, banner, sparks and hand follow the game's and the
 // effects' state.
 //
 // Bounds: every member is checked where it is loaded; a missing or short
@@ -21,17 +22,21 @@ struct MinigameGfx;
 struct MinigamePlayerTable;
 
 inline constexpr u32 BOUNCE_ARCHIVE = 164;
-inline constexpr u32 BOUNCE_SETS = 3;
+inline constexpr u32 BOUNCE_SETS = 7;
+inline constexpr u32 BOUNCE_BANNER_PARTS = 4;
 inline constexpr s32 BOUNCE_ICON_Y = 48; // upper screen pixels
 
 struct BounceScenery {
     u32 heapId;
     u8 spritesUp;
-    u8 setLoaded[BOUNCE_SETS]; // 9000, 9004, 9006
+    u8 setLoaded[BOUNCE_SETS]; // 9000, 9003, 9004, 9005, 9006, 9002, 9007
     SpriteSet sprites;
     Sprite *icons[BOUNCE_PLAYERS][3]; // by link id: A, B, C
     Sprite *curtains[BOUNCE_CURTAINS];
     Sprite *particles[BOUNCE_PARTICLES];
+    Sprite *banner[BOUNCE_BANNER_PARTS]; // fronts 0-1 (lower), backs 2-3 (upper)
+    Sprite *sparks[BOUNCE_SPARK_SLOTS * 3];
+    Sprite *hand; // the demo's, from the toolkit's archive
     u8 windowsReady; // font palette and frame loaded
     u8 namesUp;
     u8 helpUp;

@@ -155,6 +155,7 @@ TEST(BounceSceneTest, AMissingOrShortMemberIsLeftUndrawn)
         EXPECT_EQ(s->icons[1][0] != nullptr, c.icons) << c.what;
         EXPECT_EQ(s->curtains[0] != nullptr, c.curtains) << c.what;
         EXPECT_EQ(s->particles[0] != nullptr, c.particles) << c.what;
+        EXPECT_NE(s->hand, nullptr) << c.what;
     }
     // A round without archive 164 at all still sets up and draws.
     test::TempDir dir;
@@ -163,6 +164,7 @@ TEST(BounceSceneTest, AMissingOrShortMemberIsLeftUndrawn)
     scene.Frames(2);
     ASSERT_NE(scene.app.scenery, nullptr);
     EXPECT_EQ(scene.app.scenery->icons[1][0], nullptr);
+    EXPECT_EQ(scene.app.scenery->hand, nullptr);
 }
 
 int RunToGoldens()
@@ -197,11 +199,30 @@ int RunToGoldens()
             p.x = 128 + static_cast<s32>(i % 6) * 12 - 30;
             p.y = 40 + static_cast<s32>(i / 6) * 10;
         }
+        // The group banner's fronts below and backs above, two sparks
+        // and the demo's hand on the touch screen.
+        game->fx.banner.active = 1;
+        for (u32 i = 0; i < BOUNCE_BANNER_PARTS; i++) {
+            BounceBannerPart &part = game->fx.banner.parts[i];
+            part.shown = 1;
+            part.x = (i % 2 == 0 ? 80 : 176) * FX_ONE;
+            part.y = (i < 2 ? 110 : 140) * FX_ONE;
+            part.palette = i < 2 ? 4 + static_cast<s32>(i) : 0;
+        }
+        for (u32 slot = 0; slot < 2; slot++) {
+            BounceSpark &spark = game->fx.sparks[slot];
+            spark.active = 1;
+            for (u32 j = 0; j < 3; j++) {
+                spark.x[j] = (40 + 160 * static_cast<s32>(slot) + 10 * static_cast<s32>(j)) * FX_ONE;
+                spark.y[j] = (100 - 8 * static_cast<s32>(j)) * FX_ONE;
+            }
+        }
+        game->handVisible = 1;
         scene.Frames(4);
         std::printf("icons %u %u %u\n", BounceScenery_GetIconPair(scene.app.scenery, 1),
             BounceScenery_GetIconPair(scene.app.scenery, 2), BounceScenery_GetIconPair(scene.app.scenery, 3));
         failures += test::CompareEachCompositorWithGolden(MinigameScreens::Still, __FILE__,
-            "bounce_icons_curtains_burst.png") != 0;
+            "bounce_icons_curtains_burst_banner.png") != 0;
     }
     {
         BounceScene scene(3, 1);
