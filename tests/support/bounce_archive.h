@@ -4,7 +4,7 @@
 // band (layer 1: tiles 8, map 9), layer 2 empty (map 10). Upper screen: a
 // dark ground (layer 4: tiles 72, map 74), three player panels at the
 // name windows' columns framed in sub palettes 1-3 (layer 5: tiles 75, map 76),
-// layers 6 and 7 empty (77, 78); palette 73 holds five lines: the ground
+// layers 6 and 7 empty (77, 78), the name windows' band (79-81); palette 73 holds five lines: the ground
 // and the players' colours by order position (red, blue, green, yellow).
 // Sprites: icons (82-85; animations 0 a white face, 1 a grey face, 2-4
 // bars of the player's colour, white and orange, 5 a badge star, 6 a
@@ -88,6 +88,11 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
     });
     m[77] = BounceMap([](u32, u32) { return static_cast<u16>(0); });
     m[78] = m[77];
+    // Under the name windows (79-81 for 2-4 players): a band of sub
+    // palette 4 across rows 7-10.
+    for (u32 count = 2; count <= 4; count++) {
+        m[77 + count] = BounceMap([](u32, u32 y) { return static_cast<u16>(y >= 7 && y <= 10 ? 1 | 4u << 12 : 0); });
+    }
 
     // Icons: faces as 16 x 16 squares (tiles 0-7), bars as 16 x 8 under
     // them (tiles 8-13), the badge an 8 x 8 star above right (14), the
