@@ -64,6 +64,12 @@ int AppFrame(test::MinigameScreens &s, Process *process, u32 *ownSync, bool comp
             *ownSync = m.firstByte;
         } else if (m.command >= COMM_FIRST_TABLE_ID) {
             CommCmd_Dispatch(0, m.command, m.size, m.data);
+            if (m.command == BOUNCE_CMD_SCORE) {
+                const u32 score[2] = { 500, 0 };
+                for (u32 peer = 1; peer < 4; peer++) {
+                    CommCmd_Dispatch(peer, BOUNCE_CMD_SCORE, 8, score);
+                }
+            }
         }
     }
     if (*ownSync != 0) {
@@ -146,6 +152,12 @@ void SceneFrame(benchmark::State &state, SimCompositorKind compositor)
         }
     }
     test::ReportFramePercentiles(state, micros);
+    // The round ends as a game does: its exit frees the scene and heap.
+    u32 left = 0;
+    while (left < 5000 && AppFrame(s, process, &ownSync, false) == 0) {
+        left++;
+    }
+    state.counters["frames_to_end"] = left;
     Process_Free(process);
     PlazaGames_FreePlazaArgs(args);
     s.Stop();
