@@ -12,10 +12,14 @@
 // curtains (11-14: a 16 x 32 pink drape) and the particles (15-18:
 // animations 1-11 as 8 x 8 squares), the banner fronts (23-26: a 64 x 32
 // plate in eight tints), the level marks (19-22), the sparks (27-30:
-// white dots). Bank 410 holds
+// white dots); 3D boxes for the balls (1-4), the figures (51, 55, 57), the
+// glow (71), the decorations (44-50) and one-frame animations. Bank 410 holds
 // the help line.
 // Header-only.
+#include "g3/g3_params.h"
 #include "support/minigame_tool_archive.h"
+#include "support/geometry_list_builder.h"
+#include "support/model_file_builder.h"
 
 namespace test {
 
@@ -53,6 +57,43 @@ template <typename F> inline std::vector<u8> BounceMap(F entry)
         }
     }
     return MinigameScreen(32, 24, entries);
+}
+
+// A flat-coloured box centred on x, standing from y0 to y1 (model units
+// 1/16 of the scene's), its front and two sides.
+inline std::vector<u8> BounceBoxModel(const std::string &name, s32 halfWidth, s32 y0, s32 y1, u16 colour)
+{
+    GeometryListBuilder list;
+    list.Command(0x40, { 1 });
+    const s32 x0 = -halfWidth * 256;
+    const s32 x1 = halfWidth * 256;
+    const s32 b = y0 * 256;
+    const s32 t = y1 * 256;
+    const s32 z = halfWidth * 256;
+    const s32 faces[3][4][3] = {
+        { { x0, b, z }, { x1, b, z }, { x1, t, z }, { x0, t, z } },
+        { { x1, b, z }, { x1, b, -z }, { x1, t, -z }, { x1, t, z } },
+        { { x0, b, -z }, { x0, b, z }, { x0, t, z }, { x0, t, -z } },
+    };
+    for (u32 f = 0; f < 3; f++) {
+        list.Command(0x20, { f == 0 ? colour : static_cast<u16>((colour >> 1) & 0x3DEF) });
+        for (const auto &v : faces[f]) {
+            list.Command(0x23, { GX_PackVertexPair(v[0], v[1]), static_cast<u32>(v[2]) & 0xFFFF });
+        }
+    }
+    list.Command(0x41);
+    ModelSpec model;
+    model.name = name;
+    model.positionScale = 16 * 4096;
+    model.inversePositionScale = 256;
+    model.nodes = { { "root" } };
+    MaterialSpec face { name };
+    face.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    face.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { face };
+    model.shapes = { { name, list.words() } };
+    model.renderCommands = { 0x02, 0, 1, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
+    return BuildModelFile({ model }, nullptr).bytes;
 }
 
 inline std::vector<std::vector<u8>> BounceArchiveMembers()
@@ -156,6 +197,26 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
         sparkle.push_back(Rgb15(static_cast<u8>(31 - c), static_cast<u8>(10 + c * 2), static_cast<u8>(8 + c)));
     }
     m[18] = BouncePalette({ sparkle, sparkle, sparkle, sparkle });
+
+    // 3D: the balls by order position in red, blue, green and yellow; the
+    // figure white, falling grey, fallen dark; the glow gold; the four
+    // decoration kinds; every animation a one-frame visibility track.
+    const u16 ballColours[4] = { Rgb15(28, 6, 6), Rgb15(6, 10, 30), Rgb15(6, 24, 6), Rgb15(30, 28, 4) };
+    const u32 ballMembers[4] = { 3, 1, 4, 2 };
+    for (u32 n = 0; n < 4; n++) {
+        m[ballMembers[n]] = BounceBoxModel("ball", 8, 0, 16, ballColours[n]);
+    }
+    m[51] = BounceBoxModel("figure", 4, 16, 36, Rgb15(31, 31, 31));
+    m[57] = BounceBoxModel("falling", 4, 12, 30, Rgb15(18, 18, 20));
+    m[55] = BounceBoxModel("fallen", 10, 0, 6, Rgb15(10, 10, 12));
+    m[71] = BounceBoxModel("glow", 12, -2, 0, Rgb15(31, 26, 8));
+    for (u32 k = 0; k < 4; k++) {
+        m[44 + 2 * k] = BounceBoxModel("deco", 2, 0, 4, Rgb15(static_cast<u8>(10 + 6 * k), 8, static_cast<u8>(28 - 6 * k)));
+        m[43 + 2 * k] = BuildVisibilityAnimFile({ { true } }).bytes;
+    }
+    for (u32 a : { 52u, 53u, 54u, 56u, 58u }) {
+        m[a] = BuildVisibilityAnimFile({ { true } }).bytes;
+    }
 
     // Banner fronts: a 64 x 32 plate (32 tiles) in eight tints.
     m[25] = ObjCharacterFile(32, 1, MinigameSolidTiles(32, 1));

@@ -14,7 +14,7 @@
 // frame. Main thread only.
 //
 // Sources: bounce_app.cpp, bounce_commands.cpp, bounce_scene.cpp,
-// bounce_scenery.cpp.
+// bounce_scenery.cpp, bounce_models.cpp.
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "game/plaza_games/minigame_tool.h"
 
@@ -53,6 +53,7 @@ static_assert(sizeof(BounceScoreMessage) == 8);
 
 struct MinigameGfx;
 struct BounceScenery;
+struct BounceModels;
 
 struct BounceApp {
     BounceTimer *timer;
@@ -84,6 +85,7 @@ struct BounceApp {
     u8 helpShown;
     u8 metersRunning;
     BounceScenery *scenery; // archive 164's layers and sprites
+    BounceModels *models;   // archive 164's 3D objects
 };
 
 void Bounce_RegisterCommands(BounceApp *app);

@@ -7,6 +7,7 @@
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
+#include "game/plaza_games/bounce/bounce_models.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/online/online_match.h"
 #include "game/plaza_games/minigame_graphics.h"
@@ -79,6 +80,21 @@ u32 BounceScene_SetUp(BounceApp *app)
             GX_SetMainBlendAlpha(0, 30, 7, 10);
             GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, 17, 7, 10);
             app->scenery = BounceScenery_New(gfx, app->game, app->playerOrder, HEAP_ID_BOUNCE);
+            // The lower screen's layer 0 carries the 3D scene.
+            GX_SetGraphicsMode(1, 0, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
+                    | DISPLAY_LAYER_OBJ,
+                1);
+            Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
+                    | DISPLAY_LAYER_OBJ,
+                1);
+            s32 ownOrder = 0;
+            for (u32 n = 0; n < BOUNCE_PLAYERS; n++) {
+                if (app->playerOrder[n] == app->ownNetId) {
+                    ownOrder = static_cast<s32>(n);
+                }
+            }
+            app->models = BounceModels_New(app->game, ownOrder, HEAP_ID_BOUNCE);
         }
     }
     ScreenWipe_ResetBrightness(0);
@@ -94,6 +110,8 @@ void BounceScene_TearDown(BounceApp *app)
         Bounce_RemoveNameWindows(app->scenery, app->scene);
         Bounce_RemoveHelpWindow(app->scenery);
     }
+    BounceModels_Free(app->models);
+    app->models = nullptr;
     BounceScenery_Free(app->scenery);
     app->scenery = nullptr;
     if (app->scene != nullptr) {
@@ -128,6 +146,7 @@ void BounceScene_Draw(BounceApp *app)
     } else {
         Bounce_RemoveHelpWindow(app->scenery);
     }
+    BounceModels_Draw(app->models, app->game);
     BounceScenery_Draw(app->scenery, app->game);
     MinigameTool_DrawCountdown(app->countdown);
     MinigameGfx_VBlank(app->scene);

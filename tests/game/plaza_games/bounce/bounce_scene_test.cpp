@@ -5,10 +5,13 @@
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/plaza_games/bounce/bounce_app.h"
+#include "game/plaza_games/bounce/bounce_models.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/plaza_games/plaza_games.h"
 #include "support/bounce_archive.h"
+#include "sim/sim_host.h"
 #include "support/fork_run.h"
+#include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +62,16 @@ public:
         }
     }
 
+    // A composed frame that draws the scene (the 3D part is drawn anew
+    // every frame).
+    void Still()
+    {
+        test::RunGameFrameWith([&] {
+            BounceScene_Draw(&app);
+            return 0;
+        });
+    }
+
     MinigameScreens s;
     BounceApp app {};
     bool up = false;
@@ -87,6 +100,11 @@ TEST(BounceSceneTest, OtherPlayersIconsSitByThePlayerCount)
         BounceScene scene(c.count, c.own);
         ASSERT_TRUE(scene.up);
         ASSERT_NE(scene.app.scenery, nullptr);
+        ASSERT_NE(scene.app.models, nullptr);
+        for (u32 i = 0; i < BOUNCE_OBJECTS; i++) {
+            EXPECT_EQ(scene.app.models->objects[i].loaded, 1) << "object " << i;
+        }
+        EXPECT_EQ(scene.app.models->objects[BOUNCE_OBJECT_FIGURE].attached, 0);
         scene.Frames(1);
         for (u32 id = 0; id < BOUNCE_PLAYERS; id++) {
             const BounceScenery *s = scene.app.scenery;
@@ -169,7 +187,9 @@ TEST(BounceSceneTest, AMissingOrShortMemberIsLeftUndrawn)
 
 int RunToGoldens()
 {
+    test::ResetGeometry();
     test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
     int failures = 0;
     {
         BounceScene scene(4, 0);
@@ -221,7 +241,7 @@ int RunToGoldens()
         scene.Frames(4);
         std::printf("icons %u %u %u\n", BounceScenery_GetIconPair(scene.app.scenery, 1),
             BounceScenery_GetIconPair(scene.app.scenery, 2), BounceScenery_GetIconPair(scene.app.scenery, 3));
-        failures += test::CompareEachCompositorWithGolden(MinigameScreens::Still, __FILE__,
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
             "bounce_icons_curtains_burst_banner.png") != 0;
     }
     {
@@ -232,7 +252,7 @@ int RunToGoldens()
         const BounceScenery *s = scene.app.scenery;
         std::printf("windows %d %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->names[1]),
             Window_IsInUse(&s->help));
-        failures += test::CompareEachCompositorWithGolden(MinigameScreens::Still, __FILE__,
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
             "bounce_name_and_help_windows.png") != 0;
         scene.app.nameWindowsShown = 0;
         scene.app.helpShown = 0;
