@@ -1,7 +1,8 @@
 // The bounce scene's 2D part over a synthetic archive 164: the other
 // players' icons by player count, the icon pairs, a damaged archive, and
-// the upper and lower screens (icons, curtains, a burst; the name and help
-// windows) as PNG goldens by both compositors.
+// the upper and lower screens (icons, curtains, a burst, the banner, the
+// hand, the ball and figure; the name and help windows; the falling figure
+// with the glow and decorations) as PNG goldens by both compositors.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/plaza_games/bounce/bounce_app.h"
@@ -259,6 +260,24 @@ int RunToGoldens()
         scene.Frames(2);
         std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
     }
+    {
+        // The figure falls: the falling figure stands in for it; the glow
+        // and the decorations of run stage 5 are up.
+        BounceScene scene(2, 1);
+        BounceGame *game = scene.app.game;
+        game->figureVariant = 1;
+        game->fx.glowShown = 1;
+        game->fx.decorationsShown = 1;
+        for (u32 i = 0; i < BOUNCE_DECORATIONS; i++) {
+            const s32 side = i % 2 == 0 ? -1 : 1;
+            game->decorations[i].position = { side * 12 * static_cast<s32>(i / 2 + 1) * FX_ONE, 10 * FX_ONE, 0 };
+        }
+        scene.Frames(2);
+        std::printf("variant shown %d %d\n", Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FALLING].object),
+            Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FIGURE].object));
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_falling_glow_decorations.png") != 0;
+    }
     std::fflush(stdout);
     return failures;
 }
@@ -272,6 +291,7 @@ TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
     EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
 }
 
 } // namespace
