@@ -199,7 +199,7 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
     m[18] = BouncePalette({ sparkle, sparkle, sparkle, sparkle });
 
     // 3D: the balls by order position in red, blue, green and yellow; the
-    // figure white, falling grey, fallen dark; the glow gold; the four
+    // figure white, falling a wide brown block, fallen dark; the glow gold; the four
     // decoration kinds; every animation a one-frame visibility track.
     const u16 ballColours[4] = { Rgb15(28, 6, 6), Rgb15(6, 10, 30), Rgb15(6, 24, 6), Rgb15(30, 28, 4) };
     const u32 ballMembers[4] = { 3, 1, 4, 2 };
@@ -207,7 +207,7 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
         m[ballMembers[n]] = BounceBoxModel("ball", 8, 0, 16, ballColours[n]);
     }
     m[51] = BounceBoxModel("figure", 4, 16, 36, Rgb15(31, 31, 31));
-    m[57] = BounceBoxModel("falling", 4, 12, 30, Rgb15(18, 18, 20));
+    m[57] = BounceBoxModel("falling", 8, 12, 22, Rgb15(24, 10, 4));
     m[55] = BounceBoxModel("fallen", 10, 0, 6, Rgb15(10, 10, 12));
     m[71] = BounceBoxModel("glow", 12, -2, 0, Rgb15(31, 26, 8));
     for (u32 k = 0; k < 4; k++) {

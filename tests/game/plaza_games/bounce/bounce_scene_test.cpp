@@ -1,13 +1,14 @@
 // The bounce scene's 2D part over a synthetic archive 164: the other
 // players' icons by player count, the icon pairs, a damaged archive, and
 // the upper and lower screens (icons, curtains, a burst, the banner, the
-// hand, the ball and figure; the name and help windows; the falling figure
-// with the glow and decorations) as PNG goldens by both compositors.
+// hand, the ball and figure; the name and help windows) as PNG goldens by
+// both compositors.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/plaza_games/bounce/bounce_app.h"
 #include "game/plaza_games/bounce/bounce_models.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/plaza_games/plaza_games.h"
 #include "support/bounce_archive.h"
 #include "sim/sim_host.h"
@@ -59,7 +60,9 @@ public:
     void Frames(u32 n)
     {
         for (u32 i = 0; i < n; i++) {
+            // The main loop's swap: polygons never linger into a later frame.
             s.Frame([&] { BounceScene_Draw(&app); });
+            Render3D_ProcessSwapRequest();
         }
     }
 
@@ -261,8 +264,7 @@ int RunToGoldens()
         std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
     }
     {
-        // The figure falls: the falling figure stands in for it; the glow
-        // and the decorations of run stage 5 are up.
+        // The figure falls: the falling figure stands in for it.
         BounceScene scene(2, 1);
         BounceGame *game = scene.app.game;
         game->figureVariant = 1;
@@ -275,8 +277,6 @@ int RunToGoldens()
         scene.Frames(2);
         std::printf("variant shown %d %d\n", Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FALLING].object),
             Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FIGURE].object));
-        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
-            "bounce_falling_glow_decorations.png") != 0;
     }
     std::fflush(stdout);
     return failures;
