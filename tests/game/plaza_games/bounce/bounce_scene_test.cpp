@@ -263,21 +263,6 @@ int RunToGoldens()
         scene.Frames(2);
         std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
     }
-    {
-        // The figure falls: the falling figure stands in for it.
-        BounceScene scene(2, 1);
-        BounceGame *game = scene.app.game;
-        game->figureVariant = 1;
-        game->fx.glowShown = 1;
-        game->fx.decorationsShown = 1;
-        for (u32 i = 0; i < BOUNCE_DECORATIONS; i++) {
-            const s32 side = i % 2 == 0 ? -1 : 1;
-            game->decorations[i].position = { side * 12 * static_cast<s32>(i / 2 + 1) * FX_ONE, 10 * FX_ONE, 0 };
-        }
-        scene.Frames(2);
-        std::printf("variant shown %d %d\n", Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FALLING].object),
-            Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FIGURE].object));
-    }
     std::fflush(stdout);
     return failures;
 }
@@ -291,6 +276,44 @@ TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
     EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
+}
+
+// In a process of its own: a scene drawn before leaves polygons behind
+// (see the closing note).
+int RunFallingToGolden()
+{
+    test::ResetGeometry();
+    test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    int failures = 0;
+    {
+        // The figure falls: the falling figure stands in for it; the glow
+        // and the decorations of run stage 5 are up.
+        BounceScene scene(2, 1);
+        BounceGame *game = scene.app.game;
+        game->figureVariant = 1;
+        game->fx.glowShown = 1;
+        game->fx.decorationsShown = 1;
+        for (u32 i = 0; i < BOUNCE_DECORATIONS; i++) {
+            const s32 side = i % 2 == 0 ? -1 : 1;
+            game->decorations[i].position = { side * 12 * static_cast<s32>(i / 2 + 1) * FX_ONE, 10 * FX_ONE, 0 };
+        }
+        scene.Frames(2);
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_falling_glow_decorations.png") != 0;
+        std::printf("variant shown %d %d\n", Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FALLING].object),
+            Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FIGURE].object));
+    }
+    std::fflush(stdout);
+    return failures;
+}
+
+TEST(BounceSceneGoldenTest, TheFallingFigureShowsWithTheGlowAndDecorations)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
 }
 
