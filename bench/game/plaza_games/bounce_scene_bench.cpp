@@ -1,10 +1,10 @@
 // One bounce play frame in the real window with the scene drawn: the
 // whole application from the plaza's arguments with four players (the
-// three others answered by the bench), the other players' icons, all 36
-// particles of a burst, the four curtains half closed, the group banner's
-// four parts, eight touch sparks, the game's step and the host frame
-// that composes both screens, once with each compositor. The play clock
-// is held.
+// three others answered by the bench), the ball, figure, glow and eight
+// decorations in 3D, the other players' icons, all 36 particles of a
+// burst, the four curtains half closed, the group banner's four parts,
+// eight touch sparks, the game's step and the host frame that composes
+// both screens, once with each compositor. The play clock is held.
 #include "game/plaza_games/bounce/bounce_app.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/plaza_games/plaza_games.h"
@@ -89,6 +89,8 @@ void HoldEffects(BounceGame *game)
         p.x = 60 + static_cast<s32>(i % 6) * 24;
         p.y = 30 + static_cast<s32>(i / 6) * 12;
     }
+    fx.glowShown = 1;
+    fx.decorationsShown = 1;
     for (s32 &y : fx.curtainY) {
         y = 160;
     }
