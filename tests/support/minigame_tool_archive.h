@@ -10,8 +10,10 @@
 // on 7-10), tiles (6: blank, rim, fill, two stripes), the drifting
 // chequer (8), the panel frames (9: four 32 x 6 frames, rows 0, 6, 12, 18,
 // palettes 1, 3, 2, 0), the banner's tiles and band (7, 10), the counter's
-// palette, tiles and box (24-26), balloon pop's stylus (20-23). Bank
-// 411's entries read "M<n>" with a slot where the screens fill one; bank 651 names the games, 652 items.
+// palette, tiles and box (24-26), the demonstrations' hand and stylus
+// (20-23: animations 0-10 the bounce hand, 11 balloon pop's stylus). Bank
+// 411's entries read "M<n>" with a slot where the screens fill one; bank
+// 651 names the games, 652 items.
 // Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
@@ -230,20 +232,22 @@ inline std::vector<std::vector<u8>> MinigameToolMembers()
         }
     }
     m[26] = MinigameScreen(32, 20, box);
-    // Balloon pop's demonstration stylus (20-23): an 8 x 32 grey bar with
-    // a white tip, animation 11.
-    std::vector<u8> stylusChars;
+    // The demonstrations' set (20-23): the hand, a 16 x 16 peach square
+    // (tiles 0-3, colour 1), for animations 0-10; balloon pop's stylus, an
+    // 8 x 32 grey bar with a white tip (tiles 4-7, colours 6 and 11), for
+    // animation 11. Eight palette lines alike, for the hand's palette offset.
+    std::vector<u8> handChars = MinigameSolidTiles(4, 1);
     for (u32 tile = 0; tile < 4; tile++) {
-        const std::vector<u8> t = MinigameSolidTiles(1, tile == 3 ? 2 : 1);
-        stylusChars.insert(stylusChars.end(), t.begin(), t.end());
+        const std::vector<u8> t = MinigameSolidTiles(1, tile == 3 ? 11 : 6);
+        handChars.insert(handChars.end(), t.begin(), t.end());
     }
-    m[21] = ObjCharacterFile(4, 1, stylusChars);
-    m[22] = MinigameCells({ MinigameCell(2, 1, 0, 4, 16) });
-    m[23] = MinigameAnims(std::vector<std::vector<std::array<u16, 2>>>(12, { { 0, 4 } }));
-    PaletteDesc stylus;
-    stylus.colors = { 0, Rgb15(8, 8, 10), Rgb15(31, 31, 31) };
-    stylus.colors.resize(16, 0);
-    m[20] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(stylus));
+    m[21] = ObjCharacterFile(8, 1, handChars);
+    m[22] = MinigameCells({ MinigameCell(0, 1, 0, 8, 8), MinigameCell(2, 1, 4, 4, 16) });
+    std::vector<std::vector<std::array<u16, 2>>> handAnims(11, { { 0, 4 } });
+    handAnims.push_back({ { 1, 4 } });
+    m[23] = MinigameAnims(handAnims);
+    m[20] = MinigamePaletteLines(std::vector<std::array<u16, 3>>(8, { Rgb15(31, 22, 16), Rgb15(8, 8, 10),
+        Rgb15(31, 31, 31) }));
     return m;
 }
 

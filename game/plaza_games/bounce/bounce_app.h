@@ -13,7 +13,8 @@
 // once a round. A refused send of 22, 23, 24 or 25 is tried again next
 // frame. Main thread only.
 //
-// Sources: bounce_app.cpp, bounce_commands.cpp, bounce_scene.cpp.
+// Sources: bounce_app.cpp, bounce_commands.cpp, bounce_scene.cpp,
+// bounce_scenery.cpp, bounce_models.cpp.
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "game/plaza_games/minigame_tool.h"
 
@@ -51,6 +52,8 @@ struct BounceScoreMessage {
 static_assert(sizeof(BounceScoreMessage) == 8);
 
 struct MinigameGfx;
+struct BounceScenery;
+struct BounceModels;
 
 struct BounceApp {
     BounceTimer *timer;
@@ -81,6 +84,8 @@ struct BounceApp {
     u8 nameWindowsShown;
     u8 helpShown;
     u8 metersRunning;
+    BounceScenery *scenery; // archive 164's layers and sprites
+    BounceModels *models;   // archive 164's 3D objects
 };
 
 void Bounce_RegisterCommands(BounceApp *app);

@@ -1,6 +1,14 @@
 #include "game/plaza_games/bounce/bounce_app.h"
 
+#include "game/graphics/display.h"
+#include "gx/gx_display.h"
+#include "gx/gx_window_regs.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/plaza_games/bounce/bounce_models.h"
+#include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/online/online_match.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/system/files/archive.h"
@@ -8,9 +16,31 @@
 #include "game/system/numbers/random.h"
 #include "game/plaza_games/plaza_games.h"
 
-// The scene's smallest form: the sprite transfers the countdown and the
-// finish banner draw with. The ball, figure and icons are the rules'
-// fields until the scene's models and sprites are built.
+// The scene: the toolkit's kit for the layers and the countdown, the 2D
+// scenery of archive 164 over it.
+namespace {
+
+// The kit's transfers are sized for its own two sets; the scene's sets
+// need the room of the full sprite system.
+void WidenTransfers(MinigameGfx *gfx)
+{
+    if (gfx->transfersUp == 0) {
+        return;
+    }
+    GlobalOam_Free();
+    CharTransfer_Free();
+    PlttTransfer_Free();
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BOUNCE);
+    const CharTransferTemplate chars { 128, 0x4000, 0x4000, HEAP_ID_BOUNCE };
+    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_ResetAll();
+    PlttTransfer_Init(32, HEAP_ID_BOUNCE);
+    PlttTransfer_ResetAll();
+}
+
+} // namespace
+
 u32 BounceScene_SetUp(BounceApp *app)
 {
     app->savedSeed = Random_GetSeed();
@@ -33,13 +63,39 @@ u32 BounceScene_SetUp(BounceApp *app)
     if (MinigameArgs_IsVoiceChatOn(app->args, MINIGAME_BOUNCE)) {
         OnlineMatch_StartVoiceChat(HEAP_ID_BOUNCE);
     }
-    if (Archive_Exists(MINIGAME_ARCHIVE)) {
+    if (Archive_Exists(MINIGAME_ARCHIVE) || Archive_Exists(BOUNCE_ARCHIVE)) {
         auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID_BOUNCE, sizeof(MinigameGfx)));
-        if (gfx != nullptr && !MinigameGfx_Init(gfx, nullptr, 0, 4, HEAP_ID_BOUNCE)) {
+        u32 rowCount = 0;
+        const MinigameLayerRow *rows = BounceScenery_LayerRows(&rowCount);
+        if (gfx != nullptr && !MinigameGfx_Init(gfx, rows, rowCount, 4, HEAP_ID_BOUNCE)) {
             Heap_Free(gfx);
             gfx = nullptr;
         }
         app->scene = gfx;
+        if (gfx != nullptr) {
+            WidenTransfers(gfx);
+            // The touch screen shows the main engine: the ball and figure.
+            Display_SetTopEngine(0);
+            // Semi-transparent sprites blend over the layers and sprites.
+            GX_SetMainBlendAlpha(0, 30, 7, 10);
+            GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, 17, 7, 10);
+            app->scenery = BounceScenery_New(gfx, app->game, app->playerOrder, HEAP_ID_BOUNCE);
+            // The lower screen's layer 0 carries the 3D scene.
+            GX_SetGraphicsMode(1, 0, 1);
+            Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
+                    | DISPLAY_LAYER_OBJ,
+                1);
+            Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
+                    | DISPLAY_LAYER_OBJ,
+                1);
+            s32 ownOrder = 0;
+            for (u32 n = 0; n < BOUNCE_PLAYERS; n++) {
+                if (app->playerOrder[n] == app->ownNetId) {
+                    ownOrder = static_cast<s32>(n);
+                }
+            }
+            app->models = BounceModels_New(app->game, ownOrder, HEAP_ID_BOUNCE);
+        }
     }
     ScreenWipe_ResetBrightness(0);
     return 1;
@@ -51,7 +107,18 @@ void BounceScene_TearDown(BounceApp *app)
         MinigameTool_ReleaseCountdownGraphics(app->countdown);
     }
     if (app->scene != nullptr) {
+        Bounce_RemoveNameWindows(app->scenery, app->scene);
+        Bounce_RemoveHelpWindow(app->scenery);
+    }
+    BounceModels_Free(app->models);
+    app->models = nullptr;
+    BounceScenery_Free(app->scenery);
+    app->scenery = nullptr;
+    if (app->scene != nullptr) {
         MinigameGfx_Free(app->scene);
+        Display_SetTopEngine(1);
+        GX_BlendNone();
+        GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, 0, 0, 0);
         Heap_Free(app->scene);
         app->scene = nullptr;
     }
@@ -67,6 +134,20 @@ void BounceScene_Draw(BounceApp *app)
     if (app->scene == nullptr) {
         return;
     }
+    // The windows follow the states' flags: names from state 3, the help
+    // from state 5, both gone when the countdown ends.
+    if (app->nameWindowsShown != 0) {
+        Bounce_ShowNameWindows(app->scenery, app->scene, &app->players, app->game);
+    } else {
+        Bounce_RemoveNameWindows(app->scenery, app->scene);
+    }
+    if (app->helpShown != 0) {
+        Bounce_ShowHelpWindow(app->scenery, app->scene);
+    } else {
+        Bounce_RemoveHelpWindow(app->scenery);
+    }
+    BounceModels_Draw(app->models, app->game);
+    BounceScenery_Draw(app->scenery, app->game);
     MinigameTool_DrawCountdown(app->countdown);
     MinigameGfx_VBlank(app->scene);
 }

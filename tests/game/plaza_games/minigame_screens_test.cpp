@@ -6,6 +6,7 @@
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 #include "support/ball_toss_archive.h"
 #include "support/balloon_pop_loop.h"
+#include "support/bounce_archive.h"
 
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/minigame_screens.h"
@@ -312,6 +313,7 @@ TEST_F(MinigameScreensTest, EachPlazaGameRunsItsWholeCycleWithItsPicturesOnItsOw
 {
     s_.Start();
     test::WriteBallTossSceneArchive();
+    test::WriteBounceArchive();
     s_.Link(0, { "ANN", "BEN" });
     test::BalloonPopLoop_Install();
     for (u32 kind : { MINIGAME_BALL_TOSS, MINIGAME_BOUNCE, MINIGAME_BALLOON_POP }) {

@@ -1,0 +1,320 @@
+// The bounce scene's 2D part over a synthetic archive 164: the other
+// players' icons by player count, the icon pairs, a damaged archive, and
+// the upper and lower screens (icons, curtains, a burst, the banner, the
+// hand, the ball and figure; the name and help windows) as PNG goldens by
+// both compositors.
+#include "tests/game/plaza_games/minigame_screens_fixture.h"
+
+#include "game/plaza_games/bounce/bounce_app.h"
+#include "game/plaza_games/bounce/bounce_models.h"
+#include "game/plaza_games/bounce/bounce_scenery.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/plaza_games/plaza_games.h"
+#include "support/bounce_archive.h"
+#include "sim/sim_host.h"
+#include "support/fork_run.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using test::MinigameScreens;
+
+const char *const kNames[] = { "ANN", "BEN", "CAT", "DEE" };
+
+class BounceScene {
+public:
+    explicit BounceScene(u32 count, u32 own = 0,
+        const std::vector<std::vector<u8>> &members = test::BounceArchiveMembers())
+    {
+        s.Start();
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BounceBanks());
+        if (!members.empty()) {
+            test::WriteBounceArchive(members);
+        }
+        Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_BOUNCE, BOUNCE_HEAP_SIZE);
+        std::vector<std::string> names(kNames, kNames + count);
+        s.Link(own, names);
+        for (u32 i = 0; i < BOUNCE_PLAYERS; i++) {
+            app.playerOrder[i] = i < count ? static_cast<s32>(i) : static_cast<s32>(BOUNCE_NO_PLAYER);
+        }
+        app.ownNetId = static_cast<s32>(own);
+        app.players = s.table;
+        up = BounceScene_SetUp(&app) != 0;
+    }
+
+    ~BounceScene()
+    {
+        if (up) {
+            BounceScene_TearDown(&app);
+        }
+        Heap_Destroy(HEAP_ID_BOUNCE);
+        s.Stop();
+    }
+
+    void Frames(u32 n)
+    {
+        for (u32 i = 0; i < n; i++) {
+            // The main loop's swap: polygons never linger into a later frame.
+            s.Frame([&] { BounceScene_Draw(&app); });
+            Render3D_ProcessSwapRequest();
+        }
+    }
+
+    // A composed frame that draws the scene (the 3D part is drawn anew
+    // every frame).
+    void Still()
+    {
+        test::RunGameFrameWith([&] {
+            BounceScene_Draw(&app);
+            return 0;
+        });
+    }
+
+    MinigameScreens s;
+    BounceApp app {};
+    bool up = false;
+};
+
+s32 SpriteX(const Sprite *sprite)
+{
+    return Sprite_GetPosition(sprite)->x / FX_ONE;
+}
+
+TEST(BounceSceneTest, OtherPlayersIconsSitByThePlayerCount)
+{
+    struct Case {
+        u32 count;
+        u32 own;
+        std::vector<s32> x; // by link id, -1 none
+    };
+    const Case cases[] = {
+        { 2, 0, { -1, 128, -1, -1 } },
+        { 3, 1, { 85, -1, 170, -1 } },
+        { 4, 0, { -1, 64, 128, 192 } },
+        { 4, 3, { 64, 128, 192, -1 } },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        BounceScene scene(c.count, c.own);
+        ASSERT_TRUE(scene.up);
+        ASSERT_NE(scene.app.scenery, nullptr);
+        ASSERT_NE(scene.app.models, nullptr);
+        for (u32 i = 0; i < BOUNCE_OBJECTS; i++) {
+            EXPECT_EQ(scene.app.models->objects[i].loaded, 1) << "object " << i;
+        }
+        EXPECT_EQ(scene.app.models->objects[BOUNCE_OBJECT_FIGURE].attached, 0);
+        scene.Frames(1);
+        for (u32 id = 0; id < BOUNCE_PLAYERS; id++) {
+            const BounceScenery *s = scene.app.scenery;
+            if (c.x[id] < 0) {
+                EXPECT_EQ(s->icons[id][0], nullptr) << c.count << " players, id " << id;
+                continue;
+            }
+            for (u32 i = 0; i < 3; i++) {
+                ASSERT_NE(s->icons[id][i], nullptr) << c.count << " players, id " << id << " icon " << i;
+                EXPECT_EQ(SpriteX(s->icons[id][i]), c.x[id]) << c.count << " players, id " << id;
+                EXPECT_EQ(Sprite_GetPosition(s->icons[id][i])->y / FX_ONE, 192 + BOUNCE_ICON_Y);
+            }
+        }
+    }
+}
+
+TEST(BounceSceneTest, IconPairsFollowTheGameAndAStrayCombinationCountsAsWaiting)
+{
+    test::TempDir dir;
+    BounceScene scene(3, 0);
+    ASSERT_NE(scene.app.scenery, nullptr);
+    BounceScenery *s = scene.app.scenery;
+    const u32 anims[4][2] = { { 0, 2 }, { 0, 3 }, { 0, 4 }, { 1, 2 } };
+    for (u8 pair = 0; pair < 4; pair++) {
+        scene.app.game->iconPair[2] = pair;
+        scene.Frames(1);
+        EXPECT_EQ(Sprite_GetAnimation(s->icons[2][0]), anims[pair][0]) << int(pair);
+        EXPECT_EQ(Sprite_GetAnimation(s->icons[2][1]), anims[pair][1]) << int(pair);
+        EXPECT_EQ(BounceScenery_GetIconPair(s, 2), pair);
+    }
+    // Icon A fallen with icon B playing is in no row of the table.
+    Sprite_SetAnimation(s->icons[2][0], 1);
+    Sprite_SetAnimation(s->icons[2][1], 3);
+    EXPECT_EQ(BounceScenery_GetIconPair(s, 2), BOUNCE_ICONS_WAITING);
+    // The own id and ids outside the table have no icons.
+    EXPECT_EQ(BounceScenery_GetIconPair(s, 0), BOUNCE_ICONS_WAITING);
+    EXPECT_EQ(BounceScenery_GetIconPair(s, 4), BOUNCE_ICONS_WAITING);
+    BounceScenery_SetIconPair(s, 4, 1);
+    BounceScenery_SetIconPair(s, 1, 9);
+    EXPECT_EQ(Sprite_GetAnimation(s->icons[1][1]), 2u);
+}
+
+TEST(BounceSceneTest, AMissingOrShortMemberIsLeftUndrawn)
+{
+    struct Case {
+        const char *what;
+        std::vector<u32> cut; // members left 4 bytes long
+        bool icons, curtains, particles;
+    };
+    const Case cases[] = {
+        { "icon cells", { 83 }, false, true, true },
+        { "curtain palette", { 14 }, true, false, true },
+        { "particle anims and every layer", { 15, 5, 7, 8, 9, 10, 72, 73, 74, 75, 76, 77, 78, 6 }, true, true, false },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        std::vector<std::vector<u8>> members = test::BounceArchiveMembers();
+        for (u32 m : c.cut) {
+            members[m] = std::vector<u8>(4);
+        }
+        BounceScene scene(4, 0, members);
+        ASSERT_NE(scene.app.scenery, nullptr) << c.what;
+        scene.app.game->fx.particlesRunning = 1;
+        scene.Frames(3);
+        const BounceScenery *s = scene.app.scenery;
+        EXPECT_EQ(s->icons[1][0] != nullptr, c.icons) << c.what;
+        EXPECT_EQ(s->curtains[0] != nullptr, c.curtains) << c.what;
+        EXPECT_EQ(s->particles[0] != nullptr, c.particles) << c.what;
+        EXPECT_NE(s->hand, nullptr) << c.what;
+    }
+    // A round without archive 164 at all still sets up and draws.
+    test::TempDir dir;
+    BounceScene scene(2, 0, {});
+    EXPECT_TRUE(scene.up);
+    scene.Frames(2);
+    ASSERT_NE(scene.app.scenery, nullptr);
+    EXPECT_EQ(scene.app.scenery->icons[1][0], nullptr);
+    EXPECT_EQ(scene.app.scenery->hand, nullptr);
+}
+
+int RunToGoldens()
+{
+    test::ResetGeometry();
+    test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    int failures = 0;
+    {
+        BounceScene scene(4, 0);
+        if (scene.app.scenery == nullptr) {
+            std::printf("no scenery\n");
+            return 1;
+        }
+        BounceGame *game = scene.app.game;
+        // BEN plays with a level badge, CAT has fallen and its icons drop,
+        // DEE waits; the curtains close in, a burst flies.
+        game->iconPair[1] = BOUNCE_ICONS_PLAYING;
+        game->iconPair[2] = BOUNCE_ICONS_FALLEN;
+        game->iconPair[3] = BOUNCE_ICONS_WAITING;
+        game->fx.drops[2].active = 1;
+        game->fx.drops[2].y = 20 * FX_ONE;
+        game->fx.badges[1].active = 1;
+        game->fx.badges[1].scale = FX_ONE;
+        const s32 curtainY[BOUNCE_CURTAINS] = { 150, 150, 176, 176 };
+        for (u32 i = 0; i < BOUNCE_CURTAINS; i++) {
+            game->fx.curtainY[i] = curtainY[i];
+        }
+        game->fx.particlesRunning = 1;
+        for (u32 i = 0; i < BOUNCE_PARTICLES; i++) {
+            BounceParticle &p = game->fx.particles[i];
+            p.visible = 1;
+            p.animation = static_cast<u8>(i % 11 + 1);
+            p.x = 128 + static_cast<s32>(i % 6) * 12 - 30;
+            p.y = 40 + static_cast<s32>(i / 6) * 10;
+        }
+        // The group banner's fronts below and backs above, two sparks
+        // and the demo's hand on the touch screen.
+        game->fx.banner.active = 1;
+        for (u32 i = 0; i < BOUNCE_BANNER_PARTS; i++) {
+            BounceBannerPart &part = game->fx.banner.parts[i];
+            part.shown = 1;
+            part.x = (i % 2 == 0 ? 80 : 176) * FX_ONE;
+            part.y = (i < 2 ? 110 : 140) * FX_ONE;
+            part.palette = i < 2 ? 4 + static_cast<s32>(i) : 0;
+        }
+        for (u32 slot = 0; slot < 2; slot++) {
+            BounceSpark &spark = game->fx.sparks[slot];
+            spark.active = 1;
+            for (u32 j = 0; j < 3; j++) {
+                spark.x[j] = (40 + 160 * static_cast<s32>(slot) + 10 * static_cast<s32>(j)) * FX_ONE;
+                spark.y[j] = (100 - 8 * static_cast<s32>(j)) * FX_ONE;
+            }
+        }
+        game->handVisible = 1;
+        scene.Frames(4);
+        std::printf("icons %u %u %u\n", BounceScenery_GetIconPair(scene.app.scenery, 1),
+            BounceScenery_GetIconPair(scene.app.scenery, 2), BounceScenery_GetIconPair(scene.app.scenery, 3));
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_icons_curtains_burst_banner.png") != 0;
+    }
+    {
+        BounceScene scene(3, 1);
+        scene.app.nameWindowsShown = 1;
+        scene.app.helpShown = 1;
+        scene.Frames(3);
+        const BounceScenery *s = scene.app.scenery;
+        std::printf("windows %d %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->names[1]),
+            Window_IsInUse(&s->help));
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_name_and_help_windows.png") != 0;
+        scene.app.nameWindowsShown = 0;
+        scene.app.helpShown = 0;
+        scene.Frames(2);
+        std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
+    }
+    std::fflush(stdout);
+    return failures;
+}
+
+TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RunToGoldens(); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
+}
+
+// In a process of its own: a scene drawn before leaves polygons behind
+// (see the closing note).
+int RunFallingToGolden()
+{
+    test::ResetGeometry();
+    test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    int failures = 0;
+    {
+        // The figure falls: the falling figure stands in for it; the glow
+        // and the decorations of run stage 5 are up.
+        BounceScene scene(2, 1);
+        BounceGame *game = scene.app.game;
+        game->figureVariant = 1;
+        game->fx.glowShown = 1;
+        game->fx.decorationsShown = 1;
+        for (u32 i = 0; i < BOUNCE_DECORATIONS; i++) {
+            const s32 side = i % 2 == 0 ? -1 : 1;
+            game->decorations[i].position = { side * 12 * static_cast<s32>(i / 2 + 1) * FX_ONE, 10 * FX_ONE, 0 };
+        }
+        scene.Frames(2);
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_falling_glow_decorations.png") != 0;
+        std::printf("variant shown %d %d\n", Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FALLING].object),
+            Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FIGURE].object));
+    }
+    std::fflush(stdout);
+    return failures;
+}
+
+TEST(BounceSceneGoldenTest, TheFallingFigureShowsWithTheGlowAndDecorations)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
+}
+
+} // namespace
