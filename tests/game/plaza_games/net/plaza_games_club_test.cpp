@@ -175,10 +175,11 @@ protected:
             // The main loop's link update, which the field's frame leaves out.
             Comm_Update();
             Frame(keys);
-            // The game's pace, so that the login's frames last as long as
-            // on the handheld and both games keep step.
-            std::this_thread::sleep_for(std::chrono::milliseconds(
-                inGame || CommState_GetState() == CommStateId::OnlineLogin ? 16 : 2));
+            // The login's frames last as long as on the handheld; the games
+            // keep step at their sync points, so they may run at twice the
+            // pace (a case with a second play stays within a minute).
+            const bool login = CommState_GetState() == CommStateId::OnlineLogin;
+            std::this_thread::sleep_for(std::chrono::milliseconds(login ? 16 : inGame ? 8 : 2));
         }
         const auto now = std::chrono::steady_clock::now();
         const MinigameProgress p = MinigameTool_GetProgress();
