@@ -236,8 +236,8 @@ u32 MinigameTool_GetCounterAnimation(const MinigameResults *results);
 void MinigameTool_FreeResults(MinigameResults *results);
 
 // How far the screens of this process came since the last reset: intros
-// made, votes waiting for the own answer, and the decisions heard (again
-// or end). Tests of whole games over a real link read it from outside.
+// made, votes put to the own player, and the decisions heard (again or
+// end). Tests of whole games over a real link read it from outside.
 struct MinigameProgress {
     u32 intros;
     u32 votesAsked;

@@ -31,8 +31,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +120,11 @@ struct Case {
     u32 plays;
 };
 
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PlazaGamesClubTest : public test::SceneField, public testing::WithParamInterface<Case> {
 protected:
     void WriteExtraData() override
@@ -129,7 +136,8 @@ protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override { return test::MinigameToolBanks(); }
 
     // One player's session, to its end; prints what its case got.
-    int Play(u32 index, const Case &c)
+    // Dropping: the process dies (kill -9) that many frames into its game.
+    int Play(u32 index, const Case &c, u32 dropAt = 0)
     {
         if (!onlinetest::StartOnlineParts(index)) {
             std::printf("no socket layer\n");
@@ -154,6 +162,7 @@ protected:
         const std::vector<bool> &answers = c.answers[index];
         u32 tick = 0;
         bool inGame = false;
+        u32 gameFrames = 0;
         const auto start = std::chrono::steady_clock::now();
         auto gameStart = start;
         const auto end = start + std::chrono::seconds(200);
@@ -162,6 +171,10 @@ protected:
             if (!inGame && PlazaGames_GetLastLaunch().launches != 0) {
                 inGame = true;
                 gameStart = std::chrono::steady_clock::now();
+            }
+            if (inGame && dropAt != 0 && ++gameFrames == dropAt) {
+                std::fflush(stdout);
+                raise(SIGKILL);
             }
             std::vector<SimButton> keys;
             const MinigameProgress progress = MinigameTool_GetProgress();
@@ -196,7 +209,7 @@ protected:
         return 0;
     }
 
-    std::vector<test::ChildResult> Run(const Case &c)
+    std::vector<test::ChildResult> Run(const Case &c, u32 dropAt = 0)
     {
         ScriptBuilder b;
         test::HomeScripts(b);
@@ -217,7 +230,7 @@ protected:
                 if (i != 0 && !test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000)) {
                     return 2;
                 }
-                return Play(i, c);
+                return Play(i, c, i == 1 ? dropAt : 0);
             });
         }
         return test::ForkRunSideBySide(bodies, 240);
@@ -259,6 +272,34 @@ TEST_P(PlazaGamesClubTest, TheGamePlaysToTheVoteWhereBothYesPlayAgainAndOneNoEnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesClubTest, testing::ValuesIn(kCases),
+    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+class PlazaGamesClubDropTest : public PlazaGamesClubTest {};
+
+// The partner's process dies in the middle of the play: the per-frame link
+// check ends the game through the shutdown, and the survivor is back at
+// the club's matching screen, which ends the link and leaves.
+TEST_P(PlazaGamesClubDropTest, APartnerGoneInThePlayEndsTheGameBackInTheClub)
+{
+    const Case &c = GetParam();
+    const std::vector<test::ChildResult> results = Run(c, 1200);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
+    const std::string &out = results[0].output;
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << out;
+    char game[96];
+    std::snprintf(game, sizeof game, "kind %u launches 1 from plaza 0 intros 1 votes 0 again 0 ended 0\n", c.kind);
+    EXPECT_NE(out.find(game), std::string::npos) << out;
+    EXPECT_NE(out.find("runs 2 link 0 map 1 after 1\n"), std::string::npos) << out;
+}
+
+const Case kDropCases[] = {
+    { "BallToss", 13, MINIGAME_BALL_TOSS, { {}, {} }, 1 },
+    { "Bounce", 14, MINIGAME_BOUNCE, { {}, {} }, 1 },
+    { "BalloonPop", 15, MINIGAME_BALLOON_POP, { {}, {} }, 1 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesClubDropTest, testing::ValuesIn(kDropCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
