@@ -132,6 +132,7 @@ MinigameIntro *MinigameTool_NewIntro(const MinigamePlayerTable *table, u32 kind,
         return nullptr;
     }
     std::memset(intro, 0, sizeof *intro);
+    MinigameTool_NoteIntro();
     intro->table = *table;
     intro->kind = static_cast<u16>(kind < 3 ? kind : 0);
     intro->heapId = static_cast<u16>(heapId);

@@ -18,6 +18,9 @@
 
 namespace {
 
+MinigameProgress sProgress;
+u32 sVoteWaiting;
+
 constexpr u32 FANFARE_WIN = 1222;
 constexpr u32 SOUND_BALLOON = 1404;
 constexpr u32 COUNTER_SPRITES = 15;
@@ -574,6 +577,8 @@ u32 MinigameResults_StepVote(MinigameResults *r)
     case 4:
         MinigameDraw_VoteShow(r->draw);
         r->voiceStep = 5;
+        sProgress.votesAsked++;
+        sVoteWaiting = 1;
         return 0;
     case 5: {
         const u32 keys = Input_GetState()->newKeys;
@@ -590,6 +595,7 @@ u32 MinigameResults_StepVote(MinigameResults *r)
         if (answer == 0) {
             return 0;
         }
+        sVoteWaiting = 0;
         MinigameTool_Send(&r->vote.send, answer == 1 ? MINIGAME_CMD_ANSWER_YES : MINIGAME_CMD_ANSWER_NO, nullptr, 0);
         Print(r, 1, 15);
         if (MinigameDraw_GetGfx(r->draw) != nullptr) {
@@ -600,6 +606,7 @@ u32 MinigameResults_StepVote(MinigameResults *r)
     }
     case 6:
         if (r->vote.decided != 0) {
+            (r->vote.playAgain != 0 ? sProgress.playAgain : sProgress.ended)++;
             r->voiceStep = r->vote.playAgain != 0 ? 10 : 7;
         }
         return 0;
@@ -746,9 +753,31 @@ void MinigameTool_FreeResults(MinigameResults *results)
     if (results == nullptr) {
         return;
     }
+    sVoteWaiting = 0;
     if (CommCmd_GetContext() == results) {
         CommCmd_ClearTable();
     }
     MinigameDraw_Free(results->draw);
     Heap_Free(results);
+}
+
+void MinigameTool_NoteIntro()
+{
+    sProgress.intros++;
+}
+
+MinigameProgress MinigameTool_GetProgress()
+{
+    return sProgress;
+}
+
+void MinigameTool_ResetProgress()
+{
+    sProgress = {};
+    sVoteWaiting = 0;
+}
+
+u32 MinigameTool_IsVoteWaiting()
+{
+    return sVoteWaiting;
 }

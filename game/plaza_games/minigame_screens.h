@@ -6,6 +6,9 @@
 // minigame_commands.cpp, minigame_screens_draw.cpp.
 #include "game/plaza_games/minigame_tool.h"
 
+// The intro's count in the progress record (minigame_results.cpp).
+void MinigameTool_NoteIntro();
+
 // A player's band on the intro and result screens: it slides in after a
 // delay and plays its sound on the first moving frame.
 struct MinigamePanel {

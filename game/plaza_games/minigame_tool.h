@@ -235,5 +235,19 @@ u32 MinigameTool_GetCounterShown(const MinigameResults *results);
 u32 MinigameTool_GetCounterAnimation(const MinigameResults *results);
 void MinigameTool_FreeResults(MinigameResults *results);
 
+// How far the screens of this process came since the last reset: intros
+// made, votes put to the own player, and the decisions heard (again or
+// end). Tests of whole games over a real link read it from outside.
+struct MinigameProgress {
+    u32 intros;
+    u32 votesAsked;
+    u32 playAgain;
+    u32 ended;
+};
+MinigameProgress MinigameTool_GetProgress();
+void MinigameTool_ResetProgress();
+// 1 while the shown vote waits for the own answer.
+u32 MinigameTool_IsVoteWaiting();
+
 // A local player's answer to the vote (the touch window's yes or no).
 void MinigameTool_AnswerReplay(MinigameResults *results, bool yes);

@@ -42,9 +42,16 @@ void Send(BounceApp *app, u32 command, const void *data, u32 size)
     }
     // Refused (the queue was full): again next frame, or every player
     // would wait for it for ever.
+    // The end command has no payload (and no data pointer); a payload is
+    // never longer than the kept copy.
+    if (size > sizeof app->pendingData || (size != 0 && data == nullptr)) {
+        size = 0;
+    }
     app->pendingCommand = static_cast<u8>(command);
     app->pendingSize = static_cast<u8>(size);
-    std::memcpy(app->pendingData, data, size);
+    if (size != 0) {
+        std::memcpy(app->pendingData, data, size);
+    }
 }
 
 void RetrySend(BounceApp *app)
