@@ -189,6 +189,11 @@
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "support/play_data_tree.h"
 #include "support/plaza_play_data.h"
+#include "support/plaza_online_service.h"
+#include "game/link/comm_helpers.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+#include "game/online/online_match.h"
 #include "support/save_fixture.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
@@ -4248,30 +4253,48 @@ std::vector<TitleStage> FacilityBStages()
 // After the recorder the player walks along the road to the plaza
 // counter's column, down to the tile above its desk and talks: the lobby's entry
 // screen asks whether to go (A: yes), connects with the wait icon, the
-// link (scripted here: the service is not run beside the game yet) logs in
-// and the lobby runs with the player in slot 0. In the plaza room the
+// link logs in to tools/online-service beside the game (authentication
+// over HTTPS, presence: the save's fresh user record gets its profile, and
+// the roster-save request that follows is answered) and the lobby enters
+// the chat service's plaza with the lobby web's timetable. In the plaza room the
 // player drops in, walks in and is greeted (A), names a favourite type and
 // a second (each confirmed with yes), then walks down onto the door and
 // answers yes; the exit screen says goodbye and the map is open again,
 // where the script counts the visit.
-// The player walks back up to the road; the road goes on from there. The online profile is the one a
-// first login would have stored.
-u32 sPlazaLoginDone = 0;
-u32 sPlazaRunning = 0;
-u32 sPlazaExists = 0;
+// The player walks back up to the road; the road goes on from there.
 std::string sPlazaScreens;
+u32 sPlazaRosterSaves = 0;
 
-const LobbyScreenLink kPlazaLink = {
-    [](SaveData *, void *) { sPlazaExists = 1; },
-    [] { return u32 { 0 }; },
-    [] { return u32 { 0 }; },
-    [] { return sPlazaLoginDone; },
-    [] { return sPlazaRunning; },
-    [](s32 *, s32 *) -> u32 { return 0; },
-    [] { sPlazaExists = 0; },
-    [] { return sPlazaExists; },
-    [] {},
-};
+// The login counts its 3,600 frames: from the question on, frames come at
+// the console's pace, as in the program.
+void PaceFrames(bool capped)
+{
+    SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
+}
+
+// The first login changed the user record: the save is asked for and is
+// written step by step, as the club answers it.
+bool sPlazaSaving = false;
+void AnswerRosterSave()
+{
+    if (OnlineMatch_Exists() == 0 || OnlineMatch_IsRosterSaveRequested() == 0) {
+        return;
+    }
+    if (!sPlazaSaving) {
+        SaveData_BeginIncrementalSave(Save(), 0);
+        sPlazaSaving = true;
+        return;
+    }
+    const s32 saved = SaveData_ContinueIncrementalSave(Save());
+    if (saved != 0 && saved != 1) {
+        sPlazaSaving = false;
+        sPlazaRosterSaves++;
+        OnlineMatch_ClearRosterSaveRequest();
+    }
+}
+
+// The link's lobby data while the first login runs.
+u8 sFirstLoginData[16];
 
 s32 PlayerZ()
 {
@@ -4314,9 +4337,10 @@ void NotePlazaScreens()
     }
 }
 
-// The console's identity and the save's user record as a first login
-// would have left them; put back after the visit, so that the road's later
-// checks of both see what they would have seen.
+// The console's identity and the save's user record before the visit;
+// the visit starts from a fresh record, as the game makes it, which the
+// first login gives a profile. Both are put back after the visit, so that
+// the road's later checks of both see what they would have seen.
 HlxIdentity sPlazaIdentityBefore;
 u8 sPlazaRecordBefore[64];
 
@@ -4328,6 +4352,8 @@ u8 *PlazaUserRecord()
 void StorePlazaProfile()
 {
     HLXi_UnpackIdentity(&sPlazaIdentityBefore);
+    // The console's account is made by its own first connection (the
+    // settings' tests); the road's console has its identity only.
     HlxIdentity identity = sPlazaIdentityBefore;
     if (identity.authUserId == 0) {
         identity.authUserId = test::kOwnUserId;
@@ -4336,12 +4362,7 @@ void StorePlazaProfile()
     u8 *record = PlazaUserRecord();
     std::memcpy(sPlazaRecordBefore, record, sizeof sPlazaRecordBefore);
     std::memset(record, 0, 64);
-    test::PutWord(record, 0, 64);
-    test::PutWord(record, 16, 1u << 11);
-    test::PutWord(record, 20, static_cast<u32>(identity.authUserId));
-    test::PutWord(record, 28, 77);
-    test::PutWord(record, 36, 0x4A515841);
-    test::SealUserRecord(record);
+    FriendRoster_InitUserData(SaveData_GetFriendRoster(Save()));
 }
 
 void RestorePlazaProfile()
@@ -4351,11 +4372,6 @@ void RestorePlazaProfile()
 }
 
 u16 sSetUpBeforePlaza;
-
-s32 PlazaOwnSlot()
-{
-    return 0;
-}
 
 std::string PlazaRoomMessages()
 {
@@ -4389,17 +4405,6 @@ PlazaRoomWork *RunningPlazaRoom()
         return nullptr;
     }
     return static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
-}
-
-// The service's schedule for this visit: the plaza's layout and variant.
-void HandOutPlazaSchedule()
-{
-    LobbyClientWork *client = LobbyClient_GetWork();
-    std::memset(client->schedule, 0, 16);
-    client->schedule[12] = test::kPlayPlazaVariant;
-    client->schedule[13] = test::kPlayPlazaLayout;
-    client->scheduleSize = 16;
-    client->state = LOBBY_CLIENT_CONNECTED;
 }
 
 // The room's 3D map as the scene holds it; the map animation's frame
@@ -4490,42 +4495,110 @@ std::vector<TitleStage> PlazaStages()
         { "at the plaza column", StandingAt(test::kPlayPlazaDeskX), [] {}, 2, WalkTo(test::kPlayPlazaDeskX) },
         { "above the plaza desk", [] { return FieldOpen() && PlayerZ() == test::kPlayDeskZ - 1; },
             Press({ SIM_BUTTON_DOWN }), 2, WalkToZ(test::kPlayDeskZ - 1) },
+        // The plaza takes a player with an online profile: a first login
+        // over the link gives the fresh record one, and its save is answered.
         { "facing the plaza desk", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
             [] {
                 StorePlazaProfile();
                 std::printf("plaza profile valid %u\n", Comm_IsOnlineProfileValid(Save()));
                 sSetUpBeforePlaza = Var(test::kPlaySetUpVar);
-                LobbyScreens_SetLinkForTests(&kPlazaLink);
-                test::PressOnce({ SIM_BUTTON_A });
+                test::UseSocketLayerForConnect();
+                PaceFrames(true);
+                // The open map leaves the application heap short of the
+                // link's online heap; the first login takes it elsewhere.
+                std::printf("plaza first login heaps: free %u %u %u %u\n", Heap_GetFreeSize(HEAP_ID_SYSTEM),
+                    Heap_GetFreeSize(HEAP_ID_SAVE), Heap_GetFreeSize(HEAP_ID_SMALL), Heap_GetFreeSize(HEAP_ID_APPLICATION));
+                for (u32 parent : { u32 { HEAP_ID_APPLICATION }, u32 { HEAP_ID_SYSTEM }, u32 { HEAP_ID_SAVE } }) {
+                    if (!Heap_Exists(COMM_ONLINE_HEAP_ID)
+                        && Heap_CreateAtEnd(parent, COMM_ONLINE_HEAP_ID, COMM_ONLINE_HEAP_LOBBY) != 0) {
+                        std::printf("plaza first login heap from %u\n", parent);
+                    }
+                }
+                CommState_StartLobby(Save(), sFirstLoginData);
             } },
+        { "plaza first login",
+            [] {
+                return (CommState_IsLobbyRunning() != 0 && OnlineMatch_IsRosterSaveRequested() == 0 && !sPlazaSaving)
+                    || CommState_IsError() != 0;
+            },
+            [] {
+                s32 code = 0;
+                s32 type = 0;
+                const u32 failed = CommState_GetErrorRecord(&code, &type);
+                std::printf("plaza first login: error %u (%d %d), profile valid %u, roster saves %u\n", failed, code, type,
+                    Comm_IsOnlineProfileValid(Save()), sPlazaRosterSaves);
+                CommState_StartDisconnect();
+            },
+            2, [] {
+                AnswerRosterSave();
+                static int last = -1;
+                static int lastMatch = -2;
+                const int state = static_cast<int>(CommState_GetState());
+                const int match = OnlineMatch_Exists() != 0 ? static_cast<int>(OnlineMatch_GetState()) : -1;
+                if (state != last || match != lastMatch) {
+                    s32 code = 0;
+                    s32 type = 0;
+                    CommState_GetErrorRecord(&code, &type);
+                    std::printf("DIAG first login: state %d match %d heap %d error %d %d exists %u\n", state, match,
+                        Heap_Exists(49) ? 1 : 0, code, type, CommState_Exists());
+                    last = state;
+                    lastMatch = match;
+                }
+            } },
+        { "plaza first login left", [] { return CommState_Exists() == 0; },
+            [] {
+                std::printf("plaza first login left: heap %d, profile valid %u\n", Heap_Exists(COMM_ONLINE_HEAP_ID) ? 1 : 0,
+                    Comm_IsOnlineProfileValid(Save()));
+                if (Heap_Exists(COMM_ONLINE_HEAP_ID)) {
+                    Heap_Destroy(COMM_ONLINE_HEAP_ID);
+                }
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            2, AnswerRosterSave },
         { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
-            Press({ SIM_BUTTON_A }), 8, NotePlazaScreens },
+            Press({ SIM_BUTTON_A }), 8, [] {
+                NotePlazaScreens();
+                static u32 frames;
+                if (++frames % 200 == 0) {
+                    FieldSystem *field = Field();
+                    Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
+                    std::printf("DIAG question: field open %d, child %p, view %u.%u yesno %u, comm %u, x %d z %d dir %d\n",
+                        FieldOpen() ? 1 : 0, static_cast<void *>(child), PlazaView().bank, PlazaView().entry, PlazaView().yesNo,
+                        CommState_Exists(), PlayerX(), PlayerZ(), Avatar() != nullptr ? PlayerAvatar_GetDirection(Avatar()) : -1);
+                }
+            } },
         { "plaza connecting", PlazaShows(695, 23),
             [] {
                 std::printf("plaza connecting: wait icon %u, map %d\n", PlazaView().waitIcon,
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
-                sPlazaLoginDone = 1;
-                sPlazaRunning = 1;
-                HandOutPlazaSchedule();
-                PlazaRoom_SetOwnSlotSourceForTests(PlazaOwnSlot);
             },
             4, NotePlazaScreens },
-        { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); }, [] {}, 2,
-            NotePlazaScreens },
+        { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); },
+            [] {
+                const LobbyClientWork *client = LobbyClient_GetWork();
+                std::printf("plaza login: profile valid %u, roster saves %u, lobby running %u, client state %u\n",
+                    Comm_IsOnlineProfileValid(Save()), sPlazaRosterSaves, CommState_IsLobbyRunning(),
+                    client != nullptr ? client->state : 99u);
+            },
+            2,
+            [] {
+                NotePlazaScreens();
+                AnswerRosterSave();
+            } },
         { "plaza goodbye", PlazaShows(695, 27),
             [] {
                 std::printf("plaza room: %s\n", PlazaRoomMessages().c_str());
-                PlazaRoom_SetOwnSlotSourceForTests(nullptr);
             },
             8, NotePlazaScreens },
         { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
             [] {
-                LobbyScreens_SetLinkForTests(nullptr);
+                test::RestoreConnect();
+                PaceFrames(false);
                 RestorePlazaProfile();
                 std::printf("plaza screens %s\n", sPlazaScreens.c_str());
                 std::printf("plaza visit: back on the field %d at %d,%d, rest %u, entered %d, lobby %d\n",
                     FieldSystem_IsMapActive(Field()) ? 1 : 0, PlayerX(), PlayerZ(), Var(test::kPlayPlazaRestVar),
-                    Field()->plazaLeftSeconds > 0 ? 1 : 0, sPlazaExists);
+                    Field()->plazaLeftSeconds > 0 ? 1 : 0, CommState_Exists());
                 Report("after the plaza");
                 // The map opened once more; the road's later counts leave it out.
                 std::printf("plaza set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforePlaza);
@@ -4825,11 +4898,16 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // from run to run (the forked game inherits it).
     test::HostClock clock;
     clock.SetUtc(2026, 12, 29, 7, 0, 0);
+    // The plaza's services, ended with the test (ports 29400-29406).
+    test::PlazaOnlineService plazaService({ 29400, 29401, 29402, 29403, 29404, 29405 }, dir.path(),
+        test::kPlayPlazaVariant, test::kPlayPlazaLayout);
+    ASSERT_TRUE(plazaService.Ready());
     test::TitleRunOptions options;
     options.window = true;
     options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
+    options.simConfig = plazaService.SimConfig();
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 42000;
+    options.maxFrames = 48000;
     options.timeoutSeconds = 600;
     options.everyFrame = [] {
         EveryFrame();
