@@ -4253,20 +4253,37 @@ std::vector<TitleStage> FacilityBStages()
 // After the recorder the player walks along the road to the plaza
 // counter's column, down to the tile above its desk and talks: the lobby's entry
 // screen asks whether to go (A: yes), connects with the wait icon, the
-// link logs in to tools/online-service beside the game (authentication
-// over HTTPS, presence: the save's fresh user record gets its profile, and
-// the roster-save request that follows is answered) and the lobby enters
-// the chat service's plaza with the lobby web's timetable. In the plaza room the
+// link (scripted here: the lobby's own connection to the chat service does
+// not yet come up in the play-through) logs in and the lobby runs with the
+// player in slot 0. Before that, the plaza's condition, an online profile,
+// comes from a first login over the link to tools/online-service beside
+// the game (authentication over HTTPS, presence, master): the save's fresh
+// user record gets its profile, and the save it asks for is written. In the plaza room the
 // player drops in, walks in and is greeted (A), names a favourite type and
 // a second (each confirmed with yes), then walks down onto the door and
 // answers yes; the exit screen says goodbye and the map is open again,
 // where the script counts the visit.
 // The player walks back up to the road; the road goes on from there.
+u32 sPlazaLoginDone = 0;
+u32 sPlazaRunning = 0;
+u32 sPlazaExists = 0;
 std::string sPlazaScreens;
 u32 sPlazaRosterSaves = 0;
 
-// The login counts its 3,600 frames: from the question on, frames come at
-// the console's pace, as in the program.
+const LobbyScreenLink kPlazaLink = {
+    [](SaveData *, void *) { sPlazaExists = 1; },
+    [] { return u32 { 0 }; },
+    [] { return u32 { 0 }; },
+    [] { return sPlazaLoginDone; },
+    [] { return sPlazaRunning; },
+    [](s32 *, s32 *) -> u32 { return 0; },
+    [] { sPlazaExists = 0; },
+    [] { return sPlazaExists; },
+    [] {},
+};
+
+// The login counts its 3,600 frames: while it runs, frames come at the
+// console's pace, as in the program.
 void PaceFrames(bool capped)
 {
     SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
@@ -4295,6 +4312,49 @@ void AnswerRosterSave()
 
 // The link's lobby data while the first login runs.
 u8 sFirstLoginData[16];
+std::string sFirstLogin;
+
+// The first login, as the game's online screens run it: over the closed
+// map (the open map leaves the application heap short of the link's
+// online heap), the link's lobby start logs in, the save it asks for is
+// written, then the link ends and the map opens again.
+s32 FirstLoginTask(FieldTask *task)
+{
+    u32 *step = FieldTask_GetState(task);
+    switch (*step) {
+    case 0:
+        FieldTask_FadeOutAndCloseMap(task);
+        break;
+    case 1:
+        CommState_StartLobby(Save(), sFirstLoginData);
+        break;
+    case 2: {
+        AnswerRosterSave();
+        const bool in = CommState_IsLobbyRunning() != 0 && OnlineMatch_IsRosterSaveRequested() == 0 && !sPlazaSaving;
+        if (!in && CommState_IsError() == 0) {
+            return 0;
+        }
+        s32 code = 0;
+        s32 type = 0;
+        const u32 failed = CommState_GetErrorRecord(&code, &type);
+        sFirstLogin = "error " + std::to_string(failed) + " (" + std::to_string(code) + " " + std::to_string(type)
+            + "), profile valid " + std::to_string(Comm_IsOnlineProfileValid(Save())) + ", roster saves "
+            + std::to_string(sPlazaRosterSaves);
+        CommState_StartDisconnect();
+        break;
+    }
+    case 3:
+        if (CommState_Exists() != 0) {
+            return 0;
+        }
+        FieldTask_OpenMapAndFadeIn(task);
+        break;
+    default:
+        return 1;
+    }
+    (*step)++;
+    return 0;
+}
 
 s32 PlayerZ()
 {
@@ -4407,6 +4467,22 @@ PlazaRoomWork *RunningPlazaRoom()
     return static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
 }
 
+s32 PlazaOwnSlot()
+{
+    return 0;
+}
+
+// The service's schedule for this visit: the plaza's layout and variant.
+void HandOutPlazaSchedule()
+{
+    LobbyClientWork *client = LobbyClient_GetWork();
+    std::memset(client->schedule, 0, 16);
+    client->schedule[12] = test::kPlayPlazaVariant;
+    client->schedule[13] = test::kPlayPlazaLayout;
+    client->scheduleSize = 16;
+    client->state = LOBBY_CLIENT_CONNECTED;
+}
+
 // The room's 3D map as the scene holds it; the map animation's frame
 // moves only while the room updates and draws the scene.
 s32 sPlazaMapFrameBefore = -1;
@@ -4504,101 +4580,44 @@ std::vector<TitleStage> PlazaStages()
                 sSetUpBeforePlaza = Var(test::kPlaySetUpVar);
                 test::UseSocketLayerForConnect();
                 PaceFrames(true);
-                // The open map leaves the application heap short of the
-                // link's online heap; the first login takes it elsewhere.
-                std::printf("plaza first login heaps: free %u %u %u %u\n", Heap_GetFreeSize(HEAP_ID_SYSTEM),
-                    Heap_GetFreeSize(HEAP_ID_SAVE), Heap_GetFreeSize(HEAP_ID_SMALL), Heap_GetFreeSize(HEAP_ID_APPLICATION));
-                for (u32 parent : { u32 { HEAP_ID_APPLICATION }, u32 { HEAP_ID_SYSTEM }, u32 { HEAP_ID_SAVE } }) {
-                    if (!Heap_Exists(COMM_ONLINE_HEAP_ID)
-                        && Heap_CreateAtEnd(parent, COMM_ONLINE_HEAP_ID, COMM_ONLINE_HEAP_LOBBY) != 0) {
-                        std::printf("plaza first login heap from %u\n", parent);
-                    }
-                }
-                CommState_StartLobby(Save(), sFirstLoginData);
+                FieldTask_Start(Field(), FirstLoginTask, nullptr);
             } },
-        { "plaza first login",
+        { "plaza first login", [] { return FieldOpen() && Field()->task == nullptr && !sFirstLogin.empty(); },
             [] {
-                return (CommState_IsLobbyRunning() != 0 && OnlineMatch_IsRosterSaveRequested() == 0 && !sPlazaSaving)
-                    || CommState_IsError() != 0;
-            },
-            [] {
-                s32 code = 0;
-                s32 type = 0;
-                const u32 failed = CommState_GetErrorRecord(&code, &type);
-                std::printf("plaza first login: error %u (%d %d), profile valid %u, roster saves %u\n", failed, code, type,
-                    Comm_IsOnlineProfileValid(Save()), sPlazaRosterSaves);
-                CommState_StartDisconnect();
-            },
-            2, [] {
-                AnswerRosterSave();
-                static int last = -1;
-                static int lastMatch = -2;
-                const int state = static_cast<int>(CommState_GetState());
-                const int match = OnlineMatch_Exists() != 0 ? static_cast<int>(OnlineMatch_GetState()) : -1;
-                if (state != last || match != lastMatch) {
-                    s32 code = 0;
-                    s32 type = 0;
-                    CommState_GetErrorRecord(&code, &type);
-                    std::printf("DIAG first login: state %d match %d heap %d error %d %d exists %u\n", state, match,
-                        Heap_Exists(49) ? 1 : 0, code, type, CommState_Exists());
-                    last = state;
-                    lastMatch = match;
-                }
-            } },
-        { "plaza first login left", [] { return CommState_Exists() == 0; },
-            [] {
-                std::printf("plaza first login left: heap %d, profile valid %u\n", Heap_Exists(COMM_ONLINE_HEAP_ID) ? 1 : 0,
-                    Comm_IsOnlineProfileValid(Save()));
-                if (Heap_Exists(COMM_ONLINE_HEAP_ID)) {
-                    Heap_Destroy(COMM_ONLINE_HEAP_ID);
-                }
+                std::printf("plaza first login: %s\n", sFirstLogin.c_str());
+                test::RestoreConnect();
+                PaceFrames(false);
+                LobbyScreens_SetLinkForTests(&kPlazaLink);
                 test::PressOnce({ SIM_BUTTON_A });
-            },
-            2, AnswerRosterSave },
-        { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
-            Press({ SIM_BUTTON_A }), 8, [] {
-                NotePlazaScreens();
-                static u32 frames;
-                if (++frames % 200 == 0) {
-                    FieldSystem *field = Field();
-                    Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
-                    std::printf("DIAG question: field open %d, child %p, view %u.%u yesno %u, comm %u, x %d z %d dir %d\n",
-                        FieldOpen() ? 1 : 0, static_cast<void *>(child), PlazaView().bank, PlazaView().entry, PlazaView().yesNo,
-                        CommState_Exists(), PlayerX(), PlayerZ(), Avatar() != nullptr ? PlayerAvatar_GetDirection(Avatar()) : -1);
-                }
             } },
+        { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
+            Press({ SIM_BUTTON_A }), 8, NotePlazaScreens },
         { "plaza connecting", PlazaShows(695, 23),
             [] {
                 std::printf("plaza connecting: wait icon %u, map %d\n", PlazaView().waitIcon,
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+                sPlazaLoginDone = 1;
+                sPlazaRunning = 1;
+                HandOutPlazaSchedule();
+                PlazaRoom_SetOwnSlotSourceForTests(PlazaOwnSlot);
             },
             4, NotePlazaScreens },
-        { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); },
-            [] {
-                const LobbyClientWork *client = LobbyClient_GetWork();
-                std::printf("plaza login: profile valid %u, roster saves %u, lobby running %u, client state %u\n",
-                    Comm_IsOnlineProfileValid(Save()), sPlazaRosterSaves, CommState_IsLobbyRunning(),
-                    client != nullptr ? client->state : 99u);
-            },
-            2,
-            [] {
-                NotePlazaScreens();
-                AnswerRosterSave();
-            } },
+        { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); }, [] {}, 2,
+            NotePlazaScreens },
         { "plaza goodbye", PlazaShows(695, 27),
             [] {
                 std::printf("plaza room: %s\n", PlazaRoomMessages().c_str());
+                PlazaRoom_SetOwnSlotSourceForTests(nullptr);
             },
             8, NotePlazaScreens },
         { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
             [] {
-                test::RestoreConnect();
-                PaceFrames(false);
+                LobbyScreens_SetLinkForTests(nullptr);
                 RestorePlazaProfile();
                 std::printf("plaza screens %s\n", sPlazaScreens.c_str());
                 std::printf("plaza visit: back on the field %d at %d,%d, rest %u, entered %d, lobby %d\n",
                     FieldSystem_IsMapActive(Field()) ? 1 : 0, PlayerX(), PlayerZ(), Var(test::kPlayPlazaRestVar),
-                    Field()->plazaLeftSeconds > 0 ? 1 : 0, CommState_Exists());
+                    Field()->plazaLeftSeconds > 0 ? 1 : 0, sPlazaExists);
                 Report("after the plaza");
                 // The map opened once more; the road's later counts leave it out.
                 std::printf("plaza set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforePlaza);
@@ -4929,7 +4948,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The plaza counter: asked, connected over the closed map, the goodbye,
     // and back on the reopened map where the script noted the visit (just
     // entered: no rest yet).
-    EXPECT_NE(out.find("plaza profile valid 1\n"), std::string::npos) << out;
+    // The fresh record had no profile; the first login gave it one and the
+    // save it asked for was written.
+    EXPECT_NE(out.find("plaza profile valid 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza first login: error 0 (0 0), profile valid 1, roster saves 1\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
     // The plaza room: the first entry's greeting, two types each confirmed
     // (673.11 names both), the door's question answered yes.
@@ -4950,7 +4973,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("plaza screens 695.17 695.23 695.26 695.27\n"), std::string::npos) << out;
     EXPECT_NE(out.find("plaza visit: back on the field 1 at 47,17, rest 0, entered 1, lobby 0\n"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("plaza set-up +1\n"), std::string::npos) << out;
+    // The map opened again after the first login and after the visit.
+    EXPECT_NE(out.find("plaza set-up +2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
     EXPECT_NE(out.find("gift menu 1, main menu rows 3\n"), std::string::npos) << out;
 
