@@ -1,6 +1,8 @@
 #include "port/port_lobby.h"
 
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "chat/chat_client.h"
+#include "lobby/chat/lobby_chat.h"
 #include "lobby/lobby.h"
 #include "lobby/lobby_web_storage.h"
 
@@ -24,6 +26,13 @@ void PortLobby_Configure(const SimOptions *options)
         std::memcpy(sParameters, options->onlineLobbyWebParameters, sizeof sParameters);
         sParameters[sizeof sParameters - 1] = '\0';
         ZVQ_LobbySetWebInitString(sParameters);
+    }
+    // Without a domain the plaza's chat has no host to reach.
+    if (options->onlineChatDomain[0] != '\0') {
+        ZVQ_LobbyChatSetDomain(options->onlineChatDomain);
+    }
+    if (options->onlineChatPort != 0) {
+        ChatClient_SetServerPort(options->onlineChatPort);
     }
     LobbyClient_SetServiceKey(options->onlineLobbyKey[0] != '\0' ? options->onlineLobbyKey : LOBBY_DEFAULT_KEY);
 }

@@ -189,6 +189,11 @@
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "support/play_data_tree.h"
 #include "support/plaza_play_data.h"
+#include "support/plaza_online_service.h"
+#include "game/link/comm_helpers.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+#include "game/online/online_match.h"
 #include "support/save_fixture.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
@@ -4248,18 +4253,22 @@ std::vector<TitleStage> FacilityBStages()
 // After the recorder the player walks along the road to the plaza
 // counter's column, down to the tile above its desk and talks: the lobby's entry
 // screen asks whether to go (A: yes), connects with the wait icon, the
-// link (scripted here: the service is not run beside the game yet) logs in
-// and the lobby runs with the player in slot 0. In the plaza room the
+// link (scripted here: the lobby's own connection to the chat service does
+// not yet come up in the play-through) logs in and the lobby runs with the
+// player in slot 0. Before that, the plaza's condition, an online profile,
+// comes from a first login over the link to tools/online-service beside
+// the game (authentication over HTTPS, presence, master): the save's fresh
+// user record gets its profile, and the save it asks for is written. In the plaza room the
 // player drops in, walks in and is greeted (A), names a favourite type and
 // a second (each confirmed with yes), then walks down onto the door and
 // answers yes; the exit screen says goodbye and the map is open again,
 // where the script counts the visit.
-// The player walks back up to the road; the road goes on from there. The online profile is the one a
-// first login would have stored.
+// The player walks back up to the road; the road goes on from there.
 u32 sPlazaLoginDone = 0;
 u32 sPlazaRunning = 0;
 u32 sPlazaExists = 0;
 std::string sPlazaScreens;
+u32 sPlazaRosterSaves = 0;
 
 const LobbyScreenLink kPlazaLink = {
     [](SaveData *, void *) { sPlazaExists = 1; },
@@ -4272,6 +4281,80 @@ const LobbyScreenLink kPlazaLink = {
     [] { return sPlazaExists; },
     [] {},
 };
+
+// The login counts its 3,600 frames: while it runs, frames come at the
+// console's pace, as in the program.
+void PaceFrames(bool capped)
+{
+    SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
+}
+
+// The first login changed the user record: the save is asked for and is
+// written step by step, as the club answers it.
+bool sPlazaSaving = false;
+void AnswerRosterSave()
+{
+    if (OnlineMatch_Exists() == 0 || OnlineMatch_IsRosterSaveRequested() == 0) {
+        return;
+    }
+    if (!sPlazaSaving) {
+        SaveData_BeginIncrementalSave(Save(), 0);
+        sPlazaSaving = true;
+        return;
+    }
+    const s32 saved = SaveData_ContinueIncrementalSave(Save());
+    if (saved != 0 && saved != 1) {
+        sPlazaSaving = false;
+        sPlazaRosterSaves++;
+        OnlineMatch_ClearRosterSaveRequest();
+    }
+}
+
+// The link's lobby data while the first login runs.
+u8 sFirstLoginData[16];
+std::string sFirstLogin;
+
+// The first login, as the game's online screens run it: over the closed
+// map (the open map leaves the application heap short of the link's
+// online heap), the link's lobby start logs in, the save it asks for is
+// written, then the link ends and the map opens again.
+s32 FirstLoginTask(FieldTask *task)
+{
+    u32 *step = FieldTask_GetState(task);
+    switch (*step) {
+    case 0:
+        FieldTask_FadeOutAndCloseMap(task);
+        break;
+    case 1:
+        CommState_StartLobby(Save(), sFirstLoginData);
+        break;
+    case 2: {
+        AnswerRosterSave();
+        const bool in = CommState_IsLobbyRunning() != 0 && OnlineMatch_IsRosterSaveRequested() == 0 && !sPlazaSaving;
+        if (!in && CommState_IsError() == 0) {
+            return 0;
+        }
+        s32 code = 0;
+        s32 type = 0;
+        const u32 failed = CommState_GetErrorRecord(&code, &type);
+        sFirstLogin = "error " + std::to_string(failed) + " (" + std::to_string(code) + " " + std::to_string(type)
+            + "), profile valid " + std::to_string(Comm_IsOnlineProfileValid(Save())) + ", roster saves "
+            + std::to_string(sPlazaRosterSaves);
+        CommState_StartDisconnect();
+        break;
+    }
+    case 3:
+        if (CommState_Exists() != 0) {
+            return 0;
+        }
+        FieldTask_OpenMapAndFadeIn(task);
+        break;
+    default:
+        return 1;
+    }
+    (*step)++;
+    return 0;
+}
 
 s32 PlayerZ()
 {
@@ -4314,9 +4397,10 @@ void NotePlazaScreens()
     }
 }
 
-// The console's identity and the save's user record as a first login
-// would have left them; put back after the visit, so that the road's later
-// checks of both see what they would have seen.
+// The console's identity and the save's user record before the visit;
+// the visit starts from a fresh record, as the game makes it, which the
+// first login gives a profile. Both are put back after the visit, so that
+// the road's later checks of both see what they would have seen.
 HlxIdentity sPlazaIdentityBefore;
 u8 sPlazaRecordBefore[64];
 
@@ -4328,6 +4412,8 @@ u8 *PlazaUserRecord()
 void StorePlazaProfile()
 {
     HLXi_UnpackIdentity(&sPlazaIdentityBefore);
+    // The console's account is made by its own first connection (the
+    // settings' tests); the road's console has its identity only.
     HlxIdentity identity = sPlazaIdentityBefore;
     if (identity.authUserId == 0) {
         identity.authUserId = test::kOwnUserId;
@@ -4336,12 +4422,7 @@ void StorePlazaProfile()
     u8 *record = PlazaUserRecord();
     std::memcpy(sPlazaRecordBefore, record, sizeof sPlazaRecordBefore);
     std::memset(record, 0, 64);
-    test::PutWord(record, 0, 64);
-    test::PutWord(record, 16, 1u << 11);
-    test::PutWord(record, 20, static_cast<u32>(identity.authUserId));
-    test::PutWord(record, 28, 77);
-    test::PutWord(record, 36, 0x4A515841);
-    test::SealUserRecord(record);
+    FriendRoster_InitUserData(SaveData_GetFriendRoster(Save()));
 }
 
 void RestorePlazaProfile()
@@ -4351,11 +4432,6 @@ void RestorePlazaProfile()
 }
 
 u16 sSetUpBeforePlaza;
-
-s32 PlazaOwnSlot()
-{
-    return 0;
-}
 
 std::string PlazaRoomMessages()
 {
@@ -4389,6 +4465,11 @@ PlazaRoomWork *RunningPlazaRoom()
         return nullptr;
     }
     return static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
+}
+
+s32 PlazaOwnSlot()
+{
+    return 0;
 }
 
 // The service's schedule for this visit: the plaza's layout and variant.
@@ -4490,11 +4571,22 @@ std::vector<TitleStage> PlazaStages()
         { "at the plaza column", StandingAt(test::kPlayPlazaDeskX), [] {}, 2, WalkTo(test::kPlayPlazaDeskX) },
         { "above the plaza desk", [] { return FieldOpen() && PlayerZ() == test::kPlayDeskZ - 1; },
             Press({ SIM_BUTTON_DOWN }), 2, WalkToZ(test::kPlayDeskZ - 1) },
+        // The plaza takes a player with an online profile: a first login
+        // over the link gives the fresh record one, and its save is answered.
         { "facing the plaza desk", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
             [] {
                 StorePlazaProfile();
                 std::printf("plaza profile valid %u\n", Comm_IsOnlineProfileValid(Save()));
                 sSetUpBeforePlaza = Var(test::kPlaySetUpVar);
+                test::UseSocketLayerForConnect();
+                PaceFrames(true);
+                FieldTask_Start(Field(), FirstLoginTask, nullptr);
+            } },
+        { "plaza first login", [] { return FieldOpen() && Field()->task == nullptr && !sFirstLogin.empty(); },
+            [] {
+                std::printf("plaza first login: %s\n", sFirstLogin.c_str());
+                test::RestoreConnect();
+                PaceFrames(false);
                 LobbyScreens_SetLinkForTests(&kPlazaLink);
                 test::PressOnce({ SIM_BUTTON_A });
             } },
@@ -4825,11 +4917,16 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // from run to run (the forked game inherits it).
     test::HostClock clock;
     clock.SetUtc(2026, 12, 29, 7, 0, 0);
+    // The plaza's services, ended with the test (ports 29400-29406).
+    test::PlazaOnlineService plazaService({ 29400, 29401, 29402, 29403, 29404, 29405 }, dir.path(),
+        test::kPlayPlazaVariant, test::kPlayPlazaLayout);
+    ASSERT_TRUE(plazaService.Ready());
     test::TitleRunOptions options;
     options.window = true;
     options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
+    options.simConfig = plazaService.SimConfig();
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 42000;
+    options.maxFrames = 48000;
     options.timeoutSeconds = 600;
     options.everyFrame = [] {
         EveryFrame();
@@ -4851,7 +4948,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The plaza counter: asked, connected over the closed map, the goodbye,
     // and back on the reopened map where the script noted the visit (just
     // entered: no rest yet).
-    EXPECT_NE(out.find("plaza profile valid 1\n"), std::string::npos) << out;
+    // The fresh record had no profile; the first login gave it one and the
+    // save it asked for was written.
+    EXPECT_NE(out.find("plaza profile valid 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza first login: error 0 (0 0), profile valid 1, roster saves 1\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
     // The plaza room: the first entry's greeting, two types each confirmed
     // (673.11 names both), the door's question answered yes.
@@ -4872,7 +4973,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("plaza screens 695.17 695.23 695.26 695.27\n"), std::string::npos) << out;
     EXPECT_NE(out.find("plaza visit: back on the field 1 at 47,17, rest 0, entered 1, lobby 0\n"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("plaza set-up +1\n"), std::string::npos) << out;
+    // The map opened again after the first login and after the visit.
+    EXPECT_NE(out.find("plaza set-up +2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
     EXPECT_NE(out.find("gift menu 1, main menu rows 3\n"), std::string::npos) << out;
 

@@ -637,6 +637,12 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         StoreMailPrefix(value, o->onlineMailPrefix);
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "MailDomain") == 0) {
         StoreMailDomain(value, o->onlineMailDomain);
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "ChatPort") == 0) {
+        char *end = nullptr;
+        const long port = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && port >= 0 && port <= 65535) {
+            o->onlineChatPort = static_cast<u16>(port);
+        }
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -709,6 +715,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "AuthUrl=%s\n", o->onlineAuthUrl);
     std::fprintf(f, "ConnTestUrl=%s\n", o->onlineConnTestUrl);
     std::fprintf(f, "ChatDomain=%s\n", o->onlineChatDomain);
+    std::fprintf(f, "ChatPort=%u\n", static_cast<unsigned>(o->onlineChatPort));
     std::fprintf(f, "SecretKey=%s\n", o->onlineSecretKey);
     std::fprintf(f, "LobbyWebRelease=%s\n", o->onlineLobbyWeb[0]);
     std::fprintf(f, "LobbyWebDevelopment=%s\n", o->onlineLobbyWeb[1]);

@@ -119,6 +119,9 @@ struct SimOptions {
     // [Online] ChatDomain: the plaza chat service's domain; its host is the
     // game name, a full stop and this. Empty (the default) names none.
     char onlineChatDomain[SIM_ONLINE_ADDRESS_SIZE];
+    // [Online] ChatPort: the port the plaza chat service answers on; 0 (the
+    // default) keeps the chat client's own.
+    u16 onlineChatPort;
     // [Online] LobbyWebRelease, LobbyWebDevelopment, LobbyWebTest: the
     // plaza lobby web service's base addresses of server kinds 0-2
     // ("http://host:port/", kinds 1 and 2 ending "/games/"; HTTP or HTTPS).

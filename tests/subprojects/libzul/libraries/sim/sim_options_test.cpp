@@ -101,6 +101,7 @@ const char *const kDefaultFile =
     "AuthUrl=\n"
     "ConnTestUrl=\n"
     "ChatDomain=\n"
+    "ChatPort=0\n"
     "SecretKey=\n"
     "LobbyWebRelease=\n"
     "LobbyWebDevelopment=\n"
@@ -488,6 +489,15 @@ TEST(SimOptions, OnlineServiceUrlsAreEmptyUnlessGivenAndReadBack)
     EXPECT_STREQ(again.onlineAuthUrl, "https://auth.test:43635/ac");
     EXPECT_STREQ(again.onlineConnTestUrl, "http://check.test/");
     EXPECT_STREQ(again.onlineChatDomain, "chat.test");
+    // The chat port: 0 keeps the client's own; a bad value keeps what was there.
+    struct ChatPortCase {
+        const char *value;
+        u16 port;
+    };
+    for (const ChatPortCase &c : { ChatPortCase { "29404", 29404 }, ChatPortCase { "0", 0 },
+             ChatPortCase { "65536", 0 }, ChatPortCase { "-1", 0 }, ChatPortCase { "12x", 0 } }) {
+        EXPECT_EQ(LoadFrom(std::string("[Online]\nChatPort=") + c.value + "\n").onlineChatPort, c.port) << c.value;
+    }
     SimOptions lobby = LoadFrom("[Online]\nLobbyWebRelease=http://lobby.test:44552/\n"
                                 "LobbyWebTest=https://lobby.test/games/\nLobbyWebParameters=abc\nLobbyWebOther=x\n");
     EXPECT_STREQ(lobby.onlineLobbyWeb[0], "http://lobby.test:44552/");
