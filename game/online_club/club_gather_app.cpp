@@ -928,6 +928,8 @@ const ProcessTemplate OnlineClubRoom_ProcessTemplate = { AppInit, AppMain, AppEx
 
 const ClubRoomWork *ClubRoom_GetProcessWork(Process *process)
 {
-    const auto *app = process != nullptr ? static_cast<const ClubRoomApp *>(Process_GetData(process)) : nullptr;
+    // Another application's data is no room's.
+    const bool room = process != nullptr && process->steps.main == AppMain;
+    const auto *app = room ? static_cast<const ClubRoomApp *>(Process_GetData(process)) : nullptr;
     return app != nullptr && app->standIn == 0 ? &app->work : nullptr;
 }
