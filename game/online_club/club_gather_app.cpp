@@ -52,7 +52,10 @@ u32 RosterIndexOf(u32 netId)
     SaveData *save = CommState_GetSaveData();
     const u8 *key = CommInfo_GetFriendKey(netId);
     s32 slot = -1;
-    if (save == nullptr || key == nullptr || Comm_FindFriendKey(save, key, &slot) == 0 || slot < 0
+    // Found is the same key or the same profile (0 and 1); the slot is
+    // then the friend's, otherwise a free one.
+    const u32 match = save != nullptr && key != nullptr ? Comm_FindFriendKey(save, key, &slot) : COMM_FRIEND_NOT_FOUND;
+    if ((match != COMM_FRIEND_SAME_KEY && match != COMM_FRIEND_SAME_PROFILE) || slot < 0
         || slot >= static_cast<s32>(CLUB_ROOM_NOT_IN_ROSTER)) {
         return CLUB_ROOM_NOT_IN_ROSTER;
     }

@@ -28,6 +28,7 @@
 #include "game/online_club/online_club_session.h"
 #include "game/system/input/input.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/save/save_data.h"
 #include "support/bag_keys.h"
 #include "support/berry_mixer_archive.h"
@@ -317,13 +318,20 @@ protected:
             std::vector<SimButton> keys;
             const ClubRoomWork *room = ClubRoom_GetProcessWork(child);
             if (room != nullptr && ++tick % 300 == 0) {
-                std::printf("room state %u host %u applicant %u info %u %u %u count %u link %d answer %u\n", room->state,
-                    room->host, room->applicant, CommInfo_GetState(0), CommInfo_GetState(1), CommInfo_GetState(2),
-                    Comm_GetConnectedCount(), static_cast<int>(CommState_GetState()), room->answer);
+                std::printf("room state %u host %u applicant %u info %u %u %u count %u link %d answer %u printer %d "
+                            "active %d speed %d draws %u\n",
+                    room->state, room->host, room->applicant, CommInfo_GetState(0), CommInfo_GetState(1),
+                    CommInfo_GetState(2), Comm_GetConnectedCount(), static_cast<int>(CommState_GetState()),
+                    room->answer, room->display ? room->display->printerId : -1,
+                    room->display ? TextPrinter_IsActive(room->display->printerId) : -1,
+                    room->display ? room->display->textSpeed : -1, room->listDraws);
                 std::fflush(stdout);
             }
             if (room != nullptr && (states.empty() || states.back() != room->state)) {
                 states.push_back(room->state);
+                std::printf("room enters %u answer %u step %u error %u host there %u count %u accepted %u\n", room->state,
+                    room->answer, CommState_GetOnlineStep(), CommState_IsError(), Comm_IsPlayerConnected(0),
+                    Comm_GetConnectedCount(), CommInfo_CountAcceptedPlayers());
             }
             if (room != nullptr) {
                 roomSeen = true;
@@ -334,7 +342,7 @@ protected:
                         admissions += std::to_string(room->applicant);
                     }
                     lastApplicant = room->applicant;
-                    if (room->admitted[1] != 0) {
+                    if (CommInfo_GetState(1) == COMM_INFO_ACCEPTED) {
                         test::Touch(Mark("admitted_1"));
                     }
                     bool allStanding = true;
@@ -413,8 +421,10 @@ protected:
     }
 };
 
-// Not yet passing: the host stays in its first message (107) and the first
-// guest hears a refusal; run with --gtest_also_run_disabled_tests.
+// Not yet passing: the host admits B and C and starts, and its room is shot,
+// but right after sync point 13 the host's connection check ends it in 27
+// (a player reported gone) and the guests in 15; run with
+// --gtest_also_run_disabled_tests.
 TEST_F(BerryClubRoomTest, DISABLED_TheHostAdmitsTwoFriendsInTurnAndAllThreeMixAfterTheRoomsStart)
 {
     test::TempDir marks;
