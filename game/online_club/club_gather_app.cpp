@@ -52,7 +52,10 @@ u32 RosterIndexOf(u32 netId)
     SaveData *save = CommState_GetSaveData();
     const u8 *key = CommInfo_GetFriendKey(netId);
     s32 slot = -1;
-    if (save == nullptr || key == nullptr || Comm_FindFriendKey(save, key, &slot) == 0 || slot < 0
+    // Found is the same key or the same profile (0 and 1); the slot is
+    // then the friend's, otherwise a free one.
+    const u32 match = save != nullptr && key != nullptr ? Comm_FindFriendKey(save, key, &slot) : COMM_FRIEND_NOT_FOUND;
+    if ((match != COMM_FRIEND_SAME_KEY && match != COMM_FRIEND_SAME_PROFILE) || slot < 0
         || slot >= static_cast<s32>(CLUB_ROOM_NOT_IN_ROSTER)) {
         return CLUB_ROOM_NOT_IN_ROSTER;
     }
@@ -928,6 +931,8 @@ const ProcessTemplate OnlineClubRoom_ProcessTemplate = { AppInit, AppMain, AppEx
 
 const ClubRoomWork *ClubRoom_GetProcessWork(Process *process)
 {
-    const auto *app = process != nullptr ? static_cast<const ClubRoomApp *>(Process_GetData(process)) : nullptr;
+    // Another application's data is no room's.
+    const bool room = process != nullptr && process->steps.main == AppMain;
+    const auto *app = room ? static_cast<const ClubRoomApp *>(Process_GetData(process)) : nullptr;
     return app != nullptr && app->standIn == 0 ? &app->work : nullptr;
 }

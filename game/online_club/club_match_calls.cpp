@@ -1,5 +1,7 @@
 #include "game/online_club/club_match_calls.h"
 
+#include "game/online_club/club_match_app.h"
+#include "game/online_club/club_match_room.h"
 #include "game/online_club/club_panels.h"
 #include "game/online_club/club_presence.h"
 #include "game/online_club/club_room_view.h"
@@ -7,6 +9,7 @@
 #include "game/plaza_lobby/grid_world/grid_world.h"
 
 #include "game/data/link/friend_roster.h"
+#include "game/link/club_room_comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_online_mode.h"
@@ -16,6 +19,7 @@
 #include "game/online/online_club_apps.h"
 #include "game/online/online_error_class.h"
 #include "game/online/online_match.h"
+#include "game/online/online_voice_chat.h"
 
 #include "base/hlx_user_record.h"
 
@@ -128,26 +132,28 @@ s32 ConnectingFriend()
 }
 
 // The link part of starting a match: a fresh sync buffer, the voice chat
-// as the player set it, then the link layer's match.
-u32 StartMatch(s32 friendIndex, u32, u8 voice)
+// as the player set it, the group activities' extra match memory (taken
+// from the club's heap 121, given back otherwise), the club's commands
+// (the room's set, bare until a gathering room installs its work), then
+// the link layer's match.
+u32 StartMatch(s32 friendIndex, u32 code, u8 voice)
 {
     CommTiming_Init(15);
     OnlineMatch_SetVoiceChat(voice);
+    OnlineMatch_SetGroupMemory(ClubStatus_IsGroupActivity(code) ? 1 : 0, CLUB_GROUP_HEAP);
+    ClubRoomComm_SetTableBare();
     return CommState_StartMatchWith(static_cast<u32>(friendIndex));
 }
 
-// The link kinds by activity: the club's own, or the transfer mode the
-// activity needs (the group and facility kinds come with the link layer's
-// activities).
+// The link kind the next match is for, which decides how many players it
+// admits and the match layer's receivers.
 void SetServiceKind(u32 code)
 {
-    if (code == 16) {
-        CommState_SetOnlineMode(COMM_SERVICE_ONLINE_CLUB);
-    } else if (code == 20 || code == 21) {
-        Comm_SetOnlineTransferMode(0);
-    } else if (code != 18 && code != 19 && !(code >= 22 && code <= 27)) {
-        Comm_SetOnlineTransferMode(1);
+    const ClubServiceKind kind = ClubMatch_ServiceKindOf(code);
+    if (kind.transferMode >= 0) {
+        Comm_SetOnlineTransferMode(static_cast<u32>(kind.transferMode));
     }
+    CommState_SetOnlineMode(kind.service);
 }
 
 // The status goes as the first two bytes (little-endian) of the shared
@@ -292,6 +298,7 @@ const ClubMatchCalls kDefault = {
     ClubMatchRoom_FlashTerminal,
     ClubMatchRoom_KeepFlashing,
     ClubMatchRoom_UpdateLamps,
+    OnlineMatch_IsPartnerSpeaking,
 };
 
 } // namespace

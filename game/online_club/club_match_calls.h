@@ -97,6 +97,8 @@ struct ClubMatchCalls {
     void (*flashTerminal)(ClubMatchRoom *room);
     void (*keepFlashing)(ClubMatchRoom *room);
     void (*updateLamps)(ClubMatchRoom *room);
+    // The voice chat's speaking indicator during a call (0 silent).
+    s32 (*isPartnerSpeaking)();
 };
 
 const ClubMatchCalls *ClubMatchCalls_Default();

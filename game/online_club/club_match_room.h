@@ -52,6 +52,20 @@ struct ClubFinal {
 };
 ClubFinal ClubMatch_FinalOf(u32 partnerStatus);
 
+// The link kind a match for that status code is for: berry mixing (18,
+// 19) 29, the other group activities (22-27) 35, the club (16) 23, the
+// facility (20, 21) 34 with the transfer mode off, every other code the
+// two-player kind 19 with it on; -1 leaves the transfer mode.
+struct ClubServiceKind {
+    u32 service;
+    s32 transferMode;
+};
+ClubServiceKind ClubMatch_ServiceKindOf(u32 code);
+
+// The call's status-line icon drawn last (2 the partner speaks, 3 silent,
+// 0 none since the application started).
+u32 ClubMatch_GetCallIcon();
+
 // Whether the two statuses of the handshake pair (equal or counterparts).
 bool ClubMatch_StatusesPair(u32 own, u32 other);
 

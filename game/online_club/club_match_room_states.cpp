@@ -609,6 +609,23 @@ bool ClubMatch_StatusesPair(u32 own, u32 other)
     return own < CLUB_STATUS_UNAVAILABLE && (other == own || other == ClubStatus_GetCounterpart(own));
 }
 
+ClubServiceKind ClubMatch_ServiceKindOf(u32 code)
+{
+    if (code == 18 || code == 19) {
+        return { 29, -1 };
+    }
+    if (code >= 22 && code <= 27) {
+        return { 35, -1 };
+    }
+    if (code == CLUB_STATUS_IDLE) {
+        return { 23, -1 };
+    }
+    if (code == 20 || code == 21) {
+        return { 34, 0 };
+    }
+    return { 19, 1 };
+}
+
 u32 ClubMatch_CountFitCreatures(SaveData *save)
 {
     if (save == nullptr) {
@@ -1390,6 +1407,18 @@ bool CallEnded(ClubMatchWork *work)
     }
 }
 
+u32 sCallIcon = 0;
+
+// The status line's first icon while the partner talks (2) or not (3).
+void DrawCallIcon(ClubMatchWork *work)
+{
+    const u32 icon = Calls()->isPartnerSpeaking() != 0 ? 2 : 3;
+    sCallIcon = icon;
+    if (work->iconsLoaded != 0 && work->bg != nullptr) {
+        ClubIcons_Draw(&work->icons, work->bg, 1, 2, 1, icon, 0);
+    }
+}
+
 s32 VoiceChatStep(ClubMatchWork *work)
 {
     const s32 partner = Calls()->getPartnerIndex();
@@ -1409,6 +1438,8 @@ s32 VoiceChatStep(ClubMatchWork *work)
     if (c == CLUB_STATUS_IDLE || c == CLUB_STATUS_CALLING) {
         if (NewAOrB()) {
             SayPartner(work, 20, 25);
+        } else {
+            DrawCallIcon(work);
         }
         return kStay;
     }
@@ -1417,6 +1448,11 @@ s32 VoiceChatStep(ClubMatchWork *work)
 }
 
 } // namespace
+
+u32 ClubMatch_GetCallIcon()
+{
+    return sCallIcon;
+}
 
 s32 ClubRoom_BeingCalled(ClubMatchWork *work, s32)
 {

@@ -4,6 +4,7 @@
 // what the status records, the pulse and the save see.
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/club_match_calls.h"
+#include "game/online_club/club_match_room.h"
 #include "game/online_club/club_room_view.h"
 #include "game/online_club/club_status.h"
 #include "game/online_club/club_match_work.h"
@@ -81,6 +82,7 @@ struct Script {
     u32 faced = 0;              // the friend id the player faces
     bool hasCharacter = true;
     u32 selected = 0;           // the friend selected on the lower screen
+    s32 speaking = 0;           // the voice chat's speaking indicator
     std::vector<std::string> calls;
     std::vector<u8> published;
     u32 publishes = 0;
@@ -207,6 +209,7 @@ const ClubMatchCalls kScripted = {
     [](ClubMatchRoom *) { Note("flashTerminal"); },
     [](ClubMatchRoom *) {},
     [](ClubMatchRoom *) {},
+    []() -> s32 { return gScript.speaking; },
 };
 
 bool Called(const char *call)
@@ -1376,7 +1379,12 @@ TEST_F(ClubRoomTalkTest, ACalledFriendWhoAnswersTalksUntilThePlayerHangsUp)
     gScript.ownerZeroConnected = true;
     gScript.step = 1;
     ASSERT_TRUE(RunToState(24));
-    Frames(5);
+    // The status line's first icon follows the partner's voice.
+    for (const s32 speaking : { 1, 0, 5 }) {
+        gScript.speaking = speaking;
+        Frames(2);
+        EXPECT_EQ(ClubMatch_GetCallIcon(), speaking != 0 ? 2u : 3u) << speaking;
+    }
     Press(SIM_BUTTON_A);
     ASSERT_TRUE(RunToState(26)) << testing::PrintToString(states_);
     Answer(26, true);

@@ -2,6 +2,8 @@
 // terminal's choices lead to, who may join whom and how the handshake ends.
 #include "game/online_club/club_match_room.h"
 
+#include "game/link/comm_system.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +157,30 @@ TEST(ClubRoomRules, BothSidesOfTheHandshakeEndWithTheJoiningCode)
     }
     EXPECT_FALSE(ClubMatch_StatusesPair(15, 2));
     EXPECT_FALSE(ClubMatch_StatusesPair(29, 29)) << "unavailable never pairs";
+}
+
+// The link kind a match is opened for decides how many players it admits:
+// three for berry mixing, four for the minigames and the club, two for the
+// facility and the two-player activities (which also switch the transfer
+// mode: off for the facility, on for the others).
+TEST(ClubRoomRules, EachActivityOpensItsMatchForItsNumberOfPlayers)
+{
+    struct Case {
+        u32 code, service;
+        s32 transferMode;
+        u32 players;
+    };
+    const Case cases[] = {
+        { 18, 29, -1, 3 }, { 19, 29, -1, 3 }, { 22, 35, -1, 4 }, { 25, 35, -1, 4 }, { 27, 35, -1, 4 },
+        { 16, 23, -1, 4 }, { 20, 34, 0, 2 }, { 21, 34, 0, 2 }, { 2, 19, 1, 2 }, { 8, 19, 1, 2 }, { 17, 19, 1, 2 },
+        { 28, 19, 1, 2 }, { 255, 19, 1, 2 },
+    };
+    for (const Case &c : cases) {
+        const ClubServiceKind kind = ClubMatch_ServiceKindOf(c.code);
+        EXPECT_EQ(kind.service, c.service) << c.code;
+        EXPECT_EQ(kind.transferMode, c.transferMode) << c.code;
+        EXPECT_EQ(Comm_GetMaxPlayers(kind.service), c.players) << c.code;
+    }
 }
 
 } // namespace
