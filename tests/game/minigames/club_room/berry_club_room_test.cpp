@@ -33,6 +33,7 @@
 #include "support/bag_keys.h"
 #include "support/berry_mixer_archive.h"
 #include "support/berry_tag_data.h"
+#include "support/club_matching_script.h"
 #include "support/club_room_data.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
@@ -293,8 +294,8 @@ protected:
         sSave = save_;
         sIndex = index;
         sJoining = sStarted = sInfo = sInfoSent = sEnding = false;
-        OnlineClubMatching_SetStandInChoices({ 11, ONLINE_CLUB_CHOICE_LEAVE });
-        OnlineClubMatching_SetStandInHold(HoldForTheMatch);
+        test::ClubMatchingScript_Set({ 11, ONLINE_CLUB_CHOICE_LEAVE });
+        test::ClubMatchingScript_SetHold(HoldForTheMatch);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
 
         std::string admissions;
@@ -413,7 +414,7 @@ protected:
         std::printf("room %d result %d sync 18 %d journal 29 %d\n", roomSeen ? 1 : 0, roomResult, syncAtClose ? 1 : 0,
             journal ? 1 : 0);
         std::printf("shell %d stirred %d runs %u link %u map %d after %u berries left %u\n", shellSeen ? 1 : 0,
-            mixed ? 1 : 0, OnlineClubMatching_GetRuns(), CommState_Exists(),
+            mixed ? 1 : 0, test::ClubMatchingScript_GetRuns(), CommState_Exists(),
             FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0, Var(kAfter),
             Bag_GetItemQuantity(SaveData_GetBag(save_), berry, HEAP_ID_APPLICATION));
         std::fflush(stdout);

@@ -26,6 +26,7 @@
 #include "support/online_link_game.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
+#include "support/club_matching_script.h"
 #include "support/signature_pad_data.h"
 
 #include <gtest/gtest.h>
@@ -155,9 +156,9 @@ protected:
         sNoted = false;
         MinigameTool_ResetProgress();
         PlazaGames_ResetLaunches();
-        OnlineClubMatching_SetStandInChoices({ c.choice, ONLINE_CLUB_CHOICE_LEAVE });
+        test::ClubMatchingScript_Set({ c.choice, ONLINE_CLUB_CHOICE_LEAVE });
         OnlineClubRoom_SetStandInAnswers({ { 1, 0 } });
-        OnlineClubMatching_SetStandInHold(HoldForTheMatch);
+        test::ClubMatchingScript_SetHold(HoldForTheMatch);
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         const std::vector<bool> &answers = c.answers[index];
         u32 tick = 0;
@@ -203,7 +204,7 @@ protected:
         std::printf("kind %u launches %u from plaza %u intros %u votes %u again %u ended %u\n", launch.kind,
             launch.launches, launch.fromPlaza, p.intros, p.votesAsked, p.playAgain, p.ended);
         std::printf("back in the club: link state %d players %u; runs %u link %u map %d after %u\n", sBackState,
-            sBackCount, OnlineClubMatching_GetRuns(), CommState_Exists(), FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
+            sBackCount, test::ClubMatchingScript_GetRuns(), CommState_Exists(), FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
             Var(kAfter));
         std::fflush(stdout);
         return 0;
