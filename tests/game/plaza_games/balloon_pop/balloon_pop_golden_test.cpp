@@ -9,6 +9,7 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/system/numbers/random.h"
 #include "support/balloon_pop_archive.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
@@ -190,6 +191,9 @@ const char *const kNames[] = { "ANN", "BEN", "CAT", "DEE" };
 // players also play: a growing balloon and a shot from every seat.
 int RunScreensToGoldens(const ScreenCase &c)
 {
+    // The balloon's shake and the confetti draw from the generator: the
+    // same pictures whatever ran before in this program.
+    Random_SetSeed(0x5EED);
     test::OpenCaptureWindow();
     MinigameScreens s;
     s.Start(test::MinigameToolMembers(), true);
@@ -267,7 +271,15 @@ int RunScreensToGoldens(const ScreenCase &c)
         }
         u32 strips = 0;
         for (u32 i = 0; i < BALLOON_POP_DIGITS; i++) {
-            strips += game->counter.stripA[i] != nullptr && game->counter.stripB[i] != nullptr ? 1 : 0;
+            const BalloonPopCounter &c = game->counter;
+            s32 ax = 0, ay = 0, bx = 0, by = 0;
+            if (c.stripA[i] != nullptr && c.stripB[i] != nullptr) {
+                TextSprite_GetPosition(c.stripA[i], &ax, &ay);
+                TextSprite_GetPosition(c.stripB[i], &bx, &by);
+            }
+            // Both strips of a digit share its column and follow its roll.
+            const s32 x = c.labelOffset + 6 + 6 * static_cast<s32>(i);
+            strips += c.stripA[i] != nullptr && ax == x && bx == x && ay == c.stripAY[i] && by == c.stripBY[i] ? 1 : 0;
         }
         std::printf("label %d, strips %u, positions", game->counter.label != nullptr ? 1 : 0, strips);
         for (u8 p : game->counter.position) {
@@ -291,7 +303,8 @@ int RunScreensToGoldens(const ScreenCase &c)
             return 1;
         }
         BalloonPop_OnEnd(game->host, 0, nullptr, game);
-        run.Frame();
+        // Only the lower sprites: the game's next frame starts closing.
+        s.Frame([game] { BalloonPop_DrawLowerSprites(game); });
         u32 still = 0;
         for (const TextSprite *digit : game->counter.still) {
             still += digit != nullptr ? 1 : 0;
