@@ -8,6 +8,7 @@
 
 #include "game/graphics/bg/bg_config.h"
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
+#include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/system/numbers/random.h"
 #include "support/balloon_pop_archive.h"
@@ -304,7 +305,10 @@ int RunScreensToGoldens(const ScreenCase &c)
         }
         BalloonPop_OnEnd(game->host, 0, nullptr, game);
         // Only the lower sprites: the game's next frame starts closing.
-        s.Frame([game] { BalloonPop_DrawLowerSprites(game); });
+        s.Frame([game] {
+            BalloonPop_DrawLowerSprites(game);
+            MinigameGfx_VBlank(game->screen);
+        });
         u32 still = 0;
         for (const TextSprite *digit : game->counter.still) {
             still += digit != nullptr ? 1 : 0;
