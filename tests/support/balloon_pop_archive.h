@@ -288,6 +288,8 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     PaletteDesc counter;
     counter.colors = { 0, Rgb15(20, 12, 4), Rgb15(31, 28, 20) };
     counter.colors.resize(16, 0);
+    counter.colors[14] = Rgb15(31, 31, 31); // the counter's text: letter
+    counter.colors[15] = Rgb15(6, 6, 10);   // and shadow
     m[27] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(counter));
     BalloonPopBalloonMembers(m, 11, 12, 113);
     BalloonPopBalloonMembers(m, 9, 10, 116);
@@ -295,14 +297,30 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     return m;
 }
 
-// The toolkit's banks and balloon pop's bank 9 (entry 3 the message box's
-// text, the others "B<n>").
+// The counter's strip of the given digits, one a line.
+inline Codes BalloonPopDigitStrip(const std::string &digits)
+{
+    Codes codes;
+    for (char c : digits) {
+        if (!codes.empty()) {
+            codes.push_back(0xE000);
+        }
+        codes.push_back(GameChars(std::string(1, c))[0]);
+    }
+    codes.push_back(0xFFFF);
+    return codes;
+}
+
+// The toolkit's banks and balloon pop's bank 9: the counter's strips (0
+// and 1), its label (2), the message box's text (3) and the still digits
+// 0-9 (4-13).
 inline std::map<u32, std::vector<u8>> BalloonPopMessageBanks()
 {
     std::map<u32, std::vector<u8>> banks = MinigameToolBanks();
-    std::vector<Codes> entries;
-    for (u32 n = 0; n < 14; n++) {
-        entries.push_back(GameText(n == 3 ? "PUMP AWAY" : "B" + std::to_string(n)));
+    std::vector<Codes> entries { BalloonPopDigitStrip("43210"), BalloonPopDigitStrip("98765"), GameText("AIR"),
+        GameText("PUMP AWAY") };
+    for (u32 n = 0; n < 10; n++) {
+        entries.push_back(GameText(std::to_string(n)));
     }
     banks[9] = BuildMessageBank(entries, 0x9);
     return banks;

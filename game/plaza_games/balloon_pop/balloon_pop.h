@@ -16,13 +16,14 @@
 // The bonus ring, the explosion, the balloon queue, the pick-up signs and
 // the counter keep what they show in marks beside their sprites, so their
 // logic runs the same whether or not the screen gave them sprites. Not
-// drawn yet: the 3D pump, its stand and puffs and the counter's text
-// sprites (the marks' sprites stay null without archive 173).
+// drawn yet: the 3D pump, its stand and puffs (the marks' sprites stay
+// null without archive 173).
 //
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
 // balloon_pop_air.cpp, balloon_pop_pump.cpp, balloon_pop_ring.cpp,
 // balloon_pop_explosion.cpp, balloon_pop_counter.cpp, balloon_pop_marks.cpp,
-// balloon_pop_upper.cpp, balloon_pop_screens.cpp, balloon_pop_lower.cpp.
+// balloon_pop_upper.cpp, balloon_pop_screens.cpp, balloon_pop_lower.cpp,
+// balloon_pop_counter_text.cpp.
 #include "game/plaza_games/minigame_tool.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -263,6 +264,10 @@ struct BalloonPopCounter {
     u8 state;
     u8 stillShown;
     u8 stillDigits[BALLOON_POP_DIGITS];
+    s16 labelOffset; // (30 - the label's width) / 2; the strips' x follow it
+    // The text sprites, while the lower screen has them (null otherwise).
+    struct TextSprite *label, *stripA[BALLOON_POP_DIGITS], *stripB[BALLOON_POP_DIGITS];
+    struct TextSprite *still[BALLOON_POP_DIGITS];
 };
 
 struct BalloonPopDemo {
@@ -333,6 +338,8 @@ struct BalloonPopGame {
     struct Window *nameWindows; // BALLOON_POP_NAME_WINDOWS, while the names show
     SpriteSet *lowerSprites; // the counter's frame and the demonstration's stylus
     BalloonPopMark counterFrame, stylus;
+    struct TextSpriteManager *textSprites; // the counter's, with the lower sprites
+    struct BalloonPopTextChars *textChars;  // their character space
     u8 ownTransfers;         // the sprite transfers are the game's to free
     u32 ownTotal;
     u32 ownId;
@@ -514,6 +521,18 @@ bool BalloonPop_IsCounterSettled(const BalloonPopCounter *counter);
 void BalloonPop_PlaceCounterStrips(BalloonPopCounter *counter);
 void BalloonPop_DrawStillDigits(BalloonPopGame *game);
 void BalloonPop_DeleteStillDigits(BalloonPopGame *game);
+
+// The counter's text sprites on the lower screen: the label, two strips
+// per digit and the still digits, each a message of bank 9 in font 0.
+// Without the lower sprites, the BG or the message bank nothing is made
+// and the counter's logic runs alone.
+struct TextSprite *BalloonPop_MakeTextSprite(BalloonPopGame *game, u32 message, s32 x, s32 y, u32 heightTiles,
+    u32 bgPriority, bool centre);
+void BalloonPop_DeleteTextSprite(BalloonPopGame *game, struct TextSprite **sprite);
+void BalloonPop_MakeStillDigitSprites(BalloonPopGame *game);
+void BalloonPop_DeleteStillDigitSprites(BalloonPopGame *game);
+void BalloonPop_NewCounterLabel(BalloonPopGame *game);
+void BalloonPop_DeleteCounterLabel(BalloonPopGame *game);
 
 // Pump.
 void BalloonPop_InitPump(BalloonPopPump *pump, u32 kind);

@@ -1,5 +1,8 @@
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
+#include "game/graphics/sprites/sprite.h"
+#include "game/system/text/text_sprite.h"
+
 #include <cstring>
 
 namespace {
@@ -49,6 +52,32 @@ bool RollCounter(BalloonPopCounter *counter)
         rightSettled = settled;
     }
     return false;
+}
+
+constexpr s32 kScreenHeight = 192;
+constexpr s32 kStripHeight = 80;
+
+// A strip at (x, y), showing only the pieces that end on the lower screen:
+// the host lays the upper screen just below it, where a piece past the
+// bottom edge would otherwise appear.
+void PlaceStrip(TextSprite *strip, s32 x, s32 y)
+{
+    if (strip == nullptr) {
+        return;
+    }
+    TextSprite_SetPosition(strip, x, y);
+    for (s32 k = 0; k < strip->pieceCount; k++) {
+        const TextSpritePiece &piece = strip->pieces[k];
+        s32 bottom = kStripHeight;
+        for (s32 j = 0; j < strip->pieceCount; j++) {
+            if (strip->pieces[j].y > piece.y && strip->pieces[j].y < bottom) {
+                bottom = strip->pieces[j].y;
+            }
+        }
+        if (piece.sprite != nullptr) {
+            Sprite_SetDrawFlag(piece.sprite, y + bottom <= kScreenHeight ? 1 : 0);
+        }
+    }
 }
 
 void StartCounterRoll(BalloonPopCounter *counter)
@@ -124,6 +153,9 @@ void BalloonPop_PlaceCounterStrips(BalloonPopCounter *counter)
         }
         counter->stripAY[i] = static_cast<s16>(a);
         counter->stripBY[i] = static_cast<s16>(second);
+        const s32 x = counter->labelOffset + 6 + 6 * static_cast<s32>(i);
+        PlaceStrip(counter->stripA[i], x, a);
+        PlaceStrip(counter->stripB[i], x, second);
     }
 }
 
@@ -139,10 +171,12 @@ void BalloonPop_DrawStillDigits(BalloonPopGame *game)
         total /= 10;
     }
     counter->stillShown = 1;
+    BalloonPop_MakeStillDigitSprites(game);
 }
 
 void BalloonPop_DeleteStillDigits(BalloonPopGame *game)
 {
+    BalloonPop_DeleteStillDigitSprites(game);
     game->counter.stillShown = 0;
     std::memset(game->counter.stillDigits, 0, sizeof game->counter.stillDigits);
 }

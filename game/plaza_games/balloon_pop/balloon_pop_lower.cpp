@@ -13,12 +13,13 @@ namespace {
 
 constexpr u32 ARCHIVE_BALLOON = 173;
 constexpr u32 MAIN_SCREEN = 1;
-constexpr u32 LOWER_SPRITES = 8;
+constexpr u32 LOWER_SPRITES = 64; // the frame, the stylus and the text pieces
 
 // Resource ids: the counter's set of archive 173, the stylus of the
 // toolkit's archive.
 constexpr s32 SET_COUNTER = 10002;
 constexpr s32 SET_COUNTER_PALETTE = 10004;
+constexpr s32 SET_TEXT_PALETTE = 10003;
 constexpr s32 SET_STYLUS = 10001;
 constexpr s32 SET_STYLUS_PALETTE = 10002;
 
@@ -91,7 +92,7 @@ void BalloonPop_LoadLowerSprites(BalloonPopGame *game)
         return;
     }
     auto *set = static_cast<SpriteSet *>(Heap_AllocFromHead(HEAP_ID_BALLOON_POP, sizeof(SpriteSet)));
-    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
+    const SpriteSetCounts counts { { 2, 3, 2, 2, 0, 0 } };
     if (set == nullptr || !SpriteSet_Init(set, &counts, LOWER_SPRITES, HEAP_ID_BALLOON_POP)) {
         if (set != nullptr) {
             Heap_Free(set);
@@ -101,6 +102,9 @@ void BalloonPop_LoadLowerSprites(BalloonPopGame *game)
     game->lowerSprites = set;
     if (LoadSet(set, kCounterSet)) {
         AddSprite(set, &game->counterFrame, kCounterSet, 13);
+        // The counter's text takes the same palette under its own id.
+        SpriteSet_LoadPalette(set, kCounterSet.archive, kCounterSet.palette, 0, 1, MAIN_SCREEN, SET_TEXT_PALETTE);
+        BalloonPop_NewCounterLabel(game);
     }
     if (LoadSet(set, kStylusSet)) {
         AddSprite(set, &game->stylus, kStylusSet, 11);
@@ -124,6 +128,7 @@ void BalloonPop_DrawLowerSprites(BalloonPopGame *game)
 
 void BalloonPop_FreeLowerSprites(BalloonPopGame *game)
 {
+    BalloonPop_DeleteCounterLabel(game);
     game->counterFrame.sprite = nullptr;
     game->stylus.sprite = nullptr;
     if (game->lowerSprites == nullptr) {

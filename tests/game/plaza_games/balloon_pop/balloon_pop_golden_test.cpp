@@ -6,12 +6,17 @@
 #include "support/balloon_pop_loop.h"
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
+#include "game/graphics/bg/bg_config.h"
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
+#include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/system/numbers/random.h"
 #include "support/balloon_pop_archive.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
+#include "support/text_sprite_cells.h"
+#include "game/system/text/text_sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -187,10 +192,14 @@ const char *const kNames[] = { "ANN", "BEN", "CAT", "DEE" };
 // players also play: a growing balloon and a shot from every seat.
 int RunScreensToGoldens(const ScreenCase &c)
 {
+    // The balloon's shake and the confetti draw from the generator: the
+    // same pictures whatever ran before in this program.
+    Random_SetSeed(0x5EED);
     test::OpenCaptureWindow();
     MinigameScreens s;
     s.Start(test::MinigameToolMembers(), true);
     test::WriteBalloonPopArchive(true);
+    test::WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BalloonPopMessageBanks());
     s.Link(c.own, std::vector<std::string>(kNames, kNames + c.count));
     test::BalloonPopLoop_Install();
@@ -252,6 +261,60 @@ int RunScreensToGoldens(const ScreenCase &c)
         }
         std::printf("fill %d, shots %u\n", BalloonPop_GetFillPercent(game), flying);
         failures += Golden("balloon_pop_play.png");
+        // The own total becomes 123,456: the counter rolls, then settles
+        // and the end puts the still digits over the strips.
+        game->ownTotal = 123456;
+        BalloonPop_SetCounterValue(&game->counter, game->ownTotal);
+        if (!run.Until([](BalloonPopGame *g) { return g->counter.state == 1 && g->counter.settledCount == 2; },
+                200)) {
+            std::printf("no roll\n");
+            return 1;
+        }
+        u32 strips = 0;
+        for (u32 i = 0; i < BALLOON_POP_DIGITS; i++) {
+            const BalloonPopCounter &c = game->counter;
+            s32 ax = 0, ay = 0, bx = 0, by = 0;
+            if (c.stripA[i] != nullptr && c.stripB[i] != nullptr) {
+                TextSprite_GetPosition(c.stripA[i], &ax, &ay);
+                TextSprite_GetPosition(c.stripB[i], &bx, &by);
+            }
+            // Both strips of a digit share its column and follow its roll.
+            const s32 x = c.labelOffset + 6 + 6 * static_cast<s32>(i);
+            strips += c.stripA[i] != nullptr && ax == x && bx == x && ay == c.stripAY[i] && by == c.stripBY[i] ? 1 : 0;
+        }
+        std::printf("label %d, strips %u, positions", game->counter.label != nullptr ? 1 : 0, strips);
+        for (u8 p : game->counter.position) {
+            std::printf(" %u", p);
+        }
+        std::printf("\n");
+        failures += Golden("balloon_pop_counter_roll.png");
+        // This host keeps the BG layers in front of the strips everywhere
+        // (no window 1): with the lower screen's layers off the strips show.
+        for (u32 layer = 0; layer < 4; layer++) {
+            Bg_ToggleLayer(layer, 0);
+        }
+        s.Frame([] {});
+        failures += Golden("balloon_pop_counter_strips.png");
+        for (u32 layer = 0; layer < 4; layer++) {
+            Bg_ToggleLayer(layer, 1);
+        }
+        if (!run.Until([](BalloonPopGame *g) { return g->counter.state == 0 && BalloonPop_IsCounterSettled(&g->counter); },
+                400)) {
+            std::printf("no settling\n");
+            return 1;
+        }
+        BalloonPop_OnEnd(game->host, 0, nullptr, game);
+        // Only the lower sprites: the game's next frame starts closing.
+        s.Frame([game] {
+            BalloonPop_DrawLowerSprites(game);
+            MinigameGfx_VBlank(game->screen);
+        });
+        u32 still = 0;
+        for (const TextSprite *digit : game->counter.still) {
+            still += digit != nullptr ? 1 : 0;
+        }
+        std::printf("still digits %u\n", still);
+        failures += Golden("balloon_pop_counter_still.png");
     }
     Process_Free(process);
     test::BalloonPopLoop_Remove();
@@ -271,6 +334,8 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
     EXPECT_NE(child.output.find("layers 1, balloon shown 0, stylus 1"), std::string::npos) << child.output;
     if (c.count == 4) {
         EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("label 1, strips 6"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("still digits 6"), std::string::npos) << child.output;
     }
 }
 
