@@ -278,14 +278,19 @@ TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
     EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
 }
 
-// In a process of its own: a scene drawn before leaves polygons behind
-// (see the closing note).
-int RunFallingToGolden()
+// In a process of its own: a scene drawn before leaves its standing figure
+// and ball in the picture (the disabled test below shows it).
+int RunFallingToGolden(bool earlierScene)
 {
     test::ResetGeometry();
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
     int failures = 0;
+    if (earlierScene) {
+        // Four players, the own standing figure on the red ball.
+        BounceScene earlier(4, 0);
+        earlier.Frames(2);
+    }
     {
         // The figure falls: the falling figure stands in for it; the glow
         // and the decorations of run stage 5 are up.
@@ -311,7 +316,19 @@ int RunFallingToGolden()
 TEST(BounceSceneGoldenTest, TheFallingFigureShowsWithTheGlowAndDecorations)
 {
     test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(); }, 120);
+    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(false); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
+}
+
+// Fails yet: the earlier scene's standing figure and red ball are drawn
+// in the fall although neither of this scene's objects shows them (hiding
+// its ball or a fresh renderer between the scenes changes nothing).
+TEST(BounceSceneGoldenTest, DISABLED_AnEarlierSceneLeavesNothingInTheFall)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(true); }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
