@@ -59,10 +59,11 @@ public:
 
     void Frames(u32 n)
     {
+        // The main loop's whole frame: the swap and the V-blank's end, which
+        // clears the 3D target, so polygons never linger into a later
+        // frame or a later scene of the process.
         for (u32 i = 0; i < n; i++) {
-            // The main loop's swap: polygons never linger into a later frame.
-            s.Frame([&] { BounceScene_Draw(&app); });
-            Render3D_ProcessSwapRequest();
+            Still();
         }
     }
 
@@ -263,34 +264,8 @@ int RunToGoldens()
         scene.Frames(2);
         std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
     }
-    std::fflush(stdout);
-    return failures;
-}
-
-TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
-{
-    test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] { return RunToGoldens(); }, 120);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
-}
-
-// In a process of its own: a scene drawn before leaves its standing figure
-// and ball in the picture (the disabled test below shows it).
-int RunFallingToGolden(bool earlierScene)
-{
-    test::ResetGeometry();
-    test::OpenCaptureWindow();
-    SIM_SetUpRenderer(SIM_GetRenderProgram());
-    int failures = 0;
-    if (earlierScene) {
-        // Four players, the own standing figure on the red ball.
-        BounceScene earlier(4, 0);
-        earlier.Frames(2);
-    }
+    // Drawn after the other scenes in the same process: nothing of theirs
+    // (the standing figure, another ball) may stay in the picture.
     {
         // The figure falls: the falling figure stands in for it; the glow
         // and the decorations of run stage 5 are up.
@@ -313,24 +288,15 @@ int RunFallingToGolden(bool earlierScene)
     return failures;
 }
 
-TEST(BounceSceneGoldenTest, TheFallingFigureShowsWithTheGlowAndDecorations)
+TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
 {
     test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(false); }, 120);
+    test::ChildResult child = test::ForkRun([] { return RunToGoldens(); }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
-}
-
-// Fails yet: the earlier scene's standing figure and red ball are drawn
-// in the fall although neither of this scene's objects shows them (hiding
-// its ball or a fresh renderer between the scenes changes nothing).
-TEST(BounceSceneGoldenTest, DISABLED_AnEarlierSceneLeavesNothingInTheFall)
-{
-    test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(true); }, 120);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
 }
 
