@@ -1,7 +1,8 @@
 // The bounce scene's 2D part over a synthetic archive 164: the other
 // players' icons by player count, the icon pairs, a damaged archive, and
 // the upper and lower screens (icons, curtains, a burst, the banner, the
-// hand, the ball and figure; the name and help windows) as PNG goldens by
+// hand, the ball and figure; the name and help windows; the figure tipping
+// under a push; the fall) as PNG goldens, drawn in one process, by
 // both compositors.
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/plaza_games/plaza_games.h"
 #include "support/bounce_archive.h"
+#include "game/system/numbers/random.h"
 #include "sim/sim_host.h"
 #include "support/fork_run.h"
 #include "support/geometry_fixture.h"
@@ -59,10 +61,11 @@ public:
 
     void Frames(u32 n)
     {
+        // The main loop's whole frame: the swap and the V-blank's end, which
+        // clears the 3D target, so polygons never linger into a later
+        // frame or a later scene of the process.
         for (u32 i = 0; i < n; i++) {
-            // The main loop's swap: polygons never linger into a later frame.
-            s.Frame([&] { BounceScene_Draw(&app); });
-            Render3D_ProcessSwapRequest();
+            Still();
         }
     }
 
@@ -263,29 +266,28 @@ int RunToGoldens()
         scene.Frames(2);
         std::printf("removed %d %d\n", Window_IsInUse(&s->names[0]), Window_IsInUse(&s->help));
     }
-    std::fflush(stdout);
-    return failures;
-}
-
-TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
-{
-    test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] { return RunToGoldens(); }, 120);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
-}
-
-// In a process of its own: a scene drawn before leaves polygons behind
-// (see the closing note).
-int RunFallingToGolden()
-{
-    test::ResetGeometry();
-    test::OpenCaptureWindow();
-    SIM_SetUpRenderer(SIM_GetRenderProgram());
-    int failures = 0;
+    {
+        // Left alone on the ball, the figure tips under the pushes: drawn
+        // at the first frame its height is below upright.
+        BounceScene scene(2, 0);
+        BounceGame *game = scene.app.game;
+        // Level 1's pushes have a sideways part.
+        game->level = 1;
+        game->runCounter = 300;
+        Random_SetSeed(4321);
+        s32 frames = 0;
+        while (frames < 400 && BounceGame_Height(game) > 60) {
+            BounceGame_Step(game);
+            scene.Frames(1);
+            frames++;
+        }
+        std::printf("tipped h %d pose %d variant %d\n", BounceGame_Height(game), game->figurePose,
+            game->figureVariant);
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_figure_tipping.png") != 0;
+    }
+    // Drawn after the other scenes in the same process: nothing of theirs
+    // (the standing figure, another ball) may stay in the picture.
     {
         // The figure falls: the falling figure stands in for it; the glow
         // and the decorations of run stage 5 are up.
@@ -308,13 +310,17 @@ int RunFallingToGolden()
     return failures;
 }
 
-TEST(BounceSceneGoldenTest, TheFallingFigureShowsWithTheGlowAndDecorations)
+TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
 {
     test::TempDir dir;
-    test::ChildResult child = test::ForkRun([] { return RunFallingToGolden(); }, 120);
+    test::ChildResult child = test::ForkRun([] { return RunToGoldens(); }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("icons 1 3 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("windows 1 1 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("tipped h 58 pose 0 variant 0\n"), std::string::npos) << child.output;
 }
 
 } // namespace
