@@ -30,6 +30,7 @@
 #include "support/input_registers.h"
 #include "support/loaded_fonts.h"
 #include "support/save_fixture.h"
+#include "support/signature_pad_data.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "tests/game/online/globe/globe_fixture.h"
@@ -448,6 +449,19 @@ TEST_F(WorldClockScreenTest, TheBackButtonAsksAndNoReturnsToTheGlobe)
     AnswerQuestion(true);
     EXPECT_GT(RunToEnd(), 6) << "yes leaves through the closing wipe";
     EXPECT_EQ(LobbySystem_WasClosedInSubApp(lobby_), 0u);
+}
+
+// With the panel's pictures the buttons answer once their press has played.
+TEST_F(WorldClockScreenTest, WithThePanelsPicturesItsButtonsAnswerAfterTheirPress)
+{
+    test::WriteTouchPanelArchive();
+    Start();
+    AnswerQuestion(false);
+    EXPECT_EQ(clock_.View().state, 3u) << "the press plays before the answer";
+    ASSERT_TRUE(clock_.Until([](const WorldClockView &v) { return v.state == 0; }, 30));
+    EXPECT_EQ(clock_.View().questionShown, 0u);
+    AnswerQuestion(true);
+    EXPECT_GT(RunToEnd(), 6) << "yes leaves through the closing wipe";
 }
 
 TEST_F(WorldClockScreenTest, AClosingPlazaEndsTheClockAndIsNoted)
