@@ -36,6 +36,7 @@ struct Rect {
 struct ScreenWindows {
     u32 screen;
     u32 pending; // PENDING_* bits
+    u32 queued;  // the task that writes them is on the end-of-frame list
     u32 enable;
     u8 insideMask[2];
     u8 insideEffect[2];

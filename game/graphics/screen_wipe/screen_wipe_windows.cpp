@@ -72,6 +72,7 @@ void WritePendingWindows(void *data)
     auto *w = static_cast<ScreenWindows *>(data);
     u32 pending = w->pending;
     w->pending = 0;
+    w->queued = 0;
     if (pending & PENDING_ENABLE) {
         SetWindowEnable(w->enable, w->screen);
     }
@@ -89,15 +90,23 @@ void WritePendingWindows(void *data)
     }
 }
 
-ScreenWindows &MarkPending(WindowState *state, u32 screen, u32 bit)
+ScreenWindows &Slot(WindowState *state, u32 screen)
 {
     ScreenWindows &w = state->screens[ScreenIndex(screen)];
     w.screen = ScreenIndex(screen);
-    if (w.pending == 0) {
+    return w;
+}
+
+// Queued only once the values are stored: when the end-of-frame list is
+// full the task runs at once, and must find them there rather than leave
+// a pending mark that no task will ever write.
+void MarkPending(ScreenWindows &w, u32 bit)
+{
+    w.pending |= bit;
+    if (w.queued == 0) {
+        w.queued = 1;
         QueueTask(WritePendingWindows, &w, kWindowWritePriority, nullptr);
     }
-    w.pending |= bit;
-    return w;
 }
 
 void NoHBlank(void *)
@@ -236,29 +245,34 @@ void SetWindowRect(u32 left, u32 top, u32 right, u32 bottom, u32 window, u32 scr
 
 void ScheduleWindowEnable(WindowState *state, u32 value, u32 screen)
 {
-    MarkPending(state, screen, PENDING_ENABLE).enable = value;
+    ScreenWindows &w = Slot(state, screen);
+    w.enable = value;
+    MarkPending(w, PENDING_ENABLE);
 }
 
 void ScheduleWindowInside(WindowState *state, u32 mask, u32 effect, u32 window, u32 screen)
 {
     u32 i = WindowIndex(window);
-    ScreenWindows &w = MarkPending(state, screen, PENDING_INSIDE_0 << i);
+    ScreenWindows &w = Slot(state, screen);
     w.insideMask[i] = static_cast<u8>(mask);
     w.insideEffect[i] = static_cast<u8>(effect);
+    MarkPending(w, PENDING_INSIDE_0 << i);
 }
 
 void ScheduleWindowOutside(WindowState *state, u32 mask, u32 effect, u32 screen)
 {
-    ScreenWindows &w = MarkPending(state, screen, PENDING_OUTSIDE);
+    ScreenWindows &w = Slot(state, screen);
     w.outsideMask = static_cast<u8>(mask);
     w.outsideEffect = static_cast<u8>(effect);
+    MarkPending(w, PENDING_OUTSIDE);
 }
 
 void ScheduleWindowRect(WindowState *state, u32 left, u32 top, u32 right, u32 bottom, u32 window, u32 screen)
 {
     u32 i = WindowIndex(window);
-    MarkPending(state, screen, PENDING_RECT_0 << i).rect[i] = { static_cast<u16>(left), static_cast<u16>(top),
-        static_cast<u16>(right), static_cast<u16>(bottom) };
+    ScreenWindows &w = Slot(state, screen);
+    w.rect[i] = { static_cast<u16>(left), static_cast<u16>(top), static_cast<u16>(right), static_cast<u16>(bottom) };
+    MarkPending(w, PENDING_RECT_0 << i);
 }
 
 void SetWindowSetup(WindowState *state, u32 inside, u32 outside, u32 window, u32 screen, u32 left, u32 top,

@@ -36,7 +36,7 @@
 #include "game/system/input/input.h"
 #include "game/system/input/touch_hit.h"
 #include "game/system/memory/heap.h"
-#include "game/system/menu/choice_menu.h"
+#include "game/system/window/touch_sub_window.h"
 #include "game/system/records/game_options.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
@@ -133,7 +133,11 @@ constexpr u16 kBackdropColour = 0x72CA;
 
 const WindowTemplate kBackButton = { kTextLayer, 25, 21, 6, 2, kFontPalette, 40 };
 const WindowTemplate kQuestionWindow = { kTextLayer, 2, 1, 27, 4, kFontPalette, 52 };
-const WindowTemplate kYesNoWindow = { kTextLayer, 25, 6, 6, 4, 3, 160 };
+// The touch yes/no panel: button 0 yes, button 1 no, at tile 25, 6.
+constexpr u32 kYesNoCharOffset = 160;
+constexpr u32 kYesNoPalette = 3;
+constexpr u8 kYesNoTileX = 25;
+constexpr u8 kYesNoTileY = 6;
 const WindowTemplate kCaptionWindow = { kCaptionLayer, 2, 19, 27, 4, kSubFontPalette, 40 };
 constexpr u16 kBandTiles[WORLD_CLOCK_BANDS] = { 148, 310, 472 };
 constexpr u8 kBandPalette = 14;
@@ -220,7 +224,9 @@ struct WorldClockWork {
     Window blank;
     Sky skies[WORLD_CLOCK_SCENES];
     Scene blankBand;
-    ChoiceMenu *yesNo;
+    TouchSubWindow *yesNo;
+    u8 yesNoShown;
+    u8 yesNoPlain; // the panel's pictures are missing: bare touch areas
     u8 printer;
     u8 questionShown;
     u32 markersDrawn;
@@ -817,29 +823,60 @@ u16 Ask(WorldClockWork *w)
     return CLOCK_ANSWER;
 }
 
+void StartYesNo(WorldClockWork *w)
+{
+    w->yesNoShown = 1;
+    if (w->yesNo == nullptr) {
+        w->yesNo = TouchSubWindow_New(kHeap);
+    }
+    if (w->yesNo == nullptr || w->bg == nullptr || !Archive_Exists(TOUCH_SUB_WINDOW_ARCHIVE_ID)) {
+        w->yesNoPlain = 1;
+        return;
+    }
+    w->yesNoPlain = 0;
+    const TouchSubWindowTemplate place { w->bg, kTextLayer, kYesNoCharOffset, kYesNoPalette, kYesNoTileX, kYesNoTileY };
+    TouchSubWindow_Start(w->yesNo, &place);
+}
+
+// 0 undecided, 1 yes, 2 no.
+u32 ProcessYesNo(WorldClockWork *w)
+{
+    if (w->yesNoPlain != 0) {
+        // Without the pictures the two buttons' areas still answer, at once.
+        const SystemInput *input = Input_GetState();
+        if (input == nullptr || input->touchNew == 0 || input->touchX < 200 || input->touchX >= 248) {
+            return 0;
+        }
+        return input->touchY >= 48 && input->touchY < 80 ? 1 : input->touchY >= 88 && input->touchY < 120 ? 2 : 0;
+    }
+    const u32 result = TouchSubWindow_Process(w->yesNo);
+    return result == TOUCH_SUB_WINDOW_CHOSE_0 ? 1 : result == TOUCH_SUB_WINDOW_CHOSE_1 ? 2 : 0;
+}
+
+void StopYesNo(WorldClockWork *w)
+{
+    if (w->yesNo != nullptr && w->yesNoShown != 0 && w->yesNoPlain == 0) {
+        TouchSubWindow_Stop(w->yesNo);
+    }
+    w->yesNoShown = 0;
+}
+
 u16 Answer(WorldClockWork *w)
 {
-    if (w->yesNo == nullptr) {
+    if (w->yesNoShown == 0) {
         if (w->printer != kNoPrinter && TextPrinter_IsActive(w->printer)) {
             return CLOCK_ANSWER;
         }
         w->printer = kNoPrinter;
-        w->yesNo = w->bg != nullptr
-            ? ChoiceMenu_NewYesNo(w->bg, &kYesNoWindow, kStandardFrameTile, kStandardFramePalette, kHeap)
-            : nullptr;
-        // Without a menu the question reads as no.
-        if (w->yesNo == nullptr) {
-            CloseQuestion(w);
-            return CLOCK_WATCH;
-        }
+        StartYesNo(w);
         return CLOCK_ANSWER;
     }
-    const intptr_t answer = ChoiceMenu_ProcessYesNo(w->yesNo, kHeap);
-    if (answer == MENU_NOTHING_CHOSEN) {
-        return CLOCK_ANSWER;
-    }
-    w->yesNo = nullptr;
+    const u32 answer = ProcessYesNo(w);
     if (answer == 0) {
+        return CLOCK_ANSWER;
+    }
+    StopYesNo(w);
+    if (answer == 1) {
         return CLOCK_END;
     }
     CloseQuestion(w);
@@ -1058,10 +1095,9 @@ s32 WorldClock_Exit(Process *process, u32 *)
     HBlank_ClearCallback();
     StopPrinter(w);
     Sound_StopEffect(WORLD_CLOCK_ICON_SOUND, 0);
-    if (w->yesNo != nullptr) {
-        ChoiceMenu_FreeYesNo(w->yesNo, kHeap);
-        w->yesNo = nullptr;
-    }
+    // Stops a shown panel first.
+    TouchSubWindow_Free(w->yesNo);
+    w->yesNo = nullptr;
     FreePanels(w);
     for (Window *window : { &w->back, &w->question }) {
         if (window->pixels != nullptr) {

@@ -497,3 +497,107 @@ TEST_F(ScreenWipeTest, EndOfFrameWorkRunsInPriorityOrder)
 }
 
 } // namespace
+
+namespace {
+
+void Idle(SysTask *, void *)
+{
+}
+
+// Takes every free entry of the end-of-frame list, as a busy screen can.
+std::vector<SysTask *> FillEndOfFrameList()
+{
+    std::vector<SysTask *> fillers;
+    while (SysTask *t = SysTask_CreateOnVBlankList(Idle, nullptr, 2000)) {
+        fillers.push_back(t);
+    }
+    return fillers;
+}
+
+void Release(std::vector<SysTask *> &fillers)
+{
+    for (SysTask *t : fillers) {
+        SysTask_Remove(t);
+    }
+    fillers.clear();
+}
+
+void RunToEnd()
+{
+    for (u32 i = 0; i < 40 && !ScreenWipe_IsDone(); i++) {
+        test::WipeFrame();
+    }
+    EXPECT_TRUE(ScreenWipe_IsDone());
+}
+
+} // namespace
+
+// A window write scheduled while the end-of-frame list had no room is done
+// at once; it must not leave a mark that keeps every later scheduled write
+// of that screen, such as a fade-in's closing "windows off", from landing.
+TEST_F(ScreenWipeTest, WindowWritesMadeWhileTheEndOfFrameListIsFullLeaveNoneBehind)
+{
+    enum Earlier { COLOR_WINDOW, OUT_WIPE };
+    const u32 inTypes[] = { 7, 17, 19, 21, 27, 29, 33, 35, 37, 41 };
+    for (Earlier earlier : { COLOR_WINDOW, OUT_WIPE }) {
+        for (u32 type : inTypes) {
+            SCOPED_TRACE(testing::Message() << "earlier " << earlier << ", in-type " << type);
+            test::ClearDisplayRegisters();
+            {
+                test::AssertCounter asserts;
+                std::vector<SysTask *> fillers = FillEndOfFrameList();
+                if (earlier == COLOR_WINDOW) {
+                    ScreenWipe_SetupColorWindow(SCREEN_WIPE_MAIN, SCREEN_WIPE_BLACK);
+                    ScreenWipe_SetupColorWindow(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
+                } else {
+                    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, 26, 26, kWipeRed, 2, 1, kWipeHeap);
+                    RunToEnd();
+                }
+                EXPECT_GT(asserts.count(), 0);
+                for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
+                    // Done at once: the screen is covered.
+                    EXPECT_EQ(test::WindowEnable(screen), 1u);
+                    EXPECT_EQ(EngineOf(screen).winout & 0x3F, kBack);
+                }
+                Release(fillers);
+                test::RunEndOfFrame();
+            }
+            ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, 6, 1, kWipeHeap);
+            RunToEnd();
+            for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
+                EXPECT_EQ(test::WindowEnable(screen), 0u) << "screen " << screen;
+                EXPECT_EQ(test::Brightness(screen), 0);
+            }
+            // And a following out-wipe still ends covered.
+            ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type - 1, type - 1, kWipeRed, 6, 1, kWipeHeap);
+            RunToEnd();
+            for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
+                const EngineRegisters &r = EngineOf(screen);
+                EXPECT_EQ(test::WindowEnable(screen), 1u) << "screen " << screen;
+                EXPECT_EQ(r.win0h, 0);
+                EXPECT_EQ(r.win0v, 0);
+                EXPECT_EQ(r.winin & 0x3F, kAll);
+                EXPECT_EQ(r.winout & 0x3F, kBack);
+            }
+            EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0);
+            EXPECT_EQ(Heap_GetBlockCount(kWipeHeap), baseBlocks);
+        }
+    }
+}
+
+// The opening fade of a game from black, as the plaza's games start it:
+// both screens end with their windows off whatever the windows were before.
+TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
+{
+    test::ClearDisplayRegisters();
+    for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
+        EngineOf(screen).dispcnt = 7u << 13;
+        EngineOf(screen).winout = 0x3F20;
+    }
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, 27, 27, SCREEN_WIPE_BLACK, 6, 1, kWipeHeap);
+    RunToEnd();
+    for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
+        EXPECT_EQ(test::WindowEnable(screen), 0u) << "screen " << screen;
+        EXPECT_EQ(test::Brightness(screen), 0);
+    }
+}

@@ -30,6 +30,7 @@
 #include "support/input_registers.h"
 #include "support/loaded_fonts.h"
 #include "support/save_fixture.h"
+#include "support/signature_pad_data.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "tests/game/online/globe/globe_fixture.h"
@@ -387,14 +388,19 @@ protected:
         }
         return -1;
     }
-    void AnswerQuestion(SimButton answer)
+    // The touch panel's yes button above, no below; keys do not answer.
+    void AnswerQuestion(bool yes)
     {
         clock_.Tap(220, 176);
         ASSERT_TRUE(clock_.Until([](const WorldClockView &v) { return v.questionShown != 0 && v.state == 3; }));
         for (int i = 0; i < 90; i++) {
             clock_.Frame();
         }
-        clock_.Press(answer);
+        for (SimButton key : { SIM_BUTTON_A, SIM_BUTTON_B }) {
+            clock_.Press(key);
+            EXPECT_EQ(clock_.View().state, 3u) << "a key leaves the question open";
+        }
+        clock_.Tap(224, yes ? 64 : 104);
     }
 
     test::TempDir dir_;
@@ -436,13 +442,26 @@ TEST_F(WorldClockScreenTest, XOnAMarkedPlaceAddsItOnceAndXWithNothingNearAddsNot
 TEST_F(WorldClockScreenTest, TheBackButtonAsksAndNoReturnsToTheGlobe)
 {
     Start();
-    AnswerQuestion(SIM_BUTTON_B);
+    AnswerQuestion(false);
     ASSERT_TRUE(clock_.Until([](const WorldClockView &v) { return v.state == 0; }, 30));
     EXPECT_EQ(clock_.View().questionShown, 0u);
     EXPECT_EQ(clock_.View().mainState, 2u);
-    AnswerQuestion(SIM_BUTTON_A);
+    AnswerQuestion(true);
     EXPECT_GT(RunToEnd(), 6) << "yes leaves through the closing wipe";
     EXPECT_EQ(LobbySystem_WasClosedInSubApp(lobby_), 0u);
+}
+
+// With the panel's pictures the buttons answer once their press has played.
+TEST_F(WorldClockScreenTest, WithThePanelsPicturesItsButtonsAnswerAfterTheirPress)
+{
+    test::WriteTouchPanelArchive();
+    Start();
+    AnswerQuestion(false);
+    EXPECT_EQ(clock_.View().state, 3u) << "the press plays before the answer";
+    ASSERT_TRUE(clock_.Until([](const WorldClockView &v) { return v.state == 0; }, 30));
+    EXPECT_EQ(clock_.View().questionShown, 0u);
+    AnswerQuestion(true);
+    EXPECT_GT(RunToEnd(), 6) << "yes leaves through the closing wipe";
 }
 
 TEST_F(WorldClockScreenTest, AClosingPlazaEndsTheClockAndIsNoted)
@@ -503,7 +522,8 @@ TEST_F(WorldClockScreenTest, ManagerStartsTheClockFromThePlazaAndReturnsToIt)
             if (view.state == 0 && view.questionShown == 0) {
                 test::SetTouch(220, 176, 1);
             } else if (view.state == 3) {
-                test::HoldButtons({ (i / 4) % 2 == 0 ? SIM_BUTTON_A : SIM_BUTTON_UP });
+                // The touch panel's yes button.
+                test::SetTouch(224, 64, 1);
             }
             if (i % 3 == 0) {
                 test::ReleaseAllInput();
