@@ -146,9 +146,8 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     }
     const u16 kind = config.kinds.empty() ? 25 : config.kinds[index < config.kinds.size() ? index : 0];
     AddParty(p.save, kind, 6 + index);
-    if (!config.banks.empty()) {
-        WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), config.banks);
-    }
+    // The lobby system opens the message archive even without a bank of its own.
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), config.banks);
     SysTask_InitSystemLists();
     StartPxiChannel();
     ReleaseAllInput();
