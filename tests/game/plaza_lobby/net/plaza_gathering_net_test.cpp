@@ -113,6 +113,63 @@ int Gather(test::PlazaPlayer &p)
     return 0;
 }
 
+// A closed recruit takes nobody more, and its owner leaving the lobby
+// without ending it ends it for those still there.
+int CloseThenLeave(test::PlazaPlayer &p)
+{
+    sBoard = p.board;
+    LobbyClient_SetRecruitOpsForTests(&kOps);
+    if (p.index == 0) {
+        CHECK(LobbyClient_StartRecruit(kBallToss, 4) == 1);
+        p.Publish(kJoined, 1);
+        CHECK(p.WaitFor(1, kJoined, 1));
+        CHECK(p.FramesUntil([] { return LobbyClient_GetRecruitJoined(kBallToss) == 2; }));
+        LobbyClient_CloseRecruit();
+        CHECK(p.WaitFor(1, kSawAll, 1) && p.WaitFor(2, kSawAll, 1));
+        // Gone without a word: the lobby client logs out in the harness.
+        LobbyClient_SetRecruitOpsForTests(nullptr);
+        std::printf("player %d: leaves\n", p.userId);
+        return 0;
+    }
+    CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) != 0; }));
+    if (p.index == 1) {
+        CHECK(LobbyClient_JoinRecruit(kBallToss) == 1);
+        p.Publish(kJoined, 1);
+    }
+    CHECK(p.FramesUntil([] { return LobbyClient_GetRecruitState(kBallToss) == LOBBY_RECRUIT_STATE_CLOSED; }));
+    if (p.index == 2) {
+        CHECK(LobbyClient_JoinRecruit(kBallToss) == 0);
+        CHECK(LobbyClient_GetActiveRecruit() == LOBBY_RECRUIT_NONE);
+        std::printf("player %d: refused at a closed recruit\n", p.userId);
+    }
+    p.Publish(kSawAll, 1);
+    CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) == 0; }, 30000));
+    CHECK(LobbyClient_GetRecruitState(kBallToss) == LOBBY_RECRUIT_STATE_NONE);
+    std::printf("player %d: gone with its owner\n", p.userId);
+    LobbyClient_ResetMatch();
+    LobbyClient_SetRecruitOpsForTests(nullptr);
+    return 0;
+}
+
+TEST(PlazaGatheringNet, AClosedRecruitRefusesAJoinAndEndsWhenItsOwnerLeaves)
+{
+    const test::PlazaPlayersPorts ports { 29854, 29855, 29856 };
+    test::OnlineService service(test::PlazaServiceArgs(ports));
+    ASSERT_TRUE(service.Ready());
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds = { kUsers[0], kUsers[1], kUsers[2] };
+    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, CloseThenLeave);
+    ASSERT_EQ(players.size(), 3u);
+    for (u32 i = 0; i < 3; i++) {
+        EXPECT_TRUE(players[i].exited && players[i].exitCode == 0) << players[i].output;
+    }
+    EXPECT_NE(players[2].output.find("refused at a closed recruit"), std::string::npos) << players[2].output;
+    for (u32 i = 1; i < 3; i++) {
+        EXPECT_NE(players[i].output.find("gone with its owner"), std::string::npos) << players[i].output;
+    }
+}
+
 TEST(PlazaGatheringNet, ThreePlayersGatherForBallTossSeeItFullCloseAndEnd)
 {
     const test::PlazaPlayersPorts ports { 29851, 29852, 29853 };
