@@ -4,7 +4,7 @@
 // background forward every tenth stroke. Members that are missing or
 // short are logged once and leave the layers empty. Main thread only.
 //
-// Sources: ball_toss_screens.cpp.
+// Sources: ball_toss_screens.cpp, ball_toss_sprites.cpp.
 #include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
