@@ -18,7 +18,7 @@ namespace {
 
 constexpr s32 kOne = 1 << 12;
 
-class BalloonPopPiecesTest : public testing::Test {
+class BalloonPopDisplayTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ s32 Degrees(s32 fx)
     return fx >> 12;
 }
 
-TEST_F(BalloonPopPiecesTest, TheRingStepsPausesAndSpeedsUpEveryTurn)
+TEST_F(BalloonPopDisplayTest, TheRingStepsPausesAndSpeedsUpEveryTurn)
 {
     EXPECT_EQ(Ring().stopped, 1);
     RunRing(50);
@@ -89,7 +89,7 @@ TEST_F(BalloonPopPiecesTest, TheRingStepsPausesAndSpeedsUpEveryTurn)
     }
 }
 
-TEST_F(BalloonPopPiecesTest, ItemsOneAndTwoFlyInBeforeTheirLevelsEndAndLandOnTheirSpots)
+TEST_F(BalloonPopDisplayTest, ItemsOneAndTwoFlyInBeforeTheirLevelsEndAndLandOnTheirSpots)
 {
     Ring().stopped = 0;
     RunRing(620);
@@ -119,7 +119,7 @@ TEST_F(BalloonPopPiecesTest, ItemsOneAndTwoFlyInBeforeTheirLevelsEndAndLandOnThe
     EXPECT_EQ(Degrees(Item(2).item.y), 142);
 }
 
-TEST_F(BalloonPopPiecesTest, AnItemStandsAtTheOwnSeatOnlyAtRestSpots)
+TEST_F(BalloonPopDisplayTest, AnItemStandsAtTheOwnSeatOnlyAtRestSpots)
 {
     Ring().stopped = 0;
     u32 seatFrames = 0;
@@ -142,7 +142,7 @@ TEST_F(BalloonPopPiecesTest, AnItemStandsAtTheOwnSeatOnlyAtRestSpots)
 // it moves, and to spot 1 with the next level's timing at a turn's end:
 // where the ring comes to rest next. The hop aims eight frames after the
 // pick-up (the flash and blink of level 0).
-TEST_F(BalloonPopPiecesTest, APickedItemFlashesAndHopsToWhereTheRingRestsNext)
+TEST_F(BalloonPopDisplayTest, APickedItemFlashesAndHopsToWhereTheRingRestsNext)
 {
     const struct {
         u32 frames; // ring frames before the pick-up
@@ -183,7 +183,7 @@ TEST_F(BalloonPopPiecesTest, APickedItemFlashesAndHopsToWhereTheRingRestsNext)
     }
 }
 
-TEST_F(BalloonPopPiecesTest, ConfettiFollowsTheAirSharesAndThePopEndsWhenNoPieceMoves)
+TEST_F(BalloonPopDisplayTest, ConfettiFollowsTheAirSharesAndThePopEndsWhenNoPieceMoves)
 {
     const struct {
         s32 air, pending;
@@ -248,7 +248,7 @@ TEST_F(BalloonPopPiecesTest, ConfettiFollowsTheAirSharesAndThePopEndsWhenNoPiece
     }
 }
 
-TEST_F(BalloonPopPiecesTest, TheQueueWarnsOnceAtSeventySixPercentAndMovesOnByFiveThroughSeventeenBalloons)
+TEST_F(BalloonPopDisplayTest, TheQueueWarnsOnceAtSeventySixPercentAndMovesOnByFiveThroughSeventeenBalloons)
 {
     Seat(2);
     for (u32 i = 0; i < BALLOON_POP_QUEUE_ICONS; i++) {
@@ -289,7 +289,7 @@ TEST_F(BalloonPopPiecesTest, TheQueueWarnsOnceAtSeventySixPercentAndMovesOnByFiv
     }
 }
 
-TEST_F(BalloonPopPiecesTest, APickupSignFallsTwelveFramesBeforeTheShotCrossesAndOnlyForOthersKnownKinds)
+TEST_F(BalloonPopDisplayTest, APickupSignFallsTwelveFramesBeforeTheShotCrossesAndOnlyForOthersKnownKinds)
 {
     // Through the received air record: player 2 of four (seat 3, at the
     // right), triple.
@@ -333,7 +333,7 @@ TEST_F(BalloonPopPiecesTest, APickupSignFallsTwelveFramesBeforeTheShotCrossesAnd
     EXPECT_EQ(active, BALLOON_POP_SIGNS) << "a fourth sign waits for none";
 }
 
-TEST_F(BalloonPopPiecesTest, TheCounterRollsRightToLeftAndSettlesOnTheNewTotal)
+TEST_F(BalloonPopDisplayTest, TheCounterRollsRightToLeftAndSettlesOnTheNewTotal)
 {
     const struct {
         u32 total;
@@ -370,7 +370,7 @@ TEST_F(BalloonPopPiecesTest, TheCounterRollsRightToLeftAndSettlesOnTheNewTotal)
     }
 }
 
-TEST_F(BalloonPopPiecesTest, StillDigitsShowTheOwnTotalBeforeAndAfterPlay)
+TEST_F(BalloonPopDisplayTest, StillDigitsShowTheOwnTotalBeforeAndAfterPlay)
 {
     EXPECT_EQ(game_->counter.stillShown, 1) << "drawn for 0 at init";
     game_->ownTotal = 4321;
