@@ -16,6 +16,7 @@
 #include "sim/sim_host.h"
 
 #include "support/ball_toss_archive.h"
+#include "support/bench_window.h"
 #include "support/frame_percentiles.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
@@ -29,22 +30,6 @@
 #include <vector>
 
 namespace {
-
-bool OpenWindow()
-{
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return false;
-    }
-    std::ofstream("sim_config.ini")
-        << "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nVsyncInterval=0\n"
-           "InternalResolutionScale=1\n";
-    test::ResetGeometry();
-    SIM_BootFiles("zul");
-    SIM_InitHost();
-    SIM_SetUpRenderer(SIM_GetRenderProgram());
-    return true;
-}
 
 void PutWord(std::vector<u8> &out, s32 v)
 {
@@ -85,7 +70,7 @@ u32 Refill(BallTossGame *game, u32 *seed)
 void PlayFrame(benchmark::State &state, SimCompositorKind compositor)
 {
     test::TempDir dir;
-    static bool open = OpenWindow();
+    static bool open = test::OpenBenchWindow();
     if (!open) {
         state.SkipWithError("no display");
         return;

@@ -13,6 +13,7 @@
 #include "sim/sim_host.h"
 
 #include "support/bounce_archive.h"
+#include "support/bench_window.h"
 #include "support/frame_percentiles.h"
 #include "support/game_frame.h"
 #include "support/geometry_fixture.h"
@@ -27,22 +28,6 @@
 #include <vector>
 
 namespace {
-
-bool OpenWindow()
-{
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return false;
-    }
-    std::ofstream("sim_config.ini")
-        << "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nVsyncInterval=0\n"
-           "InternalResolutionScale=1\n";
-    test::ResetGeometry();
-    SIM_BootFiles("zul");
-    SIM_InitHost();
-    SIM_SetUpRenderer(SIM_GetRenderProgram());
-    return true;
-}
 
 // The application's frame; the own commands come back, the others sync.
 int AppFrame(test::MinigameScreens &s, Process *process, u32 *ownSync, bool compose)
@@ -113,7 +98,7 @@ void HoldEffects(BounceGame *game)
 void SceneFrame(benchmark::State &state, SimCompositorKind compositor)
 {
     test::TempDir dir;
-    static bool open = OpenWindow();
+    static bool open = test::OpenBenchWindow();
     if (!open) {
         state.SkipWithError("no display");
         return;

@@ -17,6 +17,7 @@
 #include "sim/sim_host.h"
 
 #include "support/archive_builder.h"
+#include "support/bench_window.h"
 #include "support/frame_percentiles.h"
 #include "support/game_frame.h"
 #include "support/game_heaps.h"
@@ -63,26 +64,10 @@ test::PlazaRoomDataOptions RoomData()
     return data;
 }
 
-bool OpenWindow()
-{
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return false;
-    }
-    std::ofstream("sim_config.ini")
-        << "[General]\nWindowWidth=256\nWindowHeight=384\nCapFrameRate=false\nVsyncInterval=0\n"
-           "InternalResolutionScale=1\n";
-    test::ResetGeometry();
-    SIM_BootFiles("zul");
-    SIM_InitHost();
-    SIM_SetUpRenderer(SIM_GetRenderProgram());
-    return true;
-}
-
 void RoomFrame(benchmark::State &state, SimCompositorKind compositor)
 {
     test::TempDir dir;
-    static bool open = OpenWindow();
+    static bool open = test::OpenBenchWindow();
     if (!open) {
         state.SkipWithError("no display");
         return;

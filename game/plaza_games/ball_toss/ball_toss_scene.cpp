@@ -293,11 +293,6 @@ void SetLoop(BallTossView *view, bool attach)
     view->loopAttached = attach ? 1 : 0;
 }
 
-bool HasAnim(const Model3DAnim &anim)
-{
-    return anim.animation != nullptr;
-}
-
 void StepStand(BallTossView *view, const BallTossGame *game)
 {
     if (game->announcementActive != 0 && view->announcementSeen == 0) {
