@@ -1,5 +1,6 @@
 #include "game/plaza_games/bounce/bounce_app.h"
 
+#include "game/plaza_games/bounce/bounce_level_up.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -340,7 +341,9 @@ s32 BounceMain(Process *process, u32 *)
     kStates[app->state < STATE_COUNT ? app->state : 19](app);
     if (app->state >= 3 && app->state <= 15 && app->game != nullptr) {
         // The effects end with any wipe (the end of play) or a link break.
-        BounceEffects_Step(app->game, !ScreenWipe_IsDone() || app->errorShown != 0);
+        const bool stop = !ScreenWipe_IsDone() || app->errorShown != 0;
+        BounceLevelUp_Step(app->models, app->game, stop);
+        BounceEffects_Step(app->game, stop);
         BounceScene_Draw(app);
     }
     return 0;

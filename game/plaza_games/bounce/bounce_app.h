@@ -51,6 +51,7 @@ struct BounceScoreMessage {
 };
 static_assert(sizeof(BounceScoreMessage) == 8);
 
+struct ArchiveHandle;
 struct MinigameGfx;
 struct BounceScenery;
 struct BounceModels;
@@ -86,6 +87,8 @@ struct BounceApp {
     u8 metersRunning;
     BounceScenery *scenery; // archive 164's layers and sprites
     BounceModels *models;   // archive 164's 3D objects
+    ArchiveHandle *bucket;  // archive 158, held for the round
+    u8 ownsTransferQueue;   // the round made the VRAM transfer queue
 };
 
 void Bounce_RegisterCommands(BounceApp *app);

@@ -809,6 +809,11 @@ void BounceEffects_StartBadge(BounceGame *game, u32 linkId)
     badge.levelSeen = game->otherLevel[linkId];
 }
 
+void BounceEffects_StartLevelUp(BounceGame *game)
+{
+    game->fx.levelUpDue = 1;
+}
+
 s32 BounceEffects_StartSpark(BounceGame *game, s32 x, s32 y)
 {
     for (BounceSpark &spark : game->fx.sparks) {

@@ -157,12 +157,16 @@ struct BounceEffectsState {
     u8 backgroundStep;
     BounceTween scroll[3];
     u8 metersOn;
+    // A level reached: the scene's level-up models take it up next frame.
+    u8 levelUpDue;
 };
 
 struct BounceGame;
 void BounceEffects_StartFall(BounceGame *game);
 void BounceEffects_StartIconDrop(BounceGame *game, u32 linkId);
 void BounceEffects_StartBadge(BounceGame *game, u32 linkId);
+// The own level-up models (bounce_level_up.h steps them).
+void BounceEffects_StartLevelUp(BounceGame *game);
 // 0 when all eight slots are in use.
 s32 BounceEffects_StartSpark(BounceGame *game, s32 x, s32 y);
 void BounceEffects_StartMeters(BounceGame *game);

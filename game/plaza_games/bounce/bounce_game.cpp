@@ -481,6 +481,7 @@ void BounceGame_Step(BounceGame *game)
     StepOthers(game);
     if (BounceGame_UpdateRun(game) != 0) {
         game->effects.ownLevelUps++;
+        BounceEffects_StartLevelUp(game);
         game->total += 700 * game->level;
         Sound_PlayEffect(BOUNCE_SE_LEVEL_UP);
     }

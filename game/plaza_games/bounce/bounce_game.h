@@ -87,6 +87,10 @@ struct BounceGame {
     BouncePose figure;
     BouncePose glow;
     BouncePose decorations[BOUNCE_DECORATIONS];
+    // The level-up effect's two models: a burst, then a loop behind the
+    // figure (effectPlaying while their animations run).
+    BouncePose levelLoop;
+    BouncePose levelBurst;
     FixedVec3 top;
     s32 lastTouchX;
     s32 lastTouchY;

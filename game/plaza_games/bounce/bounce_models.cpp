@@ -25,51 +25,29 @@ struct ObjectRow {
 };
 const ObjectRow kFigures[3] = { { 51, { 53, 52, 58 } }, { 57, { 56, 0, 0 } }, { 55, { 54, 0, 0 } } };
 
-void Load(BounceModels *m, BounceObject &o, ArchiveHandle *archive, u16 model, const u16 *anims, bool large,
-    bool lowered)
+void Load(BounceModels *m, BounceObject &o, u16 model, const u16 *anims, bool lowered)
 {
-    std::memset(&o, 0, sizeof o);
-    o.attached = NO_ANIM;
-    if (!BounceScenery_HasMember(model)) {
+    BounceObject_Load(m, &o, model);
+    if (o.loaded == 0) {
         return;
     }
-    Model3D_LoadModel(&o.model, archive, model, m->heapId);
-    if (o.model.model == nullptr) {
-        return;
+    if (lowered) {
+        Model3D_SetObjectPosition(&o.object, 0, -8 * FX_ONE, 0);
     }
-    Model3D_InitObject(&o.object, &o.model);
-    const s32 scale = large ? FX_ONE * 3 / 2 : FX_ONE;
-    Model3D_SetObjectScale(&o.object, scale, scale, scale);
-    Model3D_SetObjectPosition(&o.object, 0, (lowered ? -8 : -20) * FX_ONE, 0);
-    Model3D_SetObjectVisible(&o.object, 1);
-    o.loaded = 1;
     for (u32 i = 0; i < BOUNCE_OBJECT_ANIMS && anims != nullptr; i++) {
         if (anims[i] == 0 || !BounceScenery_HasMember(anims[i])) {
             continue;
         }
-        Model3D_LoadAnim(&o.anims[i], &o.model, archive, anims[i], m->heapId, &m->allocator);
+        Model3D_LoadAnim(&o.anims[i], &o.model, m->archive, anims[i], m->heapId, &m->allocator);
         o.animLoaded[i] = o.anims[i].object != nullptr ? 1 : 0;
     }
+    // Only the first (the standing pose, the falls' one track) is on the
+    // object; the figure swaps the others in.
     if (o.animLoaded[0] != 0) {
         Model3D_AddAnimToObject(&o.object, &o.anims[0]);
         o.attached = 0;
+        o.attachedMask = 1;
     }
-}
-
-void FreeObject(BounceModels *m, BounceObject &o)
-{
-    for (u32 i = 0; i < BOUNCE_OBJECT_ANIMS; i++) {
-        if (o.animLoaded[i] != 0) {
-            if (o.attached == i) {
-                Model3D_RemoveAnimFromObject(&o.object, &o.anims[i]);
-            }
-            Model3D_FreeAnim(&o.anims[i], &m->allocator);
-        }
-    }
-    if (o.loaded != 0) {
-        Model3D_FreeModel(&o.model);
-    }
-    std::memset(&o, 0, sizeof o);
 }
 
 // Drawn at the pose's position with its matrix; the object's scale.
@@ -89,8 +67,32 @@ void DrawWithPose(BounceObject &o, const BouncePose &pose)
 
 void Show(BounceObject &o, bool shown)
 {
-    if (o.loaded != 0) {
-        Model3D_SetObjectVisible(&o.object, shown ? 1 : 0);
+    BounceObject_Show(&o, shown);
+}
+
+// The burst plays its two animations out once; the loop repeats its
+// second while shown.
+void DrawLevelUp(BounceModels *m, BounceGame *game)
+{
+    BounceObject &burst = m->objects[BOUNCE_OBJECT_LEVEL_BURST];
+    if (burst.loaded != 0) {
+        DrawWithPose(burst, game->levelBurst);
+        if (game->levelBurst.effectPlaying != 0) {
+            u32 ended = 0;
+            for (u32 i = 0; i < 2; i++) {
+                ended += burst.animLoaded[i] == 0 || Model3D_AdvanceAnimFrame(&burst.anims[i], FX_ONE) != 0 ? 1 : 0;
+            }
+            if (ended == 2) {
+                game->levelBurst.effectPlaying = 0;
+            }
+        }
+    }
+    BounceObject &loop = m->objects[BOUNCE_OBJECT_LEVEL_LOOP];
+    if (loop.loaded != 0) {
+        DrawWithPose(loop, game->levelLoop);
+        if (game->levelLoop.effectPlaying != 0 && loop.animLoaded[1] != 0) {
+            Model3D_LoopAnimFrame(&loop.anims[1], FX_ONE);
+        }
     }
 }
 
@@ -108,6 +110,64 @@ void Advance(BounceObject &o, bool loop)
 }
 
 } // namespace
+
+void BounceObject_Load(BounceModels *m, BounceObject *o, u32 member)
+{
+    std::memset(o, 0, sizeof *o);
+    o->attached = NO_ANIM;
+    if (m->archive == nullptr || !BounceScenery_HasMember(member)) {
+        return;
+    }
+    Model3D_LoadModel(&o->model, m->archive, member, m->heapId);
+    if (o->model.model == nullptr) {
+        return;
+    }
+    Model3D_InitObject(&o->object, &o->model);
+    const s32 scale = m->large != 0 ? FX_ONE * 3 / 2 : FX_ONE;
+    Model3D_SetObjectScale(&o->object, scale, scale, scale);
+    Model3D_SetObjectPosition(&o->object, 0, -20 * FX_ONE, 0);
+    Model3D_SetObjectVisible(&o->object, 1);
+    o->loaded = 1;
+}
+
+void BounceObject_LoadAnim(BounceModels *m, BounceObject *o, u32 slot, u32 member)
+{
+    if (o->loaded == 0 || slot >= BOUNCE_OBJECT_ANIMS || o->animLoaded[slot] != 0
+        || !BounceScenery_HasMember(member)) {
+        return;
+    }
+    Model3D_LoadAnim(&o->anims[slot], &o->model, m->archive, member, m->heapId, &m->allocator);
+    if (o->anims[slot].object == nullptr) {
+        return;
+    }
+    o->animLoaded[slot] = 1;
+    Model3D_SetAnimFrame(&o->anims[slot], 0);
+    Model3D_AddAnimToObject(&o->object, &o->anims[slot]);
+    o->attachedMask = static_cast<u8>(o->attachedMask | 1u << slot);
+}
+
+void BounceObject_Free(BounceModels *m, BounceObject *o)
+{
+    for (u32 i = 0; i < BOUNCE_OBJECT_ANIMS; i++) {
+        if (o->animLoaded[i] != 0) {
+            if ((o->attachedMask >> i & 1u) != 0) {
+                Model3D_RemoveAnimFromObject(&o->object, &o->anims[i]);
+            }
+            Model3D_FreeAnim(&o->anims[i], &m->allocator);
+        }
+    }
+    if (o->loaded != 0) {
+        Model3D_FreeModel(&o->model);
+    }
+    std::memset(o, 0, sizeof *o);
+}
+
+void BounceObject_Show(BounceObject *o, bool shown)
+{
+    if (o->loaded != 0) {
+        Model3D_SetObjectVisible(&o->object, shown ? 1 : 0);
+    }
+}
 
 BounceModels *BounceModels_New(BounceGame *game, s32 ownOrder, u32 heapId)
 {
@@ -135,28 +195,28 @@ BounceModels *BounceModels_New(BounceGame *game, s32 ownOrder, u32 heapId)
         Camera_SetClipPlanes(FX_ONE, 1000 * FX_ONE, m->camera);
         Camera_SetActive(m->camera);
     }
+    m->large = game->large != 0 ? 1 : 0;
     if (!Archive_Exists(BOUNCE_ARCHIVE)) {
         return m;
     }
-    ArchiveHandle *archive = Archive_Open(BOUNCE_ARCHIVE, heapId);
-    if (archive == nullptr) {
+    m->archive = Archive_Open(BOUNCE_ARCHIVE, heapId);
+    if (m->archive == nullptr) {
         return m;
     }
     const bool large = game->large != 0;
     const u16 ball = kBallModels[ownOrder >= 0 && ownOrder < static_cast<s32>(BOUNCE_PLAYERS) ? ownOrder : 0];
-    Load(m, m->objects[BOUNCE_OBJECT_BALL], archive, ball, nullptr, large, large);
+    Load(m, m->objects[BOUNCE_OBJECT_BALL], ball, nullptr, large);
     for (u32 i = 0; i < 3; i++) {
-        Load(m, m->objects[BOUNCE_OBJECT_FIGURE + i], archive, kFigures[i].model, kFigures[i].anims, large, large);
+        Load(m, m->objects[BOUNCE_OBJECT_FIGURE + i], kFigures[i].model, kFigures[i].anims, large);
     }
-    Load(m, m->objects[BOUNCE_OBJECT_GLOW], archive, 71, nullptr, large, false);
+    Load(m, m->objects[BOUNCE_OBJECT_GLOW], 71, nullptr, false);
     Show(m->objects[BOUNCE_OBJECT_GLOW], false);
     for (u32 i = 0; i < BOUNCE_DECORATIONS; i++) {
         const u16 anim[BOUNCE_OBJECT_ANIMS] = { kDecorationAnims[i % 4], 0, 0 };
         BounceObject &o = m->objects[BOUNCE_OBJECT_DECORATION + i];
-        Load(m, o, archive, kDecorationModels[i % 4], anim, large, false);
+        Load(m, o, kDecorationModels[i % 4], anim, false);
         Show(o, false);
     }
-    Archive_Close(archive);
     return m;
 }
 
@@ -166,7 +226,10 @@ void BounceModels_Free(BounceModels *m)
         return;
     }
     for (BounceObject &o : m->objects) {
-        FreeObject(m, o);
+        BounceObject_Free(m, &o);
+    }
+    if (m->archive != nullptr) {
+        Archive_Close(m->archive);
     }
     if (m->camera != nullptr) {
         if (Camera_GetActive() == m->camera) {
@@ -192,9 +255,10 @@ void BounceModels_SetFigurePose(BounceModels *m, u32 pose)
     }
     Model3D_AddAnimToObject(&figure.object, &figure.anims[pose]);
     figure.attached = static_cast<u8>(pose);
+    figure.attachedMask = static_cast<u8>(1u << pose);
 }
 
-void BounceModels_Draw(BounceModels *m, const BounceGame *game)
+void BounceModels_Draw(BounceModels *m, BounceGame *game)
 {
     if (m == nullptr || m->camera == nullptr) {
         return;
@@ -225,5 +289,6 @@ void BounceModels_Draw(BounceModels *m, const BounceGame *game)
     DrawWithPose(m->objects[BOUNCE_OBJECT_BALL], game->ball);
     Show(m->objects[BOUNCE_OBJECT_GLOW], game->fx.glowShown != 0);
     DrawWithPose(m->objects[BOUNCE_OBJECT_GLOW], game->glow);
+    DrawLevelUp(m, game);
     Render3D_RequestSwapBuffers(0, 1);
 }

@@ -7,11 +7,17 @@
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/link/wireless_icon.h"
 #include "game/plaza_games/bounce/bounce_models.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/online/online_match.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/vram_transfer.h"
+#include "game/system/input/touch_sampling.h"
+#include "g2d_resource/g2d_records.h"
+#include "g3/g3_engine.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/plaza_games/plaza_games.h"
@@ -39,6 +45,29 @@ void WidenTransfers(MinigameGfx *gfx)
     PlttTransfer_ResetAll();
 }
 
+// The wireless icon's share of the main OBJ memory (the last 512 bytes,
+// palettes 14 and 15) is kept from the sets, then the icon shows.
+void ShowWirelessIcon()
+{
+    const u32 mapping = DisplayRegisters.main.dispcnt & G2D_MAPPING_BITS;
+    // Only a one-dimensional mapping has a tail to keep.
+    if (mapping != 0) {
+        SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, mapping);
+    }
+    SpriteRenderer_ReservePalettes14And15(SPRITE_SCREEN_MAIN);
+    WirelessIcon_Show();
+}
+
+// Outlines on the 3D scene: the first polygon id's edge black, the others
+// a dark grey.
+void SetUpEdges()
+{
+    static const u16 kEdges[8] = { 0x0000, 0x1084, 0x1084, 0x1084, 0x1084, 0x1084, 0x1084, 0x1084 };
+    GX_SetAlphaBlend(1);
+    GX_SetEdgeMarking(1);
+    GX_SetEdgeColorTable(kEdges);
+}
+
 } // namespace
 
 u32 BounceScene_SetUp(BounceApp *app)
@@ -63,7 +92,18 @@ u32 BounceScene_SetUp(BounceApp *app)
     if (MinigameArgs_IsVoiceChatOn(app->args, MINIGAME_BOUNCE)) {
         OnlineMatch_StartVoiceChat(HEAP_ID_BOUNCE);
     }
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(4);
+    if (Archive_Exists(BOUNCE_BUCKET_ARCHIVE)) {
+        app->bucket = Archive_Open(BOUNCE_BUCKET_ARCHIVE, HEAP_ID_BOUNCE);
+    }
     if (Archive_Exists(MINIGAME_ARCHIVE) || Archive_Exists(BOUNCE_ARCHIVE)) {
+        // The scene's transfers outgrow the toolkit's queue of 16; a queue
+        // the screen before left up is used as it is.
+        if (!VramTransfer_Exists()) {
+            VramTransfer_Init(32, HEAP_ID_BOUNCE);
+            app->ownsTransferQueue = 1;
+        }
         auto *gfx = static_cast<MinigameGfx *>(Heap_AllocFromHead(HEAP_ID_BOUNCE, sizeof(MinigameGfx)));
         u32 rowCount = 0;
         const MinigameLayerRow *rows = BounceScenery_LayerRows(&rowCount);
@@ -74,6 +114,7 @@ u32 BounceScene_SetUp(BounceApp *app)
         app->scene = gfx;
         if (gfx != nullptr) {
             WidenTransfers(gfx);
+            ShowWirelessIcon();
             // The touch screen shows the main engine: the ball and figure.
             Display_SetTopEngine(0);
             // Semi-transparent sprites blend over the layers and sprites.
@@ -95,6 +136,7 @@ u32 BounceScene_SetUp(BounceApp *app)
                 }
             }
             app->models = BounceModels_New(app->game, ownOrder, HEAP_ID_BOUNCE);
+            SetUpEdges();
         }
     }
     ScreenWipe_ResetBrightness(0);
@@ -119,9 +161,20 @@ void BounceScene_TearDown(BounceApp *app)
         Display_SetTopEngine(1);
         GX_BlendNone();
         GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, 0, 0, 0);
+        GX_SetAlphaBlend(0);
+        GX_SetEdgeMarking(0);
         Heap_Free(app->scene);
         app->scene = nullptr;
     }
+    if (app->ownsTransferQueue != 0) {
+        VramTransfer_Free();
+        app->ownsTransferQueue = 0;
+    }
+    if (app->bucket != nullptr) {
+        Archive_Close(app->bucket);
+        app->bucket = nullptr;
+    }
+    TouchScreen_StopSampling();
     BounceTimer_Free(app->timer);
     app->timer = nullptr;
     BounceGame_Free(app->game);

@@ -22,6 +22,8 @@ struct MinigameGfx;
 struct MinigamePlayerTable;
 
 inline constexpr u32 BOUNCE_ARCHIVE = 164;
+// Opened with the round's archives and closed at its end; nothing of it is read.
+inline constexpr u32 BOUNCE_BUCKET_ARCHIVE = 158;
 inline constexpr u32 BOUNCE_SETS = 7;
 inline constexpr u32 BOUNCE_BANNER_PARTS = 4;
 inline constexpr s32 BOUNCE_ICON_Y = 48; // upper screen pixels

@@ -108,9 +108,11 @@ TEST(BounceSceneTest, OtherPlayersIconsSitByThePlayerCount)
         ASSERT_TRUE(scene.up);
         ASSERT_NE(scene.app.scenery, nullptr);
         ASSERT_NE(scene.app.models, nullptr);
-        for (u32 i = 0; i < BOUNCE_OBJECTS; i++) {
+        for (u32 i = 0; i < BOUNCE_FIXED_OBJECTS; i++) {
             EXPECT_EQ(scene.app.models->objects[i].loaded, 1) << "object " << i;
         }
+        // The level-up's models load only when a level is reached.
+        EXPECT_EQ(scene.app.models->objects[BOUNCE_OBJECT_LEVEL_LOOP].loaded, 0);
         EXPECT_EQ(scene.app.models->objects[BOUNCE_OBJECT_FIGURE].attached, 0);
         scene.Frames(1);
         for (u32 id = 0; id < BOUNCE_PLAYERS; id++) {
