@@ -13,10 +13,15 @@
 // animations 1-11 as 8 x 8 squares), the banner fronts (23-26: a 64 x 32
 // plate in eight tints), the level marks (19-22), the sparks (27-30:
 // white dots); 3D boxes for the balls (1-4), the figures (51, 55, 57), the
-// glow (71), the decorations (44-50) and one-frame animations. Bank 410 holds
-// the help line.
+// glow (71), the decorations (44-50) and one-frame animations; the
+// level-up's loops (31-37 odd, "loop1"-"loop4": a thin bar above the
+// figure) and bursts (32-38 even, "burst1"-"burst4": a wide band over its
+// head) in a colour per level, the loop's animations (39, 40) four frames
+// long and the burst's (41, 42) six. Bank 410 holds the help line.
 // Header-only.
 #include "g3/g3_params.h"
+#include <string>
+#include <vector>
 #include "support/minigame_tool_archive.h"
 #include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
@@ -216,6 +221,18 @@ inline std::vector<std::vector<u8>> BounceArchiveMembers()
     }
     for (u32 a : { 52u, 53u, 54u, 56u, 58u }) {
         m[a] = BuildVisibilityAnimFile({ { true } }).bytes;
+    }
+    const u16 levelColours[4] = { Rgb15(8, 28, 31), Rgb15(10, 31, 10), Rgb15(31, 8, 28), Rgb15(31, 18, 4) };
+    for (u32 k = 0; k < 4; k++) {
+        const std::string level = std::to_string(k + 1);
+        m[31 + 2 * k] = BounceBoxModel("loop" + level, 12, 40, 43, levelColours[k]);
+        m[32 + 2 * k] = BounceBoxModel("burst" + level, 18, 44, 52, levelColours[k]);
+    }
+    for (u32 a : { 39u, 40u }) {
+        m[a] = BuildVisibilityAnimFile(std::vector<std::vector<bool>>(4, { true })).bytes;
+    }
+    for (u32 a : { 41u, 42u }) {
+        m[a] = BuildVisibilityAnimFile(std::vector<std::vector<bool>>(6, { true })).bytes;
     }
 
     // Banner fronts: a 64 x 32 plate (32 tiles) in eight tints.

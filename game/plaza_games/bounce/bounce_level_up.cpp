@@ -50,6 +50,8 @@ void LoadLoop(BounceModels *m, BounceGame *game)
 {
     m->levelUp.levelSeen = game->level;
     BounceObject_Load(m, &Loop(m), kLoopModels[LevelRow(game->level)]);
+    // Kept out of the picture until its pose is set.
+    BounceObject_Show(&Loop(m), false);
     m->levelUp.step = 1;
 }
 
@@ -69,6 +71,7 @@ void LoadLoopAnims(BounceModels *m, BounceGame *game)
 void LoadBurst(BounceModels *m, BounceGame *)
 {
     BounceObject_Load(m, &Burst(m), kBurstModels[LevelRow(m->levelUp.levelSeen)]);
+    BounceObject_Show(&Burst(m), false);
     m->levelUp.step = 3;
 }
 

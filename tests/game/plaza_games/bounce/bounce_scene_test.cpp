@@ -7,9 +7,17 @@
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/plaza_games/bounce/bounce_app.h"
+#include "game/plaza_games/bounce/bounce_level_up.h"
 #include "game/plaza_games/bounce/bounce_models.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/frame/vram_transfer.h"
+#include "vram_transfer/vram_transfer_manager.h"
+#include "game/system/input/touch_sampling.h"
+#include "model_file/model_file.h"
+#include "reg/reg_geometry.h"
 #include "game/plaza_games/plaza_games.h"
 #include "support/bounce_archive.h"
 #include "game/system/numbers/random.h"
@@ -192,6 +200,231 @@ TEST(BounceSceneTest, AMissingOrShortMemberIsLeftUndrawn)
     ASSERT_NE(scene.app.scenery, nullptr);
     EXPECT_EQ(scene.app.scenery->icons[1][0], nullptr);
     EXPECT_EQ(scene.app.scenery->hand, nullptr);
+}
+
+// The main loop's order: the level-up's step before the scene draws.
+void LevelUpFrame(BounceScene &scene, bool stop = false)
+{
+    BounceLevelUp_Step(scene.app.models, scene.app.game, stop);
+    scene.Frames(1);
+}
+
+bool HoldsModel(const BounceObject &o, const char *name)
+{
+    if (o.loaded == 0) {
+        return false;
+    }
+    const ResourceName wanted = ResourceName_Make(name);
+    return ModelFile_GetModelByName(o.model.file, &wanted) != nullptr;
+}
+
+const BounceObject &LevelLoop(const BounceScene &scene)
+{
+    return scene.app.models->objects[BOUNCE_OBJECT_LEVEL_LOOP];
+}
+
+const BounceObject &LevelBurst(const BounceScene &scene)
+{
+    return scene.app.models->objects[BOUNCE_OBJECT_LEVEL_BURST];
+}
+
+bool Shown(const BounceObject &o)
+{
+    return o.loaded != 0 && Model3D_GetObjectVisible(&o.object) != 0;
+}
+
+// Frames until the loop shows (at most 30).
+s32 FramesUntilTheLoopShows(BounceScene &scene)
+{
+    s32 frames = 0;
+    while (!Shown(LevelLoop(scene)) && frames < 30) {
+        LevelUpFrame(scene);
+        frames++;
+    }
+    return frames;
+}
+
+TEST(BounceLevelUpTest, EachLevelPlaysItsBurstOutThenLoopsItsLoop)
+{
+    struct Case {
+        s32 level;
+        const char *loop;
+        const char *burst;
+    };
+    // A level past the table's four rows uses the first.
+    const Case cases[] = { { 1, "loop1", "burst1" }, { 2, "loop2", "burst2" }, { 3, "loop3", "burst3" },
+        { 4, "loop4", "burst4" }, { 7, "loop1", "burst1" } };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        BounceScene scene(2, 0);
+        ASSERT_NE(scene.app.models, nullptr);
+        BounceGame *game = scene.app.game;
+        game->level = c.level;
+        BounceEffects_StartLevelUp(game);
+        // One member set a frame: loop, its animations, burst, its animations.
+        for (u32 i = 0; i < 4; i++) {
+            LevelUpFrame(scene);
+        }
+        EXPECT_TRUE(HoldsModel(LevelLoop(scene), c.loop)) << c.level;
+        EXPECT_TRUE(HoldsModel(LevelBurst(scene), c.burst)) << c.level;
+        EXPECT_EQ(LevelLoop(scene).attachedMask, 3) << c.level;
+        EXPECT_EQ(LevelBurst(scene).attachedMask, 3) << c.level;
+        EXPECT_TRUE(Shown(LevelBurst(scene))) << c.level;
+        EXPECT_FALSE(Shown(LevelLoop(scene))) << c.level;
+        EXPECT_EQ(game->levelBurst.effectPlaying, 1) << c.level;
+        EXPECT_EQ(game->levelBurst.position.y, -20 * FX_ONE) << c.level;
+        // The burst's six-frame animations end on their sixth drawn frame
+        // (one was drawn already); the loop takes over in the next.
+        EXPECT_EQ(FramesUntilTheLoopShows(scene), 6) << c.level;
+        EXPECT_EQ(game->levelBurst.effectPlaying, 0) << c.level;
+        EXPECT_FALSE(Shown(LevelBurst(scene))) << c.level;
+        EXPECT_EQ(game->levelLoop.effectPlaying, 1) << c.level;
+        // The loop repeats its second animation only.
+        const s32 before = Model3D_GetAnimFrame(&LevelLoop(scene).anims[1]);
+        for (u32 i = 0; i < 5; i++) {
+            LevelUpFrame(scene);
+        }
+        EXPECT_EQ(Model3D_GetAnimFrame(&LevelLoop(scene).anims[0]), 0) << c.level;
+        EXPECT_NE(Model3D_GetAnimFrame(&LevelLoop(scene).anims[1]), before) << c.level;
+        EXPECT_LT(Model3D_GetAnimFrame(&LevelLoop(scene).anims[1]), 4 * FX_ONE) << c.level;
+        EXPECT_TRUE(Shown(LevelLoop(scene))) << c.level;
+    }
+}
+
+TEST(BounceLevelUpTest, FollowsTheLevelAndEndsWithAFallOrAWipe)
+{
+    test::TempDir dir;
+    BounceScene scene(2, 0);
+    ASSERT_NE(scene.app.models, nullptr);
+    BounceGame *game = scene.app.game;
+    // The run update's level starts it.
+    game->runCounter = 299;
+    BounceGame_Step(game);
+    ASSERT_EQ(game->level, 1);
+    EXPECT_EQ(game->fx.levelUpDue, 1);
+    for (u32 i = 0; i < 2; i++) {
+        LevelUpFrame(scene);
+    }
+    // A start while it runs is dropped: the steps go on.
+    BounceEffects_StartLevelUp(game);
+    LevelUpFrame(scene);
+    EXPECT_EQ(scene.app.models->levelUp.step, 3);
+    EXPECT_EQ(game->fx.levelUpDue, 0);
+    LevelUpFrame(scene);
+    ASSERT_GT(FramesUntilTheLoopShows(scene), 0);
+    LevelUpFrame(scene);
+    ASSERT_TRUE(HoldsModel(LevelLoop(scene), "loop1"));
+
+    // A new level frees the models and loads the new level's.
+    game->level = 2;
+    LevelUpFrame(scene);
+    EXPECT_EQ(LevelLoop(scene).loaded, 0);
+    EXPECT_EQ(LevelBurst(scene).loaded, 0);
+    for (u32 i = 0; i < 4; i++) {
+        LevelUpFrame(scene);
+    }
+    EXPECT_TRUE(HoldsModel(LevelBurst(scene), "burst2"));
+    EXPECT_TRUE(Shown(LevelBurst(scene)));
+    FramesUntilTheLoopShows(scene);
+    EXPECT_TRUE(HoldsModel(LevelLoop(scene), "loop2"));
+
+    // A fall ends it.
+    game->level = 0;
+    LevelUpFrame(scene);
+    EXPECT_EQ(scene.app.models->levelUp.active, 0);
+    EXPECT_EQ(LevelLoop(scene).loaded, 0);
+    EXPECT_EQ(game->levelLoop.effectPlaying, 0);
+
+    // A wipe frees what is loaded in its step, halfway through too.
+    game->level = 3;
+    BounceEffects_StartLevelUp(game);
+    for (u32 i = 0; i < 3; i++) {
+        LevelUpFrame(scene);
+    }
+    ASSERT_EQ(LevelBurst(scene).loaded, 1);
+    LevelUpFrame(scene, true);
+    EXPECT_EQ(scene.app.models->levelUp.active, 0);
+    EXPECT_EQ(LevelLoop(scene).loaded, 0);
+    EXPECT_EQ(LevelBurst(scene).loaded, 0);
+    // Without models a start is only cleared.
+    BounceEffects_StartLevelUp(game);
+    BounceLevelUp_Step(nullptr, game, false);
+    EXPECT_EQ(game->fx.levelUpDue, 0);
+}
+
+TEST(BounceLevelUpTest, AMissingBurstOrLoopLeavesTheRestToRun)
+{
+    struct Case {
+        const char *what;
+        std::vector<u32> cut;
+        bool loop, burst, loopAnims;
+        s32 frames; // after the four loading frames, until the loop shows
+    };
+    const Case cases[] = {
+        { "burst model", { 32 }, true, false, true, 1 },
+        { "burst animations", { 41, 42 }, true, true, true, 1 },
+        { "loop animations", { 39, 40 }, true, true, false, 6 },
+        { "every level-1 member", { 31, 32, 39, 40, 41, 42 }, false, false, false, 30 },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        std::vector<std::vector<u8>> members = test::BounceArchiveMembers();
+        for (u32 m : c.cut) {
+            members[m] = std::vector<u8>(4);
+        }
+        BounceScene scene(2, 0, members);
+        ASSERT_NE(scene.app.models, nullptr) << c.what;
+        BounceGame *game = scene.app.game;
+        game->level = 1;
+        BounceEffects_StartLevelUp(game);
+        for (u32 i = 0; i < 4; i++) {
+            LevelUpFrame(scene);
+        }
+        EXPECT_EQ(LevelLoop(scene).loaded != 0, c.loop) << c.what;
+        EXPECT_EQ(LevelBurst(scene).loaded != 0, c.burst) << c.what;
+        EXPECT_EQ(LevelLoop(scene).animLoaded[1] != 0, c.loopAnims) << c.what;
+        EXPECT_EQ(FramesUntilTheLoopShows(scene), c.frames) << c.what;
+        // It still follows the level and ends.
+        game->level = 0;
+        LevelUpFrame(scene);
+        EXPECT_EQ(scene.app.models->levelUp.active, 0) << c.what;
+    }
+}
+
+TEST(BounceSceneTest, TheRoundHoldsItsQueueTouchSamplingEdgesAndTheWirelessShare)
+{
+    for (bool bucket : { true, false }) {
+        test::TempDir dir;
+        if (bucket) {
+            test::WriteDataFile(Archive_GetPath(BOUNCE_BUCKET_ARCHIVE), test::BuildArchive({ std::vector<u8>(16) }));
+        }
+        {
+            BounceScene scene(2, 0);
+            ASSERT_TRUE(scene.up);
+            EXPECT_EQ(scene.app.bucket != nullptr, bucket);
+            EXPECT_EQ(scene.app.ownsTransferQueue, 1);
+            EXPECT_TRUE(VramTransfer_Exists());
+            EXPECT_NE(TouchScreen_GetMode(), TOUCH_SAMPLING_OFF);
+            EXPECT_NE(DisplayRegisters.disp3dcnt & DISP3DCNT_EDGE_MARKING, 0);
+            EXPECT_NE(DisplayRegisters.disp3dcnt & DISP3DCNT_ALPHA_BLEND, 0);
+            EXPECT_EQ(PlttTransfer_GetUsedMask(SPRITE_SCREEN_MAIN) & 0xC000, 0xC000);
+            // The queue takes the scene's 31 requests between two runs.
+            static const u8 kColours[32] = {};
+            u32 queued = 0;
+            for (u32 i = 0; i < 31; i++) {
+                queued += static_cast<u32>(VramTransfer_Request(VRAM_TRANSFER_MAIN_BG_PALETTE, 0, kColours, sizeof kColours));
+            }
+            EXPECT_EQ(queued, 31u);
+            VramTransfer_RunAll();
+            scene.Frames(1);
+            BounceScene_TearDown(&scene.app);
+            scene.up = false;
+            EXPECT_FALSE(VramTransfer_Exists());
+            EXPECT_EQ(TouchScreen_GetMode(), TOUCH_SAMPLING_OFF);
+            EXPECT_EQ(DisplayRegisters.disp3dcnt & DISP3DCNT_EDGE_MARKING, 0);
+            EXPECT_EQ(scene.app.bucket, nullptr);
+        }
+    }
 }
 
 int RunToGoldens()
