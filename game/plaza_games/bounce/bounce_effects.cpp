@@ -284,7 +284,11 @@ void NewBurst(BounceEffectsState &fx)
     fx.particleFrames = 0;
     for (u32 i = 0; i < BOUNCE_PARTICLES; i++) {
         BounceParticle &p = fx.particles[i];
+        // A sprite keeps its animation from burst to burst: the first
+        // shows the colours, later ones the faded look.
+        const u8 animation = p.animation;
         p = {};
+        p.animation = animation;
         p.parity = static_cast<u8>(i % 2);
         p.radiusX = p.radiusY = 6 - static_cast<s32>(i % 3);
         p.angle = static_cast<s32>((30 * (i / 3)) % 360);
@@ -292,7 +296,6 @@ void NewBurst(BounceEffectsState &fx)
         p.centreX = centre[0];
         p.centreY = centre[1];
         p.visible = 0;
-        p.animation = 1;
         p.kind = p.angle == 180 ? 2 : (p.angle >= 270 || p.angle <= 90 ? 1 : 0);
         PlaceParticle(p);
     }
@@ -840,6 +843,9 @@ void BounceEffects_StartMeters(BounceGame *game)
         stage = {};
     }
     fx.stageSeen = game->runStage;
+    for (u32 i = 0; i < BOUNCE_PARTICLES; i++) {
+        fx.particles[i].animation = static_cast<u8>(i % 11 + 1);
+    }
     fx.bannerFrames = 0;
     fx.backgroundStep = 0;
     game->groupRaised = 0;

@@ -388,7 +388,8 @@ void BounceScenery_Draw(BounceScenery *scenery, const BounceGame *game)
         if (sprite == nullptr) {
             continue;
         }
-        const bool shown = game->fx.particlesRunning != 0 && p.visible != 0 && p.animation != 0;
+        // Animation 0 is the particle's faded look, shown too.
+        const bool shown = game->fx.particlesRunning != 0 && p.visible != 0;
         Sprite_SetDrawFlag(sprite, shown ? 1 : 0);
         if (shown) {
             Sprite_SetAnimationIfChanged(sprite, p.animation);

@@ -288,4 +288,34 @@ TEST_F(BounceEffectsTest, ParticleBurstsSpreadFromFiveCentresInTurnAndStopHidden
     }
 }
 
+TEST_F(BounceEffectsTest, ParticlesShowTheirColoursInTheFirstBurstAndTheirFadedLookAfter)
+{
+    BounceEffects_StartMeters(game_);
+    game_->runStage = 5;
+    BounceEffectsState &fx = game_->fx;
+    s32 frames = 0;
+    while (fx.particlesRunning == 0 && frames < 10) {
+        BounceEffects_Step(game_, false);
+        frames++;
+    }
+    BounceEffects_Step(game_, false);
+    for (u32 i = 0; i < BOUNCE_PARTICLES; i++) {
+        EXPECT_EQ(fx.particles[i].animation, i % 11 + 1) << i;
+    }
+    // Every particle reaches its fading age within the burst's 31 frames
+    // and the next burst starts from that look.
+    while (fx.particleCentre == 0 && frames < 80) {
+        BounceEffects_Step(game_, false);
+        frames++;
+    }
+    ASSERT_EQ(fx.particleCentre, 1);
+    BounceEffects_Step(game_, false);
+    u32 shown = 0;
+    for (const BounceParticle &p : fx.particles) {
+        EXPECT_EQ(p.animation, 0);
+        shown += p.visible;
+    }
+    EXPECT_EQ(shown, BOUNCE_PARTICLES);
+}
+
 } // namespace

@@ -541,6 +541,52 @@ int RunToGoldens()
         std::printf("variant shown %d %d\n", Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FALLING].object),
             Model3D_GetObjectVisible(&scene.app.models->objects[BOUNCE_OBJECT_FIGURE].object));
     }
+    {
+        // Level 2 reached: the burst over the figure's head, then the loop
+        // that stays above it while the level holds.
+        BounceScene scene(2, 0);
+        BounceGame *game = scene.app.game;
+        game->level = 2;
+        BounceEffects_StartLevelUp(game);
+        for (u32 i = 0; i < 6; i++) {
+            LevelUpFrame(scene);
+        }
+        std::printf("burst shown %d loop shown %d\n", Shown(LevelBurst(scene)) ? 1 : 0,
+            Shown(LevelLoop(scene)) ? 1 : 0);
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_level_up_burst.png") != 0;
+        const s32 frames = FramesUntilTheLoopShows(scene);
+        LevelUpFrame(scene);
+        std::printf("loop after %d burst shown %d loop shown %d\n", frames, Shown(LevelBurst(scene)) ? 1 : 0,
+            Shown(LevelLoop(scene)) ? 1 : 0);
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_level_up_loop.png") != 0;
+    }
+    {
+        // Run stage 5 from the meters themselves: the glow, both curtain
+        // pairs risen, the decorations and the particle burst twelve
+        // frames into its first round.
+        BounceScene scene(2, 0);
+        BounceGame *game = scene.app.game;
+        BounceEffects_StartMeters(game);
+        game->runStage = 5;
+        s32 burstFrames = 0;
+        for (u32 i = 0; i < 60 && burstFrames < 12; i++) {
+            BounceEffects_Step(game, false);
+            scene.Frames(1);
+            if (game->fx.particlesRunning != 0) {
+                burstFrames = game->fx.particleFrames;
+            }
+        }
+        u32 visible = 0;
+        for (const BounceParticle &p : game->fx.particles) {
+            visible += p.visible;
+        }
+        std::printf("run stage 5: burst frame %d, %u particles shown, curtains %d %d %d %d\n", burstFrames,
+            visible, game->fx.curtainY[0], game->fx.curtainY[1], game->fx.curtainY[2], game->fx.curtainY[3]);
+        failures += test::CompareEachCompositorWithGolden([&] { scene.Still(); }, __FILE__,
+            "bounce_run_stage_five_burst.png") != 0;
+    }
     std::fflush(stdout);
     return failures;
 }
@@ -556,6 +602,11 @@ TEST(BounceSceneGoldenTest, TheScenesLayersIconsCurtainsAndBurstShow)
     EXPECT_NE(child.output.find("removed 0 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("variant shown 1 0"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("tipped h 58 pose 0 variant 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("burst shown 1 loop shown 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("burst shown 0 loop shown 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("run stage 5: burst frame 12, 24 particles shown, curtains 188 188 176 176\n"),
+        std::string::npos)
+        << child.output;
 }
 
 } // namespace
