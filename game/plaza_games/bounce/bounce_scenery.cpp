@@ -305,6 +305,7 @@ BounceScenery *BounceScenery_New(MinigameGfx *gfx, const BounceGame *game, const
         BounceScenery_LoadWindowGraphics(s, gfx);
     }
     LoadPalettes(game, order, heapId);
+    BounceScenery_KeepBackdrop(s, gfx->bg);
     const SpriteSetCounts counts { { BOUNCE_SETS, BOUNCE_SETS, BOUNCE_SETS, BOUNCE_SETS, 0, 0 } };
     s->spritesUp = SpriteSet_Init(&s->sprites, &counts, 96, heapId) ? 1 : 0;
     if (s->spritesUp != 0) {
@@ -349,7 +350,11 @@ void BounceScenery_SetIconPair(BounceScenery *scenery, u32 linkId, u8 pair)
 
 void BounceScenery_Draw(BounceScenery *scenery, const BounceGame *game)
 {
-    if (scenery == nullptr || scenery->spritesUp == 0) {
+    if (scenery == nullptr) {
+        return;
+    }
+    BounceScenery_DrawBackdrop(scenery, game);
+    if (scenery->spritesUp == 0) {
         return;
     }
     for (u32 id = 0; id < BOUNCE_PLAYERS; id++) {

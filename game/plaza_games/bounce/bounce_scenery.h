@@ -6,18 +6,20 @@
 // the level marks (9005, loaded for the palettes' places), the particles (9006) and the toolkit's demo hand (9007, archive 171).
 // Each frame the icons show the game's icon pair, drop and badge; the
 // curtains, particles, banner, sparks and hand follow the game's and the
-// effects' state.
+// effects' state; the backgrounds darken with the meters' dims and move
+// apart with the group meter's scroll.
 //
 // Bounds: every member is checked where it is loaded; a missing or short
-// one is logged with its number and its piece stays undrawn. Link ids and
+// one is logged with its number and what it feeds stays undrawn. Link ids and
 // slots outside the four-entry tables reach nothing. Main thread only.
 //
-// Sources: bounce_scenery.cpp, bounce_windows.cpp.
+// Sources: bounce_scenery.cpp, bounce_windows.cpp, bounce_backdrop.cpp.
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "zul/types.h"
 
+struct BgConfig;
 struct MinigameGfx;
 struct MinigamePlayerTable;
 
@@ -44,7 +46,19 @@ struct BounceScenery {
     u8 helpUp;
     Window names[3]; // by icon slot
     Window help;
+    // Palette 0 of the main and sub backgrounds as loaded and as darkened.
+    u16 unfaded[2][16];
+    u16 faded[2][16];
+    s32 dimShown;
+    BgConfig *bg;
+    s32 scrollShown[3];
 };
+
+// The backgrounds' palette 0 kept as loaded (bounce_backdrop.cpp), then
+// darkened by the meters' dims and the layers parted by the group
+// meter's scroll each frame; without a BG configuration only the palettes.
+void BounceScenery_KeepBackdrop(BounceScenery *scenery, BgConfig *bg);
+void BounceScenery_DrawBackdrop(BounceScenery *scenery, const BounceGame *game);
 
 // The table layers of the scene for MinigameGfx_Init.
 const struct MinigameLayerRow *BounceScenery_LayerRows(u32 *count);

@@ -18,6 +18,9 @@
 #include "game/system/input/touch_sampling.h"
 #include "model_file/model_file.h"
 #include "reg/reg_geometry.h"
+#include "reg/reg_memory.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
 #include "support/bounce_archive.h"
 #include "game/system/numbers/random.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -425,6 +429,62 @@ TEST(BounceSceneTest, TheRoundHoldsItsQueueTouchSamplingEdgesAndTheWirelessShare
             EXPECT_EQ(scene.app.bucket, nullptr);
         }
     }
+}
+
+u16 PaletteColour(u32 base, u32 index)
+{
+    u16 colour;
+    std::memcpy(&colour, PaletteImage + base + 2 * index, 2);
+    return colour;
+}
+
+TEST(BounceSceneTest, TheMetersDimsDarkenBothBackgroundsAndTheGroupScrollMovesTheLayersApart)
+{
+    test::TempDir dir;
+    BounceScene scene(2, 0);
+    ASSERT_NE(scene.app.scenery, nullptr);
+    BounceGame *game = scene.app.game;
+    scene.Frames(1);
+    // Colour 1 of the lower screen's sky and of the upper screen's ground.
+    const u16 sky = PaletteColour(MAIN_BG_PALETTE_OFFSET, 1);
+    const u16 ground = PaletteColour(SUB_BG_PALETTE_OFFSET, 1);
+    ASSERT_EQ(sky, test::Rgb15(12, 20, 31));
+    struct Case {
+        s32 glowDim, groupDim;
+        u8 r, g, b; // the sky, faded by (glowDim + groupDim) / 16
+    };
+    const Case cases[] = { { 4, 0, 9, 15, 23 }, { 4, 6, 4, 7, 11 }, { 0, 6, 7, 12, 19 }, { 0, 0, 12, 20, 31 } };
+    for (const Case &c : cases) {
+        game->fx.glowDim = c.glowDim;
+        game->fx.groupDim = c.groupDim;
+        scene.Frames(1);
+        EXPECT_EQ(PaletteColour(MAIN_BG_PALETTE_OFFSET, 1), test::Rgb15(c.r, c.g, c.b)) << c.glowDim << " " << c.groupDim;
+        if (c.glowDim + c.groupDim == 0) {
+            EXPECT_EQ(PaletteColour(SUB_BG_PALETTE_OFFSET, 1), ground);
+        } else {
+            EXPECT_NE(PaletteColour(SUB_BG_PALETTE_OFFSET, 1), ground) << c.glowDim << " " << c.groupDim;
+        }
+    }
+    // The scroll's three tweens at their far ends: layer 7 down 40, the
+    // outer layers 80 one way, the inner ones 80 the other.
+    const s32 ends[3] = { 40, 80, -80 };
+    for (u32 i = 0; i < 3; i++) {
+        game->fx.scroll[i].value = ends[i] * FX_ONE;
+    }
+    scene.Frames(1);
+    BgConfig *bg = scene.app.scene->bg;
+    EXPECT_EQ(Bg_GetYOffset(bg, 7), 40);
+    EXPECT_EQ(Bg_GetXOffset(bg, 5), 80);
+    EXPECT_EQ(Bg_GetXOffset(bg, 1), 80);
+    EXPECT_EQ(Bg_GetXOffset(bg, 6), -80);
+    EXPECT_EQ(Bg_GetXOffset(bg, 2), -80);
+    EXPECT_EQ(Bg_GetXOffset(bg, 3), 0);
+    for (BounceTween &tween : game->fx.scroll) {
+        tween.value = 0;
+    }
+    scene.Frames(1);
+    EXPECT_EQ(Bg_GetYOffset(bg, 7), 0);
+    EXPECT_EQ(Bg_GetXOffset(bg, 6), 0);
 }
 
 int RunToGoldens()
