@@ -3,9 +3,11 @@
 // three others answered by the bench), the ball, figure, glow and eight
 // decorations in 3D, the other players' icons, all 36 particles of a
 // burst, the four curtains half closed, the group banner's four parts,
-// eight touch sparks, the game's step and the host frame that composes
-// both screens, once with each compositor. The play clock is held.
+// eight touch sparks, the level-up's loop, both backgrounds darkened, the
+// game's step and the host frame that composes both screens, once with
+// each compositor. The play clock is held.
 #include "game/plaza_games/bounce/bounce_app.h"
+#include "game/plaza_games/bounce/bounce_models.h"
 #include "game/plaza_games/bounce/bounce_scenery.h"
 #include "game/plaza_games/plaza_games.h"
 #include "sim/g2/sim_compositor.h"
@@ -76,6 +78,11 @@ void HoldEffects(BounceGame *game)
     }
     fx.glowShown = 1;
     fx.decorationsShown = 1;
+    fx.glowDim = 4;
+    fx.groupDim = 2;
+    // The level-up's loop above the figure; a fall's end of it starts it again.
+    game->level = 2;
+    BounceEffects_StartLevelUp(game);
     for (s32 &y : fx.curtainY) {
         y = 160;
     }
@@ -121,6 +128,16 @@ void SceneFrame(benchmark::State &state, SimCompositorKind compositor)
     }
     if (app == nullptr || app->state != 10 || app->scenery == nullptr) {
         state.SkipWithError("the play did not start");
+        return;
+    }
+    // The level-up's members load over its first frames, before the
+    // measured ones.
+    for (u32 i = 0; i < 16; i++) {
+        HoldEffects(app->game);
+        AppFrame(s, process, &ownSync, false);
+    }
+    if (app->models == nullptr || app->models->objects[BOUNCE_OBJECT_LEVEL_LOOP].loaded == 0) {
+        state.SkipWithError("the level-up's loop did not load");
         return;
     }
     std::vector<double> micros;
