@@ -14,7 +14,8 @@
 // frame. Main thread only.
 //
 // Sources: bounce_app.cpp, bounce_commands.cpp, bounce_scene.cpp,
-// bounce_scenery.cpp, bounce_models.cpp.
+// bounce_scenery.cpp, bounce_backdrop.cpp, bounce_models.cpp,
+// bounce_level_up.cpp.
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "game/plaza_games/minigame_tool.h"
 

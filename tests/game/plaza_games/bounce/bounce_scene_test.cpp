@@ -254,15 +254,20 @@ TEST(BounceLevelUpTest, EachLevelPlaysItsBurstOutThenLoopsItsLoop)
         s32 level;
         const char *loop;
         const char *burst;
+        bool large;
     };
-    // A level past the table's four rows uses the first.
-    const Case cases[] = { { 1, "loop1", "burst1" }, { 2, "loop2", "burst2" }, { 3, "loop3", "burst3" },
-        { 4, "loop4", "burst4" }, { 7, "loop1", "burst1" } };
+    // A level past the table's four rows uses the first; the intro's large
+    // draw lowers and enlarges the models as it does the ball's.
+    const Case cases[] = { { 1, "loop1", "burst1", false }, { 2, "loop2", "burst2", false },
+        { 3, "loop3", "burst3", false }, { 4, "loop4", "burst4", false }, { 7, "loop1", "burst1", false },
+        { 3, "loop3", "burst3", true } };
     for (const Case &c : cases) {
         test::TempDir dir;
         BounceScene scene(2, 0);
         ASSERT_NE(scene.app.models, nullptr);
         BounceGame *game = scene.app.game;
+        game->large = c.large ? 1 : 0;
+        scene.app.models->large = c.large ? 1 : 0;
         game->level = c.level;
         BounceEffects_StartLevelUp(game);
         // One member set a frame: loop, its animations, burst, its animations.
@@ -276,7 +281,9 @@ TEST(BounceLevelUpTest, EachLevelPlaysItsBurstOutThenLoopsItsLoop)
         EXPECT_TRUE(Shown(LevelBurst(scene))) << c.level;
         EXPECT_FALSE(Shown(LevelLoop(scene))) << c.level;
         EXPECT_EQ(game->levelBurst.effectPlaying, 1) << c.level;
-        EXPECT_EQ(game->levelBurst.position.y, -20 * FX_ONE) << c.level;
+        EXPECT_EQ(game->levelBurst.position.y, (c.large ? -8 : -20) * FX_ONE) << c.level;
+        EXPECT_EQ(game->levelLoop.position.y, (c.large ? -8 : -20) * FX_ONE) << c.level;
+        EXPECT_EQ(LevelBurst(scene).object.scale.x, c.large ? FX_ONE * 3 / 2 : FX_ONE) << c.level;
         // The burst's six-frame animations end on their sixth drawn frame
         // (one was drawn already); the loop takes over in the next.
         EXPECT_EQ(FramesUntilTheLoopShows(scene), 6) << c.level;
