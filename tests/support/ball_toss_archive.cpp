@@ -55,13 +55,16 @@ std::vector<u32> Block(s32 w, s32 y0, s32 y1, u16 side, u16 front, u16 top)
     return list.words();
 }
 
-std::vector<u8> Model(const std::string &name, std::vector<u32> shape)
+std::vector<u8> Model(const std::string &name, std::vector<u32> shape, const std::vector<std::string> &more = {})
 {
     ModelSpec model;
     model.name = name;
     model.positionScale = kScale;
     model.inversePositionScale = 4096 * 4096 / kScale;
     model.nodes = { { "root" } };
+    for (const std::string &node : more) {
+        model.nodes.push_back({ node });
+    }
     MaterialSpec m { "flat" };
     m.diffuseAmbient = 0x7FFF | 0x8000 | 0x7FFFu << 16;
     m.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
@@ -179,11 +182,13 @@ std::map<u32, std::vector<u8>> BallTossSceneMembers()
     m[9] = MinigameCells({ MinigameCell(1, 2, 0, 16, 8) });
     m[8] = MinigameAnims({ { { 0, 1 } } });
     m[11] = MinigamePaletteLines({ { Rgb(31, 16, 2), Rgb(31, 31, 31), 0 } });
-    m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)));
+    // Model 0 also carries a few of the named nodes the animations pick from.
+    const std::vector<std::string> named(std::begin(kBallTossBucketNodes), std::end(kBallTossBucketNodes));
+    m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)), named);
     m[24] = Model("bucket", Block(50, 0, 100, Rgb(18, 6, 24), Rgb(26, 14, 31), Rgb(6, 2, 8)));
     m[25] = Model("bucket", Block(50, 0, 100, Rgb(4, 22, 6), Rgb(12, 30, 12), Rgb(2, 8, 2)));
     for (u32 i = 0; i < 6; ++i) {
-        m[26 + i] = Frames(200);
+        m[26 + i] = BuildVisibilityAnimFile(std::vector<std::vector<bool>>(200, std::vector<bool>(1 + named.size(), true))).bytes;
     }
     m[32] = Frames(41);
     m[33] = Model("floor", Block(160, -8, 0, Rgb(20, 16, 10), Rgb(22, 18, 12), Rgb(26, 22, 14)));

@@ -1,7 +1,8 @@
 #pragma once
 // Ball toss's arena archive 158, synthetic: flat-coloured blocks for the
 // models, one-node visibility animations for every animation. Bucket
-// models 23-25 (orange, purple, green blocks 100 wide and high), its
+// models 23-25 (orange, purple, green blocks 100 wide and high; 23 with
+// a few named nodes beside its root), its
 // animations 26-31 (200 frames) and the leader colour 32 (41 frames);
 // stand floors 33-35 (4, 3, 2 players: a 320-wide tan, sand or grey
 // slab), the stand 36 (a 240-wide blue disc-block) and its spinning twin
@@ -21,6 +22,9 @@
 namespace test {
 
 inline constexpr u32 kBallTossSceneArchive = 158;
+// Bucket model 0's nodes after "root" (node 1 on), each animation a track for every node.
+inline constexpr const char *kBallTossBucketNodes[] = { "polySurface2", "pSphere7", "null1", "pTorus1",
+    "polySurface12" };
 
 std::map<u32, std::vector<u8>> BallTossSceneMembers();
 void WriteBallTossSceneArchive(const std::map<u32, std::vector<u8>> &members = BallTossSceneMembers());

@@ -20,6 +20,7 @@
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
 #include "heap/allocator.h"
+#include "model_file/anim_file.h"
 #include "model_file/model_file.h"
 #include "tex_vram/tex_vram.h"
 
@@ -51,6 +52,18 @@ constexpr u32 kBallModels = 41;  // 41-44 by thrower, 45 strong
 constexpr u32 kShadowModel = 46;
 constexpr u32 kBallKinds = 5;
 constexpr u32 kShadowAlphaMask = 2031616;
+
+// The nodes each bucket animation drives; an empty name ends a row.
+constexpr u32 kNodeNames = 15;
+const char kBucketAnimNodes[BALL_TOSS_BUCKET_STATES][kNodeNames][16] = {
+    { "polySurface2", "polySurface3", "pTorus2", "null1" },
+    { "polySurface7", "polySurface13", "pSphere2", "pSphere3", "pSphere6", "pSphere7" },
+    { "polySurface13", "pSphere7" },
+    { "null1", "pCylinder4", "pCylinder5", "pSphere2", "pSphere3", "pSphere6", "pSphere7", "pTorus1", "pTorus2",
+        "polySurface13", "polySurface8", "polySurface2", "polySurface3", "polySurface7", "polySurface12" },
+    { "polySurface7", "polySurface13", "pSphere2", "pSphere3", "pSphere6", "pSphere7", "null1" },
+    { "polySurface7", "polySurface13", "pSphere2", "pSphere3", "pSphere6", "pSphere7" },
+};
 
 struct BallGraphic {
     u8 bound;
@@ -199,6 +212,31 @@ bool Loaded(const Model3DResource &model)
     return model.model != nullptr;
 }
 
+} // namespace
+
+void BallToss_MaskBucketAnimNodes(AnimObject *object, Model *model, u32 animation)
+{
+    if (object == nullptr || model == nullptr || animation >= BALL_TOSS_BUCKET_STATES) {
+        return;
+    }
+    for (u32 i = 0; i < object->mapCount; i++) {
+        AnimObject_DisableMapData(object, i);
+    }
+    const ResourceDict *nodes = Model_GetNodeDict(model);
+    for (const char *name : kBucketAnimNodes[animation]) {
+        if (name[0] == 0) {
+            break;
+        }
+        const ResourceName key = ResourceName_Make(name);
+        const s32 node = ResourceDict_FindIndexByName(nodes, &key);
+        if (node >= 0) {
+            AnimObject_EnableMapData(object, static_cast<u32>(node));
+        }
+    }
+}
+
+namespace {
+
 void InitCamera(BallTossView *view)
 {
     view->camera = Camera_New(view->heapId);
@@ -249,6 +287,7 @@ void LoadBucket(BallTossView *view, ArchiveHandle *archive)
         Model3DResource &model = view->bucketModels[kBucketAnimModel[i]];
         if (Loaded(model)) {
             Model3D_LoadAnim(&view->bucketAnims[i], &model, archive, kBucketAnims + i, view->heapId, &view->allocator);
+            BallToss_MaskBucketAnimNodes(view->bucketAnims[i].object, model.model, i);
             Model3D_SetAnimFrame(&view->bucketAnims[i], 0);
         }
     }

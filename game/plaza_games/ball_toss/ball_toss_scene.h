@@ -18,6 +18,8 @@ inline constexpr u32 BALL_TOSS_SCENE_ARCHIVE = 158;
 inline constexpr u16 BALL_TOSS_BUCKET_STATES = 6;
 
 struct BallTossView;
+struct AnimObject;
+struct Model;
 
 // The camera's turn about Y for the own index; 0 outside the table.
 u16 BallToss_CameraYaw(u32 count, u32 index);
@@ -35,6 +37,10 @@ struct BallTossSpin {
 };
 void BallToss_StartSpin(BallTossSpin *spin);
 void BallToss_StepSpin(BallTossSpin *spin);
+
+// Animation n (0-5) of the bucket drives only the model's nodes named for
+// it; names the model lacks are skipped.
+void BallToss_MaskBucketAnimNodes(AnimObject *object, Model *model, u32 animation);
 
 // Null without memory. The camera and models as for the game's player
 // count and own index.

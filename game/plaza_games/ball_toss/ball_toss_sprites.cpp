@@ -34,23 +34,29 @@ struct BallTossSprites {
 
 namespace {
 
-Sprite *Add(BallTossSprites *s, u32 animation, u32 palette)
+// Every sprite of both screens starts hidden, all four resources of one set.
+Sprite *AddHidden(SpriteSet *set, s32 id, u32 vramType, u32 animation, u32 priority, u32 palette)
 {
     SpriteSetTemplate t {};
     t.animation = static_cast<u16>(animation);
-    t.priority = 32;
+    t.priority = priority;
     t.palette = palette;
-    t.vramType = kSubScreen;
+    t.vramType = vramType;
     for (u32 kind = 0; kind < 4; kind++) {
-        t.resourceIds[kind] = kSetId;
+        t.resourceIds[kind] = id;
     }
     t.resourceIds[4] = SPRITE_RESOURCE_NONE;
     t.resourceIds[5] = SPRITE_RESOURCE_NONE;
-    Sprite *sprite = SpriteSet_AddSprite(&s->set, &t);
+    Sprite *sprite = SpriteSet_AddSprite(set, &t);
     if (sprite != nullptr) {
         Sprite_SetDrawFlag(sprite, 0);
     }
     return sprite;
+}
+
+Sprite *Add(BallTossSprites *s, u32 animation, u32 palette)
+{
+    return AddHidden(&s->set, kSetId, kSubScreen, animation, 32, palette);
 }
 
 void Show(BallTossSprites *s, Sprite *sprite, s32 x, s32 y)
@@ -190,20 +196,7 @@ namespace {
 
 Sprite *AddUpper(BallTossUpperSprites *s, s32 id, u32 animation, u32 priority)
 {
-    SpriteSetTemplate t {};
-    t.animation = static_cast<u16>(animation);
-    t.priority = priority;
-    t.vramType = kMainScreen;
-    for (u32 kind = 0; kind < 4; kind++) {
-        t.resourceIds[kind] = id;
-    }
-    t.resourceIds[4] = SPRITE_RESOURCE_NONE;
-    t.resourceIds[5] = SPRITE_RESOURCE_NONE;
-    Sprite *sprite = SpriteSet_AddSprite(&s->set, &t);
-    if (sprite != nullptr) {
-        Sprite_SetDrawFlag(sprite, 0);
-    }
-    return sprite;
+    return AddHidden(&s->set, id, kMainScreen, animation, priority, 0);
 }
 
 } // namespace

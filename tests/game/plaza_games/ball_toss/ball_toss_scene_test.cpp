@@ -23,6 +23,9 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/math_util.h"
+#include "game/graphics/scene3d/model3d.h"
+#include "heap/allocator.h"
+#include "model_file/anim_file.h"
 #include "game/sound/sound.h"
 #include "sim/sim_host.h"
 #include "support/ball_toss_archive.h"
@@ -147,6 +150,68 @@ TEST(BallTossScene, TheStandSpinsUpHoldsThenLoopsItsSecondHalf)
 }
 
 // ---- The view over the synthetic archive, in forked children. ----
+
+void SetUpSystems();
+
+TEST(BallTossSceneTest, EachBucketAnimationDrivesOnlyItsNamedNodes)
+{
+    // Bucket model 0's nodes: root, then the fixture's named ones; a 1
+    // where the animation drives the node.
+    struct Row {
+        u32 animation;
+        const char *driven;
+    };
+    const Row rows[] = {
+        { 0, "010100" },
+        { 1, "001000" },
+        { 2, "001000" },
+        { 3, "011111" },
+        { 4, "001100" },
+        { 5, "001000" },
+    };
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun(
+        [&] {
+            SetUpSystems();
+            test::WriteBallTossSceneArchive();
+            ArchiveHandle *archive = Archive_Open(test::kBallTossSceneArchive, HEAP_ID_BALL_TOSS);
+            Model3DResource model {};
+            Model3D_LoadModel(&model, archive, 23, HEAP_ID_BALL_TOSS);
+            Allocator allocator;
+            Heap_InitAllocator(&allocator, HEAP_ID_BALL_TOSS, 32);
+            for (const Row &row : rows) {
+                Model3DAnim anim {};
+                Model3D_LoadAnim(&anim, &model, archive, 26 + row.animation, HEAP_ID_BALL_TOSS, &allocator);
+                BallToss_MaskBucketAnimNodes(anim.object, model.model, row.animation);
+                std::string driven;
+                for (u32 node = 0; node < 6; node++) {
+                    driven += anim.object != nullptr && AnimObject_Applies(anim.object, node) ? '1' : '0';
+                }
+                std::printf("animation %u drives %s\n", row.animation, driven.c_str());
+                Model3D_FreeAnim(&anim, &allocator);
+            }
+            // Nothing to mask, or a row outside the six: no change, no crash.
+            BallToss_MaskBucketAnimNodes(nullptr, model.model, 0);
+            Model3DAnim anim {};
+            Model3D_LoadAnim(&anim, &model, archive, 26, HEAP_ID_BALL_TOSS, &allocator);
+            BallToss_MaskBucketAnimNodes(anim.object, nullptr, 0);
+            BallToss_MaskBucketAnimNodes(anim.object, model.model, 6);
+            std::printf("unmasked root %d\n", anim.object != nullptr && AnimObject_Applies(anim.object, 0) ? 1 : 0);
+            Model3D_FreeAnim(&anim, &allocator);
+            Model3D_FreeModel(&model);
+            Archive_Close(archive);
+            std::fflush(stdout);
+            return 0;
+        },
+        60);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const Row &row : rows) {
+        const std::string line = "animation " + std::to_string(row.animation) + " drives " + row.driven;
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << "\n" << child.output;
+    }
+    EXPECT_NE(child.output.find("unmasked root 1"), std::string::npos) << child.output;
+}
 
 std::vector<u8> sStageBytes;
 BallTossStageTable sStages;
