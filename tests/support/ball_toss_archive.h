@@ -12,7 +12,8 @@
 // colours), palette 13 (twelve lines of their own hues), tilemaps 14-17
 // (a full floor and three bands); its sprites 4-7 (a ball square in the
 // seat's colour, a white aim ring, a dark tap square; four palette lines);
-// score markers 0-3 (squares of 8, 16 and 32 in the seat's colour, gold
+// the name plates 18-22 (a 10 x 4-tile plate at each other seat, rim and
+// face in the seat's hue); score markers 0-3 (squares of 8, 16 and 32 in the seat's colour, gold
 // in the last phase) and the combo plate 8-11 (orange, white rim). Tests drop members through the map.
 #include <map>
 #include <vector>
@@ -26,7 +27,15 @@ inline constexpr u32 kBallTossSceneArchive = 158;
 inline constexpr const char *kBallTossBucketNodes[] = { "polySurface2", "pSphere7", "null1", "pTorus1",
     "polySurface12" };
 
+inline constexpr u32 kBallTossMessageArchive = 26;
+inline constexpr u32 kBallTossMessageBank = 407;
+
 std::map<u32, std::vector<u8>> BallTossSceneMembers();
+// Bank 407: message 0 the upper window's line.
+std::vector<u8> BallTossMessageBank();
+// The font, window-frame and message archives (bank 407 only) the upper
+// screen's text needs.
+void WriteBallTossTextArchives();
 void WriteBallTossSceneArchive(const std::map<u32, std::vector<u8>> &members = BallTossSceneMembers());
 
 } // namespace test

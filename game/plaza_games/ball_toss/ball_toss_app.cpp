@@ -60,6 +60,7 @@ struct BallTossApp {
     BallTossView *view;  // the arena in 3D
     BallTossSprites *sprites;  // the touch screen's
     BallTossUpperSprites *upper;  // score markers and the combo plate
+    BallTossPlates *plates;  // the message window and the others' names
     u8 transfersUp;  // the match's own sprite transfers
     BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
     BallTossComboDisplay combo;
@@ -73,6 +74,18 @@ struct BallTossApp {
     u8 lastBallState[BALL_TOSS_BALLS];
     TpSample history[8];
 };
+
+void OpenPlates(BallTossApp *app, BgConfig *bg)
+{
+    BallTossPlayerLabel labels[BALL_TOSS_PLAYERS] = {};
+    const u32 count = app->match.playerCount < BALL_TOSS_PLAYERS ? app->match.playerCount : BALL_TOSS_PLAYERS;
+    for (u32 i = 0; i < count; i++) {
+        const u32 linkId = MinigameTool_GetPlayerLinkId(&app->players, i);
+        labels[i].profile = MinigameTool_GetPlayerProfile(&app->players, linkId);
+        labels[i].vip = MinigameTool_IsPlayerVip(&app->players, linkId) != 0 ? 1 : 0;
+    }
+    app->plates = BallToss_NewPlates(bg, app->match.ownIndex, count, labels, HEAP_ID);
+}
 
 // The match's screen: sprite transfers for the countdown and the banner.
 void OpenScreen(BallTossApp *app)
@@ -97,6 +110,7 @@ void OpenScreen(BallTossApp *app)
         app->screen = gfx;
         if (gfx != nullptr) {
             BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
+            OpenPlates(app, gfx->bg);
             app->sprites = BallToss_NewSprites(app->match.ownIndex, HEAP_ID);
             app->upper = BallToss_NewUpperSprites(HEAP_ID);
         }
@@ -116,6 +130,8 @@ void CloseScreen(BallTossApp *app)
     MinigameTool_ReleaseCountdownGraphics(app->countdown);
     BallToss_FreeUpperSprites(app->upper);
     app->upper = nullptr;
+    BallToss_FreePlates(app->plates);
+    app->plates = nullptr;
     if (app->screen != nullptr) {
         MinigameGfx_Free(app->screen);
         Heap_Free(app->screen);
@@ -188,6 +204,7 @@ u32 StartStep(BallTossApp *app, bool go)
         }
         break;
     case 5:
+        BallToss_ShowPlates(app->plates);
         MinigameTool_StartCountdown(app->countdown);
         app->startStep = 6;
         break;
@@ -201,6 +218,7 @@ u32 StartStep(BallTossApp *app, bool go)
         break;
     case 7:
         if (--app->startCount <= 0) {
+            BallToss_EndPlates(app->plates);
             app->startStep = 8;
         }
         break;

@@ -50,7 +50,9 @@ void PaintLayer(BgConfig *bg, u32 layer, u32 palette)
 
 } // namespace
 
-const MinigameLayerRow BALL_TOSS_LAYERS[4] = {
+const MinigameLayerRow BALL_TOSS_LAYERS[BALL_TOSS_LAYER_COUNT] = {
+    { 1, 0x800, 1, 15, 0, 0 },
+    { 2, 0x800, 1, 14, 1, 1 },
     { 4, 0x800, 1, 26, 0, 0 },
     { 5, 0x800, 1, 27, 0, 1 },
     { 6, 0x800, 1, 28, 0, 2 },

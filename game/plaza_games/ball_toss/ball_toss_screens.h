@@ -4,7 +4,7 @@
 // background forward every tenth stroke. Members that are missing or
 // short are logged once and leave the layers empty. Main thread only.
 //
-// Sources: ball_toss_screens.cpp, ball_toss_sprites.cpp.
+// Sources: ball_toss_screens.cpp, ball_toss_sprites.cpp, ball_toss_plates.cpp.
 #include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
@@ -12,13 +12,14 @@
 #include "zul/types.h"
 
 struct BgConfig;
+struct TrainerInfo;
 
 // 1 when archive 158's member has at least minSize bytes; else one line.
 bool BallToss_HasMember(u32 member, u32 minSize);
 
-// The layer rows the match's screen is made with.
-extern const MinigameLayerRow BALL_TOSS_LAYERS[4];
-inline constexpr u32 BALL_TOSS_LAYER_COUNT = 4;
+// The layer rows the match's screen is made with: main 1 and 2, sub 0-3.
+inline constexpr u32 BALL_TOSS_LAYER_COUNT = 6;
+extern const MinigameLayerRow BALL_TOSS_LAYERS[BALL_TOSS_LAYER_COUNT];
 
 // The floor layer's palette for own index 0-3 (0 outside).
 u16 BallToss_FloorPalette(u32 own);
@@ -46,3 +47,24 @@ void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites);
 void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMarkerSet *markers, u32 count,
     const BallTossComboDisplay *combo);
 u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites);
+
+// The upper screen's text layers: main layer 1's message window (bank
+// 407's first message in a standard frame) and main layer 2's plates with
+// the other players' names (archive 158 members 18-22). Both are hidden
+// until the start's countdown shows them.
+// Plates sit at BallToss_PlateTiles.
+struct BallTossPlayerLabel {
+    const TrainerInfo *profile;  // null: an empty plate
+    u8 vip;
+};
+struct BallTossPlates;
+// players: count entries by player index. Null without memory or for an
+// own index outside the count.
+BallTossPlates *BallToss_NewPlates(BgConfig *bg, u32 own, u32 count, const BallTossPlayerLabel *players,
+    u32 heapId);
+void BallToss_FreePlates(BallTossPlates *plates);
+// The countdown's start: the frame and both layers shown.
+void BallToss_ShowPlates(BallTossPlates *plates);
+// Play's start: the window and its frame cleared, the plates hidden.
+void BallToss_EndPlates(BallTossPlates *plates);
+u32 BallToss_CountPlates(const BallTossPlates *plates);

@@ -23,6 +23,10 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/math_util.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
+#include "support/message_bank_builder.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "heap/allocator.h"
 #include "model_file/anim_file.h"
@@ -225,6 +229,8 @@ BallTossDemo *sDemo = nullptr;
 BallTossUpperSprites *sUpper = nullptr;
 BallTossMarkerSet sMarkers[BALL_TOSS_PLAYERS];
 BallTossComboDisplay sCombo;
+BallTossFlash *sFlash = nullptr;
+BallTossPlates *sPlates = nullptr;
 
 void Frame()
 {
@@ -242,6 +248,10 @@ void Frame()
     Render3D_ProcessSwapRequest();
     SIM_RunHostFrame();
     SIM_EndVBlank();
+    if (sFlash != nullptr) {
+        BallToss_StepFlash(sFlash);
+        BallToss_ApplyFlash(sBg, sFlash);
+    }
     if (sBg != nullptr) {
         Bg_RunScheduledUpdates(sBg);
     }
@@ -313,6 +323,7 @@ void Play(u32 frames)
 struct Scene {
     const char *golden;
     std::function<void()> reach;
+    u32 count = 2;
 };
 
 int RunToGolden(const Scene &scene)
@@ -321,8 +332,12 @@ int RunToGolden(const Scene &scene)
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
     SetUpSystems();
+    Font_InitManager();
+    TextPrinter_ResetSlots();
     test::WriteBallTossSceneArchive();
-    auto game = NewGame(2, 0);
+    test::WriteBallTossTextArchives();
+    Font_Load(0, HEAP_ID_BALL_TOSS);
+    auto game = NewGame(scene.count, 0);
     sGame = game.get();
     sView = BallToss_NewView(sGame, HEAP_ID_BALL_TOSS);
     if (sView == nullptr) {
@@ -334,6 +349,16 @@ int RunToGolden(const Scene &scene)
         Bg_InitTextLayer(sBg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase, row.priority });
     }
     std::printf("background %u\n", BallToss_LoadTouchBackground(sBg, 0, HEAP_ID_BALL_TOSS));
+    // The others' plates; the last seat a VIP.
+    BallTossPlayerLabel labels[BALL_TOSS_PLAYERS] = {};
+    const char *names[BALL_TOSS_PLAYERS] = { "ANN", "BO", "CARLOTA", "DI" };
+    for (u32 i = 0; i < scene.count; i++) {
+        TrainerInfo *profile = TrainerInfo_New(HEAP_ID_BALL_TOSS);
+        TrainerInfo_SetNameChars(profile, test::GameText(names[i]).data());
+        labels[i] = { profile, static_cast<u8>(i == 3 ? 1 : 0) };
+    }
+    sPlates = BallToss_NewPlates(sBg, 0, scene.count, labels, HEAP_ID_BALL_TOSS);
+    std::printf("plates %u\n", BallToss_CountPlates(sPlates));
     // The sprite transfers as the toolkit's screen brings them.
     test::AnimBankDesc anims;
     anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
@@ -361,6 +386,8 @@ int RunToGolden(const Scene &scene)
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
         BallToss_GetBucketAnimState(sView));
     const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, scene.golden);
+    BallToss_FreePlates(sPlates);
+    sPlates = nullptr;
     BallToss_FreeView(sView);
     sView = nullptr;
     std::fflush(stdout);
@@ -432,6 +459,32 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 BallToss_UpdateCombo(&sCombo, 4);
                 Play(5);
             } },
+        { "ball_toss_countdown_plates.png",
+            [] {
+                // Four players: the window's line and the three others'
+                // plates over the wound-up bucket as the 3-2-1 starts.
+                sPlay = false;
+                BallToss_ShowPlates(sPlates);
+                for (u32 i = 0; i < 6; i++) {
+                    BallToss_StepStartCountdown(sView);
+                    Frame();
+                }
+            },
+            4 },
+        { "ball_toss_touch_fade.png",
+            [] {
+                // The tenth stroke brings the next band forward; halfway
+                // through the cross-fade both show.
+                BallToss_EndStartCountdown(sView);
+                BallToss_EndPlates(sPlates);
+                static BallTossFlash flash;
+                BallToss_InitFlash(&flash, 0);
+                for (u32 i = 0; i < 10; i++) {
+                    BallToss_CountStroke(&flash);
+                }
+                sFlash = &flash;
+                Play(8);
+            } },
         { "ball_toss_finish.png",
             [] {
                 BallToss_EndStartCountdown(sView);
@@ -455,6 +508,8 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
         EXPECT_EQ(child.output.find("drawn balls 0 shadows 0 state 0"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("background 1"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("sprites 1"), std::string::npos) << child.output;
+        const std::string plates = "plates " + std::to_string(s.count - 1);
+        EXPECT_NE(child.output.find(plates), std::string::npos) << plates << "\n" << child.output;
     }
 }
 
@@ -530,6 +585,62 @@ TEST(BallTossSceneTest, MissingShortOrDamagedMembersLeaveTheirObjectsOut)
         EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
         EXPECT_NE(child.output.find(c.drawn), std::string::npos) << c.name << "\n" << child.output;
         EXPECT_NE(child.output.find("state 1"), std::string::npos) << c.name << "\n" << child.output;
+    }
+}
+
+TEST(BallTossSceneTest, EveryOtherPlayerGetsAPlateUnlessItsMembersAreMissing)
+{
+    struct Case {
+        const char *name;
+        u32 own;
+        u32 count;
+        std::vector<u32> dropped;
+        const char *made;
+    };
+    const Case cases[] = {
+        { "two players, own 1", 1, 2, {}, "plates 1 of 1" },
+        { "three players, own 2", 2, 3, {}, "plates 2 of 1" },
+        { "four players, own 3", 3, 4, {}, "plates 3 of 1" },
+        { "no plate tiles", 0, 4, { 18 }, "plates 0 of 1" },
+        { "no tilemap for four", 0, 4, { 22 }, "plates 0 of 1" },
+        { "no plate members at all", 0, 3, { 18, 19, 20, 21, 22 }, "plates 0 of 1" },
+        { "one player", 0, 1, {}, "plates 0 of 1" },
+        { "own index outside the count", 2, 2, {}, "plates 0 of 0" },
+        { "count above four", 0, 5, {}, "plates 0 of 1" },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const test::ChildResult child = test::ForkRun(
+            [&] {
+                SetUpSystems();
+                Font_InitManager();
+                TextPrinter_ResetSlots();
+                auto members = test::BallTossSceneMembers();
+                for (u32 m : c.dropped) {
+                    members[m].clear();
+                }
+                test::WriteBallTossSceneArchive(members);
+                test::WriteBallTossTextArchives();
+                Font_Load(0, HEAP_ID_BALL_TOSS);
+                BgConfig *bg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
+                for (const MinigameLayerRow &row : BALL_TOSS_LAYERS) {
+                    Bg_InitTextLayer(bg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase,
+                        row.priority });
+                }
+                // Null profiles: empty plates, still drawn.
+                BallTossPlayerLabel labels[BALL_TOSS_PLAYERS] = {};
+                BallTossPlates *plates = BallToss_NewPlates(bg, c.own, c.count, labels, HEAP_ID_BALL_TOSS);
+                BallToss_ShowPlates(plates);
+                BallToss_EndPlates(plates);
+                std::printf("plates %u of %d\n", BallToss_CountPlates(plates), plates != nullptr ? 1 : 0);
+                BallToss_FreePlates(plates);
+                std::fflush(stdout);
+                return 0;
+            },
+            60);
+        ASSERT_TRUE(child.exited) << c.name << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
+        EXPECT_NE(child.output.find(c.made), std::string::npos) << c.name << "\n" << child.output;
     }
 }
 
