@@ -10,6 +10,7 @@
 #include "support/minigame_tool_archive.h"
 #include "support/message_bank_builder.h"
 #include "support/model_file_builder.h"
+#include "support/text_sprite_cells.h"
 #include "support/title_data_tree.h"
 
 #include <array>
@@ -247,6 +248,7 @@ void WriteBallTossTextArchives()
     WriteLetterFontArchive();
     WriteWindowFrameArchive();
     WriteMessageArchive(Archive_GetPath(kBallTossMessageArchive), { { kBallTossMessageBank, BallTossMessageBank() } });
+    WriteDataFile(Archive_GetPath(35), BuildArchive(TextSpriteShapeCellBanks()));
 }
 
 void WriteBallTossSceneArchive(const std::map<u32, std::vector<u8>> &members)

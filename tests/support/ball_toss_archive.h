@@ -34,7 +34,8 @@ std::map<u32, std::vector<u8>> BallTossSceneMembers();
 // Bank 407: message 0 the upper window's line.
 std::vector<u8> BallTossMessageBank();
 // The font, window-frame and message archives (bank 407 only) the upper
-// screen's text needs.
+// screen's text needs (the font archive's palette is the combo digits'),
+// and the text sprites' cells (archive 35).
 void WriteBallTossTextArchives();
 void WriteBallTossSceneArchive(const std::map<u32, std::vector<u8>> &members = BallTossSceneMembers());
 

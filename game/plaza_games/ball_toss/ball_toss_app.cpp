@@ -112,7 +112,7 @@ void OpenScreen(BallTossApp *app)
             BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
             OpenPlates(app, gfx->bg);
             app->sprites = BallToss_NewSprites(app->match.ownIndex, HEAP_ID);
-            app->upper = BallToss_NewUpperSprites(HEAP_ID);
+            app->upper = BallToss_NewUpperSprites(gfx->bg, HEAP_ID);
         }
     }
     // After the toolkit's banks: the arena's own take the texture banks too.

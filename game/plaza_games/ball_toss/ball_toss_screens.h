@@ -4,7 +4,8 @@
 // background forward every tenth stroke. Members that are missing or
 // short are logged once and leave the layers empty. Main thread only.
 //
-// Sources: ball_toss_screens.cpp, ball_toss_sprites.cpp, ball_toss_plates.cpp.
+// Sources: ball_toss_screens.cpp, ball_toss_sprites.cpp, ball_toss_plates.cpp,
+// ball_toss_combo_text.cpp.
 #include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/plaza_games/ball_toss/ball_toss_marks.h"
 #include "game/plaza_games/ball_toss/ball_toss_scene.h"
@@ -40,13 +41,26 @@ void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, c
 u32 BallToss_CountShownSprites(const BallTossSprites *sprites);
 
 // The upper screen's sprites: each player's three score markers and the
-// combo display's plate (archive 158 members 0-3 and 8-11).
+// combo display's plate (archive 158 members 0-3 and 8-11) with its two
+// digits (archive 14 member 6's palette; without it the plate shows alone).
 struct BallTossUpperSprites;
-BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId);
+BallTossUpperSprites *BallToss_NewUpperSprites(BgConfig *bg, u32 heapId);
 void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites);
 void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMarkerSet *markers, u32 count,
     const BallTossComboDisplay *combo);
 u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites);
+// The number the plate's digits show; -1 before the first or without them.
+s32 BallToss_GetComboDigits(const BallTossUpperSprites *sprites);
+
+// The plate's digits (ball_toss_combo_text.cpp): a text sprite on the plate
+// sprite, redrawn when the number changes. Null without the text-sprite
+// cells, the palette, memory or character space.
+struct BallTossComboText;
+struct SpriteList;
+BallTossComboText *BallToss_NewComboText(BgConfig *bg, SpriteList *list, Sprite *plate, s32 paletteId, u32 heapId);
+void BallToss_FreeComboText(BallTossComboText *text);
+void BallToss_PlaceComboText(BallTossComboText *text, const BallTossComboDisplay *combo);
+s32 BallToss_GetComboTextNumber(const BallTossComboText *text);
 
 // The upper screen's text layers: main layer 1's message window (bank
 // 407's first message in a standard frame) and main layer 2's plates with

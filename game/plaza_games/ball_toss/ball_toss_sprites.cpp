@@ -5,6 +5,7 @@
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 
 #include <cstring>
@@ -182,6 +183,9 @@ constexpr u32 kComboAnims = 8;
 constexpr u32 kComboCells = 9;
 constexpr u32 kComboChars = 10;
 constexpr u32 kComboPalette = 11;
+constexpr s32 kComboTextSet = 150;
+constexpr u32 kComboTextArchive = 14;
+constexpr u32 kComboTextPalette = 6;
 
 } // namespace
 
@@ -189,6 +193,7 @@ struct BallTossUpperSprites {
     SpriteSet set;
     Sprite *markers[BALL_TOSS_PLAYERS][BALL_TOSS_MARKER_SPRITES];
     Sprite *combo;
+    BallTossComboText *comboText;
     u32 shown;
 };
 
@@ -201,7 +206,7 @@ Sprite *AddUpper(BallTossUpperSprites *s, s32 id, u32 animation, u32 priority)
 
 } // namespace
 
-BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId)
+BallTossUpperSprites *BallToss_NewUpperSprites(BgConfig *bg, u32 heapId)
 {
     if (!CharTransfer_Exists() || !PlttTransfer_Exists()) {
         return nullptr;
@@ -217,8 +222,8 @@ BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId)
         return nullptr;
     }
     std::memset(s, 0, sizeof *s);
-    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
-    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_PLAYERS * BALL_TOSS_MARKER_SPRITES + 1, heapId)) {
+    const SpriteSetCounts counts { { 2, 3, 2, 2, 0, 0 } };
+    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_PLAYERS * BALL_TOSS_MARKER_SPRITES + 1 + 8, heapId)) {
         SpriteSet_Free(&s->set);
         Heap_Free(s);
         return nullptr;
@@ -237,6 +242,11 @@ BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId)
         }
     }
     s->combo = AddUpper(s, kComboSet, 0, 1);
+    // Without the digits' palette the plate shows on its own.
+    if (Archive_Exists(kComboTextArchive) && Archive_GetMemberSizeById(kComboTextArchive, kComboTextPalette) >= 16) {
+        SpriteSet_LoadPalette(&s->set, kComboTextArchive, kComboTextPalette, 0, 1, kMainScreen, kComboTextSet);
+        s->comboText = BallToss_NewComboText(bg, s->set.spriteList, s->combo, kComboTextSet, heapId);
+    }
     return s;
 }
 
@@ -245,6 +255,7 @@ void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites)
     if (sprites == nullptr) {
         return;
     }
+    BallToss_FreeComboText(sprites->comboText);
     SpriteSet_Free(&sprites->set);
     Heap_Free(sprites);
 }
@@ -285,6 +296,7 @@ void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMar
         } else {
             Sprite_SetDrawFlag(sprites->combo, 0);
         }
+        BallToss_PlaceComboText(sprites->comboText, combo);
     }
     SpriteList_Update(sprites->set.spriteList);
 }
@@ -292,4 +304,9 @@ void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMar
 u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites)
 {
     return sprites != nullptr ? sprites->shown : 0;
+}
+
+s32 BallToss_GetComboDigits(const BallTossUpperSprites *sprites)
+{
+    return sprites != nullptr ? BallToss_GetComboTextNumber(sprites->comboText) : -1;
 }

@@ -27,6 +27,8 @@
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "support/message_bank_builder.h"
+#include "support/text_screen.h"
+#include "game/system/text/string.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "heap/allocator.h"
 #include "model_file/anim_file.h"
@@ -324,6 +326,7 @@ struct Scene {
     const char *golden;
     std::function<void()> reach;
     u32 count = 2;
+    const char *line = nullptr;  // a line the child must print
 };
 
 int RunToGolden(const Scene &scene)
@@ -331,9 +334,8 @@ int RunToGolden(const Scene &scene)
     test::ResetGeometry();
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
+    test::ResetTextSystems();
     SetUpSystems();
-    Font_InitManager();
-    TextPrinter_ResetSlots();
     test::WriteBallTossSceneArchive();
     test::WriteBallTossTextArchives();
     Font_Load(0, HEAP_ID_BALL_TOSS);
@@ -375,7 +377,7 @@ int RunToGolden(const Scene &scene)
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     std::memset(sTaps, 0, sizeof sTaps);
     sSprites = BallToss_NewSprites(0, HEAP_ID_BALL_TOSS);
-    sUpper = BallToss_NewUpperSprites(HEAP_ID_BALL_TOSS);
+    sUpper = BallToss_NewUpperSprites(sBg, HEAP_ID_BALL_TOSS);
     std::printf("sprites %d\n", sSprites != nullptr && sUpper != nullptr ? 1 : 0);
     for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
         BallToss_InitMarkers(&sMarkers[i], BallToss_MarkerPos(0, 2, i), i == 0);
@@ -383,6 +385,7 @@ int RunToGolden(const Scene &scene)
     BallToss_InitCombo(&sCombo);
     scene.reach();
     std::printf("shown sprites %u\n", BallToss_CountShownSprites(sSprites));
+    std::printf("combo digits %d\n", BallToss_GetComboDigits(sUpper));
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
         BallToss_GetBucketAnimState(sView));
     const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, scene.golden);
@@ -458,7 +461,8 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 BallToss_ShowLanding(&sMarkers[1], 1, 0, 2);
                 BallToss_UpdateCombo(&sCombo, 4);
                 Play(5);
-            } },
+            },
+            2, "combo digits 4" },
         { "ball_toss_countdown_plates.png",
             [] {
                 // Four players: the window's line and the three others'
@@ -508,6 +512,9 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
         EXPECT_EQ(child.output.find("drawn balls 0 shadows 0 state 0"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("background 1"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("sprites 1"), std::string::npos) << child.output;
+        if (s.line != nullptr) {
+            EXPECT_NE(child.output.find(s.line), std::string::npos) << s.line << "\n" << child.output;
+        }
         const std::string plates = "plates " + std::to_string(s.count - 1);
         EXPECT_NE(child.output.find(plates), std::string::npos) << plates << "\n" << child.output;
     }
