@@ -152,6 +152,7 @@ void DrawScreen(BallTossApp *app)
     const bool demo = app->demo.active != 0;
     const bool stroke = app->game != nullptr && app->game->trail.recording != 0;
     const BallTossPoint aim = demo ? app->demo.aim : BallTossPoint { app->lastTouch.x, app->lastTouch.y };
+    BallToss_PlaceHand(app->sprites, &app->demo);
     BallToss_PlaceSprites(app->sprites, app->view, app->game, app->taps, demo ? app->demo.aimShown != 0 : stroke, aim);
     BallToss_PlaceUpperSprites(app->upper, app->markers, app->match.playerCount, &app->combo);
     if (app->screen != nullptr) {

@@ -37,6 +37,10 @@ BallTossSprites *BallToss_NewSprites(u32 own, u32 heapId);
 void BallToss_FreeSprites(BallTossSprites *sprites);
 void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, const BallTossGame *game,
     const BallTossTap *taps, bool aimShown, BallTossPoint aim);
+// The demonstration's hand (archive 171 members 20-23) while it is shown,
+// at its animation frame; before the placing of the same frame.
+void BallToss_PlaceHand(BallTossSprites *sprites, const BallTossDemo *demo);
+u32 BallToss_IsHandShown(const BallTossSprites *sprites);
 // Sprites shown after the last placing (tests read it).
 u32 BallToss_CountShownSprites(const BallTossSprites *sprites);
 

@@ -7,6 +7,7 @@
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/plaza_games/minigame_graphics.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -20,6 +21,14 @@ constexpr u32 kAnims = 5;
 constexpr u32 kCells = 6;
 constexpr u32 kChars = 7;
 constexpr s32 kSubSurfaceY = 192;  // the sprite set's sub surface
+// The demonstration's hand, from the toolkit's archive.
+constexpr s32 kHandSet = 120;
+constexpr u32 kHandPalette = 20;
+constexpr u32 kHandChars = 21;
+constexpr u32 kHandCells = 22;
+constexpr u32 kHandAnims = 23;
+constexpr s32 kHandX = 128;
+constexpr s32 kHandY = 120;
 constexpr s32 kTapSurfaceY = 512;  // tap points are kept on the renderer's
 
 } // namespace
@@ -30,6 +39,7 @@ struct BallTossSprites {
     Sprite *balls[BALL_TOSS_BALLS];
     Sprite *aim;
     Sprite *taps[BALL_TOSS_TAPS];
+    Sprite *hand;
     u32 shown;
 };
 
@@ -97,8 +107,8 @@ BallTossSprites *BallToss_NewSprites(u32 own, u32 heapId)
     }
     std::memset(s, 0, sizeof *s);
     s->own = own & 3;
-    const SpriteSetCounts counts { { 1, 1, 1, 1, 0, 0 } };
-    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_BALLS + 1 + BALL_TOSS_TAPS, heapId)) {
+    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
+    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_BALLS + 1 + BALL_TOSS_TAPS + 1, heapId)) {
         SpriteSet_Free(&s->set);
         Heap_Free(s);
         return nullptr;
@@ -115,6 +125,19 @@ BallTossSprites *BallToss_NewSprites(u32 own, u32 heapId)
         tap = Add(s, 2, s->own);
         if (tap != nullptr) {
             Sprite_SetAffineMode(tap, 1);
+        }
+    }
+    // Without the hand the demonstration still throws; only the hand is missing.
+    if (Archive_Exists(MINIGAME_ARCHIVE) && MinigameGfx_HasMember(kHandPalette) && MinigameGfx_HasMember(kHandChars)
+        && MinigameGfx_HasMember(kHandCells) && MinigameGfx_HasMember(kHandAnims)) {
+        SpriteSet_LoadChars(&s->set, MINIGAME_ARCHIVE, kHandChars, 0, kSubScreen, kHandSet);
+        SpriteSet_LoadPalette(&s->set, MINIGAME_ARCHIVE, kHandPalette, 0, 2, kSubScreen, kHandSet);
+        SpriteSet_LoadCellBank(&s->set, MINIGAME_ARCHIVE, kHandCells, 0, kHandSet);
+        SpriteSet_LoadCellAnimBank(&s->set, MINIGAME_ARCHIVE, kHandAnims, 0, kHandSet);
+        s->hand = AddHidden(&s->set, kHandSet, kSubScreen, 0, 0, 0);
+        if (s->hand != nullptr) {
+            const FixedVec3 at { kHandX * FX_ONE, (kHandY + kSubSurfaceY) * FX_ONE, 0 };
+            Sprite_SetPosition(s->hand, &at);
         }
     }
     return s;
@@ -163,6 +186,23 @@ void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, c
         Show(sprites, sprites->taps[i], tap->at.x >> 12, (tap->at.y >> 12) - kTapSurfaceY);
     }
     SpriteList_Update(sprites->set.spriteList);
+}
+
+void BallToss_PlaceHand(BallTossSprites *sprites, const BallTossDemo *demo)
+{
+    if (sprites == nullptr || sprites->hand == nullptr) {
+        return;
+    }
+    const bool shown = demo != nullptr && demo->active != 0 && demo->handShown != 0;
+    if (shown) {
+        Sprite_SetAnimFrame(sprites->hand, static_cast<u16>(demo->handFrame >> 12));
+    }
+    Sprite_SetDrawFlag(sprites->hand, shown ? 1 : 0);
+}
+
+u32 BallToss_IsHandShown(const BallTossSprites *sprites)
+{
+    return sprites != nullptr && sprites->hand != nullptr && Sprite_GetDrawFlag(sprites->hand) != 0 ? 1 : 0;
 }
 
 u32 BallToss_CountShownSprites(const BallTossSprites *sprites)

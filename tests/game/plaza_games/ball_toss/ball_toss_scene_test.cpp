@@ -27,6 +27,7 @@
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "support/message_bank_builder.h"
+#include "support/minigame_tool_archive.h"
 #include "support/text_screen.h"
 #include "game/system/text/string.h"
 #include "game/graphics/scene3d/model3d.h"
@@ -245,6 +246,7 @@ void Frame()
     BallToss_StepCombo(&sCombo);
     BallToss_PlaceUpperSprites(sUpper, sMarkers, 2, &sCombo);
     const bool aim = sDemo != nullptr && sDemo->aimShown != 0;
+    BallToss_PlaceHand(sSprites, sDemo);
     BallToss_PlaceSprites(sSprites, sView, sGame, sTaps, aim, sDemo != nullptr ? sDemo->aim : BallTossPoint {});
     SysTask_RunList(SysTask_GetMainList());
     Render3D_ProcessSwapRequest();
@@ -338,6 +340,7 @@ int RunToGolden(const Scene &scene)
     SetUpSystems();
     test::WriteBallTossSceneArchive();
     test::WriteBallTossTextArchives();
+    test::WriteMinigameToolArchive();
     Font_Load(0, HEAP_ID_BALL_TOSS);
     auto game = NewGame(scene.count, 0);
     sGame = game.get();
@@ -386,6 +389,7 @@ int RunToGolden(const Scene &scene)
     scene.reach();
     std::printf("shown sprites %u\n", BallToss_CountShownSprites(sSprites));
     std::printf("combo digits %d\n", BallToss_GetComboDigits(sUpper));
+    std::printf("hand %u\n", BallToss_IsHandShown(sSprites));
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
         BallToss_GetBucketAnimState(sView));
     const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, scene.golden);
@@ -423,7 +427,8 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                     BallToss_StepDemo(&demo, sGame);
                     Frame();
                 }
-            } },
+            },
+            2, "hand 1" },
         { "ball_toss_play_balls.png",
             [] {
                 BallToss_EndStartCountdown(sView);
