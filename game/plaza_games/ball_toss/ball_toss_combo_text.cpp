@@ -32,6 +32,7 @@ struct BallTossComboText {
     u8 rangeHeld;
     String *digits;
     s32 drawn;  // the number in the window; -1 none yet
+    u8 shown;
     u32 heapId;
 };
 
@@ -116,10 +117,10 @@ void BallToss_PlaceComboText(BallTossComboText *t, const BallTossComboDisplay *c
     }
     if (combo->shown == 0) {
         TextSprite_SetDrawFlag(t->text, 0);
+        t->shown = 0;
         return;
     }
-    // Two digits with leading zeros: a combo above 99 shows its last two.
-    const s32 number = combo->number >= 0 ? combo->number % 100 : 0;
+    const s32 number = combo->number;
     if (number != t->drawn) {
         Window_FillColor(&t->window, 0);
         String_FormatInt(t->digits, number, 2, NUMBER_FILL_ZEROS, 1);
@@ -129,6 +130,12 @@ void BallToss_PlaceComboText(BallTossComboText *t, const BallTossComboDisplay *c
     }
     TextSprite_FollowParent(t->text);
     TextSprite_SetDrawFlag(t->text, 1);
+    t->shown = 1;
+}
+
+u32 BallToss_IsComboTextShown(const BallTossComboText *t)
+{
+    return t != nullptr ? t->shown : 0;
 }
 
 s32 BallToss_GetComboTextNumber(const BallTossComboText *t)

@@ -53,8 +53,10 @@ void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites);
 void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMarkerSet *markers, u32 count,
     const BallTossComboDisplay *combo);
 u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites);
-// The number the plate's digits show; -1 before the first or without them.
+// The number the plate's digits show (-1 before the first or without
+// them), and whether they are shown.
 s32 BallToss_GetComboDigits(const BallTossUpperSprites *sprites);
+u32 BallToss_AreComboDigitsShown(const BallTossUpperSprites *sprites);
 
 // The plate's digits (ball_toss_combo_text.cpp): a text sprite on the plate
 // sprite, redrawn when the number changes. Null without the text-sprite
@@ -65,6 +67,7 @@ BallTossComboText *BallToss_NewComboText(BgConfig *bg, SpriteList *list, Sprite 
 void BallToss_FreeComboText(BallTossComboText *text);
 void BallToss_PlaceComboText(BallTossComboText *text, const BallTossComboDisplay *combo);
 s32 BallToss_GetComboTextNumber(const BallTossComboText *text);
+u32 BallToss_IsComboTextShown(const BallTossComboText *text);
 
 // The upper screen's text layers: main layer 1's message window (bank
 // 407's first message in a standard frame) and main layer 2's plates with

@@ -350,3 +350,8 @@ s32 BallToss_GetComboDigits(const BallTossUpperSprites *sprites)
 {
     return sprites != nullptr ? BallToss_GetComboTextNumber(sprites->comboText) : -1;
 }
+
+u32 BallToss_AreComboDigitsShown(const BallTossUpperSprites *sprites)
+{
+    return sprites != nullptr ? BallToss_IsComboTextShown(sprites->comboText) : 0;
+}

@@ -331,6 +331,22 @@ struct Scene {
     const char *line = nullptr;  // a line the child must print
 };
 
+// The sprite transfers as the toolkit's screen brings them.
+void StartSpriteTransfers()
+{
+    test::AnimBankDesc anims;
+    anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    test::WriteDataFile("data/clact_default.NANR", test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)));
+    VramTransfer_Init(16, HEAP_ID_BALL_TOSS);
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BALL_TOSS);
+    const CharTransferTemplate chars { 16, 0x20000, 0x4000, HEAP_ID_BALL_TOSS };
+    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_ResetAll();
+    PlttTransfer_Init(16, HEAP_ID_BALL_TOSS);
+    PlttTransfer_ResetAll();
+}
+
 int RunToGolden(const Scene &scene)
 {
     test::ResetGeometry();
@@ -364,18 +380,7 @@ int RunToGolden(const Scene &scene)
     }
     sPlates = BallToss_NewPlates(sBg, 0, scene.count, labels, HEAP_ID_BALL_TOSS);
     std::printf("plates %u\n", BallToss_CountPlates(sPlates));
-    // The sprite transfers as the toolkit's screen brings them.
-    test::AnimBankDesc anims;
-    anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
-    test::WriteDataFile("data/clact_default.NANR", test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)));
-    VramTransfer_Init(16, HEAP_ID_BALL_TOSS);
-    OamManager_ResetAll();
-    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, HEAP_ID_BALL_TOSS);
-    const CharTransferTemplate chars { 16, 0x20000, 0x4000, HEAP_ID_BALL_TOSS };
-    CharTransfer_InitWithCurrentModes(&chars);
-    CharTransfer_ResetAll();
-    PlttTransfer_Init(16, HEAP_ID_BALL_TOSS);
-    PlttTransfer_ResetAll();
+    StartSpriteTransfers();
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     std::memset(sTaps, 0, sizeof sTaps);
@@ -653,6 +658,76 @@ TEST(BallTossSceneTest, EveryOtherPlayerGetsAPlateUnlessItsMembersAreMissing)
         ASSERT_TRUE(child.exited) << c.name << "\n" << child.output;
         EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
         EXPECT_NE(child.output.find(c.made), std::string::npos) << c.name << "\n" << child.output;
+    }
+}
+
+TEST(BallTossSceneTest, TheComboDigitsFollowTheComboAndLeaveWithThePlate)
+{
+    struct Case {
+        const char *name;
+        bool cells;
+        std::function<void(BallTossComboDisplay &)> change;
+        const char *shown;
+    };
+    const Case cases[] = {
+        { "opened at 3", true, [](BallTossComboDisplay &) {}, "digits 3 shown 1 plate 1" },
+        { "a later combo of 123", true, [](BallTossComboDisplay &c) { BallToss_UpdateCombo(&c, 123); },
+            "digits 23 shown 1 plate 1" },
+        { "broken and slid out", true,
+            [](BallTossComboDisplay &c) {
+                BallToss_CloseCombo(&c);
+                for (u32 i = 0; i < 30; i++) {
+                    BallToss_StepCombo(&c);
+                }
+            },
+            "digits 3 shown 0 plate 0" },
+        { "no text sprite cells", false, [](BallTossComboDisplay &) {}, "digits -1 shown 0 plate 1" },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const test::ChildResult child = test::ForkRun(
+            [&] {
+                test::ResetGeometry();
+                test::ResetTextSystems();
+                SetUpSystems();
+                test::WriteBallTossSceneArchive();
+                test::WriteBallTossTextArchives();
+                if (!c.cells) {
+                    std::remove(Archive_GetPath(35));
+                }
+                Font_Load(0, HEAP_ID_BALL_TOSS);
+                // The view brings the banks the sprites go to.
+                auto game = NewGame(2, 0);
+                sGame = game.get();
+                sView = BallToss_NewView(sGame, HEAP_ID_BALL_TOSS);
+                BgConfig *bg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
+                StartSpriteTransfers();
+                BallTossUpperSprites *upper = BallToss_NewUpperSprites(bg, HEAP_ID_BALL_TOSS);
+                BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
+                for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
+                    BallToss_InitMarkers(&markers[i], BallToss_MarkerPos(0, 2, i), i == 0);
+                }
+                BallTossComboDisplay combo;
+                BallToss_InitCombo(&combo);
+                BallToss_OpenCombo(&combo, 3);
+                for (u32 i = 0; i < 10; i++) {
+                    BallToss_StepCombo(&combo);
+                    BallToss_PlaceUpperSprites(upper, markers, 2, &combo);
+                }
+                c.change(combo);
+                BallToss_PlaceUpperSprites(upper, markers, 2, &combo);
+                std::printf("digits %d shown %u plate %u\n", BallToss_GetComboDigits(upper),
+                    BallToss_AreComboDigitsShown(upper), BallToss_CountShownUpperSprites(upper));
+                BallToss_FreeUpperSprites(upper);
+                BallToss_FreeView(sView);
+                sView = nullptr;
+                std::fflush(stdout);
+                return upper != nullptr ? 0 : 3;
+            },
+            60);
+        ASSERT_TRUE(child.exited) << c.name << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
+        EXPECT_NE(child.output.find(c.shown), std::string::npos) << c.name << "\n" << child.output;
     }
 }
 
