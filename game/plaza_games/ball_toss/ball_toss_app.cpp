@@ -54,6 +54,7 @@ struct BallTossApp {
     s32 startCount;
     u32 finishStep;
     s32 finishCount;
+    u32 finishFade;  // frames of the touch screen's darkening
     u32 sampling;
     MinigameCountdown *countdown;
     MinigameGfx *screen; // the countdown's and banner's sprites
@@ -248,17 +249,20 @@ u32 FinishStep(BallTossApp *app, bool go)
     case 0:
         BallToss_DisownBalls(game);
         BallToss_ResetCombo(game);
+        BallToss_CloseCombo(&app->combo);
+        app->finishFade = 0;
         MinigameTool_StartFinishBanner(app->countdown);
         app->finishCount = 0;
         app->finishStep = 1;
         break;
     case 1:
+        BallToss_StepFinishFade(&app->finishFade);
         BallToss_StepBalls(game);
         BallToss_UpdateBucket(game);
         BallToss_FinishBalls(game);
         app->finishCount++;
         if (app->finishCount > 59 && !BallToss_AnyBallActive(game) && MinigameTool_IsCountdownDone(app->countdown) != 0
-            && go) {
+            && BallToss_StepFinishFade(&app->finishFade) != 0 && go) {
             app->finishCount = 64;
             app->finishStep = 2;
         }

@@ -19,6 +19,7 @@
 #include "game/system/numbers/math_util.h"
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
+#include "reg/reg_display.h"
 #include "heap/allocator.h"
 #include "model_file/anim_file.h"
 #include "model_file/model_file.h"
@@ -546,6 +547,9 @@ void BallToss_FreeView(BallTossView *view)
         Gfd_ResetVramHooks();
     }
     Display_ShowMainLayers(DISPLAY_LAYER_BG0, 0);
+    // The finish's fade and the touch screen's cross-fade end with the match.
+    DisplayRegisters.main.blend = {};
+    DisplayRegisters.sub.blend = {};
     Heap_Free(view);
 }
 

@@ -28,6 +28,9 @@ u16 BallToss_FloorPalette(u32 own);
 u32 BallToss_LoadTouchBackground(BgConfig *bg, u32 own, u32 heapId);
 // The flash's layer order and blend, each frame.
 void BallToss_ApplyFlash(BgConfig *bg, BallTossFlash *flash);
+// The finish darkens the whole touch screen to level -14 over 24 frames,
+// one step a call from *frames = 0; 1 once it has.
+u32 BallToss_StepFinishFade(u32 *frames);
 
 // The touch screen's sprites: balls still over it, the aim marker, the
 // tap markers (archive 158 members 4-7, one resource set of four palettes).

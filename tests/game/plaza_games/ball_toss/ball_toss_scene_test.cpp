@@ -504,7 +504,10 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 BallToss_EndStartCountdown(sView);
                 Play(4);
                 BallToss_StartFinish(sView);
+                u32 fade = 0;
+                u32 faded = 0;
                 for (u32 i = 0; i < 30; i++) {
+                    faded += BallToss_StepFinishFade(&fade);
                     BallToss_StepFinish(sView);
                     BallToss_PlaceBucketModels(sView, sGame, false);
                     BallToss_DrawFrame(sView, sGame);
@@ -513,7 +516,10 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                     SIM_RunHostFrame();
                     SIM_EndVBlank();
                 }
-            } },
+                // Done at the 24th step and from then on.
+                std::printf("faded %u\n", faded);
+            },
+            2, "faded 7" },
     };
     for (const Scene &s : scenes) {
         const test::ChildResult child = test::ForkRun([&] { return RunToGolden(s); }, 120);
