@@ -22,6 +22,7 @@
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
+#include "game/sound/sound.h"
 
 #include <cstring>
 
@@ -36,6 +37,8 @@ constexpr u32 SYNC_OVER = 3;
 constexpr u32 SYNC_EXIT = 4;
 constexpr u32 WIPE_IN = 27;
 constexpr u32 WIPE_OUT = 26;
+constexpr u32 MUSIC_HANDLE = 7;
+constexpr s32 NORMAL_TEMPO = 256;
 
 struct BallTossApp {
     MinigameIntro *intro;
@@ -68,6 +71,7 @@ struct BallTossApp {
     BallTossFlash flash;
     BallTossTap taps[BALL_TOSS_TAPS];
     BallTossDemo demo;
+    BallTossAnnouncement announcement;
     s32 lastScore;
     s32 lastCombo;
     s32 lastRecording;
@@ -250,6 +254,7 @@ u32 FinishStep(BallTossApp *app, bool go)
         BallToss_DisownBalls(game);
         BallToss_ResetCombo(game);
         BallToss_CloseCombo(&app->combo);
+        Sound_SetHandleTempoRatio(MUSIC_HANDLE, NORMAL_TEMPO);
         app->finishFade = 0;
         MinigameTool_StartFinishBanner(app->countdown);
         app->finishCount = 0;
@@ -323,6 +328,7 @@ void InitEffects(BallTossApp *app)
     BallToss_InitFlash(&app->flash, own);
     std::memset(app->taps, 0, sizeof app->taps);
     std::memset(&app->demo, 0, sizeof app->demo);
+    app->announcement = {};
     std::memset(app->lastBallState, 0, sizeof app->lastBallState);
     app->lastScore = 0;
     app->lastCombo = 0;
@@ -524,6 +530,7 @@ u32 Play(BallTossApp *app)
 {
     const BallTossTouchFrame touch = ReadTouch(app);
     const u32 over = BallToss_PlayFrame(&app->match, &touch);
+    BallToss_StepAnnouncement(&app->announcement, app->view, app->game);
     StepEffects(app, touch);
     BallToss_PlaceBucketModels(app->view, app->game, true);
     MinigameTool_StepCountdown(app->countdown);

@@ -93,7 +93,6 @@ struct BallTossView {
     Model3DObject stand[3];
     s32 standSpeed;
     BallTossSpin spin;
-    u8 announcementSeen;
     // The bucket.
     Model3DResource bucketModels[3];
     Model3DAnim bucketAnims[BALL_TOSS_BUCKET_STATES];
@@ -333,14 +332,8 @@ void SetLoop(BallTossView *view, bool attach)
     view->loopAttached = attach ? 1 : 0;
 }
 
-void StepStand(BallTossView *view, const BallTossGame *game)
+void StepStand(BallTossView *view)
 {
-    if (game->announcementActive != 0 && view->announcementSeen == 0) {
-        view->announcementSeen = 1;
-        Model3D_SetObjectVisible(&view->stand[0], 0);
-        Model3D_SetObjectVisible(&view->stand[1], 1);
-        BallToss_StartSpin(&view->spin);
-    }
     Model3D_LoopAnimFrame(&view->standAnims[0], view->standSpeed);
     BallToss_StepSpin(&view->spin);
     Model3D_SetAnimFrame(&view->standAnims[1], view->spin.value);
@@ -553,6 +546,30 @@ void BallToss_FreeView(BallTossView *view)
     Heap_Free(view);
 }
 
+void BallToss_StartStandSpin(BallTossView *view)
+{
+    if (view == nullptr) {
+        return;
+    }
+    Model3D_SetObjectVisible(&view->stand[0], 0);
+    Model3D_SetObjectVisible(&view->stand[1], 1);
+    BallToss_StartSpin(&view->spin);
+}
+
+void BallToss_SetStandSpeed(BallTossView *view, s32 speed)
+{
+    if (view != nullptr) {
+        view->standSpeed = speed;
+    }
+}
+
+void BallToss_SetColourCycle(BallTossView *view, bool on)
+{
+    if (view != nullptr) {
+        view->cycle = on ? 1 : 0;
+    }
+}
+
 void BallToss_SetBucketAnimState(BallTossView *view, u16 n)
 {
     if (view == nullptr || n >= BALL_TOSS_BUCKET_STATES || n == view->state) {
@@ -655,7 +672,7 @@ void BallToss_DrawFrame(BallTossView *view, const BallTossGame *game)
     Global3D_SetMaterialColorDiffAmb(0x7FFF, 0x7FFF, 0);
     Global3D_SetMaterialColorSpecEmi(0x7FFF, 0x7FFF, 0);
     GX_PushMatrix();
-    StepStand(view, game);
+    StepStand(view);
     GX_PopMatrix(1);
     GX_PushMatrix();
     for (Model3DObject &object : view->bucket) {

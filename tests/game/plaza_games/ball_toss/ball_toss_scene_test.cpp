@@ -34,6 +34,7 @@
 #include "heap/allocator.h"
 #include "model_file/anim_file.h"
 #include "game/sound/sound.h"
+#include "reg/reg_display.h"
 #include "sim/sim_host.h"
 #include "support/ball_toss_archive.h"
 #include "support/archive_builder.h"
@@ -154,6 +155,50 @@ TEST(BallTossScene, TheStandSpinsUpHoldsThenLoopsItsSecondHalf)
         ASSERT_LE(spin.value, 0x62FFF);
     }
     EXPECT_EQ(spin.value, 0x33000) << "48 frames of 1.0 wrap once, back to the start of the loop";
+}
+
+TEST(BallTossScene, TheAnnouncementWindsUpFlashesWhiteAndFadesBack)
+{
+    Sound_ResetEffectLog();
+    auto game = std::make_unique<BallTossGame>();
+    std::memset(game.get(), 0, sizeof(BallTossGame));
+    BallTossAnnouncement a {};
+    DisplayRegisters.main.blend = {};
+    BallToss_StepAnnouncement(&a, nullptr, game.get());
+    EXPECT_EQ(a.count, 0) << "nothing before the game enters the upright phase";
+    game->announcementActive = 1;
+    // After n steps: the upper screen's brightness (bldy) and whether it is over.
+    struct Row {
+        u32 steps;
+        u16 level;
+        u32 over;
+    };
+    const Row rows[] = {
+        { 58, 0, 0 },   // the wind-up's last frame
+        { 59, 0, 0 },   // the flash starts from 0
+        { 60, 4, 0 },
+        { 63, 16, 0 },  // white: the stand spins from here
+        { 64, 16, 0 },
+        { 65, 15, 0 },
+        { 71, 8, 0 },
+        { 78, 0, 1 },
+        { 90, 0, 1 },   // over: further steps change nothing
+    };
+    u32 done = 0;
+    for (const Row &row : rows) {
+        while (done < row.steps) {
+            BallToss_StepAnnouncement(&a, nullptr, game.get());
+            done++;
+            if (done == 11 || done == 12) {
+                EXPECT_EQ(Sound_CountLoggedEffect(1391), done == 12 ? 1u : 0u) << done;
+            }
+        }
+        EXPECT_EQ(DisplayRegisters.main.blend.bldy & 31, row.level) << row.steps;
+        EXPECT_EQ(BallToss_IsAnnouncementOver(&a), row.over) << row.steps;
+    }
+    EXPECT_EQ(Sound_CountLoggedEffect(1391), 1u);
+    BallToss_StepAnnouncement(nullptr, nullptr, game.get());
+    DisplayRegisters.main.blend = {};
 }
 
 // ---- The view over the synthetic archive, in forked children. ----
@@ -454,6 +499,23 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 sGame->phase = 1;
                 Play(30);
             } },
+        { "ball_toss_announcement.png",
+            [] {
+                // The upright phase's announcement, halfway back from the
+                // white flash: the stand's twin spins, the bucket cycles.
+                BallToss_EndStartCountdown(sView);
+                sGame->frame = 661;
+                sGame->phase = 1;
+                sGame->announcementActive = 1;
+                static BallTossAnnouncement announcement;
+                announcement = {};
+                for (u32 i = 0; i < 72; i++) {
+                    BallToss_StepAnnouncement(&announcement, sView, sGame);
+                    Play(1);
+                }
+                std::printf("announcement level %u\n", DisplayRegisters.main.blend.bldy & 31);
+            },
+            2, "announcement level 7" },
         { "ball_toss_rocking.png",
             [] {
                 BallToss_EndStartCountdown(sView);
