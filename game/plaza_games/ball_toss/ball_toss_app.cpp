@@ -38,6 +38,11 @@ constexpr u32 SYNC_EXIT = 4;
 constexpr u32 WIPE_IN = 27;
 constexpr u32 WIPE_OUT = 26;
 constexpr u32 MUSIC_HANDLE = 7;
+constexpr s32 WIND_UP_SOUND_AT = 51;
+constexpr u32 WIND_UP_SOUND = 1562;
+constexpr s32 READY_SOUND_AT = 20;
+constexpr u32 READY_SOUND = 1598;
+constexpr u32 COUNTDOWN_SOUND = 1501;
 constexpr s32 NORMAL_TEMPO = 256;
 
 struct BallTossApp {
@@ -200,7 +205,17 @@ u32 StartStep(BallTossApp *app, bool go)
         }
         break;
     case 3:
-        if (--app->startCount <= 0) {
+        // The bucket winds up before the 3-2-1.
+        if (app->startCount == WIND_UP_SOUND_AT) {
+            Sound_PlayEffect(WIND_UP_SOUND);
+        }
+        app->startCount--;
+        if (app->startCount == READY_SOUND_AT) {
+            Sound_PlayEffect(READY_SOUND);
+        }
+        BallToss_StepStartCountdown(app->view);
+        if (app->startCount <= 0) {
+            BallToss_EndStartCountdown(app->view);
             app->startStep = 4;
         }
         break;
@@ -212,12 +227,11 @@ u32 StartStep(BallTossApp *app, bool go)
     case 5:
         BallToss_ShowPlates(app->plates);
         MinigameTool_StartCountdown(app->countdown);
+        Sound_PlayEffect(COUNTDOWN_SOUND);
         app->startStep = 6;
         break;
     case 6:
-        BallToss_StepStartCountdown(app->view);
         if (MinigameTool_IsCountdownDone(app->countdown) != 0) {
-            BallToss_EndStartCountdown(app->view);
             app->startCount = 8;
             app->startStep = 7;
         }
