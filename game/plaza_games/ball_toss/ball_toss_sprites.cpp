@@ -279,6 +279,10 @@ BallTossUpperSprites *BallToss_NewUpperSprites(BgConfig *bg, u32 heapId)
     for (auto &set : s->markers) {
         for (Sprite *&marker : set) {
             marker = AddUpper(s, kMarkerSet, 2, 0);
+            if (marker != nullptr) {
+                Sprite_SetAutoAnimate(marker, 1);
+                Sprite_SetAnimSpeed(marker, FX_ONE * 3 / 2);
+            }
         }
     }
     s->combo = AddUpper(s, kComboSet, 0, 1);
