@@ -681,9 +681,11 @@ TEST(BallTossSceneTest, EveryOtherPlayerGetsAPlateUnlessItsMembersAreMissing)
         u32 count;
         std::vector<u32> dropped;
         const char *made;
+        bool garbled = false;  // the plate members' bytes scrambled instead
     };
     const Case cases[] = {
         { "two players, own 1", 1, 2, {}, "plates 1 of 1" },
+        { "plate members of random bytes", 0, 4, { 18, 19, 20, 21, 22 }, "plates 3 of 1", true },
         { "three players, own 2", 2, 3, {}, "plates 2 of 1" },
         { "four players, own 3", 3, 4, {}, "plates 3 of 1" },
         { "no plate tiles", 0, 4, { 18 }, "plates 0 of 1" },
@@ -702,7 +704,13 @@ TEST(BallTossSceneTest, EveryOtherPlayerGetsAPlateUnlessItsMembersAreMissing)
                 TextPrinter_ResetSlots();
                 auto members = test::BallTossSceneMembers();
                 for (u32 m : c.dropped) {
-                    members[m].clear();
+                    if (!c.garbled) {
+                        members[m].clear();
+                        continue;
+                    }
+                    for (size_t i = 0; i < members[m].size(); i++) {
+                        members[m][i] = static_cast<u8>(i * 53 + m);
+                    }
                 }
                 test::WriteBallTossSceneArchive(members);
                 test::WriteBallTossTextArchives();
