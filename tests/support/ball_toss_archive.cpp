@@ -8,7 +8,10 @@
 #include "support/g2d_banks.h"
 #include "support/geometry_list_builder.h"
 #include "support/minigame_tool_archive.h"
+#include "support/message_bank_builder.h"
 #include "support/model_file_builder.h"
+#include "support/text_sprite_cells.h"
+#include "support/title_data_tree.h"
 
 #include <array>
 #include <string>
@@ -55,13 +58,16 @@ std::vector<u32> Block(s32 w, s32 y0, s32 y1, u16 side, u16 front, u16 top)
     return list.words();
 }
 
-std::vector<u8> Model(const std::string &name, std::vector<u32> shape)
+std::vector<u8> Model(const std::string &name, std::vector<u32> shape, const std::vector<std::string> &more = {})
 {
     ModelSpec model;
     model.name = name;
     model.positionScale = kScale;
     model.inversePositionScale = 4096 * 4096 / kScale;
     model.nodes = { { "root" } };
+    for (const std::string &node : more) {
+        model.nodes.push_back({ node });
+    }
     MaterialSpec m { "flat" };
     m.diffuseAmbient = 0x7FFF | 0x8000 | 0x7FFFu << 16;
     m.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
@@ -179,11 +185,41 @@ std::map<u32, std::vector<u8>> BallTossSceneMembers()
     m[9] = MinigameCells({ MinigameCell(1, 2, 0, 16, 8) });
     m[8] = MinigameAnims({ { { 0, 1 } } });
     m[11] = MinigamePaletteLines({ { Rgb(31, 16, 2), Rgb(31, 31, 31), 0 } });
-    m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)));
+    // Model 0 also carries a few of the named nodes the animations pick from.
+    const std::vector<std::string> named(std::begin(kBallTossBucketNodes), std::end(kBallTossBucketNodes));
+    // The name plates: tile 1 a plate's face (colour 1), tile 2 its rim
+    // (colour 2); tilemaps 20-22 hold a 10 x 4 plate at every seat of 2-4
+    // players, palette lines 0-3 the seats' hues.
+    m[18] = SolidTiles({ 0, 1, 2 });
+    const std::vector<std::array<u32, 2>> seats[3] = { { { 12, 2 } }, { { 23, 4 }, { 1, 4 } },
+        { { 12, 2 }, { 23, 6 }, { 1, 6 } } };
+    for (u32 count = 2; count <= 4; ++count) {
+        ScreenDesc screen;
+        screen.entries.assign(32 * 32, 0);
+        for (const auto &[x, y] : seats[count - 2]) {
+            for (u32 row = 0; row < 4; ++row) {
+                for (u32 col = 0; col < 10; ++col) {
+                    const bool rim = row == 0 || row == 3 || col == 0 || col == 9;
+                    screen.entries[(y - 1 + row) * 32 + x - 1 + col] = rim ? 2 : 1;
+                }
+            }
+        }
+        m[18 + count] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+    }
+    std::vector<u16> plates(64, 0);
+    const u8 seatHues[4][3] = { { 31, 8, 8 }, { 8, 12, 31 }, { 8, 28, 8 }, { 31, 28, 6 } };
+    for (u32 line = 0; line < 4; ++line) {
+        plates[line * 16 + 1] = Rgb(seatHues[line][0] / 2, seatHues[line][1] / 2, seatHues[line][2] / 2);
+        plates[line * 16 + 2] = Rgb(seatHues[line][0], seatHues[line][1], seatHues[line][2]);
+    }
+    PaletteDesc platePalette;
+    platePalette.colors = plates;
+    m[19] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(platePalette));
+    m[23] = Model("bucket", Block(50, 0, 100, Rgb(28, 14, 2), Rgb(31, 24, 8), Rgb(8, 4, 0)), named);
     m[24] = Model("bucket", Block(50, 0, 100, Rgb(18, 6, 24), Rgb(26, 14, 31), Rgb(6, 2, 8)));
     m[25] = Model("bucket", Block(50, 0, 100, Rgb(4, 22, 6), Rgb(12, 30, 12), Rgb(2, 8, 2)));
     for (u32 i = 0; i < 6; ++i) {
-        m[26 + i] = Frames(200);
+        m[26 + i] = BuildVisibilityAnimFile(std::vector<std::vector<bool>>(200, std::vector<bool>(1 + named.size(), true))).bytes;
     }
     m[32] = Frames(41);
     m[33] = Model("floor", Block(160, -8, 0, Rgb(20, 16, 10), Rgb(22, 18, 12), Rgb(26, 22, 14)));
@@ -200,6 +236,19 @@ std::map<u32, std::vector<u8>> BallTossSceneMembers()
     }
     m[46] = Model("shadow", Block(8, 0, 1, Rgb(2, 2, 4), Rgb(2, 2, 4), Rgb(2, 2, 4)));
     return m;
+}
+
+std::vector<u8> BallTossMessageBank()
+{
+    return BuildMessageBank({ GameText("GET READY TO THROW") }, 0x2407);
+}
+
+void WriteBallTossTextArchives()
+{
+    WriteLetterFontArchive();
+    WriteWindowFrameArchive();
+    WriteMessageArchive(Archive_GetPath(kBallTossMessageArchive), { { kBallTossMessageBank, BallTossMessageBank() } });
+    WriteDataFile(Archive_GetPath(35), BuildArchive(TextSpriteShapeCellBanks()));
 }
 
 void WriteBallTossSceneArchive(const std::map<u32, std::vector<u8>> &members)

@@ -22,6 +22,7 @@
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
+#include "game/sound/sound.h"
 
 #include <cstring>
 
@@ -36,6 +37,13 @@ constexpr u32 SYNC_OVER = 3;
 constexpr u32 SYNC_EXIT = 4;
 constexpr u32 WIPE_IN = 27;
 constexpr u32 WIPE_OUT = 26;
+constexpr u32 MUSIC_HANDLE = 7;
+constexpr s32 WIND_UP_SOUND_AT = 51;
+constexpr u32 WIND_UP_SOUND = 1562;
+constexpr s32 READY_SOUND_AT = 20;
+constexpr u32 READY_SOUND = 1598;
+constexpr u32 COUNTDOWN_SOUND = 1501;
+constexpr s32 NORMAL_TEMPO = 256;
 
 struct BallTossApp {
     MinigameIntro *intro;
@@ -54,18 +62,21 @@ struct BallTossApp {
     s32 startCount;
     u32 finishStep;
     s32 finishCount;
+    u32 finishFade;  // frames of the touch screen's darkening
     u32 sampling;
     MinigameCountdown *countdown;
     MinigameGfx *screen; // the countdown's and banner's sprites
     BallTossView *view;  // the arena in 3D
     BallTossSprites *sprites;  // the touch screen's
     BallTossUpperSprites *upper;  // score markers and the combo plate
+    BallTossPlates *plates;  // the message window and the others' names
     u8 transfersUp;  // the match's own sprite transfers
     BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
     BallTossComboDisplay combo;
     BallTossFlash flash;
     BallTossTap taps[BALL_TOSS_TAPS];
     BallTossDemo demo;
+    BallTossAnnouncement announcement;
     s32 lastScore;
     s32 lastCombo;
     s32 lastRecording;
@@ -73,6 +84,18 @@ struct BallTossApp {
     u8 lastBallState[BALL_TOSS_BALLS];
     TpSample history[8];
 };
+
+void OpenPlates(BallTossApp *app, BgConfig *bg)
+{
+    BallTossPlayerLabel labels[BALL_TOSS_PLAYERS] = {};
+    const u32 count = app->match.playerCount < BALL_TOSS_PLAYERS ? app->match.playerCount : BALL_TOSS_PLAYERS;
+    for (u32 i = 0; i < count; i++) {
+        const u32 linkId = MinigameTool_GetPlayerLinkId(&app->players, i);
+        labels[i].profile = MinigameTool_GetPlayerProfile(&app->players, linkId);
+        labels[i].vip = MinigameTool_IsPlayerVip(&app->players, linkId) != 0 ? 1 : 0;
+    }
+    app->plates = BallToss_NewPlates(bg, app->match.ownIndex, count, labels, HEAP_ID);
+}
 
 // The match's screen: sprite transfers for the countdown and the banner.
 void OpenScreen(BallTossApp *app)
@@ -97,8 +120,9 @@ void OpenScreen(BallTossApp *app)
         app->screen = gfx;
         if (gfx != nullptr) {
             BallToss_LoadTouchBackground(gfx->bg, app->match.ownIndex, HEAP_ID);
+            OpenPlates(app, gfx->bg);
             app->sprites = BallToss_NewSprites(app->match.ownIndex, HEAP_ID);
-            app->upper = BallToss_NewUpperSprites(HEAP_ID);
+            app->upper = BallToss_NewUpperSprites(gfx->bg, HEAP_ID);
         }
     }
     // After the toolkit's banks: the arena's own take the texture banks too.
@@ -116,6 +140,8 @@ void CloseScreen(BallTossApp *app)
     MinigameTool_ReleaseCountdownGraphics(app->countdown);
     BallToss_FreeUpperSprites(app->upper);
     app->upper = nullptr;
+    BallToss_FreePlates(app->plates);
+    app->plates = nullptr;
     if (app->screen != nullptr) {
         MinigameGfx_Free(app->screen);
         Heap_Free(app->screen);
@@ -136,6 +162,7 @@ void DrawScreen(BallTossApp *app)
     const bool demo = app->demo.active != 0;
     const bool stroke = app->game != nullptr && app->game->trail.recording != 0;
     const BallTossPoint aim = demo ? app->demo.aim : BallTossPoint { app->lastTouch.x, app->lastTouch.y };
+    BallToss_PlaceHand(app->sprites, &app->demo);
     BallToss_PlaceSprites(app->sprites, app->view, app->game, app->taps, demo ? app->demo.aimShown != 0 : stroke, aim);
     BallToss_PlaceUpperSprites(app->upper, app->markers, app->match.playerCount, &app->combo);
     if (app->screen != nullptr) {
@@ -178,7 +205,17 @@ u32 StartStep(BallTossApp *app, bool go)
         }
         break;
     case 3:
-        if (--app->startCount <= 0) {
+        // The bucket winds up before the 3-2-1.
+        if (app->startCount == WIND_UP_SOUND_AT) {
+            Sound_PlayEffect(WIND_UP_SOUND);
+        }
+        app->startCount--;
+        if (app->startCount == READY_SOUND_AT) {
+            Sound_PlayEffect(READY_SOUND);
+        }
+        BallToss_StepStartCountdown(app->view);
+        if (app->startCount <= 0) {
+            BallToss_EndStartCountdown(app->view);
             app->startStep = 4;
         }
         break;
@@ -188,19 +225,20 @@ u32 StartStep(BallTossApp *app, bool go)
         }
         break;
     case 5:
+        BallToss_ShowPlates(app->plates);
         MinigameTool_StartCountdown(app->countdown);
+        Sound_PlayEffect(COUNTDOWN_SOUND);
         app->startStep = 6;
         break;
     case 6:
-        BallToss_StepStartCountdown(app->view);
         if (MinigameTool_IsCountdownDone(app->countdown) != 0) {
-            BallToss_EndStartCountdown(app->view);
             app->startCount = 8;
             app->startStep = 7;
         }
         break;
     case 7:
         if (--app->startCount <= 0) {
+            BallToss_EndPlates(app->plates);
             app->startStep = 8;
         }
         break;
@@ -229,17 +267,21 @@ u32 FinishStep(BallTossApp *app, bool go)
     case 0:
         BallToss_DisownBalls(game);
         BallToss_ResetCombo(game);
+        BallToss_CloseCombo(&app->combo);
+        Sound_SetHandleTempoRatio(MUSIC_HANDLE, NORMAL_TEMPO);
+        app->finishFade = 0;
         MinigameTool_StartFinishBanner(app->countdown);
         app->finishCount = 0;
         app->finishStep = 1;
         break;
     case 1:
+        BallToss_StepFinishFade(&app->finishFade);
         BallToss_StepBalls(game);
         BallToss_UpdateBucket(game);
         BallToss_FinishBalls(game);
         app->finishCount++;
         if (app->finishCount > 59 && !BallToss_AnyBallActive(game) && MinigameTool_IsCountdownDone(app->countdown) != 0
-            && go) {
+            && BallToss_StepFinishFade(&app->finishFade) != 0 && go) {
             app->finishCount = 64;
             app->finishStep = 2;
         }
@@ -300,6 +342,7 @@ void InitEffects(BallTossApp *app)
     BallToss_InitFlash(&app->flash, own);
     std::memset(app->taps, 0, sizeof app->taps);
     std::memset(&app->demo, 0, sizeof app->demo);
+    app->announcement = {};
     std::memset(app->lastBallState, 0, sizeof app->lastBallState);
     app->lastScore = 0;
     app->lastCombo = 0;
@@ -501,6 +544,7 @@ u32 Play(BallTossApp *app)
 {
     const BallTossTouchFrame touch = ReadTouch(app);
     const u32 over = BallToss_PlayFrame(&app->match, &touch);
+    BallToss_StepAnnouncement(&app->announcement, app->view, app->game);
     StepEffects(app, touch);
     BallToss_PlaceBucketModels(app->view, app->game, true);
     MinigameTool_StepCountdown(app->countdown);

@@ -19,7 +19,9 @@
 #include "game/system/numbers/math_util.h"
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
+#include "reg/reg_display.h"
 #include "heap/allocator.h"
+#include "model_file/anim_file.h"
 #include "model_file/model_file.h"
 #include "tex_vram/tex_vram.h"
 
@@ -52,6 +54,18 @@ constexpr u32 kShadowModel = 46;
 constexpr u32 kBallKinds = 5;
 constexpr u32 kShadowAlphaMask = 2031616;
 
+// The nodes each bucket animation drives; an empty name ends a row.
+constexpr u32 kNodeNames = 15;
+const char kBucketAnimNodes[BALL_TOSS_BUCKET_STATES][kNodeNames][16] = {
+    { "polySurface2", "polySurface3", "pTorus2", "null1" },
+    { "polySurface7", "polySurface13", "pSphere2", "pSphere3", "pSphere6", "pSphere7" },
+    { "polySurface13", "pSphere7" },
+    { "null1", "pCylinder4", "pCylinder5", "pSphere2", "pSphere3", "pSphere6", "pSphere7", "pTorus1", "pTorus2",
+        "polySurface13", "polySurface8", "polySurface2", "polySurface3", "polySurface7", "polySurface12" },
+    { "polySurface7", "polySurface13", "pSphere2", "pSphere3", "pSphere6", "pSphere7", "null1" },
+    { "polySurface7", "polySurface13", "pSphere2", "pSphere3", "pSphere6", "pSphere7" },
+};
+
 struct BallGraphic {
     u8 bound;
     u8 mode2d;
@@ -79,7 +93,6 @@ struct BallTossView {
     Model3DObject stand[3];
     s32 standSpeed;
     BallTossSpin spin;
-    u8 announcementSeen;
     // The bucket.
     Model3DResource bucketModels[3];
     Model3DAnim bucketAnims[BALL_TOSS_BUCKET_STATES];
@@ -199,6 +212,31 @@ bool Loaded(const Model3DResource &model)
     return model.model != nullptr;
 }
 
+} // namespace
+
+void BallToss_MaskBucketAnimNodes(AnimObject *object, Model *model, u32 animation)
+{
+    if (object == nullptr || model == nullptr || animation >= BALL_TOSS_BUCKET_STATES) {
+        return;
+    }
+    for (u32 i = 0; i < object->mapCount; i++) {
+        AnimObject_DisableMapData(object, i);
+    }
+    const ResourceDict *nodes = Model_GetNodeDict(model);
+    for (const char *name : kBucketAnimNodes[animation]) {
+        if (name[0] == 0) {
+            break;
+        }
+        const ResourceName key = ResourceName_Make(name);
+        const s32 node = ResourceDict_FindIndexByName(nodes, &key);
+        if (node >= 0) {
+            AnimObject_EnableMapData(object, static_cast<u32>(node));
+        }
+    }
+}
+
+namespace {
+
 void InitCamera(BallTossView *view)
 {
     view->camera = Camera_New(view->heapId);
@@ -249,6 +287,7 @@ void LoadBucket(BallTossView *view, ArchiveHandle *archive)
         Model3DResource &model = view->bucketModels[kBucketAnimModel[i]];
         if (Loaded(model)) {
             Model3D_LoadAnim(&view->bucketAnims[i], &model, archive, kBucketAnims + i, view->heapId, &view->allocator);
+            BallToss_MaskBucketAnimNodes(view->bucketAnims[i].object, model.model, i);
             Model3D_SetAnimFrame(&view->bucketAnims[i], 0);
         }
     }
@@ -293,14 +332,8 @@ void SetLoop(BallTossView *view, bool attach)
     view->loopAttached = attach ? 1 : 0;
 }
 
-void StepStand(BallTossView *view, const BallTossGame *game)
+void StepStand(BallTossView *view)
 {
-    if (game->announcementActive != 0 && view->announcementSeen == 0) {
-        view->announcementSeen = 1;
-        Model3D_SetObjectVisible(&view->stand[0], 0);
-        Model3D_SetObjectVisible(&view->stand[1], 1);
-        BallToss_StartSpin(&view->spin);
-    }
     Model3D_LoopAnimFrame(&view->standAnims[0], view->standSpeed);
     BallToss_StepSpin(&view->spin);
     Model3D_SetAnimFrame(&view->standAnims[1], view->spin.value);
@@ -507,7 +540,34 @@ void BallToss_FreeView(BallTossView *view)
         Gfd_ResetVramHooks();
     }
     Display_ShowMainLayers(DISPLAY_LAYER_BG0, 0);
+    // The finish's fade and the touch screen's cross-fade end with the match.
+    DisplayRegisters.main.blend = {};
+    DisplayRegisters.sub.blend = {};
     Heap_Free(view);
+}
+
+void BallToss_StartStandSpin(BallTossView *view)
+{
+    if (view == nullptr) {
+        return;
+    }
+    Model3D_SetObjectVisible(&view->stand[0], 0);
+    Model3D_SetObjectVisible(&view->stand[1], 1);
+    BallToss_StartSpin(&view->spin);
+}
+
+void BallToss_SetStandSpeed(BallTossView *view, s32 speed)
+{
+    if (view != nullptr) {
+        view->standSpeed = speed;
+    }
+}
+
+void BallToss_SetColourCycle(BallTossView *view, bool on)
+{
+    if (view != nullptr) {
+        view->cycle = on ? 1 : 0;
+    }
 }
 
 void BallToss_SetBucketAnimState(BallTossView *view, u16 n)
@@ -612,7 +672,7 @@ void BallToss_DrawFrame(BallTossView *view, const BallTossGame *game)
     Global3D_SetMaterialColorDiffAmb(0x7FFF, 0x7FFF, 0);
     Global3D_SetMaterialColorSpecEmi(0x7FFF, 0x7FFF, 0);
     GX_PushMatrix();
-    StepStand(view, game);
+    StepStand(view);
     GX_PopMatrix(1);
     GX_PushMatrix();
     for (Model3DObject &object : view->bucket) {

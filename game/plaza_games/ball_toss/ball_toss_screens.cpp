@@ -24,6 +24,9 @@ constexpr u32 kTilemaps = 14;  // 14-17 for sub layers 3, 2, 1, 0
 constexpr u32 kTilemapSize = 0x800;
 
 const u16 kFloorPalette[4] = { 0, 9, 10, 11 };
+constexpr u32 kFinishFadeFrames = 24;
+constexpr s32 kFinishFadeLevel = -14;
+constexpr u32 kAllPlanes = 63;
 const u32 kSubLayer[4] = { LAYER_SUB_BG0, LAYER_SUB_BG1, LAYER_SUB_BG2, LAYER_SUB_BG3 };
 const u32 kSubPlane[4] = { DISPLAY_LAYER_BG0, DISPLAY_LAYER_BG1, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG3 };
 
@@ -50,7 +53,9 @@ void PaintLayer(BgConfig *bg, u32 layer, u32 palette)
 
 } // namespace
 
-const MinigameLayerRow BALL_TOSS_LAYERS[4] = {
+const MinigameLayerRow BALL_TOSS_LAYERS[BALL_TOSS_LAYER_COUNT] = {
+    { 1, 0x800, 1, 15, 0, 0 },
+    { 2, 0x800, 1, 14, 1, 1 },
     { 4, 0x800, 1, 26, 0, 0 },
     { 5, 0x800, 1, 27, 0, 1 },
     { 6, 0x800, 1, 28, 0, 2 },
@@ -109,4 +114,17 @@ void BallToss_ApplyFlash(BgConfig *bg, BallTossFlash *flash)
     }
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, kSubPlane[first], second, flash->blendWeights[0],
         flash->blendWeights[1]);
+}
+
+u32 BallToss_StepFinishFade(u32 *frames)
+{
+    if (frames == nullptr) {
+        return 1;
+    }
+    if (*frames < kFinishFadeFrames) {
+        ++*frames;
+        GX_SetBlendBrightness(&DisplayRegisters.sub.blend, kAllPlanes,
+            kFinishFadeLevel * static_cast<s32>(*frames) / static_cast<s32>(kFinishFadeFrames));
+    }
+    return *frames >= kFinishFadeFrames ? 1 : 0;
 }

@@ -5,7 +5,9 @@
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/plaza_games/minigame_graphics.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -19,6 +21,14 @@ constexpr u32 kAnims = 5;
 constexpr u32 kCells = 6;
 constexpr u32 kChars = 7;
 constexpr s32 kSubSurfaceY = 192;  // the sprite set's sub surface
+// The demonstration's hand, from the toolkit's archive.
+constexpr s32 kHandSet = 120;
+constexpr u32 kHandPalette = 20;
+constexpr u32 kHandChars = 21;
+constexpr u32 kHandCells = 22;
+constexpr u32 kHandAnims = 23;
+constexpr s32 kHandX = 128;
+constexpr s32 kHandY = 120;
 constexpr s32 kTapSurfaceY = 512;  // tap points are kept on the renderer's
 
 } // namespace
@@ -29,28 +39,35 @@ struct BallTossSprites {
     Sprite *balls[BALL_TOSS_BALLS];
     Sprite *aim;
     Sprite *taps[BALL_TOSS_TAPS];
+    Sprite *hand;
     u32 shown;
 };
 
 namespace {
 
-Sprite *Add(BallTossSprites *s, u32 animation, u32 palette)
+// Every sprite of both screens starts hidden, all four resources of one set.
+Sprite *AddHidden(SpriteSet *set, s32 id, u32 vramType, u32 animation, u32 priority, u32 palette)
 {
     SpriteSetTemplate t {};
     t.animation = static_cast<u16>(animation);
-    t.priority = 32;
+    t.priority = priority;
     t.palette = palette;
-    t.vramType = kSubScreen;
+    t.vramType = vramType;
     for (u32 kind = 0; kind < 4; kind++) {
-        t.resourceIds[kind] = kSetId;
+        t.resourceIds[kind] = id;
     }
     t.resourceIds[4] = SPRITE_RESOURCE_NONE;
     t.resourceIds[5] = SPRITE_RESOURCE_NONE;
-    Sprite *sprite = SpriteSet_AddSprite(&s->set, &t);
+    Sprite *sprite = SpriteSet_AddSprite(set, &t);
     if (sprite != nullptr) {
         Sprite_SetDrawFlag(sprite, 0);
     }
     return sprite;
+}
+
+Sprite *Add(BallTossSprites *s, u32 animation, u32 palette)
+{
+    return AddHidden(&s->set, kSetId, kSubScreen, animation, 32, palette);
 }
 
 void Show(BallTossSprites *s, Sprite *sprite, s32 x, s32 y)
@@ -90,8 +107,8 @@ BallTossSprites *BallToss_NewSprites(u32 own, u32 heapId)
     }
     std::memset(s, 0, sizeof *s);
     s->own = own & 3;
-    const SpriteSetCounts counts { { 1, 1, 1, 1, 0, 0 } };
-    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_BALLS + 1 + BALL_TOSS_TAPS, heapId)) {
+    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
+    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_BALLS + 1 + BALL_TOSS_TAPS + 1, heapId)) {
         SpriteSet_Free(&s->set);
         Heap_Free(s);
         return nullptr;
@@ -108,6 +125,19 @@ BallTossSprites *BallToss_NewSprites(u32 own, u32 heapId)
         tap = Add(s, 2, s->own);
         if (tap != nullptr) {
             Sprite_SetAffineMode(tap, 1);
+        }
+    }
+    // Without the hand the demonstration still throws; only the hand is missing.
+    if (Archive_Exists(MINIGAME_ARCHIVE) && MinigameGfx_HasMember(kHandPalette) && MinigameGfx_HasMember(kHandChars)
+        && MinigameGfx_HasMember(kHandCells) && MinigameGfx_HasMember(kHandAnims)) {
+        SpriteSet_LoadChars(&s->set, MINIGAME_ARCHIVE, kHandChars, 0, kSubScreen, kHandSet);
+        SpriteSet_LoadPalette(&s->set, MINIGAME_ARCHIVE, kHandPalette, 0, 2, kSubScreen, kHandSet);
+        SpriteSet_LoadCellBank(&s->set, MINIGAME_ARCHIVE, kHandCells, 0, kHandSet);
+        SpriteSet_LoadCellAnimBank(&s->set, MINIGAME_ARCHIVE, kHandAnims, 0, kHandSet);
+        s->hand = AddHidden(&s->set, kHandSet, kSubScreen, 0, 0, 0);
+        if (s->hand != nullptr) {
+            const FixedVec3 at { kHandX * FX_ONE, (kHandY + kSubSurfaceY) * FX_ONE, 0 };
+            Sprite_SetPosition(s->hand, &at);
         }
     }
     return s;
@@ -158,6 +188,23 @@ void BallToss_PlaceSprites(BallTossSprites *sprites, const BallTossView *view, c
     SpriteList_Update(sprites->set.spriteList);
 }
 
+void BallToss_PlaceHand(BallTossSprites *sprites, const BallTossDemo *demo)
+{
+    if (sprites == nullptr || sprites->hand == nullptr) {
+        return;
+    }
+    const bool shown = demo != nullptr && demo->active != 0 && demo->handShown != 0;
+    if (shown) {
+        Sprite_SetAnimFrame(sprites->hand, static_cast<u16>(demo->handFrame >> 12));
+    }
+    Sprite_SetDrawFlag(sprites->hand, shown ? 1 : 0);
+}
+
+u32 BallToss_IsHandShown(const BallTossSprites *sprites)
+{
+    return sprites != nullptr && sprites->hand != nullptr && Sprite_GetDrawFlag(sprites->hand) != 0 ? 1 : 0;
+}
+
 u32 BallToss_CountShownSprites(const BallTossSprites *sprites)
 {
     return sprites != nullptr ? sprites->shown : 0;
@@ -176,6 +223,9 @@ constexpr u32 kComboAnims = 8;
 constexpr u32 kComboCells = 9;
 constexpr u32 kComboChars = 10;
 constexpr u32 kComboPalette = 11;
+constexpr s32 kComboTextSet = 150;
+constexpr u32 kComboTextArchive = 14;
+constexpr u32 kComboTextPalette = 6;
 
 } // namespace
 
@@ -183,6 +233,7 @@ struct BallTossUpperSprites {
     SpriteSet set;
     Sprite *markers[BALL_TOSS_PLAYERS][BALL_TOSS_MARKER_SPRITES];
     Sprite *combo;
+    BallTossComboText *comboText;
     u32 shown;
 };
 
@@ -190,25 +241,12 @@ namespace {
 
 Sprite *AddUpper(BallTossUpperSprites *s, s32 id, u32 animation, u32 priority)
 {
-    SpriteSetTemplate t {};
-    t.animation = static_cast<u16>(animation);
-    t.priority = priority;
-    t.vramType = kMainScreen;
-    for (u32 kind = 0; kind < 4; kind++) {
-        t.resourceIds[kind] = id;
-    }
-    t.resourceIds[4] = SPRITE_RESOURCE_NONE;
-    t.resourceIds[5] = SPRITE_RESOURCE_NONE;
-    Sprite *sprite = SpriteSet_AddSprite(&s->set, &t);
-    if (sprite != nullptr) {
-        Sprite_SetDrawFlag(sprite, 0);
-    }
-    return sprite;
+    return AddHidden(&s->set, id, kMainScreen, animation, priority, 0);
 }
 
 } // namespace
 
-BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId)
+BallTossUpperSprites *BallToss_NewUpperSprites(BgConfig *bg, u32 heapId)
 {
     if (!CharTransfer_Exists() || !PlttTransfer_Exists()) {
         return nullptr;
@@ -224,8 +262,8 @@ BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId)
         return nullptr;
     }
     std::memset(s, 0, sizeof *s);
-    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
-    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_PLAYERS * BALL_TOSS_MARKER_SPRITES + 1, heapId)) {
+    const SpriteSetCounts counts { { 2, 3, 2, 2, 0, 0 } };
+    if (!SpriteSet_Init(&s->set, &counts, BALL_TOSS_PLAYERS * BALL_TOSS_MARKER_SPRITES + 1 + 8, heapId)) {
         SpriteSet_Free(&s->set);
         Heap_Free(s);
         return nullptr;
@@ -241,9 +279,18 @@ BallTossUpperSprites *BallToss_NewUpperSprites(u32 heapId)
     for (auto &set : s->markers) {
         for (Sprite *&marker : set) {
             marker = AddUpper(s, kMarkerSet, 2, 0);
+            if (marker != nullptr) {
+                Sprite_SetAutoAnimate(marker, 1);
+                Sprite_SetAnimSpeed(marker, FX_ONE * 3 / 2);
+            }
         }
     }
     s->combo = AddUpper(s, kComboSet, 0, 1);
+    // Without the digits' palette the plate shows on its own.
+    if (Archive_Exists(kComboTextArchive) && Archive_GetMemberSizeById(kComboTextArchive, kComboTextPalette) >= 16) {
+        SpriteSet_LoadPalette(&s->set, kComboTextArchive, kComboTextPalette, 0, 1, kMainScreen, kComboTextSet);
+        s->comboText = BallToss_NewComboText(bg, s->set.spriteList, s->combo, kComboTextSet, heapId);
+    }
     return s;
 }
 
@@ -252,6 +299,7 @@ void BallToss_FreeUpperSprites(BallTossUpperSprites *sprites)
     if (sprites == nullptr) {
         return;
     }
+    BallToss_FreeComboText(sprites->comboText);
     SpriteSet_Free(&sprites->set);
     Heap_Free(sprites);
 }
@@ -292,6 +340,7 @@ void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMar
         } else {
             Sprite_SetDrawFlag(sprites->combo, 0);
         }
+        BallToss_PlaceComboText(sprites->comboText, combo);
     }
     SpriteList_Update(sprites->set.spriteList);
 }
@@ -299,4 +348,14 @@ void BallToss_PlaceUpperSprites(BallTossUpperSprites *sprites, const BallTossMar
 u32 BallToss_CountShownUpperSprites(const BallTossUpperSprites *sprites)
 {
     return sprites != nullptr ? sprites->shown : 0;
+}
+
+s32 BallToss_GetComboDigits(const BallTossUpperSprites *sprites)
+{
+    return sprites != nullptr ? BallToss_GetComboTextNumber(sprites->comboText) : -1;
+}
+
+u32 BallToss_AreComboDigitsShown(const BallTossUpperSprites *sprites)
+{
+    return sprites != nullptr ? BallToss_IsComboTextShown(sprites->comboText) : 0;
 }

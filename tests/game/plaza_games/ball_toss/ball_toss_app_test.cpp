@@ -13,6 +13,8 @@
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 
+#include "game/sound/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -36,6 +38,7 @@ TEST(BallTossApp, TheTemplatePlaysAWholeMatchAsTheParent)
     Process *process = Process_Create(&BallToss_ProcessTemplate, args, HEAP_ID_APPLICATION);
     ASSERT_NE(process, nullptr);
 
+    Sound_ResetEffectLog();
     std::map<u32, u32> sent;
     u32 ownSync = 0;
     bool ended = false;
@@ -81,6 +84,11 @@ TEST(BallTossApp, TheTemplatePlaysAWholeMatchAsTheParent)
     EXPECT_EQ(sent[25], 1u);
     EXPECT_EQ(sent[26], 1u);
     EXPECT_EQ(args->linkBroken, 0);
+    // The bucket's wind-up before the 3-2-1, and the upright phase's announcement.
+    EXPECT_EQ(Sound_CountLoggedEffect(1562), 1u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1598), 1u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1390), 1u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1391), 1u);
     if (!ended) {
         Process_End(process);
     }

@@ -23,7 +23,18 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/math_util.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
+#include "support/message_bank_builder.h"
+#include "support/minigame_tool_archive.h"
+#include "support/text_screen.h"
+#include "game/system/text/string.h"
+#include "game/graphics/scene3d/model3d.h"
+#include "heap/allocator.h"
+#include "model_file/anim_file.h"
 #include "game/sound/sound.h"
+#include "reg/reg_display.h"
 #include "sim/sim_host.h"
 #include "support/ball_toss_archive.h"
 #include "support/archive_builder.h"
@@ -146,7 +157,113 @@ TEST(BallTossScene, TheStandSpinsUpHoldsThenLoopsItsSecondHalf)
     EXPECT_EQ(spin.value, 0x33000) << "48 frames of 1.0 wrap once, back to the start of the loop";
 }
 
+TEST(BallTossScene, TheAnnouncementWindsUpFlashesWhiteAndFadesBack)
+{
+    Sound_ResetEffectLog();
+    auto game = std::make_unique<BallTossGame>();
+    std::memset(game.get(), 0, sizeof(BallTossGame));
+    BallTossAnnouncement a {};
+    DisplayRegisters.main.blend = {};
+    BallToss_StepAnnouncement(&a, nullptr, game.get());
+    EXPECT_EQ(a.count, 0) << "nothing before the game enters the upright phase";
+    game->announcementActive = 1;
+    // After n steps: the upper screen's brightness (bldy) and whether it is over.
+    struct Row {
+        u32 steps;
+        u16 level;
+        u32 over;
+    };
+    const Row rows[] = {
+        { 58, 0, 0 },   // the wind-up's last frame
+        { 59, 0, 0 },   // the flash starts from 0
+        { 60, 4, 0 },
+        { 63, 16, 0 },  // white: the stand spins from here
+        { 64, 16, 0 },
+        { 65, 15, 0 },
+        { 71, 8, 0 },
+        { 78, 0, 1 },
+        { 90, 0, 1 },   // over: further steps change nothing
+    };
+    u32 done = 0;
+    for (const Row &row : rows) {
+        while (done < row.steps) {
+            BallToss_StepAnnouncement(&a, nullptr, game.get());
+            done++;
+            if (done == 11 || done == 12) {
+                EXPECT_EQ(Sound_CountLoggedEffect(1391), done == 12 ? 1u : 0u) << done;
+            }
+        }
+        EXPECT_EQ(DisplayRegisters.main.blend.bldy & 31, row.level) << row.steps;
+        EXPECT_EQ(BallToss_IsAnnouncementOver(&a), row.over) << row.steps;
+    }
+    EXPECT_EQ(Sound_CountLoggedEffect(1391), 1u);
+    BallToss_StepAnnouncement(nullptr, nullptr, game.get());
+    DisplayRegisters.main.blend = {};
+}
+
 // ---- The view over the synthetic archive, in forked children. ----
+
+void SetUpSystems();
+
+TEST(BallTossSceneTest, EachBucketAnimationDrivesOnlyItsNamedNodes)
+{
+    // Bucket model 0's nodes: root, then the fixture's named ones; a 1
+    // where the animation drives the node.
+    struct Row {
+        u32 animation;
+        const char *driven;
+    };
+    const Row rows[] = {
+        { 0, "010100" },
+        { 1, "001000" },
+        { 2, "001000" },
+        { 3, "011111" },
+        { 4, "001100" },
+        { 5, "001000" },
+    };
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun(
+        [&] {
+            SetUpSystems();
+            test::WriteBallTossSceneArchive();
+            ArchiveHandle *archive = Archive_Open(test::kBallTossSceneArchive, HEAP_ID_BALL_TOSS);
+            Model3DResource model {};
+            Model3D_LoadModel(&model, archive, 23, HEAP_ID_BALL_TOSS);
+            Allocator allocator;
+            Heap_InitAllocator(&allocator, HEAP_ID_BALL_TOSS, 32);
+            for (const Row &row : rows) {
+                Model3DAnim anim {};
+                Model3D_LoadAnim(&anim, &model, archive, 26 + row.animation, HEAP_ID_BALL_TOSS, &allocator);
+                BallToss_MaskBucketAnimNodes(anim.object, model.model, row.animation);
+                std::string driven;
+                for (u32 node = 0; node < 6; node++) {
+                    driven += anim.object != nullptr && AnimObject_Applies(anim.object, node) ? '1' : '0';
+                }
+                std::printf("animation %u drives %s\n", row.animation, driven.c_str());
+                Model3D_FreeAnim(&anim, &allocator);
+            }
+            // Nothing to mask, or a row outside the six: no change, no crash.
+            BallToss_MaskBucketAnimNodes(nullptr, model.model, 0);
+            Model3DAnim anim {};
+            Model3D_LoadAnim(&anim, &model, archive, 26, HEAP_ID_BALL_TOSS, &allocator);
+            BallToss_MaskBucketAnimNodes(anim.object, nullptr, 0);
+            BallToss_MaskBucketAnimNodes(anim.object, model.model, 6);
+            std::printf("unmasked root %d\n", anim.object != nullptr && AnimObject_Applies(anim.object, 0) ? 1 : 0);
+            Model3D_FreeAnim(&anim, &allocator);
+            Model3D_FreeModel(&model);
+            Archive_Close(archive);
+            std::fflush(stdout);
+            return 0;
+        },
+        60);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const Row &row : rows) {
+        const std::string line = "animation " + std::to_string(row.animation) + " drives " + row.driven;
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << "\n" << child.output;
+    }
+    EXPECT_NE(child.output.find("unmasked root 1"), std::string::npos) << child.output;
+}
 
 std::vector<u8> sStageBytes;
 BallTossStageTable sStages;
@@ -160,6 +277,8 @@ BallTossDemo *sDemo = nullptr;
 BallTossUpperSprites *sUpper = nullptr;
 BallTossMarkerSet sMarkers[BALL_TOSS_PLAYERS];
 BallTossComboDisplay sCombo;
+BallTossFlash *sFlash = nullptr;
+BallTossPlates *sPlates = nullptr;
 
 void Frame()
 {
@@ -172,11 +291,16 @@ void Frame()
     BallToss_StepCombo(&sCombo);
     BallToss_PlaceUpperSprites(sUpper, sMarkers, 2, &sCombo);
     const bool aim = sDemo != nullptr && sDemo->aimShown != 0;
+    BallToss_PlaceHand(sSprites, sDemo);
     BallToss_PlaceSprites(sSprites, sView, sGame, sTaps, aim, sDemo != nullptr ? sDemo->aim : BallTossPoint {});
     SysTask_RunList(SysTask_GetMainList());
     Render3D_ProcessSwapRequest();
     SIM_RunHostFrame();
     SIM_EndVBlank();
+    if (sFlash != nullptr) {
+        BallToss_StepFlash(sFlash);
+        BallToss_ApplyFlash(sBg, sFlash);
+    }
     if (sBg != nullptr) {
         Bg_RunScheduledUpdates(sBg);
     }
@@ -248,28 +372,13 @@ void Play(u32 frames)
 struct Scene {
     const char *golden;
     std::function<void()> reach;
+    u32 count = 2;
+    const char *line = nullptr;  // a line the child must print
 };
 
-int RunToGolden(const Scene &scene)
+// The sprite transfers as the toolkit's screen brings them.
+void StartSpriteTransfers()
 {
-    test::ResetGeometry();
-    test::OpenCaptureWindow();
-    SIM_SetUpRenderer(SIM_GetRenderProgram());
-    SetUpSystems();
-    test::WriteBallTossSceneArchive();
-    auto game = NewGame(2, 0);
-    sGame = game.get();
-    sView = BallToss_NewView(sGame, HEAP_ID_BALL_TOSS);
-    if (sView == nullptr) {
-        return 2;
-    }
-    // The touch screen's layers as the match's screen makes them.
-    sBg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
-    for (const MinigameLayerRow &row : BALL_TOSS_LAYERS) {
-        Bg_InitTextLayer(sBg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase, row.priority });
-    }
-    std::printf("background %u\n", BallToss_LoadTouchBackground(sBg, 0, HEAP_ID_BALL_TOSS));
-    // The sprite transfers as the toolkit's screen brings them.
     test::AnimBankDesc anims;
     anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
     test::WriteDataFile("data/clact_default.NANR", test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)));
@@ -281,11 +390,47 @@ int RunToGolden(const Scene &scene)
     CharTransfer_ResetAll();
     PlttTransfer_Init(16, HEAP_ID_BALL_TOSS);
     PlttTransfer_ResetAll();
+}
+
+int RunToGolden(const Scene &scene)
+{
+    test::ResetGeometry();
+    test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    test::ResetTextSystems();
+    SetUpSystems();
+    test::WriteBallTossSceneArchive();
+    test::WriteBallTossTextArchives();
+    test::WriteMinigameToolArchive();
+    Font_Load(0, HEAP_ID_BALL_TOSS);
+    auto game = NewGame(scene.count, 0);
+    sGame = game.get();
+    sView = BallToss_NewView(sGame, HEAP_ID_BALL_TOSS);
+    if (sView == nullptr) {
+        return 2;
+    }
+    // The touch screen's layers as the match's screen makes them.
+    sBg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
+    for (const MinigameLayerRow &row : BALL_TOSS_LAYERS) {
+        Bg_InitTextLayer(sBg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase, row.priority });
+    }
+    std::printf("background %u\n", BallToss_LoadTouchBackground(sBg, 0, HEAP_ID_BALL_TOSS));
+    // The others' plates; the last seat a VIP.
+    BallTossPlayerLabel labels[BALL_TOSS_PLAYERS] = {};
+    const char *names[BALL_TOSS_PLAYERS] = { "ANN", "BO", "CARLOTA", "DI" };
+    for (u32 i = 0; i < scene.count; i++) {
+        TrainerInfo *profile = TrainerInfo_New(HEAP_ID_BALL_TOSS);
+        TrainerInfo_SetNameChars(profile, test::GameText(names[i]).data());
+        labels[i] = { profile, static_cast<u8>(i == 3 ? 1 : 0) };
+    }
+    sPlates = BallToss_NewPlates(sBg, 0, scene.count, labels, HEAP_ID_BALL_TOSS);
+    std::printf("plates %u\n", BallToss_CountPlates(sPlates));
+    StartSpriteTransfers();
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     std::memset(sTaps, 0, sizeof sTaps);
     sSprites = BallToss_NewSprites(0, HEAP_ID_BALL_TOSS);
-    sUpper = BallToss_NewUpperSprites(HEAP_ID_BALL_TOSS);
+    sUpper = BallToss_NewUpperSprites(sBg, HEAP_ID_BALL_TOSS);
     std::printf("sprites %d\n", sSprites != nullptr && sUpper != nullptr ? 1 : 0);
     for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
         BallToss_InitMarkers(&sMarkers[i], BallToss_MarkerPos(0, 2, i), i == 0);
@@ -293,9 +438,13 @@ int RunToGolden(const Scene &scene)
     BallToss_InitCombo(&sCombo);
     scene.reach();
     std::printf("shown sprites %u\n", BallToss_CountShownSprites(sSprites));
+    std::printf("combo digits %d\n", BallToss_GetComboDigits(sUpper));
+    std::printf("hand %u\n", BallToss_IsHandShown(sSprites));
     std::printf("drawn balls %u shadows %u state %u\n", BallToss_GetDrawnBalls(sView), BallToss_GetDrawnShadows(sView),
         BallToss_GetBucketAnimState(sView));
     const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, scene.golden);
+    BallToss_FreePlates(sPlates);
+    sPlates = nullptr;
     BallToss_FreeView(sView);
     sView = nullptr;
     std::fflush(stdout);
@@ -328,7 +477,8 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                     BallToss_StepDemo(&demo, sGame);
                     Frame();
                 }
-            } },
+            },
+            2, "hand 1" },
         { "ball_toss_play_balls.png",
             [] {
                 BallToss_EndStartCountdown(sView);
@@ -349,6 +499,23 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 sGame->phase = 1;
                 Play(30);
             } },
+        { "ball_toss_announcement.png",
+            [] {
+                // The upright phase's announcement, halfway back from the
+                // white flash: the stand's twin spins, the bucket cycles.
+                BallToss_EndStartCountdown(sView);
+                sGame->frame = 661;
+                sGame->phase = 1;
+                sGame->announcementActive = 1;
+                static BallTossAnnouncement announcement;
+                announcement = {};
+                for (u32 i = 0; i < 72; i++) {
+                    BallToss_StepAnnouncement(&announcement, sView, sGame);
+                    Play(1);
+                }
+                std::printf("announcement level %u\n", DisplayRegisters.main.blend.bldy & 31);
+            },
+            2, "announcement level 7" },
         { "ball_toss_rocking.png",
             [] {
                 BallToss_EndStartCountdown(sView);
@@ -366,13 +533,43 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                 BallToss_ShowLanding(&sMarkers[1], 1, 0, 2);
                 BallToss_UpdateCombo(&sCombo, 4);
                 Play(5);
+            },
+            2, "combo digits 4" },
+        { "ball_toss_countdown_plates.png",
+            [] {
+                // Four players: the window's line and the three others'
+                // plates over the wound-up bucket as the 3-2-1 starts.
+                sPlay = false;
+                BallToss_ShowPlates(sPlates);
+                for (u32 i = 0; i < 6; i++) {
+                    BallToss_StepStartCountdown(sView);
+                    Frame();
+                }
+            },
+            4 },
+        { "ball_toss_touch_fade.png",
+            [] {
+                // The tenth stroke brings the next band forward; halfway
+                // through the cross-fade both show.
+                BallToss_EndStartCountdown(sView);
+                BallToss_EndPlates(sPlates);
+                static BallTossFlash flash;
+                BallToss_InitFlash(&flash, 0);
+                for (u32 i = 0; i < 10; i++) {
+                    BallToss_CountStroke(&flash);
+                }
+                sFlash = &flash;
+                Play(8);
             } },
         { "ball_toss_finish.png",
             [] {
                 BallToss_EndStartCountdown(sView);
                 Play(4);
                 BallToss_StartFinish(sView);
+                u32 fade = 0;
+                u32 faded = 0;
                 for (u32 i = 0; i < 30; i++) {
+                    faded += BallToss_StepFinishFade(&fade);
                     BallToss_StepFinish(sView);
                     BallToss_PlaceBucketModels(sView, sGame, false);
                     BallToss_DrawFrame(sView, sGame);
@@ -381,7 +578,10 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
                     SIM_RunHostFrame();
                     SIM_EndVBlank();
                 }
-            } },
+                // Done at the 24th step and from then on.
+                std::printf("faded %u\n", faded);
+            },
+            2, "faded 7" },
     };
     for (const Scene &s : scenes) {
         const test::ChildResult child = test::ForkRun([&] { return RunToGolden(s); }, 120);
@@ -390,6 +590,11 @@ TEST(BallTossSceneGoldenTest, PhasesOfPlayWithBothCompositors)
         EXPECT_EQ(child.output.find("drawn balls 0 shadows 0 state 0"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("background 1"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("sprites 1"), std::string::npos) << child.output;
+        if (s.line != nullptr) {
+            EXPECT_NE(child.output.find(s.line), std::string::npos) << s.line << "\n" << child.output;
+        }
+        const std::string plates = "plates " + std::to_string(s.count - 1);
+        EXPECT_NE(child.output.find(plates), std::string::npos) << plates << "\n" << child.output;
     }
 }
 
@@ -465,6 +670,140 @@ TEST(BallTossSceneTest, MissingShortOrDamagedMembersLeaveTheirObjectsOut)
         EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
         EXPECT_NE(child.output.find(c.drawn), std::string::npos) << c.name << "\n" << child.output;
         EXPECT_NE(child.output.find("state 1"), std::string::npos) << c.name << "\n" << child.output;
+    }
+}
+
+TEST(BallTossSceneTest, EveryOtherPlayerGetsAPlateUnlessItsMembersAreMissing)
+{
+    struct Case {
+        const char *name;
+        u32 own;
+        u32 count;
+        std::vector<u32> dropped;
+        const char *made;
+        bool garbled = false;  // the plate members' bytes scrambled instead
+    };
+    const Case cases[] = {
+        { "two players, own 1", 1, 2, {}, "plates 1 of 1" },
+        { "plate members of random bytes", 0, 4, { 18, 19, 20, 21, 22 }, "plates 3 of 1", true },
+        { "three players, own 2", 2, 3, {}, "plates 2 of 1" },
+        { "four players, own 3", 3, 4, {}, "plates 3 of 1" },
+        { "no plate tiles", 0, 4, { 18 }, "plates 0 of 1" },
+        { "no tilemap for four", 0, 4, { 22 }, "plates 0 of 1" },
+        { "no plate members at all", 0, 3, { 18, 19, 20, 21, 22 }, "plates 0 of 1" },
+        { "one player", 0, 1, {}, "plates 0 of 1" },
+        { "own index outside the count", 2, 2, {}, "plates 0 of 0" },
+        { "count above four", 0, 5, {}, "plates 0 of 1" },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const test::ChildResult child = test::ForkRun(
+            [&] {
+                SetUpSystems();
+                Font_InitManager();
+                TextPrinter_ResetSlots();
+                auto members = test::BallTossSceneMembers();
+                for (u32 m : c.dropped) {
+                    if (!c.garbled) {
+                        members[m].clear();
+                        continue;
+                    }
+                    for (size_t i = 0; i < members[m].size(); i++) {
+                        members[m][i] = static_cast<u8>(i * 53 + m);
+                    }
+                }
+                test::WriteBallTossSceneArchive(members);
+                test::WriteBallTossTextArchives();
+                Font_Load(0, HEAP_ID_BALL_TOSS);
+                BgConfig *bg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
+                for (const MinigameLayerRow &row : BALL_TOSS_LAYERS) {
+                    Bg_InitTextLayer(bg, { row.layer, row.bufferSize, row.screenSize, row.screenBase, row.charBase,
+                        row.priority });
+                }
+                // Null profiles: empty plates, still drawn.
+                BallTossPlayerLabel labels[BALL_TOSS_PLAYERS] = {};
+                BallTossPlates *plates = BallToss_NewPlates(bg, c.own, c.count, labels, HEAP_ID_BALL_TOSS);
+                BallToss_ShowPlates(plates);
+                BallToss_EndPlates(plates);
+                std::printf("plates %u of %d\n", BallToss_CountPlates(plates), plates != nullptr ? 1 : 0);
+                BallToss_FreePlates(plates);
+                std::fflush(stdout);
+                return 0;
+            },
+            60);
+        ASSERT_TRUE(child.exited) << c.name << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
+        EXPECT_NE(child.output.find(c.made), std::string::npos) << c.name << "\n" << child.output;
+    }
+}
+
+TEST(BallTossSceneTest, TheComboDigitsFollowTheComboAndLeaveWithThePlate)
+{
+    struct Case {
+        const char *name;
+        bool cells;
+        std::function<void(BallTossComboDisplay &)> change;
+        const char *shown;
+    };
+    const Case cases[] = {
+        { "opened at 3", true, [](BallTossComboDisplay &) {}, "digits 3 shown 1 plate 1" },
+        { "a later combo of 123", true, [](BallTossComboDisplay &c) { BallToss_UpdateCombo(&c, 123); },
+            "digits 23 shown 1 plate 1" },
+        { "broken and slid out", true,
+            [](BallTossComboDisplay &c) {
+                BallToss_CloseCombo(&c);
+                for (u32 i = 0; i < 30; i++) {
+                    BallToss_StepCombo(&c);
+                }
+            },
+            "digits 3 shown 0 plate 0" },
+        { "no text sprite cells", false, [](BallTossComboDisplay &) {}, "digits -1 shown 0 plate 1" },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const test::ChildResult child = test::ForkRun(
+            [&] {
+                test::ResetGeometry();
+                test::ResetTextSystems();
+                SetUpSystems();
+                test::WriteBallTossSceneArchive();
+                test::WriteBallTossTextArchives();
+                if (!c.cells) {
+                    std::remove(Archive_GetPath(35));
+                }
+                Font_Load(0, HEAP_ID_BALL_TOSS);
+                // The view brings the banks the sprites go to.
+                auto game = NewGame(2, 0);
+                sGame = game.get();
+                sView = BallToss_NewView(sGame, HEAP_ID_BALL_TOSS);
+                BgConfig *bg = Bg_NewConfig(HEAP_ID_BALL_TOSS);
+                StartSpriteTransfers();
+                BallTossUpperSprites *upper = BallToss_NewUpperSprites(bg, HEAP_ID_BALL_TOSS);
+                BallTossMarkerSet markers[BALL_TOSS_PLAYERS];
+                for (u32 i = 0; i < BALL_TOSS_PLAYERS; i++) {
+                    BallToss_InitMarkers(&markers[i], BallToss_MarkerPos(0, 2, i), i == 0);
+                }
+                BallTossComboDisplay combo;
+                BallToss_InitCombo(&combo);
+                BallToss_OpenCombo(&combo, 3);
+                for (u32 i = 0; i < 10; i++) {
+                    BallToss_StepCombo(&combo);
+                    BallToss_PlaceUpperSprites(upper, markers, 2, &combo);
+                }
+                c.change(combo);
+                BallToss_PlaceUpperSprites(upper, markers, 2, &combo);
+                std::printf("digits %d shown %u plate %u\n", BallToss_GetComboDigits(upper),
+                    BallToss_AreComboDigitsShown(upper), BallToss_CountShownUpperSprites(upper));
+                BallToss_FreeUpperSprites(upper);
+                BallToss_FreeView(sView);
+                sView = nullptr;
+                std::fflush(stdout);
+                return upper != nullptr ? 0 : 3;
+            },
+            60);
+        ASSERT_TRUE(child.exited) << c.name << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
+        EXPECT_NE(child.output.find(c.shown), std::string::npos) << c.name << "\n" << child.output;
     }
 }
 
