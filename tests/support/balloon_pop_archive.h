@@ -19,11 +19,15 @@
 // palettes (5: colours 13-15 of lines 0-3 the player colours dark, yellow,
 // blue, red; 6: the balloons from colour 113) and the balloons (7-12: a
 // 256-colour disc, red, blue or green by size, with rim and shine) and
-// the lower screen's set (24-27: the counter's frame).
-// Header-only.
+// the lower screen's set (24-27: the counter's frame) and the pump's
+// texture (29: 128 x 128 texels of 256 colours, one 16-row band each: a
+// light grey top plate, six bellows bands in light and mid blue stripes
+// with dark blue rims, a dark grey foot).
+// Header-only; the texture file comes from the model file builder.
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/minigame_tool_archive.h"
+#include "support/model_file_builder.h"
 
 #include <array>
 #include <vector>
@@ -203,6 +207,51 @@ inline void BalloonPopBalloonMembers(std::vector<std::vector<u8>> &m, u32 tilesM
     m[mapMember] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
+// The pump's palette entries.
+inline constexpr u8 kPumpRim = 2;
+inline constexpr u8 kPumpLight = 3;
+inline constexpr u8 kPumpMid = 4;
+inline constexpr u8 kPumpPlate = 5;
+inline constexpr u8 kPumpFoot = 6;
+
+inline std::vector<u8> BalloonPopPumpTexture()
+{
+    TextureSpec texture;
+    texture.name = "pump";
+    texture.imageParam = 4u << 26 | 4u << 20 | 4u << 23;  // 256 colours, 128 x 128
+    texture.width = 128;
+    texture.height = 128;
+    texture.texels.resize(128 * 128);
+    for (u32 y = 0; y < 128; y++) {
+        const u32 band = y / 16;
+        const u32 row = y % 16;
+        for (u32 x = 0; x < 128; x++) {
+            u8 c = (x / 16) % 2 == 0 ? kPumpLight : kPumpMid;
+            if (band == 0) {
+                c = kPumpPlate;
+            } else if (band == 7) {
+                c = kPumpFoot;
+            }
+            if (band != 7 && (row < 2 || row >= 14)) {
+                c = kPumpRim;
+            }
+            texture.texels[y * 128 + x] = c;
+        }
+    }
+    PaletteSpec palette;
+    palette.name = "pump_pl";
+    palette.colours.assign(256, 0);
+    palette.colours[kPumpRim] = Rgb15(4, 8, 20);
+    palette.colours[kPumpLight] = Rgb15(16, 24, 31);
+    palette.colours[kPumpMid] = Rgb15(10, 16, 28);
+    palette.colours[kPumpPlate] = Rgb15(26, 26, 28);
+    palette.colours[kPumpFoot] = Rgb15(8, 8, 10);
+    TextureBlockSpec block;
+    block.textures.push_back(texture);
+    block.palettes.push_back(palette);
+    return BuildTextureFile(block).bytes;
+}
+
 inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
 {
     std::vector<std::vector<u8>> m = BalloonPopArchiveMembers();
@@ -294,6 +343,8 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     BalloonPopBalloonMembers(m, 11, 12, 113);
     BalloonPopBalloonMembers(m, 9, 10, 116);
     BalloonPopBalloonMembers(m, 7, 8, 119);
+    m.resize(30, std::vector<u8>(4));
+    m[29] = BalloonPopPumpTexture();
     return m;
 }
 
