@@ -29,6 +29,7 @@
 #include "model_file/model_file.h"
 #include "tex_vram/tex_vram.h"
 
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -309,19 +310,23 @@ void FreeParticles(BalloonPopScene *scene)
     }
 }
 
-s16 VertexPart(s32 value)
+s32 Clamp(s64 value, s64 low, s64 high)
 {
-    // Within the shaping's limits this never clips; a damaged pump keeps
-    // its vertices inside the 16-bit range.
-    const s32 v = value / 128;
-    return static_cast<s16>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+    return static_cast<s32>(value < low ? low : value > high ? high : value);
 }
 
-void AppendCorner(DisplayListWriter *w, s32 s, s32 t, s32 x, s32 y)
+// Within the shaping's limits this never clips; a damaged pump keeps its
+// vertices inside the 16-bit range.
+s16 VertexPart(s64 value, s32 offset)
+{
+    return static_cast<s16>(Clamp(value / 128 + offset, -32768, 32767));
+}
+
+void AppendCorner(DisplayListWriter *w, s32 s, s32 t, s64 x, s64 y)
 {
     DisplayListWriter_AppendTexCoord(w, s, t);
     DisplayListWriter_AppendNormal(w, 0, 0, 4095);
-    DisplayListWriter_AppendVertex(w, static_cast<s16>(VertexPart(x) - 2048), static_cast<s16>(VertexPart(y) + 2048), 0);
+    DisplayListWriter_AppendVertex(w, VertexPart(x, -2048), VertexPart(y, 2048), 0);
 }
 
 void ShininessTable(u32 *words)
@@ -345,7 +350,8 @@ u32 BalloonPop_WritePumpList(const BalloonPopPump *pump, u32 textureAddress, u32
     DisplayListWriter_AppendLightColor(&w, 0, 0x7FFF);
     DisplayListWriter_AppendPushMatrix(&w);
     DisplayListWriter_AppendTranslate(&w, 0, 19 * FX_ONE, -5 * FX_ONE);
-    DisplayListWriter_AppendScale(&w, pump->widthScale + pump->widthScale * pump->swell / 100, pump->heightScale, FX_ONE);
+    const s64 width = pump->widthScale + static_cast<s64>(pump->widthScale) * pump->swell / 100;
+    DisplayListWriter_AppendScale(&w, Clamp(width, INT_MIN, INT_MAX), pump->heightScale, FX_ONE);
     DisplayListWriter_AppendMatrixMode(&w, 3);
     DisplayListWriter_AppendIdentity(&w);
     DisplayListWriter_AppendMatrixMode(&w, 2);
@@ -360,10 +366,10 @@ u32 BalloonPop_WritePumpList(const BalloonPopPump *pump, u32 textureAddress, u32
     for (s32 i = 0; i < 8; i++) {
         // Band 6's bottom is band 7's top, which never moves; band 7's
         // bottom lies 16 pixels below it.
-        const s32 bottomLeftX = i < 7 ? pump->leftX[i + 1] : pump->leftX[7];
-        const s32 bottomLeftY = i < 7 ? pump->leftY[i + 1] : pump->leftY[7] - 16 * FX_ONE;
-        const s32 bottomRightX = i < 7 ? pump->rightX[i + 1] : pump->rightX[7];
-        const s32 bottomRightY = i < 7 ? pump->rightY[i + 1] : pump->rightY[7] - 16 * FX_ONE;
+        const s64 bottomLeftX = i < 7 ? pump->leftX[i + 1] : pump->leftX[7];
+        const s64 bottomLeftY = i < 7 ? pump->leftY[i + 1] : static_cast<s64>(pump->leftY[7]) - 16 * FX_ONE;
+        const s64 bottomRightX = i < 7 ? pump->rightX[i + 1] : pump->rightX[7];
+        const s64 bottomRightY = i < 7 ? pump->rightY[i + 1] : static_cast<s64>(pump->rightY[7]) - 16 * FX_ONE;
         const s32 top = 16 * i * FX_ONE;
         const s32 bottom = top + 16 * FX_ONE;
         DisplayListWriter_AppendBegin(&w, QUADS);
