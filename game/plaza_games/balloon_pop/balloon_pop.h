@@ -458,6 +458,7 @@ struct BalloonPopPlacement {
     s32 x, y;           // its offsets, pixels
 };
 
+void BalloonPop_ResetWindows();
 void BalloonPop_OpenBg(BalloonPopGame *game);
 // Both screens' windows off and every plane shown in and out of them: the
 // opening wipe's windows stay on after it ends.

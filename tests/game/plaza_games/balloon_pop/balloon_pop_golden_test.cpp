@@ -127,6 +127,7 @@ int RunToGoldens()
     // The sparkles' speeds draw from the generator: the same pictures
     // whatever ran before in this program.
     Random_SetSeed(0x5EED);
+    RandomMT_Init(0x5EED);
     test::ResetGeometry();
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
@@ -227,6 +228,7 @@ int RunScreensToGoldens(const ScreenCase &c)
     // The balloon's shake and the confetti draw from the generator: the
     // same pictures whatever ran before in this program.
     Random_SetSeed(0x5EED);
+    RandomMT_Init(0x5EED);
     test::ResetGeometry();
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
@@ -262,7 +264,8 @@ int RunScreensToGoldens(const ScreenCase &c)
         game->stylus.sprite != nullptr && game->stylus.shown != 0 ? 1 : 0);
     u32 pumpColours = 0;
     BalloonPop_GetPumpColours(game, &pumpColours);
-    std::printf("pump colours %u, pressing %d, dispcnt %08x\n", pumpColours, game->pump.pressing, DisplayRegisters.main.dispcnt);
+    std::printf("pump kind %d, colours %u, pressing %d, dispcnt %08x\n", game->pump.kind, pumpColours,
+        game->pump.pressing, DisplayRegisters.main.dispcnt);
     failures += Golden(c.panels);
     if (c.count == 4) {
         const auto playing = [](BalloonPopGame *g) {
@@ -389,7 +392,7 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("layers 1, balloon shown 0, stylus 1"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("pump colours 256, pressing 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("colours 256, pressing 1"), std::string::npos) << child.output;
     if (c.count == 4) {
         EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("tilted: pressing 1, left 65, right -2, tint 12"), std::string::npos) << child.output;
