@@ -46,13 +46,14 @@ constexpr u32 SE_PUFF = 1401;
 constexpr u32 LIST_BYTES = 2048;
 constexpr u32 QUADS = 1;
 constexpr u32 TEXTURE_256_COLOURS = 4;
-// The view: one pump pixel of kind 0 is one screen pixel (its grab box
-// and stroke depths are in screen pixels), so the view is 4.5 units high
-// (fov 381 at distance 123); its middle lies 80 pixels below the top of
-// kind 0's pump at rest (y 22.0), where its grab box begins.
+// The orthographic view: 24.507 high at its middle, 123 away, 4004 wide.
 constexpr s32 CAMERA_DISTANCE = 123 * FX_ONE;
-constexpr u16 CAMERA_FOV = 381;
-constexpr s32 CAMERA_TARGET_Y = 22 * FX_ONE - 80 * 6 * FX_ONE / 128;
+constexpr u16 CAMERA_FOV = 4004;
+constexpr s32 CAMERA_TARGET_Y = 0x1881E;
+// The bands' 16-bit vertices are in sixteenths of the scene's units, as a
+// model file's with a position scale of 16: so kind 0's pump spans its
+// grab box and each kind's top at rest meets its top offset.
+constexpr s32 VERTEX_UNITS = 16;
 constexpr u32 SIZE_128 = 4;  // 8 << 4 texels
 
 // By own present index: the stand, and the four puff sizes.
@@ -350,8 +351,10 @@ u32 BalloonPop_WritePumpList(const BalloonPopPump *pump, u32 textureAddress, u32
     DisplayListWriter_AppendLightColor(&w, 0, 0x7FFF);
     DisplayListWriter_AppendPushMatrix(&w);
     DisplayListWriter_AppendTranslate(&w, 0, 19 * FX_ONE, -5 * FX_ONE);
-    const s64 width = pump->widthScale + static_cast<s64>(pump->widthScale) * pump->swell / 100;
-    DisplayListWriter_AppendScale(&w, Clamp(width, INT_MIN, INT_MAX), pump->heightScale, FX_ONE);
+    const s64 width = (pump->widthScale + static_cast<s64>(pump->widthScale) * pump->swell / 100) * VERTEX_UNITS;
+    const s64 height = static_cast<s64>(pump->heightScale) * VERTEX_UNITS;
+    DisplayListWriter_AppendScale(&w, Clamp(width, INT_MIN, INT_MAX), Clamp(height, INT_MIN, INT_MAX),
+        VERTEX_UNITS * FX_ONE);
     DisplayListWriter_AppendMatrixMode(&w, 3);
     DisplayListWriter_AppendIdentity(&w);
     DisplayListWriter_AppendMatrixMode(&w, 2);
