@@ -6,6 +6,7 @@
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
 #include "fx/fx.h"
+#include "fx/fx_mtx.h"
 #include "g3/g3_commands.h"
 #include "g3/g3_display_list.h"
 #include "g3/g3_engine.h"
@@ -560,6 +561,15 @@ void BalloonPop_DrawScene(BalloonPopGame *game)
     Global3D_SetLightColor(0, 0x739C);
     Global3D_SetMaterialColorDiffAmb(0x7FFF, 0x7FFF, 0);
     Global3D_SetMaterialColorSpecEmi(0x7FFF, 0x7FFF, 0);
+    // The models' draws leave their placement behind: each frame starts
+    // from none.
+    const FixedVec3 origin {};
+    const FixedVec3 unit { FX_ONE, FX_ONE, FX_ONE };
+    FixedMtx33 identity;
+    FX_Mtx33Identity(&identity);
+    Global3D_SetBaseTranslation(&origin);
+    Global3D_SetBaseRotation(&identity);
+    Global3D_SetBaseScale(&unit);
     Global3D_Flush();
     if (scene->pump.block != nullptr) {
         const u32 length = BalloonPop_WritePumpList(&game->pump, scene->pump.textureAddress,

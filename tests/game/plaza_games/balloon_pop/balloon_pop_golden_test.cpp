@@ -34,8 +34,9 @@ namespace {
 
 using test::MinigameScreens;
 
-// The game whose lower screen's 3D the captured frame draws again: the
-// V-blank's end cleared the last frame's.
+// The game whose lower screen's 3D the captured frame draws again (the
+// V-blank's end cleared the last frame's), after the pump's palette upload
+// that the V-blank before it makes.
 BalloonPopGame *sShown = nullptr;
 
 struct Run {
@@ -110,8 +111,8 @@ void StillWithScene()
 {
     test::RunGameFrameWith([] {
         if (sShown != nullptr) {
-            BalloonPop_DrawScene(sShown);
             BalloonPop_UploadPumpPalette(sShown);
+            BalloonPop_DrawScene(sShown);
         }
         return 0;
     });
@@ -303,7 +304,7 @@ int RunScreensToGoldens(const ScreenCase &c)
         failures += Golden("balloon_pop_play.png");
         // A stroke begun left of the middle: the left corner goes down,
         // the right rises. The meter is full, so the pump swells and
-        // shows red.
+        // shows red; a puff (a white square in the fixture) starts.
         game->pump.meter = 790;
         BalloonPop_UpdatePump(game, 80, 40, 1, 1);
         for (s32 y = 45; y <= 80; y += 5) {
@@ -314,8 +315,11 @@ int RunScreensToGoldens(const ScreenCase &c)
         game->pump.meter = 800;
         game->pump.swell = 30;
         BalloonPop_TintPump(game, game->pump.meter);
-        std::printf("tilted: pressing %d, left %d, right %d, tint %d\n", game->pump.pressing, leftDepth, rightDepth,
-            game->pump.tint);
+        // A stroke's puff at its first frame, in front of the pump.
+        std::memset(game->puffFrames, 0, sizeof game->puffFrames);
+        const u32 puff = BalloonPop_SpawnPuff(game, 600);
+        std::printf("tilted: pressing %d, left %d, right %d, tint %d, puff %u\n", game->pump.pressing, leftDepth,
+            rightDepth, game->pump.tint, puff);
         failures += Golden("balloon_pop_pump_tilted.png");
         BalloonPop_UpdatePump(game, 80, 80, 0, 0);
         game->pump.swell = 0;
@@ -395,7 +399,7 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
     EXPECT_NE(child.output.find("colours 256, pressing 1"), std::string::npos) << child.output;
     if (c.count == 4) {
         EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
-        EXPECT_NE(child.output.find("tilted: pressing 1, left 65, right -2, tint 12"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("tilted: pressing 1, left 65, right -2, tint 12, puff 1"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("label 1, strips 6"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("still digits 6"), std::string::npos) << child.output;
     }

@@ -239,7 +239,16 @@ TEST_F(BalloonPopPumpTest, TheSceneTintsThePumpsOwnPaletteAndClosesWithoutLeaks)
     BalloonPop_TintPump(game_.get(), 0);
     EXPECT_EQ(colours[test::kPumpLight], light) << "the loaded copy is kept apart";
 
-    BalloonPop_DrawScene(game_.get());
+    // The fixture's puff animation lasts 20 frames: a puff is drawn until
+    // then and its slot is free after.
+    EXPECT_EQ(BalloonPop_SpawnPuff(game_.get(), 600), 1u);
+    u32 shown = 0;
+    for (int f = 0; f < 40 && game_->puffFrames[2][0] != 0; f++) {
+        BalloonPop_DrawScene(game_.get());
+        BalloonPop_AdvancePuffs(game_.get());
+        shown++;
+    }
+    EXPECT_EQ(shown, 20u);
     BalloonPop_CloseScene(game_.get());
     EXPECT_EQ(game_->scene, nullptr);
     BalloonPop_CloseBg(game_.get());
