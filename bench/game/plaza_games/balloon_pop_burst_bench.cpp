@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -176,6 +177,7 @@ void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
     std::vector<double> micros;
     micros.reserve(1 << 12);
     u32 flying = 0;
+    u32 puffs = 0;
     u32 frame = 0;
     for (auto _ : state) {
         game->playTimer = 100;
@@ -187,9 +189,9 @@ void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
             record.baseAmount = record.amount = 1;
             BalloonPop_AddShot(game, &record);
         }
-        for (auto &size : game->puffFrames) {
-            for (u16 &puff : size) {
-                puff = puff != 0 ? puff : 1;
+        // Every puff slot of the four sizes busy.
+        for (const s32 amount : { 1, 2, 600, 1300 }) {
+            while (BalloonPop_SpawnPuff(game, amount) != 0) {
             }
         }
         const s32 depth = static_cast<s32>(frame++ % 40);
@@ -206,9 +208,17 @@ void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
             active += shot.active;
         }
         flying = active > flying ? active : flying;
+        u32 busy = 0;
+        for (const auto &size : game->puffFrames) {
+            for (u16 puff : size) {
+                busy += puff != 0 ? 1 : 0;
+            }
+        }
+        puffs = busy > puffs ? busy : puffs;
     }
     test::ReportFramePercentiles(state, micros);
     state.counters["shots"] = flying;
+    state.counters["puffs"] = puffs;
     Process_Free(process);
     test::BalloonPopLoop_Remove();
     PlazaGames_FreePlazaArgs(args);
