@@ -561,6 +561,7 @@ void BalloonPop_UploadPumpPalette(BalloonPopGame *game);
 u32 BalloonPop_IsPumpPaletteWaiting(const BalloonPopGame *game);
 const u16 *BalloonPop_GetPumpColours(const BalloonPopGame *game, u32 *count); // the tinted copy
 void BalloonPop_StartPumpParticles(BalloonPopGame *game, u32 n);              // emitters 0-2
+u32 BalloonPop_CountPumpEmitters(const BalloonPopGame *game);
 u32 BalloonPop_SpawnPuff(BalloonPopGame *game, s32 baseAmount);              // 0 when the size's slots are busy
 void BalloonPop_AdvancePuffs(BalloonPopGame *game);
 // The pump's bands as a display list (bytes written): the light, the

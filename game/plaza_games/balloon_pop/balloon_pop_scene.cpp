@@ -489,6 +489,14 @@ const u16 *BalloonPop_GetPumpColours(const BalloonPopGame *game, u32 *count)
     return scene != nullptr ? scene->pump.tinted : nullptr;
 }
 
+u32 BalloonPop_CountPumpEmitters(const BalloonPopGame *game)
+{
+    const BalloonPopScene *scene = game->scene;
+    return scene != nullptr && scene->particles != nullptr
+        ? static_cast<u32>(ParticleSystem_GetActiveEmitterCount(scene->particles))
+        : 0;
+}
+
 void BalloonPop_StartPumpParticles(BalloonPopGame *game, u32 n)
 {
     if (n > 2 || game->scene == nullptr || game->scene->particles == nullptr) {

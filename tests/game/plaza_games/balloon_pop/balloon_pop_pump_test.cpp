@@ -9,6 +9,7 @@
 #include "game/system/memory/heap.h"
 #include "support/archive_builder.h"
 #include "support/balloon_pop_archive.h"
+#include "support/facility_particle_archive.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
 
@@ -291,6 +292,49 @@ TEST_F(BalloonPopPumpTest, ADamagedPumpTextureLeavesThePumpUndrawnButPlayable)
         EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_BALLOON_POP), before) << variant;
         game_->pump.meter = 0;
     }
+}
+
+// With the particle resource a stroke's effect follows its tilt: the lower
+// side's emitter for a short stroke pressed off-centre, none for a level
+// one, emitter 0 for a full stroke with the meter's bonus.
+TEST_F(BalloonPopPumpTest, AStrokesParticlesComeFromItsLowerSideOrFromTheTopWithTheBonus)
+{
+    test::TempDir dir;
+    test::WriteBalloonPopArchive(true);
+    std::vector<std::vector<u8>> particles(11, std::vector<u8>(4));
+    particles[10] = test::FacilityParticleMember(3, 10, 20);
+    test::WriteDataFile(Archive_GetPath(190), test::BuildArchive(particles));
+    OpenLayers();
+    BalloonPop_OpenScene(game_.get());
+    ASSERT_NE(game_->scene, nullptr);
+    const auto stroke = [&](s32 x, s32 depth) {
+        Press(x, depth);
+        BalloonPop_UpdatePump(game_.get(), x, 40 + depth, 0, 0);
+        const s32 made = game_->pump.stroke;
+        for (int i = 0; i < 60; i++) {
+            BalloonPop_UpdatePump(game_.get(), 0, 0, 0, 0);
+        }
+        return made;
+    };
+    EXPECT_EQ(BalloonPop_CountPumpEmitters(game_.get()), 0u);
+    EXPECT_EQ(stroke(128, 60), 60);
+    EXPECT_EQ(BalloonPop_CountPumpEmitters(game_.get()), 0u) << "a level stroke has no effect";
+    EXPECT_GT(stroke(80, 50), 24);
+    EXPECT_EQ(BalloonPop_CountPumpEmitters(game_.get()), 1u) << "the left side went lower";
+    BalloonPop_StartPumpParticles(game_.get(), 3);
+    EXPECT_EQ(BalloonPop_CountPumpEmitters(game_.get()), 1u) << "no emitter 3";
+    // The depth limit ends this one while pressing: the meter empties.
+    game_->pump.meter = 800;
+    stroke(128, 200);
+    EXPECT_EQ(game_->pump.meter, 0);
+    EXPECT_EQ(BalloonPop_CountPumpEmitters(game_.get()), 2u) << "the bonus's burst";
+    // The scene draws and steps them until they are spent.
+    for (int f = 0; f < 60; f++) {
+        BalloonPop_DrawScene(game_.get());
+    }
+    EXPECT_EQ(BalloonPop_CountPumpEmitters(game_.get()), 0u);
+    BalloonPop_CloseScene(game_.get());
+    BalloonPop_CloseBg(game_.get());
 }
 
 } // namespace
