@@ -106,7 +106,7 @@ void Setup3D()
 {
     Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
     Render3D_SetBg0Priority(1);
-    GX_SetShading(1);
+    GX_SetShading(0);  // toon
     GX_SetAlphaTest(0, 0);
     GX_SetAlphaBlend(1);
     GX_SetAntiAlias(1);
