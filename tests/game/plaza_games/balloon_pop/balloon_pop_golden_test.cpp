@@ -302,9 +302,17 @@ int RunScreensToGoldens(const ScreenCase &c)
         }
         std::printf("fill %d, shots %u\n", BalloonPop_GetFillPercent(game), flying);
         failures += Golden("balloon_pop_play.png");
-        // A stroke begun left of the middle: the left corner goes down,
-        // the right rises. The meter is full, so the pump swells and
-        // shows red; a puff (a white square in the fixture) starts.
+        // A stroke begun left of the middle under a nearly full balloon:
+        // the left corner goes down, the right rises. The meter is full,
+        // so the pump swells and shows red; a puff (a white square in the
+        // fixture) starts.
+        // The balloon nearly full (with the shots still arriving, 99 %): it
+        // grows to its new size first.
+        game->balloon.air = game->balloon.capacity * 19 / 20;
+        for (int i = 0; i < 30; i++) {
+            run.Frame();
+        }
+        const s32 nearlyFull = BalloonPop_GetFillPercent(game);
         game->pump.meter = 790;
         BalloonPop_UpdatePump(game, 80, 40, 1, 1);
         for (s32 y = 45; y <= 80; y += 5) {
@@ -318,8 +326,8 @@ int RunScreensToGoldens(const ScreenCase &c)
         // A stroke's puff at its first frame, in front of the pump.
         std::memset(game->puffFrames, 0, sizeof game->puffFrames);
         const u32 puff = BalloonPop_SpawnPuff(game, 600);
-        std::printf("tilted: pressing %d, left %d, right %d, tint %d, puff %u\n", game->pump.pressing, leftDepth,
-            rightDepth, game->pump.tint, puff);
+        std::printf("tilted: pressing %d, left %d, right %d, tint %d, puff %u, fill %d\n", game->pump.pressing,
+            leftDepth, rightDepth, game->pump.tint, puff, nearlyFull);
         failures += Golden("balloon_pop_pump_tilted.png");
         BalloonPop_UpdatePump(game, 80, 80, 0, 0);
         game->pump.swell = 0;
@@ -399,7 +407,7 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
     EXPECT_NE(child.output.find("colours 256, pressing 1"), std::string::npos) << child.output;
     if (c.count == 4) {
         EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
-        EXPECT_NE(child.output.find("tilted: pressing 1, left 65, right -2, tint 12, puff 1"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("tilted: pressing 1, left 65, right -2, tint 12, puff 1, fill 99"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("label 1, strips 6"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("still digits 6"), std::string::npos) << child.output;
     }
