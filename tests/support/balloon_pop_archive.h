@@ -19,11 +19,20 @@
 // palettes (5: colours 13-15 of lines 0-3 the player colours dark, yellow,
 // blue, red; 6: the balloons from colour 113) and the balloons (7-12: a
 // 256-colour disc, red, blue or green by size, with rim and shine) and
-// the lower screen's set (24-27: the counter's frame).
-// Header-only.
+// the lower screen's set (24-27: the counter's frame) and the pump's
+// texture (29: 128 x 128 texels of 256 colours, one 16-row band each: a
+// light grey top plate, six bellows bands in light and mid blue stripes
+// with dark blue rims, a dark grey foot), the stand and its second part
+// (30-34: flat brown and grey squares below the pump), the puffs' animation
+// (35: one node shown for 20 frames) and the puffs (39-54: white squares
+// of 8, 12, 16 and 20 units by size, rising 30 units above the stand).
+// Header-only; the model files come from the model file builder.
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
+#include "g3/g3_params.h"
+#include "support/geometry_list_builder.h"
 #include "support/minigame_tool_archive.h"
+#include "support/model_file_builder.h"
 
 #include <array>
 #include <vector>
@@ -203,6 +212,77 @@ inline void BalloonPopBalloonMembers(std::vector<std::vector<u8>> &m, u32 tilesM
     m[mapMember] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
+// A flat square facing the camera, x from -half to half and y from y0 to
+// y1 in scene units (the model's vertices in sixteenths), one colour.
+inline std::vector<u8> BalloonPopSquareModel(const std::string &name, s32 half, s32 y0, s32 y1, u16 colour)
+{
+    GeometryListBuilder list;
+    list.Command(0x40, { 1 });
+    list.Command(0x20, { colour });
+    const s32 corners[4][2] = { { -half, y0 }, { half, y0 }, { half, y1 }, { -half, y1 } };
+    for (const auto &c : corners) {
+        list.Command(0x23, { GX_PackVertexPair(c[0] * 256, c[1] * 256), 0 });
+    }
+    list.Command(0x41);
+    ModelSpec model;
+    model.name = name;
+    model.positionScale = 16 * 4096;
+    model.inversePositionScale = 256;
+    model.nodes = { { "root" } };
+    MaterialSpec face { name };
+    face.polygonAttr = GX_PackPolygonAttr(0, 0, 3, 0, 31, 0);
+    face.polygonAttrMask = 0xFFFFFFFF;
+    model.materials = { face };
+    model.shapes = { { name, list.words() } };
+    model.renderCommands = { 0x02, 0, 1, 0x0B, 0x04, 0, 0x05, 0, 0x2B, 0x01 };
+    return BuildModelFile({ model }, nullptr).bytes;
+}
+
+// The pump's palette entries.
+inline constexpr u8 kPumpRim = 2;
+inline constexpr u8 kPumpLight = 3;
+inline constexpr u8 kPumpMid = 4;
+inline constexpr u8 kPumpPlate = 5;
+inline constexpr u8 kPumpFoot = 6;
+
+inline std::vector<u8> BalloonPopPumpTexture()
+{
+    TextureSpec texture;
+    texture.name = "pump";
+    texture.imageParam = 4u << 26 | 4u << 20 | 4u << 23;  // 256 colours, 128 x 128
+    texture.width = 128;
+    texture.height = 128;
+    texture.texels.resize(128 * 128);
+    for (u32 y = 0; y < 128; y++) {
+        const u32 band = y / 16;
+        const u32 row = y % 16;
+        for (u32 x = 0; x < 128; x++) {
+            u8 c = (x / 16) % 2 == 0 ? kPumpLight : kPumpMid;
+            if (band == 0) {
+                c = kPumpPlate;
+            } else if (band == 7) {
+                c = kPumpFoot;
+            }
+            if (band != 7 && (row < 2 || row >= 14)) {
+                c = kPumpRim;
+            }
+            texture.texels[y * 128 + x] = c;
+        }
+    }
+    PaletteSpec palette;
+    palette.name = "pump_pl";
+    palette.colours.assign(256, 0);
+    palette.colours[kPumpRim] = Rgb15(4, 8, 20);
+    palette.colours[kPumpLight] = Rgb15(16, 24, 31);
+    palette.colours[kPumpMid] = Rgb15(10, 16, 28);
+    palette.colours[kPumpPlate] = Rgb15(26, 26, 28);
+    palette.colours[kPumpFoot] = Rgb15(8, 8, 10);
+    TextureBlockSpec block;
+    block.textures.push_back(texture);
+    block.palettes.push_back(palette);
+    return BuildTextureFile(block).bytes;
+}
+
 inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
 {
     std::vector<std::vector<u8>> m = BalloonPopArchiveMembers();
@@ -294,6 +374,17 @@ inline std::vector<std::vector<u8>> BalloonPopLayerMembers()
     BalloonPopBalloonMembers(m, 11, 12, 113);
     BalloonPopBalloonMembers(m, 9, 10, 116);
     BalloonPopBalloonMembers(m, 7, 8, 119);
+    m.resize(55, std::vector<u8>(4));
+    m[29] = BalloonPopPumpTexture();
+    m[30] = BalloonPopSquareModel("stand_part", 48, 0, 12, Rgb15(14, 14, 16));
+    for (u32 member = 31; member <= 34; member++) {
+        m[member] = BalloonPopSquareModel("stand", 40, 4, 20, Rgb15(18, 10, 4));
+    }
+    m[35] = BuildVisibilityAnimFile(std::vector<std::vector<bool>>(20, { true })).bytes;
+    for (u32 member = 39; member <= 54; member++) {
+        const s32 half = 4 + 2 * static_cast<s32>((member - 39) % 4);
+        m[member] = BalloonPopSquareModel("puff", half, 30, 30 + 2 * half, Rgb15(31, 31, 31));
+    }
     return m;
 }
 

@@ -4,9 +4,12 @@
 // all 47 pieces of a burst and three pick-up signs falling, the game's
 // step and the host frame that composes both screens, once with each
 // compositor. A burst that ends starts again; so do the signs; the play
-// clock is held.
+// clock is held. The pump's frame: the same game with the layers and the
+// pump's texture, 40 shots in flight, all 32 puff slots busy and the pump
+// pressed off-centre before every frame, its 3D drawn and composed.
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/system/files/archive.h"
 #include "sim/g2/sim_compositor.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -138,6 +142,99 @@ void BurstFrame(benchmark::State &state, SimCompositorKind compositor)
     s.Stop();
 }
 
+void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
+{
+    test::TempDir dir;
+    static bool open = test::OpenBenchWindow();
+    if (!open) {
+        state.SkipWithError("no display");
+        return;
+    }
+    test::ResetGeometry();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+    SIM_SetCompositor(compositor);
+    test::MinigameScreens s;
+    s.Start(test::MinigameToolMembers(), true);
+    test::WriteBalloonPopArchive(true);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BalloonPopMessageBanks());
+    s.Link(0, { "ANN", "BEN", "CAT", "DEE" });
+    test::BalloonPopLoop_Install();
+    MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
+    Process *process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
+    u32 ownSync = 0;
+    BalloonPopGame *game = nullptr;
+    for (u32 i = 0; i < 3000; i++) {
+        game = GameOf(process);
+        if (game != nullptr && game->running != 0 && game->balloonActive != 0) {
+            break;
+        }
+        AppFrame(s, process, &ownSync, false);
+    }
+    if (game == nullptr || game->scene == nullptr || game->running == 0) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(1 << 12);
+    u32 flying = 0;
+    u32 puffs = 0;
+    u32 frame = 0;
+    for (auto _ : state) {
+        game->playTimer = 100;
+        game->balloon.air = 0;
+        for (u32 n = 0; n < BALLOON_POP_SHOTS; n++) {
+            BalloonPopAirRecord record {};
+            record.sender = static_cast<u8>(1 + n % 3);
+            record.balloonNumber = static_cast<u16>(game->balloonNumber);
+            record.baseAmount = record.amount = 1;
+            BalloonPop_AddShot(game, &record);
+        }
+        // Every puff slot of the four sizes busy.
+        for (const s32 amount : { 1, 2, 600, 1300 }) {
+            while (BalloonPop_SpawnPuff(game, amount) != 0) {
+            }
+        }
+        const s32 depth = static_cast<s32>(frame++ % 40);
+        BalloonPop_UpdatePump(game, 80, 40 + depth, 1, depth == 0 ? 1 : 0);
+        const auto start = std::chrono::steady_clock::now();
+        AppFrame(s, process, &ownSync, true);
+        if (GameOf(process) != game) {
+            state.SkipWithError("the play ended");
+            break;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        u32 active = 0;
+        for (const BalloonPopShot &shot : game->shots) {
+            active += shot.active;
+        }
+        flying = active > flying ? active : flying;
+        u32 busy = 0;
+        for (const auto &size : game->puffFrames) {
+            for (u16 puff : size) {
+                busy += puff != 0 ? 1 : 0;
+            }
+        }
+        puffs = busy > puffs ? busy : puffs;
+    }
+    test::ReportFramePercentiles(state, micros);
+    state.counters["shots"] = flying;
+    state.counters["puffs"] = puffs;
+    Process_Free(process);
+    test::BalloonPopLoop_Remove();
+    PlazaGames_FreePlazaArgs(args);
+    s.Stop();
+}
+
+void BalloonPopPumpFrameShader(benchmark::State &state)
+{
+    PumpFrame(state, SIM_COMPOSITOR_SHADER);
+}
+
+void BalloonPopPumpFrameCpu(benchmark::State &state)
+{
+    PumpFrame(state, SIM_COMPOSITOR_CPU);
+}
+
 void BalloonPopBurstFrameShader(benchmark::State &state)
 {
     BurstFrame(state, SIM_COMPOSITOR_SHADER);
@@ -152,3 +249,5 @@ void BalloonPopBurstFrameCpu(benchmark::State &state)
 
 BENCHMARK(BalloonPopBurstFrameShader)->Iterations(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BalloonPopBurstFrameCpu)->Iterations(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BalloonPopPumpFrameShader)->Iterations(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BalloonPopPumpFrameCpu)->Iterations(1'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -15,15 +15,16 @@
 //
 // The bonus ring, the explosion, the balloon queue, the pick-up signs and
 // the counter keep what they show in marks beside their sprites, so their
-// logic runs the same whether or not the screen gave them sprites. Not
-// drawn yet: the 3D pump, its stand and puffs (the marks' sprites stay
-// null without archive 173).
+// logic runs the same whether or not the screen gave them sprites (the
+// marks' sprites stay null without archive 173). The lower screen's 3D
+// (the pump, its stand, the puffs and particles) is drawn by the scene;
+// the pump's shape and strokes run without it.
 //
 // Sources: balloon_pop_app.cpp, balloon_pop_game.cpp, balloon_pop_link.cpp,
 // balloon_pop_air.cpp, balloon_pop_pump.cpp, balloon_pop_ring.cpp,
 // balloon_pop_explosion.cpp, balloon_pop_counter.cpp, balloon_pop_marks.cpp,
 // balloon_pop_upper.cpp, balloon_pop_screens.cpp, balloon_pop_lower.cpp,
-// balloon_pop_counter_text.cpp.
+// balloon_pop_counter_text.cpp, balloon_pop_scene.cpp.
 #include "game/plaza_games/minigame_tool.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -296,6 +297,10 @@ struct BalloonPopLinkOps {
 };
 void BalloonPop_SetLinkOpsForTests(const BalloonPopLinkOps *ops); // null: the link layer
 
+inline constexpr u32 BALLOON_POP_PUFF_SIZES = 4;
+inline constexpr u32 BALLOON_POP_PUFF_SLOTS = 8;
+inline constexpr u16 BALLOON_POP_PUFF_FALLBACK_FRAMES = 30;
+
 struct BalloonPopGame {
     BalloonPopApp *app;
     u32 host;
@@ -351,6 +356,8 @@ struct BalloonPopGame {
     u32 subState;
     BalloonPopLinkOps link;
     struct MinigameGfx *screen; // the countdown's and banner's sprites
+    struct BalloonPopScene *scene; // the lower screen's 3D; null without archive 173
+    u16 puffFrames[BALLOON_POP_PUFF_SIZES][BALLOON_POP_PUFF_SLOTS]; // 0 free, else frames shown
     u32 (*popLog)(void *context, u32 balloonNumber); // tests: every pop seen
     void *popLogContext;
 };
@@ -451,10 +458,10 @@ struct BalloonPopPlacement {
     s32 x, y;           // its offsets, pixels
 };
 
+void BalloonPop_ResetWindows();
 void BalloonPop_OpenBg(BalloonPopGame *game);
 // Both screens' windows off and every plane shown in and out of them: the
 // opening wipe's windows stay on after it ends.
-void BalloonPop_ResetWindows();
 void BalloonPop_CloseBg(BalloonPopGame *game);
 void BalloonPop_LoadBalloonLayer(BalloonPopGame *game, u32 sizeClass);
 void BalloonPop_ClearBalloonLayer(BalloonPopGame *game);
@@ -538,3 +545,25 @@ void BalloonPop_DeleteCounterLabel(BalloonPopGame *game);
 void BalloonPop_InitPump(BalloonPopPump *pump, u32 kind);
 s32 BalloonPop_GetPumpVolume(const BalloonPopPump *pump);
 void BalloonPop_UpdatePump(BalloonPopGame *game, s32 touchX, s32 touchY, s32 held, s32 newTouch);
+// The meter's blend towards red, 0-16 (12 for a full meter).
+s32 BalloonPop_GetTintFraction(s32 value);
+
+// The lower screen's 3D (archive 173 members 29-54, archive 190 member 10):
+// opened with the screens, drawn once a frame after the frame task. The
+// pump's palette, tinted by the meter, goes to texture-palette memory in
+// the next upload. Puffs run in the game's record, so their slots fill and
+// empty alike with or without their models.
+void BalloonPop_OpenScene(BalloonPopGame *game);
+void BalloonPop_CloseScene(BalloonPopGame *game);
+void BalloonPop_DrawScene(BalloonPopGame *game);
+void BalloonPop_TintPump(BalloonPopGame *game, s32 value);
+void BalloonPop_UploadPumpPalette(BalloonPopGame *game);
+u32 BalloonPop_IsPumpPaletteWaiting(const BalloonPopGame *game);
+const u16 *BalloonPop_GetPumpColours(const BalloonPopGame *game, u32 *count); // the tinted copy
+void BalloonPop_StartPumpParticles(BalloonPopGame *game, u32 n);              // emitters 0-2
+u32 BalloonPop_CountPumpEmitters(const BalloonPopGame *game);
+u32 BalloonPop_SpawnPuff(BalloonPopGame *game, s32 baseAmount);              // 0 when the size's slots are busy
+void BalloonPop_AdvancePuffs(BalloonPopGame *game);
+// The pump's bands as a display list (bytes written): the light, the
+// scale by kind and swell, the material, the texture and 8 quads.
+u32 BalloonPop_WritePumpList(const BalloonPopPump *pump, u32 textureAddress, u32 paletteAddress, void *buffer, u32 size);

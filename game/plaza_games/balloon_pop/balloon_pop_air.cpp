@@ -283,7 +283,9 @@ u32 BalloonPop_AddShot(BalloonPopGame *game, const BalloonPopAirRecord *record)
     shot->scale = 4096;
     const bool own = record->sender == game->ownId;
     if (own) {
+        // The own shot leaves the pump as a puff first.
         shot->hiddenFrames = 25;
+        BalloonPop_SpawnPuff(game, record->baseAmount);
     }
     BalloonPopMark_Make(&shot->mark, start.x, start.y, start.animation, start.palette);
     BalloonPopMark_Show(&shot->mark, !own);

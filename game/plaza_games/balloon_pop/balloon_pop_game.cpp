@@ -241,6 +241,7 @@ void OpenScreen(BalloonPopGame *game)
     System_SetTopScreen(1);
     Display_ApplyScreenSwap();
     BalloonPop_OpenBg(game);
+    BalloonPop_OpenScene(game);
     BalloonPop_LoadLowerSprites(game);
     BalloonPop_LoadUpperSprites(game);
     BalloonPop_ColourUpperSprites(game);
@@ -254,6 +255,7 @@ void CloseScreen(BalloonPopGame *game)
     }
     BalloonPop_FreeUpperSprites(game);
     BalloonPop_FreeLowerSprites(game);
+    BalloonPop_CloseScene(game);
     BalloonPop_CloseBg(game);
     if (game->screen != nullptr) {
         MinigameGfx_Free(game->screen);
@@ -276,8 +278,10 @@ void DrawScreen(BalloonPopGame *game)
         return;
     }
     MinigameTool_DrawCountdown(game->countdown);
+    BalloonPop_DrawScene(game);
     BalloonPop_DrawUpperSprites(game);
     BalloonPop_DrawLowerSprites(game);
+    BalloonPop_UploadPumpPalette(game);
     BalloonPop_BgVBlank(game);
     MinigameGfx_VBlank(game->screen);
 }
@@ -314,6 +318,9 @@ s32 GameMain(Process *process, u32 *)
     switch (game->subState) {
     case 0:
         if (ScreenWipe_IsDone()) {
+            // The shared wipe can end with window 0 still on (its write
+            // of the windows is lost when an earlier screen left a write
+            // queued): this screen uses no windows.
             if (game->bg != nullptr) {
                 BalloonPop_ResetWindows();
             }
@@ -502,6 +509,8 @@ void BalloonPop_PlayFrame(BalloonPopGame *game)
 
 void BalloonPop_FrameTask(BalloonPopGame *game, s32 touchX, s32 touchY, s32 held, s32 newTouch)
 {
+    // Puffs advance before the pump, as a stroke's new puff shows at frame 0.
+    BalloonPop_AdvancePuffs(game);
     BalloonPop_UpdatePump(game, touchX, touchY, held, newTouch);
     BalloonPop_UpdateShots(game);
     if (game->balloonActive != 0) {

@@ -1,11 +1,18 @@
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 
+#include "fx/fx_trig.h"
+#include "game/sound/sound.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr s32 FX_ONE = 4096;
 constexpr s32 DEPTH_LIMIT = 100 * FX_ONE;
+constexpr u32 SE_METER_FULL = 1398;
+constexpr u32 SE_SQUEEZE = 1399;
+constexpr u32 SE_STROKE = 1400;
+constexpr u32 SE_BONUS_STROKE = 1402;
 
 struct PumpKind {
     s32 widthScale;
@@ -56,9 +63,17 @@ u32 PressSide(const BalloonPopPump *pump)
     return 0;
 }
 
-// The seven upper bands share the squeeze evenly between the top edge and
-// band 6's fixed bottom; the top's corners keep their own depths.
-u32 ShapePump(BalloonPopPump *pump, s32 left, s32 right)
+// The top edge is a 128-pixel bar turning about its middle; the six lower
+// band edges between it and band 6's fixed bottom share the squeeze and
+// the turn evenly, so the bellows bends back to level at the bottom.
+void PlaceCorner(s32 angle, s32 depth, s32 *x, s32 *y)
+{
+    const u16 a = static_cast<u16>(angle);
+    *x = 64 * FX_ONE + 64 * FX_CosAngle(a);
+    *y = -depth - 64 * FX_SinAngle(a);
+}
+
+u32 ShapePump(BalloonPopPump *pump, s32 left, s32 right, u32 side)
 {
     const s32 h = (left - right) / 2 + right;
     if (h == pump->centreDepth && left == LeftDepth(pump) && right == RightDepth(pump)) {
@@ -67,7 +82,7 @@ u32 ShapePump(BalloonPopPump *pump, s32 left, s32 right)
     bool limit = false;
     left = left < 0 ? 0 : left;
     right = right < 0 ? 0 : right;
-    s32 centre = h < 0 ? 0 : h;
+    const s32 centre = h < 0 ? 0 : h;
     if (left > DEPTH_LIMIT) {
         left = DEPTH_LIMIT;
         limit = true;
@@ -78,9 +93,21 @@ u32 ShapePump(BalloonPopPump *pump, s32 left, s32 right)
         right = DEPTH_LIMIT;
         limit = true;
     }
+    const s32 m = centre < DEPTH_LIMIT ? centre : DEPTH_LIMIT;
+    s32 o = 0;
+    s32 r = 0;
+    if (side == 1) {
+        o = FX_Atan2Idx(left - m, -64 * FX_ONE);
+        r = o - 32768;
+    } else {
+        r = FX_Atan2Idx(right - m, 64 * FX_ONE);
+        o = r - 32768;
+    }
+    const s32 v = (112 * FX_ONE - m) / 7;
+    const s32 w = static_cast<s16>(static_cast<u16>(r)) / 7;
     for (s32 i = 0; i < 7; i++) {
-        pump->leftY[i] = -left - i * (112 * FX_ONE - left) / 7;
-        pump->rightY[i] = -right - i * (112 * FX_ONE - right) / 7;
+        PlaceCorner(o - i * w, m + i * v, &pump->leftX[i], &pump->leftY[i]);
+        PlaceCorner(r - i * w, m + i * v, &pump->rightX[i], &pump->rightY[i]);
     }
     return limit ? 2 : 0;
 }
@@ -121,7 +148,6 @@ void MovePump(BalloonPopPump *pump)
         if (pump->touchY <= pump->previousY) {
             return;
         }
-        pump->previousY = pump->touchY;
         const s32 target = (pump->touchY - pump->grabOffset - KindOf(pump).topOffset) * FX_ONE;
         const s32 move = target - pump->centreDepth;
         const s32 lc = LeftDepth(pump);
@@ -143,17 +169,35 @@ void MovePump(BalloonPopPump *pump)
             }
             l = rc < lc ? lc : lc - move / 4;
         }
-        result = ShapePump(pump, l, r);
+        if (pump->previousY != -1 && Sound_CountPlayingOnPlayerOf(SE_SQUEEZE) == 0) {
+            Sound_PlayEffect(SE_SQUEEZE);
+        }
+        pump->previousY = pump->touchY;
+        result = ShapePump(pump, l, r, side);
         if (cut) {
             result = 2;
         }
     } else {
-        result = ShapePump(pump, LeftDepth(pump) - pump->springSpeed, RightDepth(pump) - pump->springSpeed);
+        result = ShapePump(pump, LeftDepth(pump) - pump->springSpeed, RightDepth(pump) - pump->springSpeed, 0);
     }
     if (result == 2) {
         Release(pump);
     }
     RecomputeCentre(pump);
+}
+
+// A tilted stroke puffs dust from the lower side; a full stroke with the
+// bonus bursts from the top.
+void PlayStrokeEffect(BalloonPopGame *game, bool bonus)
+{
+    const BalloonPopPump *pump = &game->pump;
+    if (bonus && pump->stroke >= 98) {
+        BalloonPop_StartPumpParticles(game, 0);
+        Sound_PlayEffect(SE_BONUS_STROKE);
+    } else if (pump->stroke <= 97 && pump->leftY[0] != pump->rightY[0]) {
+        BalloonPop_StartPumpParticles(game, pump->leftY[0] < pump->rightY[0] ? 2 : 1);
+        Sound_PlayEffect(SE_STROKE);
+    }
 }
 
 } // namespace
@@ -200,6 +244,14 @@ void BalloonPop_UpdatePump(BalloonPopGame *game, s32 touchX, s32 touchY, s32 hel
     MovePump(pump);
     if (pump->swell > 0) {
         pump->swell = static_cast<s16>(pump->swell + 8 > 30 ? 30 : pump->swell + 8);
+        // A full meter blinks: half-red on the fourth frame, full on the eighth.
+        pump->flashCounter++;
+        if (pump->flashCounter == 4) {
+            BalloonPop_TintPump(game, pump->meter / 2);
+        } else if (pump->flashCounter >= 8) {
+            BalloonPop_TintPump(game, pump->meter);
+            pump->flashCounter = 0;
+        }
     }
     if (game->running == 0 || game->gameOver != 0 || pump->stroke < 1) {
         return;
@@ -207,16 +259,18 @@ void BalloonPop_UpdatePump(BalloonPopGame *game, s32 touchX, s32 touchY, s32 hel
     bool bonus = false;
     if (pump->meter >= 800) {
         pump->meter = 0;
+        BalloonPop_TintPump(game, 0);
         pump->swell = 0;
         bonus = true;
     } else {
         pump->meter = pump->meter + pump->stroke > 800 ? 800 : pump->meter + pump->stroke;
+        BalloonPop_TintPump(game, pump->meter);
         if (pump->meter == 800) {
             pump->swell = 8;
             pump->flashCounter = 0;
+            Sound_PlayEffect(SE_METER_FULL);
         }
     }
-    pump->tint = (pump->meter * 3072 / 800 + 128) >> 8;
     const s32 air = BalloonPop_GetStrokeAir(static_cast<u32>(pump->kind), pump->stroke, bonus);
     BalloonPopAirRecord record;
     BalloonPop_MakeAirRecord(game, static_cast<u32>(game->balloonNumber), air, &record);
@@ -227,4 +281,11 @@ void BalloonPop_UpdatePump(BalloonPopGame *game, s32 touchX, s32 touchY, s32 hel
     } else {
         pump->springSpeed = pump->springSpeed + FX_ONE >= 17 * FX_ONE ? 17 * FX_ONE : pump->springSpeed + FX_ONE;
     }
+    PlayStrokeEffect(game, bonus);
+}
+
+s32 BalloonPop_GetTintFraction(s32 value)
+{
+    const s32 f = (value * 3072 / 800 + 128) >> 8;
+    return f < 0 ? 0 : f > 16 ? 16 : f;
 }

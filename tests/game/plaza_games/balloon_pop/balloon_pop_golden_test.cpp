@@ -7,12 +7,15 @@
 #include "tests/game/plaza_games/minigame_screens_fixture.h"
 
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "sim/sim_host.h"
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
 #include "game/plaza_games/minigame_graphics.h"
 #include "game/plaza_games/plaza_games.h"
 #include "game/system/numbers/random.h"
 #include "support/balloon_pop_archive.h"
 #include "support/fork_run.h"
+#include "support/geometry_fixture.h"
 #include "support/golden_screenshot.h"
 #include "support/temp_dir.h"
 #include "support/text_sprite_cells.h"
@@ -30,6 +33,11 @@
 namespace {
 
 using test::MinigameScreens;
+
+// The game whose lower screen's 3D the captured frame draws again (the
+// V-blank's end cleared the last frame's), after the pump's palette upload
+// that the V-blank before it makes.
+BalloonPopGame *sShown = nullptr;
 
 struct Run {
     MinigameScreens &s;
@@ -49,9 +57,17 @@ struct Run {
     // One frame of the application; the stand-in players keep up.
     bool Frame()
     {
+        sShown = Game();
         int ended = 0;
         CommSession_ClearSent();
-        s.Frame([&] { ended = Process_Run(process); });
+        // The main loop swaps the 3D buffers after the game's frame and
+        // lets the host render them before the V-blank's end.
+        s.Frame([&] {
+            ended = Process_Run(process);
+            Render3D_ProcessSwapRequest();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+        });
         test::BalloonPopLoop_Deliver(own == 0 ? 1 : 0);
         BalloonPopGame *game = Game();
         if (game != nullptr && game->subState == 4 && !peersReady) {
@@ -72,6 +88,7 @@ struct Run {
         if (ownSync != 0) {
             s.PeersSync(ownSync);
         }
+        sShown = Game();
         return ended != 0;
     }
 
@@ -90,14 +107,31 @@ struct Run {
     }
 };
 
+void StillWithScene()
+{
+    test::RunGameFrameWith([] {
+        if (sShown != nullptr) {
+            BalloonPop_UploadPumpPalette(sShown);
+            BalloonPop_DrawScene(sShown);
+        }
+        return 0;
+    });
+}
+
 int Golden(const char *name)
 {
-    return test::CompareEachCompositorWithGolden(MinigameScreens::Still, __FILE__, name) != 0 ? 1 : 0;
+    return test::CompareEachCompositorWithGolden(StillWithScene, __FILE__, name) != 0 ? 1 : 0;
 }
 
 int RunToGoldens()
 {
+    // The sparkles' speeds draw from the generator: the same pictures
+    // whatever ran before in this program.
+    Random_SetSeed(0x5EED);
+    RandomMT_Init(0x5EED);
+    test::ResetGeometry();
     test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
     MinigameScreens s;
     s.Start(test::MinigameToolMembers(), true);
     test::WriteBalloonPopArchive();
@@ -195,7 +229,10 @@ int RunScreensToGoldens(const ScreenCase &c)
     // The balloon's shake and the confetti draw from the generator: the
     // same pictures whatever ran before in this program.
     Random_SetSeed(0x5EED);
+    RandomMT_Init(0x5EED);
+    test::ResetGeometry();
     test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
     MinigameScreens s;
     s.Start(test::MinigameToolMembers(), true);
     test::WriteBalloonPopArchive(true);
@@ -226,6 +263,10 @@ int RunScreensToGoldens(const ScreenCase &c)
     BalloonPopGame *game = run.Game();
     std::printf("layers %d, balloon shown %d, stylus %d\n", game->bg != nullptr ? 1 : 0, game->balloon.shown,
         game->stylus.sprite != nullptr && game->stylus.shown != 0 ? 1 : 0);
+    u32 pumpColours = 0;
+    BalloonPop_GetPumpColours(game, &pumpColours);
+    std::printf("pump kind %d, colours %u, pressing %d, dispcnt %08x\n", game->pump.kind, pumpColours,
+        game->pump.pressing, DisplayRegisters.main.dispcnt);
     failures += Golden(c.panels);
     if (c.count == 4) {
         const auto playing = [](BalloonPopGame *g) {
@@ -261,6 +302,37 @@ int RunScreensToGoldens(const ScreenCase &c)
         }
         std::printf("fill %d, shots %u\n", BalloonPop_GetFillPercent(game), flying);
         failures += Golden("balloon_pop_play.png");
+        // A stroke begun left of the middle under a nearly full balloon:
+        // the left corner goes down, the right rises. The meter is full,
+        // so the pump swells and shows red; a puff (a white square in the
+        // fixture) starts.
+        // The balloon nearly full (with the shots still arriving, 99 %): it
+        // grows to its new size first.
+        game->balloon.air = game->balloon.capacity * 19 / 20;
+        for (int i = 0; i < 30; i++) {
+            run.Frame();
+        }
+        const s32 nearlyFull = BalloonPop_GetFillPercent(game);
+        game->pump.meter = 790;
+        BalloonPop_UpdatePump(game, 80, 40, 1, 1);
+        for (s32 y = 45; y <= 80; y += 5) {
+            BalloonPop_UpdatePump(game, 80, y, 1, 0);
+        }
+        const s32 leftDepth = -game->pump.leftY[0] / 4096;
+        const s32 rightDepth = -game->pump.rightY[0] / 4096;
+        game->pump.meter = 800;
+        game->pump.swell = 30;
+        BalloonPop_TintPump(game, game->pump.meter);
+        // A stroke's puff at its first frame, in front of the pump.
+        std::memset(game->puffFrames, 0, sizeof game->puffFrames);
+        const u32 puff = BalloonPop_SpawnPuff(game, 600);
+        std::printf("tilted: pressing %d, left %d, right %d, tint %d, puff %u, fill %d\n", game->pump.pressing,
+            leftDepth, rightDepth, game->pump.tint, puff, nearlyFull);
+        failures += Golden("balloon_pop_pump_tilted.png");
+        BalloonPop_UpdatePump(game, 80, 80, 0, 0);
+        game->pump.swell = 0;
+        game->pump.meter = 0;
+        BalloonPop_TintPump(game, 0);
         // The own total becomes 123,456: the counter rolls, then settles
         // and the end puts the still digits over the strips.
         game->ownTotal = 123456;
@@ -332,8 +404,10 @@ TEST_P(BalloonPopScreensGoldenTest, TheLayersShowThePlayersPanelsInTheirColoursA
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("layers 1, balloon shown 0, stylus 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("colours 256, pressing 1"), std::string::npos) << child.output;
     if (c.count == 4) {
         EXPECT_NE(child.output.find("shots 4"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("tilted: pressing 1, left 65, right -2, tint 12, puff 1, fill 99"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("label 1, strips 6"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("still digits 6"), std::string::npos) << child.output;
     }
