@@ -4264,29 +4264,36 @@ std::vector<TitleStage> FacilityBStages()
 // answers yes; the exit screen says goodbye and the map is open again,
 // where the script counts the visit.
 // The player walks back up to the road; the road goes on from there.
-u32 sPlazaLoginDone = 0;
-u32 sPlazaRunning = 0;
-u32 sPlazaExists = 0;
 std::string sPlazaScreens;
 u32 sPlazaRosterSaves = 0;
 
-const LobbyScreenLink kPlazaLink = {
-    [](SaveData *, void *) { sPlazaExists = 1; },
-    [] { return u32 { 0 }; },
-    [] { return u32 { 0 }; },
-    [] { return sPlazaLoginDone; },
-    [] { return sPlazaRunning; },
-    [](s32 *, s32 *) -> u32 { return 0; },
-    [] { sPlazaExists = 0; },
-    [] { return sPlazaExists; },
-    [] {},
-};
+// The road's pinned clock (the forked game inherits it): while the plaza's
+// services are met it moves a second every 60 frames, as the console's
+// does, since the lobby library's timers count its seconds; afterwards it is
+// put back, so the road's later seeds do not hang on how long the visit took.
+test::HostClock *sRoadClock = nullptr;
+s64 sRoadClockBefore = -1;
+u32 sRoadClockFrames = 0;
 
-// The login counts its 3,600 frames: while it runs, frames come at the
-// console's pace, as in the program.
+void MoveRoadClock()
+{
+    if (sRoadClock != nullptr && sRoadClockBefore >= 0 && ++sRoadClockFrames % 60 == 0) {
+        sRoadClock->Set(sRoadClockBefore + sRoadClockFrames / 60);
+    }
+}
+
+// The logins count their 3,600 frames: while they run, frames come at the
+// console's pace, as in the program, and the clock moves with them.
 void PaceFrames(bool capped)
 {
     SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
+    if (capped && sRoadClock != nullptr) {
+        sRoadClockBefore = sRoadClock->Now();
+        sRoadClockFrames = 0;
+    } else if (!capped && sRoadClockBefore >= 0) {
+        sRoadClock->Set(sRoadClockBefore);
+        sRoadClockBefore = -1;
+    }
 }
 
 // The first login changed the user record: the save is asked for and is
@@ -4467,22 +4474,6 @@ PlazaRoomWork *RunningPlazaRoom()
     return static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
 }
 
-s32 PlazaOwnSlot()
-{
-    return 0;
-}
-
-// The service's schedule for this visit: the plaza's layout and variant.
-void HandOutPlazaSchedule()
-{
-    LobbyClientWork *client = LobbyClient_GetWork();
-    std::memset(client->schedule, 0, 16);
-    client->schedule[12] = test::kPlayPlazaVariant;
-    client->schedule[13] = test::kPlayPlazaLayout;
-    client->scheduleSize = 16;
-    client->state = LOBBY_CLIENT_CONNECTED;
-}
-
 // The room's 3D map as the scene holds it; the map animation's frame
 // moves only while the room updates and draws the scene.
 s32 sPlazaMapFrameBefore = -1;
@@ -4585,9 +4576,6 @@ std::vector<TitleStage> PlazaStages()
         { "plaza first login", [] { return FieldOpen() && Field()->task == nullptr && !sFirstLogin.empty(); },
             [] {
                 std::printf("plaza first login: %s\n", sFirstLogin.c_str());
-                test::RestoreConnect();
-                PaceFrames(false);
-                LobbyScreens_SetLinkForTests(&kPlazaLink);
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
@@ -4596,10 +4584,6 @@ std::vector<TitleStage> PlazaStages()
             [] {
                 std::printf("plaza connecting: wait icon %u, map %d\n", PlazaView().waitIcon,
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
-                sPlazaLoginDone = 1;
-                sPlazaRunning = 1;
-                HandOutPlazaSchedule();
-                PlazaRoom_SetOwnSlotSourceForTests(PlazaOwnSlot);
             },
             4, NotePlazaScreens },
         { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); }, [] {}, 2,
@@ -4607,17 +4591,17 @@ std::vector<TitleStage> PlazaStages()
         { "plaza goodbye", PlazaShows(695, 27),
             [] {
                 std::printf("plaza room: %s\n", PlazaRoomMessages().c_str());
-                PlazaRoom_SetOwnSlotSourceForTests(nullptr);
             },
             8, NotePlazaScreens },
         { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
             [] {
-                LobbyScreens_SetLinkForTests(nullptr);
+                test::RestoreConnect();
+                PaceFrames(false);
                 RestorePlazaProfile();
                 std::printf("plaza screens %s\n", sPlazaScreens.c_str());
                 std::printf("plaza visit: back on the field %d at %d,%d, rest %u, entered %d, lobby %d\n",
                     FieldSystem_IsMapActive(Field()) ? 1 : 0, PlayerX(), PlayerZ(), Var(test::kPlayPlazaRestVar),
-                    Field()->plazaLeftSeconds > 0 ? 1 : 0, sPlazaExists);
+                    Field()->plazaLeftSeconds > 0 ? 1 : 0, CommState_Exists());
                 Report("after the plaza");
                 // The map opened once more; the road's later counts leave it out.
                 std::printf("plaza set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforePlaza);
@@ -4931,7 +4915,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.everyFrame = [] {
         EveryFrame();
         ReportOnlineStart();
+        MoveRoadClock();
     };
+    sRoadClock = &clock;
     ASSERT_FALSE(test::FileExists("firmware.bin"));
     const test::ChildResult child = test::RunTitleScript(options, RoadWithThePlaza());
     const std::string &out = child.output;
