@@ -179,6 +179,8 @@
 #include "support/phrase_word_data.h"
 #include "support/online_user_record_data.h"
 #include "game/link/comm.h"
+#include "game/online_club/club_match_app.h"
+#include "game/online_club/online_club_session.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
@@ -4251,21 +4253,21 @@ std::vector<TitleStage> FacilityBStages()
 
 // stage: the plaza counter
 // After the recorder the player walks along the road to the plaza
-// counter's column, down to the tile above its desk and talks: the lobby's entry
-// screen asks whether to go (A: yes), connects with the wait icon, the
-// link (scripted here: the lobby's own connection to the chat service does
-// not yet come up in the play-through) logs in and the lobby runs with the
-// player in slot 0. Before that, the plaza's condition, an online profile,
-// comes from a first login over the link to tools/online-service beside
-// the game (authentication over HTTPS, presence, master): the save's fresh
-// user record gets its profile, and the save it asks for is written. In the plaza room the
+// counter's column, down to the tile above its desk and talks. The save's
+// user record is fresh, without an online profile: the desk's script first
+// runs the club's registration (its question and notices answered with A),
+// whose first login over the link to tools/online-service beside the game
+// (authentication over HTTPS, presence, master) gives the profile and
+// writes the save it asks for. Then the lobby's entry screen asks whether
+// to go (A: yes), connects with the wait icon, logs in and enters the main
+// channel of the service's chat (an empty room: the player in slot 0). In
+// the plaza room the
 // player drops in, walks in and is greeted (A), names a favourite type and
 // a second (each confirmed with yes), then walks down onto the door and
 // answers yes; the exit screen says goodbye and the map is open again,
 // where the script counts the visit.
 // The player walks back up to the road; the road goes on from there.
 std::string sPlazaScreens;
-u32 sPlazaRosterSaves = 0;
 
 // The road's pinned clock (the forked game inherits it): while the plaza's
 // services are met it moves a second every 60 frames, as the console's
@@ -4296,71 +4298,25 @@ void PaceFrames(bool capped)
     }
 }
 
-// The first login changed the user record: the save is asked for and is
-// written step by step, as the club answers it.
-bool sPlazaSaving = false;
-void AnswerRosterSave()
+// The first login is the club's, which the desk's script starts for a
+// player without a profile: A answers its question and its notices, the
+// states it went through are noted once each in a row.
+std::string sClubStates;
+u32 sClubFrames = 0;
+
+void AnswerTheClub()
 {
-    if (OnlineMatch_Exists() == 0 || OnlineMatch_IsRosterSaveRequested() == 0) {
+    const s32 state = ClubMatchApp_GetState();
+    if (state < 0) {
         return;
     }
-    if (!sPlazaSaving) {
-        SaveData_BeginIncrementalSave(Save(), 0);
-        sPlazaSaving = true;
-        return;
+    const std::string name = std::to_string(state);
+    if (sClubStates.size() < name.size() || sClubStates.compare(sClubStates.size() - name.size(), name.size(), name) != 0) {
+        sClubStates += (sClubStates.empty() ? "" : " ") + name;
     }
-    const s32 saved = SaveData_ContinueIncrementalSave(Save());
-    if (saved != 0 && saved != 1) {
-        sPlazaSaving = false;
-        sPlazaRosterSaves++;
-        OnlineMatch_ClearRosterSaveRequest();
+    if ((state == 6 || state == 17) && ++sClubFrames % 20 == 0) {
+        test::PressOnce({ SIM_BUTTON_A });
     }
-}
-
-// The link's lobby data while the first login runs.
-u8 sFirstLoginData[16];
-std::string sFirstLogin;
-
-// The first login, as the game's online screens run it: over the closed
-// map (the open map leaves the application heap short of the link's
-// online heap), the link's lobby start logs in, the save it asks for is
-// written, then the link ends and the map opens again.
-s32 FirstLoginTask(FieldTask *task)
-{
-    u32 *step = FieldTask_GetState(task);
-    switch (*step) {
-    case 0:
-        FieldTask_FadeOutAndCloseMap(task);
-        break;
-    case 1:
-        CommState_StartLobby(Save(), sFirstLoginData);
-        break;
-    case 2: {
-        AnswerRosterSave();
-        const bool in = CommState_IsLobbyRunning() != 0 && OnlineMatch_IsRosterSaveRequested() == 0 && !sPlazaSaving;
-        if (!in && CommState_IsError() == 0) {
-            return 0;
-        }
-        s32 code = 0;
-        s32 type = 0;
-        const u32 failed = CommState_GetErrorRecord(&code, &type);
-        sFirstLogin = "error " + std::to_string(failed) + " (" + std::to_string(code) + " " + std::to_string(type)
-            + "), profile valid " + std::to_string(Comm_IsOnlineProfileValid(Save())) + ", roster saves "
-            + std::to_string(sPlazaRosterSaves);
-        CommState_StartDisconnect();
-        break;
-    }
-    case 3:
-        if (CommState_Exists() != 0) {
-            return 0;
-        }
-        FieldTask_OpenMapAndFadeIn(task);
-        break;
-    default:
-        return 1;
-    }
-    (*step)++;
-    return 0;
 }
 
 s32 PlayerZ()
@@ -4571,15 +4527,20 @@ std::vector<TitleStage> PlazaStages()
                 sSetUpBeforePlaza = Var(test::kPlaySetUpVar);
                 test::UseSocketLayerForConnect();
                 PaceFrames(true);
-                FieldTask_Start(Field(), FirstLoginTask, nullptr);
-            } },
-        { "plaza first login", [] { return FieldOpen() && Field()->task == nullptr && !sFirstLogin.empty(); },
-            [] {
-                std::printf("plaza first login: %s\n", sFirstLogin.c_str());
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
-            Press({ SIM_BUTTON_A }), 8, NotePlazaScreens },
+            [] {
+                std::printf("plaza first login: club %s, profile valid %u, club flag %d\n", sClubStates.c_str(),
+                    Comm_IsOnlineProfileValid(Save()),
+                    VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), ONLINE_CLUB_FLAG_PROFILE) ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            8,
+            [] {
+                AnswerTheClub();
+                NotePlazaScreens();
+            } },
         { "plaza connecting", PlazaShows(695, 23),
             [] {
                 std::printf("plaza connecting: wait icon %u, map %d\n", PlazaView().waitIcon,
@@ -4934,10 +4895,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The plaza counter: asked, connected over the closed map, the goodbye,
     // and back on the reopened map where the script noted the visit (just
     // entered: no rest yet).
-    // The fresh record had no profile; the first login gave it one and the
-    // save it asked for was written.
+    // The fresh record had no profile; the club's registration asked (6),
+    // logged in (14, 15), wrote the save its login asked for (69, 71), told
+    // the player (16, 17) and closed (34, 72): the profile is there and the
+    // club's flag of it set.
     EXPECT_NE(out.find("plaza profile valid 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("plaza first login: error 0 (0 0), profile valid 1, roster saves 1\n"), std::string::npos)
+    EXPECT_NE(out.find("plaza first login: club 0 6 14 15 69 71 16 17 34 72, profile valid 1, club flag 1\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
     // The plaza room: the first entry's greeting, two types each confirmed
