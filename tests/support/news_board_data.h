@@ -1,7 +1,8 @@
 #pragma once
 // The news board's art as a synthetic archive 169 (a palette, tiles with a
 // frame, the board, gauge cells of seven styles, member icons and three
-// lamps, and its four screens) and bank 653 with the board's header and
+// lamps, and its four screens; the sprites' default animations are the
+// caller's) and bank 653 with the board's header and
 // news texts. Header-only.
 #include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/attractions/news_board.h"
@@ -159,7 +160,6 @@ inline void WriteNewsBoardArchive()
     });
     members[6] = newsboard::Screen(256, 192, [](u32 x, u32 y) -> u16 { return (x + y) % 4 == 0 ? newsboard::kFrameTile : newsboard::kBoardTile; });
     WriteDataFile(Archive_GetPath(NEWS_BOARD_ARCHIVE), BuildArchive(members));
-    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, StillAnimFile());
 }
 
 // Bank 653: the title's two lines, the headers and two news texts.

@@ -1,7 +1,9 @@
 #pragma once
 // The play tree's plaza room: the 35 x 42 floor of archive 174 (free floor, the
-// player's start marker, the door and one touch object beside the walk)
-// with its 25 resource lists, the 3D scene (archive 175), the window
+// player's start marker, the door, the news board's entrance and one touch
+// object beside the walk)
+// with its 25 resource lists, the news board's art (archive 169), the 3D
+// scene (archive 175), the window
 // palette, figure, shadow and the touch screen's art (archive 186), the
 // list arrows (archive 62), a place table of one time zone (archive 102)
 // and the room's message
@@ -16,6 +18,7 @@
 #include "support/accessory_exchange_data.h"
 #include "support/archive_builder.h"
 #include "support/lobby_screen_data.h"
+#include "support/news_board_data.h"
 #include "support/plaza3d_data.h"
 #include "support/plaza_room_data.h"
 
@@ -48,6 +51,9 @@ inline std::vector<u8> PlayPlazaFloorMember(const std::map<std::pair<u16, u16>, 
 // The schedule the play's lobby hands out: layout 1, variant 2 (list 8).
 inline constexpr u8 kPlayPlazaLayout = 1;
 inline constexpr u8 kPlayPlazaVariant = 2;
+// The news board's entrance (attribute 26), right of where the walk stops.
+inline constexpr u16 kPlayPlazaNewsBoardColumn = kPlayPlazaDoorColumn + 1;
+inline constexpr u16 kPlayPlazaNewsBoardRow = kPlayPlazaDoorRow - 1;
 // A touch object (marker 25) left of the walk, on a blocked cell.
 inline constexpr u16 kPlayPlazaObjectColumn = kPlayPlazaStartColumn - 3;
 inline constexpr u16 kPlayPlazaObjectRow = kPlayPlazaStartRow - 2;
@@ -58,6 +64,7 @@ inline void WritePlayPlazaFloor()
         { { kPlayPlazaStartColumn, kPlayPlazaStartRow }, PlayPlazaCell(PLAZA_MARKER_PLAYER_START, 0, 0) },
         { { kPlayPlazaDoorColumn, kPlayPlazaDoorRow }, PlayPlazaCell(0, 1, 0) },
         { { kPlayPlazaObjectColumn, kPlayPlazaObjectRow }, PlayPlazaCell(25, 0, 1) },
+        { { kPlayPlazaNewsBoardColumn, kPlayPlazaNewsBoardRow }, PlayPlazaCell(0, 26, 0) },
     };
     std::vector<std::vector<u8>> members { PlayPlazaFloorMember(cells) };
     std::vector<u32> bare = PlazaResourceList();
@@ -68,6 +75,7 @@ inline void WritePlayPlazaFloor()
             member == kPlayPlazaLayout * 5u + kPlayPlazaVariant + 1 ? PlazaResourceList() : bare));
     }
     WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), BuildArchive(members));
+    WriteNewsBoardArchive();
     WritePlazaSceneArchive();
     WritePlazaOtherArchive(true);
     WriteExchangeArrowArchive();

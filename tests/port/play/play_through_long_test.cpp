@@ -181,7 +181,9 @@
 #include "game/link/comm.h"
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/online_club_session.h"
+#include "game/plaza_lobby/attractions/news_board.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
@@ -4261,11 +4263,12 @@ std::vector<TitleStage> FacilityBStages()
 // writes the save it asks for. Then the lobby's entry screen asks whether
 // to go (A: yes), connects with the wait icon, logs in and enters the main
 // channel of the service's chat (an empty room: the player in slot 0). In
-// the plaza room the
-// player drops in, walks in and is greeted (A), names a favourite type and
-// a second (each confirmed with yes), then walks down onto the door and
-// answers yes; the exit screen says goodbye and the map is open again,
-// where the script counts the visit.
+// the plaza room the player drops in, walks in and is greeted (A), names a
+// favourite type and a second (each confirmed with yes), steps right into
+// the news board's entrance (its sub-channel entered over the service),
+// leaves the board with B, is back a step from the entrance, then walks
+// down onto the door and answers yes; the exit screen says goodbye and the
+// map is open again, where the script counts the visit.
 // The player walks back up to the road; the road goes on from there.
 std::string sPlazaScreens;
 
@@ -4468,6 +4471,22 @@ u32 PlazaMenuRow()
 // The plaza room's first entry and the door. The room's messages print at
 // the text speed: A for the greeting is tapped until it is taken, Down is
 // held until the player, given control, stands on the door.
+bool NewsBoardOn()
+{
+    NewsBoardView view {};
+    return NewsBoard_GetView(&view) != 0;
+}
+
+// The player in control on the cell, in the running plaza room.
+bool OwnPlazaPlayerAt(u16 column, u16 row)
+{
+    PlazaRoomWork *room = RunningPlazaRoom();
+    PlazaPeople *people = room != nullptr ? PlazaRoom_GetPeople(room) : nullptr;
+    PlazaPerson *own = people != nullptr ? PlazaPeople_GetPlayer(people) : nullptr;
+    return own != nullptr && PlazaPerson_IsOnCell(own, column, row) != 0
+        && PlazaPerson_GetRoutine(own) == PLAZA_ROUTINE_PLAYER_KEYS && !NewsBoardOn();
+}
+
 std::vector<TitleStage> PlazaRoomStages()
 {
     return {
@@ -4494,9 +4513,32 @@ std::vector<TitleStage> PlazaRoomStages()
         { "plaza second type chosen", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 2; },
             Press({ SIM_BUTTON_A }) },
         { "plaza second type yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }) },
-        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
+        // Right of where the walk stopped: the news board's entrance, entered
+        // through its sub-channel of the service's chat; B leaves the board.
+        { "plaza news board", [] { return NewsBoardOn(); },
             [] {
                 std::printf("plaza first entry: %s\n", PlazaRoomMessages().c_str());
+                std::printf("plaza news board: sub-room entered %d, own in it %d, members %u\n",
+                    LobbyClient_GetSubRoomEnterResult() == LOBBY_SUBROOM_ENTERED ? 1 : 0,
+                    LobbyClient_FindUserInSubRoom(LobbyClient_GetOwnUserId()) >= 0 ? 1 : 0,
+                    static_cast<u32>(LobbyClient_GetWork() != nullptr ? LobbyClient_GetWork()->lists[1].count : 0));
+                test::HoldFor({ SIM_BUTTON_B }, 4);
+            },
+            30,
+            [] {
+                if (PlazaRoomSaid(673, 2)() && !NewsBoardOn()) {
+                    test::HoldFor({ SIM_BUTTON_RIGHT }, 2);
+                }
+            } },
+        { "plaza back from the news board", [] { return OwnPlazaPlayerAt(test::kPlayPlazaDoorColumn, test::kPlayPlazaDoorRow - 1); },
+            [] {
+                const std::string said = PlazaRoomMessages();
+                std::printf("plaza back from the news board: sub-room left %u, messages %s\n",
+                    LobbyClient_IsSubRoomLeft(), said.empty() ? "none" : said.c_str());
+            },
+            8 },
+        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
+            [] {
                 const s32 frame = PlazaMapFrame();
                 std::printf("plaza 3D map animated %d\n", frame >= 0 && frame != sPlazaMapFrameBefore ? 1 : 0);
                 test::CompareScreenWithGolden(__FILE__, "plaza_room_door.png");
@@ -4504,7 +4546,7 @@ std::vector<TitleStage> PlazaRoomStages()
             },
             4,
             [] {
-                if (PlazaRoomSaid(673, 2)()) {
+                if (!PlazaCalls_IsYesNoOpen()) {
                     test::HoldFor({ SIM_BUTTON_DOWN }, 2);
                 }
             } },
@@ -4905,9 +4947,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         << out;
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
     // The plaza room: the first entry's greeting, two types each confirmed
-    // (673.11 names both), the door's question answered yes.
-    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
+    // (673.11 names both); the news board through its sub-channel of the
+    // service's chat (the player alone in it), left with B, the player back
+    // a step from its entrance with the sub-channel left; then the door's
+    // question answered yes (the room shown again says nothing before it).
+    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2\n"),
         std::string::npos)
+        << out;
+    EXPECT_NE(out.find("plaza news board: sub-room entered 1, own in it 1, members 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza back from the news board: sub-room left 1, messages none\n"), std::string::npos)
         << out;
     // The room's 3D map is the schedule's (layout 1, variant 2: the only
     // list naming the map models), updated and drawn under the door's
@@ -4917,7 +4965,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         << out;
     EXPECT_NE(out.find("plaza 3D map animated 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden plaza_room_door.png: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("plaza room: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
+    EXPECT_NE(out.find("plaza room: 673.65 695.25\n"),
         std::string::npos)
         << out;
     EXPECT_NE(out.find("plaza screens 695.17 695.23 695.26 695.27\n"), std::string::npos) << out;
@@ -5361,10 +5409,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
         std::string::npos) << out;
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
-    // The stale journal first, on its newest page (date, place, one action
-    // and the link trade's entry), before the map opened; the route's set-up
-    // ran once after it.
-    EXPECT_NE(out.find("journal at continue page 0 lines 5, map open 0\n"), std::string::npos) << out;
+    // The stale journal first, on its newest page (date, place, one action,
+    // the link trade's entry and the plaza's news board visit), before the
+    // map opened; the route's set-up ran once after it.
+    EXPECT_NE(out.find("journal at continue page 0 lines 6, map open 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.

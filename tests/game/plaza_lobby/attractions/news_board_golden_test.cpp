@@ -48,6 +48,7 @@ namespace {
 void WriteBoardData()
 {
     test::WriteNewsBoardArchive();
+    test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
     std::map<u32, std::vector<u8>> banks;
     banks[LOBBY_NEWS_BANK] = test::NewsBoardBank();
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);

@@ -231,6 +231,7 @@ int Visit()
     }
     test::WriteDemoFontArchive();
     test::WriteNewsBoardArchive();
+    test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { LOBBY_NEWS_BANK, test::NewsBoardBank() } });
     SysTask_InitSystemLists();
     TextPrinter_ResetSlots();
