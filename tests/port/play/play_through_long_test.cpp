@@ -181,6 +181,7 @@
 #include "game/link/comm.h"
 #include "game/online_club/club_match_app.h"
 #include "game/online_club/online_club_session.h"
+#include "game/plaza_lobby/attractions/lobby_board.h"
 #include "game/plaza_lobby/attractions/news_board.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
@@ -4266,8 +4267,9 @@ std::vector<TitleStage> FacilityBStages()
 // the plaza room the player drops in, walks in and is greeted (A), names a
 // favourite type and a second (each confirmed with yes), steps right into
 // the news board's entrance (its sub-channel entered over the service),
-// leaves the board with B, is back a step from the entrance, then walks
-// down onto the door and answers yes; the exit screen says goodbye and the
+// leaves the board with B, is back a step from the entrance, steps up to
+// the questionnaire counter and answers its question (sent to the lobby
+// web), is back again, then walks down onto the door and answers yes; the exit screen says goodbye and the
 // map is open again, where the script counts the visit.
 // The player walks back up to the road; the road goes on from there.
 std::string sPlazaScreens;
@@ -4477,6 +4479,12 @@ bool NewsBoardOn()
     return NewsBoard_GetView(&view) != 0;
 }
 
+bool QuestionBoardShows(bool (*shows)(const LobbyBoardView &))
+{
+    LobbyBoardView view {};
+    return LobbyBoard_GetView(&view) != 0 && shows(view);
+}
+
 // The player in control on the cell, in the running plaza room.
 bool OwnPlazaPlayerAt(u16 column, u16 row)
 {
@@ -4484,7 +4492,8 @@ bool OwnPlazaPlayerAt(u16 column, u16 row)
     PlazaPeople *people = room != nullptr ? PlazaRoom_GetPeople(room) : nullptr;
     PlazaPerson *own = people != nullptr ? PlazaPeople_GetPlayer(people) : nullptr;
     return own != nullptr && PlazaPerson_IsOnCell(own, column, row) != 0
-        && PlazaPerson_GetRoutine(own) == PLAZA_ROUTINE_PLAYER_KEYS && !NewsBoardOn();
+        && PlazaPerson_GetRoutine(own) == PLAZA_ROUTINE_PLAYER_KEYS && !NewsBoardOn()
+        && !QuestionBoardShows([](const LobbyBoardView &) { return true; });
 }
 
 std::vector<TitleStage> PlazaRoomStages()
@@ -4535,6 +4544,24 @@ std::vector<TitleStage> PlazaRoomStages()
                 const std::string said = PlazaRoomMessages();
                 std::printf("plaza back from the news board: sub-room left %u, messages %s\n",
                     LobbyClient_IsSubRoomLeft(), said.empty() ? "none" : said.c_str());
+            },
+            8 },
+        // Above it the questionnaire counter: the answer board asks, A says
+        // yes and A picks the first answer, which goes to the lobby web.
+        { "plaza questionnaire", [] { return QuestionBoardShows([](const LobbyBoardView &v) { return v.yesNo != 0; }); },
+            Press({ SIM_BUTTON_A }), 8,
+            [] {
+                if (OwnPlazaPlayerAt(test::kPlayPlazaDoorColumn, test::kPlayPlazaDoorRow - 1)) {
+                    test::HoldFor({ SIM_BUTTON_UP }, 2);
+                }
+            } },
+        { "plaza questionnaire answers", [] { return QuestionBoardShows([](const LobbyBoardView &v) { return v.state == 5; }); },
+            Press({ SIM_BUTTON_A }), 8 },
+        { "plaza back from the questionnaire",
+            [] { return OwnPlazaPlayerAt(test::kPlayPlazaDoorColumn, test::kPlayPlazaDoorRow - 1); },
+            [] {
+                std::printf("plaza back from the questionnaire: answer %u, number %d\n", LobbyClient_GetAnswerState(),
+                    LobbyClient_GetQuestionnaireValue(0));
             },
             8 },
         { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
@@ -4957,6 +4984,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("plaza news board: sub-room entered 1, own in it 1, members 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("plaza back from the news board: sub-room left 1, messages none\n"), std::string::npos)
         << out;
+    // The questionnaire counter above: question 12 of the service's record
+    // answered, the answer sent to the lobby web and acknowledged (2).
+    EXPECT_NE(out.find("plaza back from the questionnaire: answer 2, number 12\n"), std::string::npos) << out;
     // The room's 3D map is the schedule's (layout 1, variant 2: the only
     // list naming the map models), updated and drawn under the door's
     // question: the floor, the touch object left of the walk, the figure.
