@@ -150,7 +150,7 @@ inline std::vector<u16> ClubFrameEntries(u32 width, u32 frames)
     return entries;
 }
 
-inline std::vector<u8> ClubArchive()
+inline std::vector<std::vector<u8>> ClubArchiveMembers()
 {
     std::vector<std::vector<u8>> members(44, PaletteFile({ 0 }));
     members[12] = CharacterFile(48, 1, ClubIconTiles());
@@ -243,7 +243,12 @@ inline std::vector<u8> ClubArchive()
         }
     }
     members[46] = ClubScreen(32, 32, room);
-    return BuildArchive(members);
+    return members;
+}
+
+inline std::vector<u8> ClubArchive()
+{
+    return BuildArchive(ClubArchiveMembers());
 }
 
 inline void WriteClubArchive()

@@ -66,6 +66,11 @@ void HostClock::SetZone(const char *zone)
     tzset();
 }
 
+s64 HostClock::Now() const
+{
+    return sSeconds.load();
+}
+
 int HostClock::ReadCount() const
 {
     return sReads.load();

@@ -20,6 +20,8 @@ public:
     // The given UTC date and time (year in full, month 1-12).
     void SetUtc(int year, int month, int day, int hour, int minute, int second);
     void SetZone(const char *zone);
+    // The pinned time, in seconds since 1970 (not counted as a read).
+    s64 Now() const;
     // Reads of the host time since the clock was pinned.
     int ReadCount() const;
 

@@ -47,7 +47,7 @@ inline std::vector<u8> OnlineConnectTilemap(u32 period)
     return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
-inline void WriteOnlineConnectArchive(bool cycling = false)
+inline std::vector<std::vector<u8>> OnlineConnectMembers(bool cycling = false)
 {
     std::vector<std::vector<u8>> members(12, PaletteFile({ 0 }));
     members[3] = PaletteFile({ Rgb15(0, 0, 0), Rgb15(4, 8, 20), Rgb15(6, 12, 24), Rgb15(8, 16, 28) });
@@ -64,7 +64,12 @@ inline void WriteOnlineConnectArchive(bool cycling = false)
     members[5] = OnlineConnectTilemap(4);
     members[10] = OnlineConnectStripes(1);
     members[11] = OnlineConnectTilemap(2);
-    WriteDataFile(Archive_GetPath(kOnlineConnectArchive), BuildArchive(members));
+    return members;
+}
+
+inline void WriteOnlineConnectArchive(bool cycling = false)
+{
+    WriteDataFile(Archive_GetPath(kOnlineConnectArchive), BuildArchive(OnlineConnectMembers(cycling)));
 }
 
 // Banks 671 (titles and closing texts), 674 (connecting) and 695 (the

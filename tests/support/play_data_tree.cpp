@@ -39,6 +39,7 @@
 #include "support/battle_room_data.h"
 #include "support/battle_script_builder.h"
 #include "support/battler_copy_data.h"
+#include "support/club_room_data.h"
 #include "support/creature_data_tree.h"
 #include "support/drawing_board_data.h"
 #include "support/dress_up_data.h"
@@ -382,10 +383,17 @@ void FacilityDoorScript(ScriptBuilder &b)
 // (command 759, the question asked), whether the rest since the visit
 // is over (command 803) and the visits counted. The visit closes the map
 // and opens it again itself.
+// A player without an online profile first registers at the club (command
+// 179 with a result: its first login gives the profile), as the lobby
+// takes only a player with one.
 void PlazaCounterScript(ScriptBuilder &b)
 {
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::SetVar).Var(kPlayPlazaSkipVar).U16(0);
-    b.Op(ScriptOp::StartPlazaLobby).Var(kPlayPlazaSkipVar);
+    b.Op(ScriptOp::CheckOnlineProfile).Var(kPlayPlazaProfileVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayPlazaProfileVar).U16(0);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("plaza counter visit");
+    b.Op(ScriptOp::RunLinkClubFlowWithResult).Var(kPlayPlazaProfileVar);
+    b.Label("plaza counter visit").Op(ScriptOp::StartPlazaLobby).Var(kPlayPlazaSkipVar);
     b.Op(ScriptOp::CheckLobbyTimeElapsed).Var(kPlayPlazaRestVar);
     b.Op(ScriptOp::AddVar).Var(kPlayPlazaVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
@@ -1386,8 +1394,12 @@ void WritePlayDataTreeWithWatch(bool watch)
     WriteDrawingBoardGraphics();
     // The strength icon the counter's link shows.
     WriteWirelessIconData();
-    // The plaza screens' pictures and the plaza room's floor.
-    WriteOnlineConnectArchive();
+    // The plaza screens' pictures and the plaza room's floor, in one archive
+    // with the club's screen of the first login.
+    std::vector<std::vector<u8>> club = ClubArchiveMembers();
+    const std::vector<std::vector<u8>> connect = OnlineConnectMembers();
+    std::copy(connect.begin(), connect.end(), club.begin());
+    WriteDataFile(Archive_GetPath(kClubArchive), BuildArchive(club));
     WritePlayPlazaFloor();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();

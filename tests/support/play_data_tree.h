@@ -161,7 +161,9 @@
 //   50, underground_dig_data.h);
 // - the plaza counter's desk at (kPlayPlazaDeskX, kPlayDeskZ), facing up:
 //   its script (PlayPlazaCounterScript, the route's last) runs the lobby
-//   visit (command 759, asking first: kPlayPlazaSkipVar 0), notes whether
+//   visit (command 759, asking first: kPlayPlazaSkipVar 0; a player
+//   without an online profile first registers at the club, command 179,
+//   kPlayPlazaProfileVar; the club's screen from club_room_data.h), notes whether
 //   the rest since it is over (803: kPlayPlazaRestVar) and counts the
 //   visits (kPlayPlazaVisitVar); the screens' pictures (archive 92) and
 //   banks 653, 674 and 695 (lobby_screen_data.h);
@@ -324,6 +326,7 @@ inline constexpr s32 kPlayPlazaDeskX = 47;
 inline constexpr u16 kPlayPlazaSkipVar = 0x40DA;
 inline constexpr u16 kPlayPlazaRestVar = 0x40DB;
 inline constexpr u16 kPlayPlazaVisitVar = 0x40DC;
+inline constexpr u16 kPlayPlazaProfileVar = 0x40DD;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

@@ -2,7 +2,8 @@
 // The services a plaza visit of the real program meets, as one process of
 // tools/online-service on 127.0.0.1: authentication over HTTPS, presence,
 // master, the plaza's chat and lobby web services and the name servers that
-// resolve the chat's and the lobby web's hosts. The parent starts it before
+// resolve the chat's and the lobby web's hosts; the lobby web hands out a
+// timetable and a questionnaire record. The parent starts it before
 // forking the game; SimConfig() gives the [Online] lines that aim the
 // program at it. In the game's process, UseSocketLayerForConnect() stands in
 // for the access point: the match context's connect entries start the IP
@@ -56,13 +57,30 @@ public:
             std::fwrite(image.data(), 1, image.size(), f);
             std::fclose(f);
         }
+        // The period's question: number 12, question 7, every language
+        // asked, no previous question.
+        std::string questionnaire(4 + LOBBY_QUESTIONNAIRE_SIZE, '\0');
+        questionnaire[4 + 0] = 12;
+        questionnaire[4 + 4] = 7;
+        for (u32 language = 0; language < 12; language++) {
+            questionnaire[4 + 336 + language] = 1;
+        }
+        for (u32 i = 0; i < 4; i++) {
+            questionnaire[4 + 356 + i] = static_cast<char>(0xFF);
+        }
+        const std::string question = directory + "/plaza_questionnaire.bin";
+        if (FILE *f = std::fopen(question.c_str(), "wb")) {
+            std::fwrite(questionnaire.data(), 1, questionnaire.size(), f);
+            std::fclose(f);
+        }
         const std::string game = LOBBY_GAME_NAME;
         service_ = std::make_unique<OnlineService>(std::vector<std::string> { "--auth", std::to_string(ports.auth),
             "--https", std::to_string(ports.authSecure) + "=" + std::to_string(ports.auth), "--https-chain",
             files_.chain, "--https-key", files_.key, "--presence", std::to_string(ports.presence), "--master",
             std::to_string(ports.master), "--chat", std::to_string(ports.chat), "--chat-game",
             game + "=" + LOBBY_DEFAULT_KEY, "--dns", game + ".chat.test=127.0.0.1", "--dns", "lobby.test=127.0.0.1",
-            "--lobby-web", std::to_string(ports.lobbyWeb), "--lobby-web-reply", "getSchedule=" + schedule });
+            "--lobby-web", std::to_string(ports.lobbyWeb), "--lobby-web-reply", "getSchedule=" + schedule,
+            "--lobby-web-reply", "getQuestionnaire=" + question });
     }
     bool Ready() const { return service_ != nullptr && service_->Ready(); }
 

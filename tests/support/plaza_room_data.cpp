@@ -159,7 +159,7 @@ void WritePlazaRoomData(const PlazaRoomDataOptions &options)
     }
 }
 
-void WritePlazaOtherArchive(bool lowerScreen)
+std::vector<std::vector<u8>> PlazaOtherArchiveMembers(bool lowerScreen)
 {
     std::vector<std::vector<u8>> members(kShadowModel + 1, std::vector<u8>(4));
     std::vector<u16> colours(16, 0);
@@ -172,7 +172,12 @@ void WritePlazaOtherArchive(bool lowerScreen)
         AddPlazaLowerScreenMembers(members);
         AddPlazaItemEffectMembers(members);
     }
-    WriteDataFile(Archive_GetPath(kOtherArchive), BuildArchive(members));
+    return members;
+}
+
+void WritePlazaOtherArchive(bool lowerScreen)
+{
+    WriteDataFile(Archive_GetPath(kOtherArchive), BuildArchive(PlazaOtherArchiveMembers(lowerScreen)));
 }
 
 } // namespace test

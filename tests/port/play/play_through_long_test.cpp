@@ -179,7 +179,12 @@
 #include "support/phrase_word_data.h"
 #include "support/online_user_record_data.h"
 #include "game/link/comm.h"
+#include "game/online_club/club_match_app.h"
+#include "game/online_club/online_club_session.h"
+#include "game/plaza_lobby/attractions/lobby_board.h"
+#include "game/plaza_lobby/attractions/news_board.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
 #include "game/plaza_lobby/plaza3d/plaza_map3d.h"
 #include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
@@ -4251,109 +4256,72 @@ std::vector<TitleStage> FacilityBStages()
 
 // stage: the plaza counter
 // After the recorder the player walks along the road to the plaza
-// counter's column, down to the tile above its desk and talks: the lobby's entry
-// screen asks whether to go (A: yes), connects with the wait icon, the
-// link (scripted here: the lobby's own connection to the chat service does
-// not yet come up in the play-through) logs in and the lobby runs with the
-// player in slot 0. Before that, the plaza's condition, an online profile,
-// comes from a first login over the link to tools/online-service beside
-// the game (authentication over HTTPS, presence, master): the save's fresh
-// user record gets its profile, and the save it asks for is written. In the plaza room the
-// player drops in, walks in and is greeted (A), names a favourite type and
-// a second (each confirmed with yes), then walks down onto the door and
-// answers yes; the exit screen says goodbye and the map is open again,
-// where the script counts the visit.
+// counter's column, down to the tile above its desk and talks. The save's
+// user record is fresh, without an online profile: the desk's script first
+// runs the club's registration (its question and notices answered with A),
+// whose first login over the link to tools/online-service beside the game
+// (authentication over HTTPS, presence, master) gives the profile and
+// writes the save it asks for. Then the lobby's entry screen asks whether
+// to go (A: yes), connects with the wait icon, logs in and enters the main
+// channel of the service's chat (an empty room: the player in slot 0). In
+// the plaza room the player drops in, walks in and is greeted (A), names a
+// favourite type and a second (each confirmed with yes), steps right into
+// the news board's entrance (its sub-channel entered over the service),
+// leaves the board with B, is back a step from the entrance, steps up to
+// the questionnaire counter and answers its question (sent to the lobby
+// web), is back again, then walks down onto the door and answers yes; the exit screen says goodbye and the
+// map is open again, where the script counts the visit.
 // The player walks back up to the road; the road goes on from there.
-u32 sPlazaLoginDone = 0;
-u32 sPlazaRunning = 0;
-u32 sPlazaExists = 0;
 std::string sPlazaScreens;
-u32 sPlazaRosterSaves = 0;
 
-const LobbyScreenLink kPlazaLink = {
-    [](SaveData *, void *) { sPlazaExists = 1; },
-    [] { return u32 { 0 }; },
-    [] { return u32 { 0 }; },
-    [] { return sPlazaLoginDone; },
-    [] { return sPlazaRunning; },
-    [](s32 *, s32 *) -> u32 { return 0; },
-    [] { sPlazaExists = 0; },
-    [] { return sPlazaExists; },
-    [] {},
-};
+// The road's pinned clock (the forked game inherits it): while the plaza's
+// services are met it moves a second every 60 frames, as the console's
+// does, since the lobby library's timers count its seconds; afterwards it is
+// put back, so the road's later seeds do not hang on how long the visit took.
+test::HostClock *sRoadClock = nullptr;
+s64 sRoadClockBefore = -1;
+u32 sRoadClockFrames = 0;
 
-// The login counts its 3,600 frames: while it runs, frames come at the
-// console's pace, as in the program.
+void MoveRoadClock()
+{
+    if (sRoadClock != nullptr && sRoadClockBefore >= 0 && ++sRoadClockFrames % 60 == 0) {
+        sRoadClock->Set(sRoadClockBefore + sRoadClockFrames / 60);
+    }
+}
+
+// The logins count their 3,600 frames: while they run, frames come at the
+// console's pace, as in the program, and the clock moves with them.
 void PaceFrames(bool capped)
 {
     SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
-}
-
-// The first login changed the user record: the save is asked for and is
-// written step by step, as the club answers it.
-bool sPlazaSaving = false;
-void AnswerRosterSave()
-{
-    if (OnlineMatch_Exists() == 0 || OnlineMatch_IsRosterSaveRequested() == 0) {
-        return;
-    }
-    if (!sPlazaSaving) {
-        SaveData_BeginIncrementalSave(Save(), 0);
-        sPlazaSaving = true;
-        return;
-    }
-    const s32 saved = SaveData_ContinueIncrementalSave(Save());
-    if (saved != 0 && saved != 1) {
-        sPlazaSaving = false;
-        sPlazaRosterSaves++;
-        OnlineMatch_ClearRosterSaveRequest();
+    if (capped && sRoadClock != nullptr) {
+        sRoadClockBefore = sRoadClock->Now();
+        sRoadClockFrames = 0;
+    } else if (!capped && sRoadClockBefore >= 0) {
+        sRoadClock->Set(sRoadClockBefore);
+        sRoadClockBefore = -1;
     }
 }
 
-// The link's lobby data while the first login runs.
-u8 sFirstLoginData[16];
-std::string sFirstLogin;
+// The first login is the club's, which the desk's script starts for a
+// player without a profile: A answers its question and its notices, the
+// states it went through are noted once each in a row.
+std::string sClubStates;
+u32 sClubFrames = 0;
 
-// The first login, as the game's online screens run it: over the closed
-// map (the open map leaves the application heap short of the link's
-// online heap), the link's lobby start logs in, the save it asks for is
-// written, then the link ends and the map opens again.
-s32 FirstLoginTask(FieldTask *task)
+void AnswerTheClub()
 {
-    u32 *step = FieldTask_GetState(task);
-    switch (*step) {
-    case 0:
-        FieldTask_FadeOutAndCloseMap(task);
-        break;
-    case 1:
-        CommState_StartLobby(Save(), sFirstLoginData);
-        break;
-    case 2: {
-        AnswerRosterSave();
-        const bool in = CommState_IsLobbyRunning() != 0 && OnlineMatch_IsRosterSaveRequested() == 0 && !sPlazaSaving;
-        if (!in && CommState_IsError() == 0) {
-            return 0;
-        }
-        s32 code = 0;
-        s32 type = 0;
-        const u32 failed = CommState_GetErrorRecord(&code, &type);
-        sFirstLogin = "error " + std::to_string(failed) + " (" + std::to_string(code) + " " + std::to_string(type)
-            + "), profile valid " + std::to_string(Comm_IsOnlineProfileValid(Save())) + ", roster saves "
-            + std::to_string(sPlazaRosterSaves);
-        CommState_StartDisconnect();
-        break;
+    const s32 state = ClubMatchApp_GetState();
+    if (state < 0) {
+        return;
     }
-    case 3:
-        if (CommState_Exists() != 0) {
-            return 0;
-        }
-        FieldTask_OpenMapAndFadeIn(task);
-        break;
-    default:
-        return 1;
+    const std::string name = std::to_string(state);
+    if (sClubStates.size() < name.size() || sClubStates.compare(sClubStates.size() - name.size(), name.size(), name) != 0) {
+        sClubStates += (sClubStates.empty() ? "" : " ") + name;
     }
-    (*step)++;
-    return 0;
+    if ((state == 6 || state == 17) && ++sClubFrames % 20 == 0) {
+        test::PressOnce({ SIM_BUTTON_A });
+    }
 }
 
 s32 PlayerZ()
@@ -4467,22 +4435,6 @@ PlazaRoomWork *RunningPlazaRoom()
     return static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
 }
 
-s32 PlazaOwnSlot()
-{
-    return 0;
-}
-
-// The service's schedule for this visit: the plaza's layout and variant.
-void HandOutPlazaSchedule()
-{
-    LobbyClientWork *client = LobbyClient_GetWork();
-    std::memset(client->schedule, 0, 16);
-    client->schedule[12] = test::kPlayPlazaVariant;
-    client->schedule[13] = test::kPlayPlazaLayout;
-    client->scheduleSize = 16;
-    client->state = LOBBY_CLIENT_CONNECTED;
-}
-
 // The room's 3D map as the scene holds it; the map animation's frame
 // moves only while the room updates and draws the scene.
 s32 sPlazaMapFrameBefore = -1;
@@ -4521,6 +4473,29 @@ u32 PlazaMenuRow()
 // The plaza room's first entry and the door. The room's messages print at
 // the text speed: A for the greeting is tapped until it is taken, Down is
 // held until the player, given control, stands on the door.
+bool NewsBoardOn()
+{
+    NewsBoardView view {};
+    return NewsBoard_GetView(&view) != 0;
+}
+
+bool QuestionBoardShows(bool (*shows)(const LobbyBoardView &))
+{
+    LobbyBoardView view {};
+    return LobbyBoard_GetView(&view) != 0 && shows(view);
+}
+
+// The player in control on the cell, in the running plaza room.
+bool OwnPlazaPlayerAt(u16 column, u16 row)
+{
+    PlazaRoomWork *room = RunningPlazaRoom();
+    PlazaPeople *people = room != nullptr ? PlazaRoom_GetPeople(room) : nullptr;
+    PlazaPerson *own = people != nullptr ? PlazaPeople_GetPlayer(people) : nullptr;
+    return own != nullptr && PlazaPerson_IsOnCell(own, column, row) != 0
+        && PlazaPerson_GetRoutine(own) == PLAZA_ROUTINE_PLAYER_KEYS && !NewsBoardOn()
+        && !QuestionBoardShows([](const LobbyBoardView &) { return true; });
+}
+
 std::vector<TitleStage> PlazaRoomStages()
 {
     return {
@@ -4547,9 +4522,50 @@ std::vector<TitleStage> PlazaRoomStages()
         { "plaza second type chosen", [] { return PlazaCalls_IsMenuOpen() != 0 && PlazaMenuRow() == 2; },
             Press({ SIM_BUTTON_A }) },
         { "plaza second type yes", [] { return PlazaCalls_IsYesNoOpen() != 0; }, Press({ SIM_BUTTON_A }) },
-        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
+        // Right of where the walk stopped: the news board's entrance, entered
+        // through its sub-channel of the service's chat; B leaves the board.
+        { "plaza news board", [] { return NewsBoardOn(); },
             [] {
                 std::printf("plaza first entry: %s\n", PlazaRoomMessages().c_str());
+                std::printf("plaza news board: sub-room entered %d, own in it %d, members %u\n",
+                    LobbyClient_GetSubRoomEnterResult() == LOBBY_SUBROOM_ENTERED ? 1 : 0,
+                    LobbyClient_FindUserInSubRoom(LobbyClient_GetOwnUserId()) >= 0 ? 1 : 0,
+                    static_cast<u32>(LobbyClient_GetWork() != nullptr ? LobbyClient_GetWork()->lists[1].count : 0));
+                test::HoldFor({ SIM_BUTTON_B }, 4);
+            },
+            30,
+            [] {
+                if (PlazaRoomSaid(673, 2)() && !NewsBoardOn()) {
+                    test::HoldFor({ SIM_BUTTON_RIGHT }, 2);
+                }
+            } },
+        { "plaza back from the news board", [] { return OwnPlazaPlayerAt(test::kPlayPlazaDoorColumn, test::kPlayPlazaDoorRow - 1); },
+            [] {
+                const std::string said = PlazaRoomMessages();
+                std::printf("plaza back from the news board: sub-room left %u, messages %s\n",
+                    LobbyClient_IsSubRoomLeft(), said.empty() ? "none" : said.c_str());
+            },
+            8 },
+        // Above it the questionnaire counter: the answer board asks, A says
+        // yes and A picks the first answer, which goes to the lobby web.
+        { "plaza questionnaire", [] { return QuestionBoardShows([](const LobbyBoardView &v) { return v.yesNo != 0; }); },
+            Press({ SIM_BUTTON_A }), 8,
+            [] {
+                if (OwnPlazaPlayerAt(test::kPlayPlazaDoorColumn, test::kPlayPlazaDoorRow - 1)) {
+                    test::HoldFor({ SIM_BUTTON_UP }, 2);
+                }
+            } },
+        { "plaza questionnaire answers", [] { return QuestionBoardShows([](const LobbyBoardView &v) { return v.state == 5; }); },
+            Press({ SIM_BUTTON_A }), 8 },
+        { "plaza back from the questionnaire",
+            [] { return OwnPlazaPlayerAt(test::kPlayPlazaDoorColumn, test::kPlayPlazaDoorRow - 1); },
+            [] {
+                std::printf("plaza back from the questionnaire: answer %u, number %d\n", LobbyClient_GetAnswerState(),
+                    LobbyClient_GetQuestionnaireValue(0));
+            },
+            8 },
+        { "plaza door question", [] { return PlazaCalls_IsYesNoOpen() != 0 && PlazaRoomSaid(695, 25)(); },
+            [] {
                 const s32 frame = PlazaMapFrame();
                 std::printf("plaza 3D map animated %d\n", frame >= 0 && frame != sPlazaMapFrameBefore ? 1 : 0);
                 test::CompareScreenWithGolden(__FILE__, "plaza_room_door.png");
@@ -4557,7 +4573,7 @@ std::vector<TitleStage> PlazaRoomStages()
             },
             4,
             [] {
-                if (PlazaRoomSaid(673, 2)()) {
+                if (!PlazaCalls_IsYesNoOpen()) {
                     test::HoldFor({ SIM_BUTTON_DOWN }, 2);
                 }
             } },
@@ -4580,26 +4596,24 @@ std::vector<TitleStage> PlazaStages()
                 sSetUpBeforePlaza = Var(test::kPlaySetUpVar);
                 test::UseSocketLayerForConnect();
                 PaceFrames(true);
-                FieldTask_Start(Field(), FirstLoginTask, nullptr);
-            } },
-        { "plaza first login", [] { return FieldOpen() && Field()->task == nullptr && !sFirstLogin.empty(); },
-            [] {
-                std::printf("plaza first login: %s\n", sFirstLogin.c_str());
-                test::RestoreConnect();
-                PaceFrames(false);
-                LobbyScreens_SetLinkForTests(&kPlazaLink);
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "plaza question", [] { return PlazaShows(695, 17)() && PlazaView().yesNo != 0; },
-            Press({ SIM_BUTTON_A }), 8, NotePlazaScreens },
+            [] {
+                std::printf("plaza first login: club %s, profile valid %u, club flag %d\n", sClubStates.c_str(),
+                    Comm_IsOnlineProfileValid(Save()),
+                    VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), ONLINE_CLUB_FLAG_PROFILE) ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            8,
+            [] {
+                AnswerTheClub();
+                NotePlazaScreens();
+            } },
         { "plaza connecting", PlazaShows(695, 23),
             [] {
                 std::printf("plaza connecting: wait icon %u, map %d\n", PlazaView().waitIcon,
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
-                sPlazaLoginDone = 1;
-                sPlazaRunning = 1;
-                HandOutPlazaSchedule();
-                PlazaRoom_SetOwnSlotSourceForTests(PlazaOwnSlot);
             },
             4, NotePlazaScreens },
         { "plaza room", [] { return PlazaCalls_IsMenuOpen() == 0 && PlazaRoomSaid(673, 0)(); }, [] {}, 2,
@@ -4607,17 +4621,17 @@ std::vector<TitleStage> PlazaStages()
         { "plaza goodbye", PlazaShows(695, 27),
             [] {
                 std::printf("plaza room: %s\n", PlazaRoomMessages().c_str());
-                PlazaRoom_SetOwnSlotSourceForTests(nullptr);
             },
             8, NotePlazaScreens },
         { "after the plaza", [] { return FieldOpen() && Var(test::kPlayPlazaVisitVar) == 1; },
             [] {
-                LobbyScreens_SetLinkForTests(nullptr);
+                test::RestoreConnect();
+                PaceFrames(false);
                 RestorePlazaProfile();
                 std::printf("plaza screens %s\n", sPlazaScreens.c_str());
                 std::printf("plaza visit: back on the field %d at %d,%d, rest %u, entered %d, lobby %d\n",
                     FieldSystem_IsMapActive(Field()) ? 1 : 0, PlayerX(), PlayerZ(), Var(test::kPlayPlazaRestVar),
-                    Field()->plazaLeftSeconds > 0 ? 1 : 0, sPlazaExists);
+                    Field()->plazaLeftSeconds > 0 ? 1 : 0, CommState_Exists());
                 Report("after the plaza");
                 // The map opened once more; the road's later counts leave it out.
                 std::printf("plaza set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforePlaza);
@@ -4931,7 +4945,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.everyFrame = [] {
         EveryFrame();
         ReportOnlineStart();
+        MoveRoadClock();
     };
+    sRoadClock = &clock;
     ASSERT_FALSE(test::FileExists("firmware.bin"));
     const test::ChildResult child = test::RunTitleScript(options, RoadWithThePlaza());
     const std::string &out = child.output;
@@ -4948,17 +4964,29 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The plaza counter: asked, connected over the closed map, the goodbye,
     // and back on the reopened map where the script noted the visit (just
     // entered: no rest yet).
-    // The fresh record had no profile; the first login gave it one and the
-    // save it asked for was written.
+    // The fresh record had no profile; the club's registration asked (6),
+    // logged in (14, 15), wrote the save its login asked for (69, 71), told
+    // the player (16, 17) and closed (34, 72): the profile is there and the
+    // club's flag of it set.
     EXPECT_NE(out.find("plaza profile valid 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("plaza first login: error 0 (0 0), profile valid 1, roster saves 1\n"), std::string::npos)
+    EXPECT_NE(out.find("plaza first login: club 0 6 14 15 69 71 16 17 34 72, profile valid 1, club flag 1\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find("plaza connecting: wait icon 1, map 0\n"), std::string::npos) << out;
     // The plaza room: the first entry's greeting, two types each confirmed
-    // (673.11 names both), the door's question answered yes.
-    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
+    // (673.11 names both); the news board through its sub-channel of the
+    // service's chat (the player alone in it), left with B, the player back
+    // a step from its entrance with the sub-channel left; then the door's
+    // question answered yes (the room shown again says nothing before it).
+    EXPECT_NE(out.find("plaza first entry: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2\n"),
         std::string::npos)
         << out;
+    EXPECT_NE(out.find("plaza news board: sub-room entered 1, own in it 1, members 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("plaza back from the news board: sub-room left 1, messages none\n"), std::string::npos)
+        << out;
+    // The questionnaire counter above: question 12 of the service's record
+    // answered, the answer sent to the lobby web and acknowledged (2).
+    EXPECT_NE(out.find("plaza back from the questionnaire: answer 2, number 12\n"), std::string::npos) << out;
     // The room's 3D map is the schedule's (layout 1, variant 2: the only
     // list naming the map models), updated and drawn under the door's
     // question: the floor, the touch object left of the walk, the figure.
@@ -4967,7 +4995,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         << out;
     EXPECT_NE(out.find("plaza 3D map animated 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden plaza_room_door.png: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("plaza room: 673.0 673.1 673.4 673.5 673.8 673.10 673.8 673.11 673.2 673.65 695.25\n"),
+    EXPECT_NE(out.find("plaza room: 673.65 695.25\n"),
         std::string::npos)
         << out;
     EXPECT_NE(out.find("plaza screens 695.17 695.23 695.26 695.27\n"), std::string::npos) << out;
@@ -5411,10 +5439,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
         std::string::npos) << out;
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
-    // The stale journal first, on its newest page (date, place, one action
-    // and the link trade's entry), before the map opened; the route's set-up
-    // ran once after it.
-    EXPECT_NE(out.find("journal at continue page 0 lines 5, map open 0\n"), std::string::npos) << out;
+    // The stale journal first, on its newest page (date, place, one action,
+    // the link trade's entry and the plaza's news board visit), before the
+    // map opened; the route's set-up ran once after it.
+    EXPECT_NE(out.find("journal at continue page 0 lines 6, map open 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.

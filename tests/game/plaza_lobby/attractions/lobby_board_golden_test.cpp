@@ -30,6 +30,7 @@
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
+#include "support/lobby_board_data.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -45,78 +46,10 @@
 
 namespace {
 
-// Tiles 0-127 of a 256 x 32 picture: tile 1 the backdrop's colour 1, the
-// bar source's column x 247, rows 16-31, colour 3.
-std::vector<u8> BoardTiles()
-{
-    std::vector<u8> pixels(256 * 32, 0);
-    for (u32 y = 0; y < 8; y++) {
-        for (u32 x = 8; x < 16; x++) {
-            pixels[y * 256 + x] = static_cast<u8>((x + y) % 4 == 0 ? 2 : 1);
-        }
-    }
-    for (u32 y = 16; y < 32; y++) {
-        pixels[y * 256 + 247] = static_cast<u8>(y < 18 || y > 29 ? 4 : 3);
-    }
-    // As 4-bit tiles, two pixels a byte, the even one low.
-    std::vector<u8> tiles(256 * 32 / 2, 0);
-    for (u32 y = 0; y < 32; y++) {
-        for (u32 x = 0; x < 256; x++) {
-            const u32 tile = (y / 8) * 32 + x / 8;
-            const u32 at = tile * 32 + (y % 8) * 4 + (x % 8) / 2;
-            tiles[at] = static_cast<u8>(tiles[at] | (pixels[y * 256 + x] << (x % 2 == 0 ? 0 : 4)));
-        }
-    }
-    return test::CharacterFile(32, 4, tiles);
-}
-
-std::vector<u8> Backdrop()
-{
-    test::ScreenDesc screen;
-    for (u32 i = 0; i < 32 * 24; i++) {
-        screen.entries.push_back(1);
-    }
-    return test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(screen));
-}
-
 void WriteBoardData()
 {
     std::vector<std::vector<u8>> members(208, test::PaletteFile({ 0 }));
-    std::vector<u16> colours(64, 0);
-    // Line 0 the backdrop, 1 and 2 the bars, 3 the board's text.
-    const u16 lines[4][5] = {
-        { 0, test::Rgb15(6, 10, 18), test::Rgb15(8, 12, 20), 0, 0 },
-        { 0, 0, 0, test::Rgb15(31, 20, 4), test::Rgb15(20, 10, 0) },
-        { 0, 0, 0, test::Rgb15(4, 24, 31), test::Rgb15(0, 12, 20) },
-        { 0, test::Rgb15(31, 31, 31), test::Rgb15(10, 10, 10), test::Rgb15(31, 31, 0), test::Rgb15(12, 12, 0) },
-    };
-    for (u32 line = 0; line < 4; line++) {
-        for (u32 c = 0; c < 5; c++) {
-            colours[line * 16 + c] = lines[line][c];
-        }
-        for (u32 c = 5; c < 16; c++) {
-            colours[line * 16 + c] = line == 3 ? test::Rgb15(31, c * 2, 31 - c * 2) : 0;
-        }
-    }
-    test::PaletteDesc palette;
-    palette.colors = colours;
-    members[199] = test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(palette));
-    members[200] = BoardTiles();
-    members[201] = Backdrop();
-    members[202] = Backdrop();
-    members[203] = Backdrop();
-    // The cursor: a 16 x 16 arrow pointing right.
-    std::vector<u8> arrow(4 * 32, 0);
-    for (u32 y = 2; y < 14; y++) {
-        const u32 reach = y < 8 ? y - 1 : 14 - y;
-        for (u32 x = 2; x < 2 + reach * 2 && x < 16; x++) {
-            test::SetCharPixel4(arrow.data(), 2, x, y, x + 1 == 2 + reach * 2 ? 2 : 1);
-        }
-    }
-    members[204] = test::PaletteLinesFile({ 0, test::Rgb15(31, 8, 6), test::Rgb15(12, 2, 2) }, 1);
-    members[205] = test::ObjCharacterFile(2, 2, arrow);
-    members[206] = test::CellBankFile({ test::SquareOam(-8, -8, 1, 0) }, 8);
-    members[207] = test::StillAnimFile();
+    test::AddLobbyBoardMembers(members);
     test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
     test::WriteDataFile(Archive_GetPath(186), test::BuildArchive(members));
 
@@ -130,17 +63,9 @@ void WriteBoardData()
         board.push_back(test::GameText(it != named.end() ? it->second : "673." + std::to_string(i)));
     }
     banks[673] = test::BuildMessageBank(board, 673);
-    const char *answers[3][2] = { { "Sun", "Sea" }, { "Rain", "Hills" }, { "Snow", "Woods" } };
-    for (u32 n = 0; n < 3; n++) {
-        std::vector<test::Codes> texts(50, test::GameText(answers[n][0]));
-        texts[7] = test::GameText(answers[n][1]);
-        banks[654 + n] = test::BuildMessageBank(texts, 654 + n);
-        banks[658 + n] = test::BuildMessageBank(texts, 658 + n);
+    for (const auto &[id, bank] : test::LobbyBoardBanks()) {
+        banks[id] = bank;
     }
-    std::vector<test::Codes> questions(50, test::GameText("Which weather is best?"));
-    questions[7] = test::GameText("Where would you rather be?");
-    banks[657] = test::BuildMessageBank(questions, 657);
-    banks[661] = test::BuildMessageBank(questions, 661);
     std::vector<test::Codes> yesNo(YES_NO_MESSAGE_NO + 1, test::GameText(""));
     yesNo[YES_NO_MESSAGE_YES] = test::GameText("Yes");
     yesNo[YES_NO_MESSAGE_NO] = test::GameText("No");
