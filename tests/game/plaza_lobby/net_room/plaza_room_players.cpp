@@ -1,0 +1,219 @@
+#include "plaza_room_players.h"
+
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_map.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_visitors.h"
+#include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/system/lobby_system_record.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "reg/reg_input.h"
+#include "support/archive_builder.h"
+#include "support/plaza_room_data.h"
+
+#include <vector>
+
+namespace room_net {
+
+namespace {
+
+struct RoomHost {
+    Process *room;
+    LobbySystem *lobby;
+};
+
+RoomHost sHost {};
+
+s32 HostInit(Process *, u32 *)
+{
+    return 1;
+}
+
+s32 HostMain(Process *, u32 *)
+{
+    if (sHost.room == nullptr) {
+        return 1;
+    }
+    const s32 done = Process_Run(sHost.room);
+    LobbySystem_Update(sHost.lobby);
+    if (done != 0) {
+        Process_Free(sHost.room);
+        sHost.room = nullptr;
+        return 1;
+    }
+    return 0;
+}
+
+s32 HostExit(Process *, u32 *)
+{
+    return 1;
+}
+
+const ProcessTemplate kHost = { HostInit, HostMain, HostExit, -1 };
+
+u32 MapCell(u32 marker, u32 attribute, u32 blocked)
+{
+    return marker << 16 | attribute << 1 | blocked;
+}
+
+void WriteData()
+{
+    test::PlazaRoomDataOptions options;
+    options.lowerScreen = true;
+    std::vector<test::Codes> names(LOBBY_UNKNOWN_NAME_ENTRY + 1, test::GameText("Someone"));
+    for (u32 i = 0; i < names.size(); i++) {
+        options.raw[LOBBY_UNKNOWN_NAME_BANK][i] = names[i];
+    }
+    // Two cells a home, one above the other: wandering walks its home only.
+    for (u32 slot = 0; slot < 20; slot++) {
+        const u32 cell = HomeRow(slot) * PLAZA_MAP_WIDTH + HomeColumn(slot);
+        options.cells[cell] = MapCell(PLAZA_MARKER_SLOT_HOME + slot, 0, 0);
+        options.cells[cell + PLAZA_MAP_WIDTH] = MapCell(PLAZA_MARKER_SLOT_HOME + slot, 0, 0);
+    }
+    options.cells[(kOwnRow + 12) * PLAZA_MAP_WIDTH + kOwnColumn] = MapCell(PLAZA_MARKER_PLAYER_START, 0, 0);
+    // The world clock's spot (status 7 stands there facing right).
+    options.cells[kClockRow * PLAZA_MAP_WIDTH + kClockColumn] = MapCell(50, 0, 0);
+    test::WritePlazaRoomData(options);
+}
+
+} // namespace
+
+bool RoomPlayer::Open(u32 item)
+{
+    WriteData();
+    LobbySystem_SetItem(p.lobby, item);
+    args = PlazaRoomArgs {};
+    args.save = p.save;
+    args.lobby = p.lobby;
+    args.exitCode = 77;
+    args.entry = { kOwnColumn, static_cast<u16>(kOwnRow - 1), GRID_DIR_DOWN, 3, 0 };
+    sHost.lobby = p.lobby;
+    sHost.room = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    if (sHost.room == nullptr) {
+        std::printf("player %d: no room\n", p.userId);
+        return false;
+    }
+    p.process = Process_Create(&kHost, nullptr, HEAP_ID_APPLICATION);
+    if (p.process == nullptr) {
+        return false;
+    }
+    const bool ready = Until([this] {
+        return Room() != nullptr && Routine(PlazaRoom_GetOwnSlot(Room())) == &PlazaPlayerControl && Own() != nullptr
+            && PlazaPerson_GetRoutine(Own()) == PLAZA_ROUTINE_PLAYER_KEYS;
+    });
+    if (!ready) {
+        std::printf("player %d: the room did not hand over control\n", p.userId);
+        return false;
+    }
+    ownSlot = PlazaRoom_GetOwnSlot(Room());
+    p.Publish(kBoardSlot, ownSlot + 1);
+    const u32 other = p.index == 0 ? 1 : 0;
+    if (!p.WaitFor(other, kBoardSlot, 1)) {
+        return false;
+    }
+    // Slots are each client's own list of the room's users.
+    otherSlot = LobbyClient_FindUserInRoom(p.others[0]);
+    std::printf("player %d: in the plaza at slot %d, the other at slot %d\n", p.userId, ownSlot, otherSlot);
+    std::fflush(stdout);
+    return true;
+}
+
+PlazaRoomWork *RoomPlayer::Room()
+{
+    return sHost.room != nullptr ? static_cast<PlazaRoomWork *>(Process_GetData(sHost.room)) : nullptr;
+}
+
+PlazaPerson *RoomPlayer::Other()
+{
+    if (Room() == nullptr || otherSlot < 0) {
+        return nullptr;
+    }
+    return PlazaPeople_FindById(PlazaRoom_GetPeople(Room()), static_cast<u32>(otherSlot));
+}
+
+PlazaPerson *RoomPlayer::Own()
+{
+    return Room() != nullptr ? PlazaPeople_GetPlayer(PlazaRoom_GetPeople(Room())) : nullptr;
+}
+
+const PlazaEventRoutine *RoomPlayer::Routine(s32 slot)
+{
+    if (Room() == nullptr || slot < 0) {
+        return nullptr;
+    }
+    return PlazaEventSlots_GetRoutine(PlazaRoom_GetEventSlots(Room()), static_cast<u32>(slot));
+}
+
+bool RoomPlayer::Wandering(s32 slot)
+{
+    PlazaPerson *person = Room() != nullptr ? PlazaPeople_FindById(PlazaRoom_GetPeople(Room()), slot) : nullptr;
+    return person != nullptr && Routine(slot) == &PlazaVisitor_Present
+        && PlazaPerson_GetRoutine(person) == PLAZA_ROUTINE_WANDER;
+}
+
+bool RoomPlayer::Frame(u16 held)
+{
+    KeypadImage = static_cast<u16>(SIM_KEYPAD_RELEASED & ~(held & SIM_KEYPAD_RELEASED));
+    *SIM_GetExtKeyImage() = static_cast<u16>(SIM_EXT_KEY_RELEASED & ~(held & (SIM_EXT_KEY_X | SIM_EXT_KEY_Y)));
+    const bool running = p.Frame();
+    KeypadImage = SIM_KEYPAD_RELEASED;
+    *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
+    return running;
+}
+
+bool RoomPlayer::Until(const std::function<bool()> &done, int limitMs)
+{
+    KeypadImage = SIM_KEYPAD_RELEASED;
+    *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
+    return p.FramesUntil([&] {
+        Watch();
+        return done();
+    }, limitMs);
+}
+
+void RoomPlayer::Watch()
+{
+    if (Room() == nullptr) {
+        return;
+    }
+    for (u32 slot = 0; slot < 20; slot++) {
+        PlazaPerson *person = PlazaPeople_FindById(PlazaRoom_GetPeople(Room()), slot);
+        if (person == nullptr || static_cast<s32>(slot) == PlazaRoom_GetOwnSlot(Room())) {
+            continue;
+        }
+        if (arrivalCell[slot] == 0xFFFF'FFFF) {
+            arrivalCell[slot] = Cell(person);
+        }
+        if (PlazaPerson_GetRoutine(person) == PLAZA_ROUTINE_ARRIVE) {
+            arrivedSlots[slot] = 1;
+        }
+    }
+}
+
+u32 RoomPlayer::Cell(PlazaPerson *person)
+{
+    if (person == nullptr) {
+        return 0xFFFF'FFFF;
+    }
+    const u32 position = PlazaPerson_GetDrawPosition(person);
+    return CellOf(GridPos_X(position) / 16, GridPos_Y(position) / 16);
+}
+
+void RoomPlayer::Close()
+{
+    if (p.process != nullptr) {
+        Process_Free(p.process);
+        p.process = nullptr;
+    }
+    if (sHost.room != nullptr) {
+        Process_End(sHost.room);
+        Process_Free(sHost.room);
+        sHost.room = nullptr;
+    }
+}
+
+} // namespace room_net

@@ -1,0 +1,84 @@
+#pragma once
+// The plaza room run by a player of the multi-process harness: the room's
+// data tree written in the child, a map with a home cell for every slot and
+// the world clock's spot beside the own player's entry cell, and the room
+// driven inside a small host process that adds the lobby's upkeep after
+// each room frame, as the lobby application does around its sub-applications.
+#include "game/plaza_lobby/plaza/plaza_room.h"
+#include "support/plaza_players.h"
+#include "zul/types.h"
+
+#include <cstdio>
+#include <functional>
+
+#define CHECK(cond)                                                              \
+    do {                                                                         \
+        if (!(cond)) {                                                           \
+            std::printf("failed at line %d: %s\n", __LINE__, #cond);             \
+            std::fflush(stdout);                                                 \
+            return 1;                                                            \
+        }                                                                        \
+    } while (0)
+
+struct PlazaPerson;
+struct PlazaEventRoutine;
+
+namespace room_net {
+
+// The own player comes back from the questionnaire counter onto (27, 8),
+// right of the world clock's spot (26, 8), and faces down.
+inline constexpr u16 kOwnColumn = 27;
+inline constexpr u16 kOwnRow = 8;
+inline constexpr u16 kClockColumn = 26;
+inline constexpr u16 kClockRow = 8;
+// Home cells: slot s on (4 + 3 (s % 10), 20 + 3 (s / 10)) and the cell below.
+inline constexpr u32 HomeColumn(u32 slot)
+{
+    return 4 + 3 * (slot % 10);
+}
+inline constexpr u32 HomeRow(u32 slot)
+{
+    return 20 + 3 * (slot / 10);
+}
+
+// Board slots every body uses.
+inline constexpr u32 kBoardSlot = 15; // own slot + 1 once the room runs
+
+struct RoomPlayer {
+    test::PlazaPlayer &p;
+    PlazaRoomArgs args {};
+    s32 ownSlot = -1;
+    s32 otherSlot = -1;
+    // Per slot, from the frames Until() ran: whether the person was seen
+    // arriving from above, and the cell it was first seen on.
+    u8 arrivedSlots[20] {};
+    u32 arrivalCell[20];
+
+    explicit RoomPlayer(test::PlazaPlayer &player) : p(player)
+    {
+        for (u32 &cell : arrivalCell) {
+            cell = 0xFFFF'FFFF;
+        }
+    }
+    // Writes the data, opens the room and waits for the own control and the
+    // other player's slot.
+    bool Open(u32 item);
+    PlazaRoomWork *Room();
+    PlazaPerson *Other();
+    PlazaPerson *Own();
+    const PlazaEventRoutine *Routine(s32 slot);
+    bool Wandering(s32 slot);
+    // One frame with the keys held.
+    bool Frame(u16 held = 0);
+    bool Until(const std::function<bool()> &done, int limitMs = 20000);
+    u32 Cell(PlazaPerson *person);
+    void Watch();
+    void Close();
+};
+
+inline u32 CellOf(u32 column, u32 row)
+{
+    return row << 16 | column;
+}
+
+} // namespace room_net
