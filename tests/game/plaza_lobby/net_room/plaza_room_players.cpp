@@ -15,6 +15,7 @@
 #include "support/archive_builder.h"
 #include "support/plaza_room_data.h"
 
+#include <string>
 #include <vector>
 
 namespace room_net {
@@ -84,13 +85,23 @@ void WriteData()
 
 bool RoomPlayer::Open(u32 item)
 {
+    return Open(item, { kOwnColumn, static_cast<u16>(kOwnRow - 1), GRID_DIR_DOWN, 3, 0 });
+}
+
+bool RoomPlayer::Press(u16 key)
+{
+    return Frame(key) && Frame();
+}
+
+bool RoomPlayer::Open(u32 item, const PlazaEntryRecord &entry)
+{
     WriteData();
     LobbySystem_SetItem(p.lobby, item);
     args = PlazaRoomArgs {};
     args.save = p.save;
     args.lobby = p.lobby;
     args.exitCode = 77;
-    args.entry = { kOwnColumn, static_cast<u16>(kOwnRow - 1), GRID_DIR_DOWN, 3, 0 };
+    args.entry = entry;
     sHost.lobby = p.lobby;
     sHost.room = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
     if (sHost.room == nullptr) {
@@ -214,6 +225,24 @@ void RoomPlayer::Close()
         Process_Free(sHost.room);
         sHost.room = nullptr;
     }
+}
+
+void PrintPlayerLines(const std::vector<test::ChildResult> &players)
+{
+    for (const test::ChildResult &child : players) {
+        size_t at = 0;
+        while (at < child.output.size()) {
+            size_t end = child.output.find('\n', at);
+            if (end == std::string::npos) {
+                end = child.output.size();
+            }
+            if (child.output.compare(at, 7, "player ") == 0 || child.output.compare(at, 10, "failed at ") == 0) {
+                std::printf("%s\n", child.output.substr(at, end - at).c_str());
+            }
+            at = end + 1;
+        }
+    }
+    std::fflush(stdout);
 }
 
 } // namespace room_net

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #define CHECK(cond)                                                              \
     do {                                                                         \
@@ -63,6 +64,11 @@ struct RoomPlayer {
     // Writes the data, opens the room and waits for the own control and the
     // other player's slot.
     bool Open(u32 item);
+    // The same from another cell: the own player steps from the entry cell
+    // one cell in the entry's direction.
+    bool Open(u32 item, const PlazaEntryRecord &entry);
+    // Presses and releases a key (keys of the pad or SIM_EXT_KEY_X / _Y).
+    bool Press(u16 key);
     PlazaRoomWork *Room();
     PlazaPerson *Other();
     PlazaPerson *Own();
@@ -75,6 +81,9 @@ struct RoomPlayer {
     void Watch();
     void Close();
 };
+
+// Prints the players' own lines ("player ...") of a run for the log.
+void PrintPlayerLines(const std::vector<test::ChildResult> &players);
 
 inline u32 CellOf(u32 column, u32 row)
 {

@@ -143,6 +143,7 @@ TEST(PlazaVisitorsNet, TwoPlayersSeeEachOtherArriveWanderUseAnItemStandAtTheCloc
     config.userIds = { kUsers[0], kUsers[1] };
     config.timeoutSeconds = 180;
     const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, Visit);
+    room_net::PrintPlayerLines(players);
     ASSERT_EQ(players.size(), 2u);
     for (u32 i = 0; i < 2; i++) {
         const test::ChildResult &r = players[i];
