@@ -6,6 +6,7 @@
 #include "plaza_room_players.h"
 
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/news/lobby_news.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
@@ -148,6 +149,19 @@ int Answer(RoomPlayer &r)
     CHECK(r.Until([&] { return LobbyProfile_GetItem(asker) == kItemB; }, 10000));
     std::printf("player %d: the other holds item %u\n", p.userId, LobbyProfile_GetItem(asker));
     CHECK(r.Until([&] { return r.Wandering(r.otherSlot); }, 20000));
+    // The news board's queue names the pair and the item taken.
+    LobbyNews *news = LobbySystem_GetNews(p.lobby);
+    std::string items;
+    while (news != nullptr && LobbyNews_HasItems(news) != 0) {
+        items += (items.empty() ? "" : " ") + std::to_string(LobbyNews_GetFirstType(news)) + ":"
+            + std::to_string(LobbyNews_GetFirstPlayer(news, 0)) + "," + std::to_string(LobbyNews_GetFirstPlayer(news, 1));
+        LobbyNews_RemoveFirst(news);
+    }
+    std::printf("player %d: news %s\n", p.userId, items.c_str());
+    // Slots are B's own list: B is 0, A is 1. The item's news names the
+    // giver first; the question's the asker.
+    CHECK(Has(items, std::to_string(LOBBY_NEWS_PAIR_ITEM) + ":0,1"));
+    CHECK(Has(items, std::to_string(LOBBY_NEWS_PAIR) + ":1,0"));
     p.Publish(kStep, 2);
     CHECK(p.WaitFor(0, kStep, 2, 30000));
     return 0;
@@ -185,6 +199,7 @@ TEST(PlazaTalkNet, AAsksBTheyGreetATakesBsItemBothAnswerAQuestionAlikeAndAEndsIt
     EXPECT_NE(a.find("ended the talk"), std::string::npos) << a;
     EXPECT_NE(b.find("was asked to talk"), std::string::npos) << b;
     EXPECT_NE(b.find("the other holds item 20"), std::string::npos) << b;
+    EXPECT_NE(b.find("news 1:0,1 0:1,0"), std::string::npos) << b;
 }
 
 } // namespace
