@@ -56,12 +56,7 @@ s32 HostExit(Process *, u32 *)
 
 const ProcessTemplate kHost = { HostInit, HostMain, HostExit, -1 };
 
-u32 MapCell(u32 marker, u32 attribute, u32 blocked)
-{
-    return marker << 16 | attribute << 1 | blocked;
-}
-
-void WriteData()
+void WriteData(const std::map<u32, u32> &cells)
 {
     test::PlazaRoomDataOptions options;
     options.lowerScreen = true;
@@ -78,6 +73,9 @@ void WriteData()
     options.cells[(kOwnRow + 12) * PLAZA_MAP_WIDTH + kOwnColumn] = MapCell(PLAZA_MARKER_PLAYER_START, 0, 0);
     // The world clock's spot (status 7 stands there facing right).
     options.cells[kClockRow * PLAZA_MAP_WIDTH + kClockColumn] = MapCell(50, 0, 0);
+    for (const auto &[at, value] : cells) {
+        options.cells[at] = value;
+    }
     test::WritePlazaRoomData(options);
 }
 
@@ -95,7 +93,7 @@ bool RoomPlayer::Press(u16 key)
 
 bool RoomPlayer::Open(u32 item, const PlazaEntryRecord &entry)
 {
-    WriteData();
+    WriteData(cells);
     LobbySystem_SetItem(p.lobby, item);
     args = PlazaRoomArgs {};
     args.save = p.save;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 #define CHECK(cond)                                                              \
@@ -54,6 +55,8 @@ struct RoomPlayer {
     // arriving from above, and the cell it was first seen on.
     u8 arrivedSlots[20] {};
     u32 arrivalCell[20];
+    // More map cells (row * 35 + column -> cell value) for the next Open().
+    std::map<u32, u32> cells;
 
     explicit RoomPlayer(test::PlazaPlayer &player) : p(player)
     {
@@ -84,6 +87,11 @@ struct RoomPlayer {
 
 // Prints the players' own lines ("player ...") of a run for the log.
 void PrintPlayerLines(const std::vector<test::ChildResult> &players);
+
+inline constexpr u32 MapCell(u32 marker, u32 attribute, u32 blocked)
+{
+    return marker << 16 | attribute << 1 | blocked;
+}
 
 inline u32 CellOf(u32 column, u32 row)
 {
