@@ -6,6 +6,7 @@
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/system/lobby_system_record.h"
 #include "game/system/files/archive.h"
@@ -24,8 +25,11 @@ namespace {
 
 struct RoomHost {
     Process *room;
+    LobbySubAppManager *manager;
     LobbySystem *lobby;
 };
+
+s64 sEntryTime = 0;
 
 RoomHost sHost {};
 
@@ -36,6 +40,11 @@ s32 HostInit(Process *, u32 *)
 
 s32 HostMain(Process *, u32 *)
 {
+    if (sHost.manager != nullptr) {
+        const u32 done = LobbySubAppManager_Update(sHost.manager);
+        LobbySystem_Update(sHost.lobby);
+        return done != 0 ? 1 : 0;
+    }
     if (sHost.room == nullptr) {
         return 1;
     }
@@ -56,10 +65,11 @@ s32 HostExit(Process *, u32 *)
 
 const ProcessTemplate kHost = { HostInit, HostMain, HostExit, -1 };
 
-void WriteData(const std::map<u32, u32> &cells)
+void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<u8>> &banks)
 {
     test::PlazaRoomDataOptions options;
     options.lowerScreen = true;
+    options.banks = banks;
     std::vector<test::Codes> names(LOBBY_UNKNOWN_NAME_ENTRY + 1, test::GameText("Someone"));
     for (u32 i = 0; i < names.size(); i++) {
         options.raw[LOBBY_UNKNOWN_NAME_BANK][i] = names[i];
@@ -93,7 +103,7 @@ bool RoomPlayer::Press(u16 key)
 
 bool RoomPlayer::Open(u32 item, const PlazaEntryRecord &entry)
 {
-    WriteData(cells);
+    WriteData(cells, banks);
     LobbySystem_SetItem(p.lobby, item);
     args = PlazaRoomArgs {};
     args.save = p.save;
@@ -110,6 +120,11 @@ bool RoomPlayer::Open(u32 item, const PlazaEntryRecord &entry)
     if (p.process == nullptr) {
         return false;
     }
+    return WaitInPlaza();
+}
+
+bool RoomPlayer::WaitInPlaza()
+{
     const bool ready = Until([this] {
         return Room() != nullptr && Routine(PlazaRoom_GetOwnSlot(Room())) == &PlazaPlayerControl && Own() != nullptr
             && PlazaPerson_GetRoutine(Own()) == PLAZA_ROUTINE_PLAYER_KEYS;
@@ -131,8 +146,38 @@ bool RoomPlayer::Open(u32 item, const PlazaEntryRecord &entry)
     return true;
 }
 
+bool RoomPlayer::OpenLobby(u32 item, const PlazaEntryRecord &entry)
+{
+    WriteData(cells, banks);
+    LobbySystem_SetItem(p.lobby, item);
+    sHost.lobby = p.lobby;
+    sHost.manager = LobbySubAppManager_Create(1, p.save, &sEntryTime, p.lobby, LOBBY_SYSTEM_HEAP_ID);
+    if (sHost.manager == nullptr) {
+        return false;
+    }
+    static_cast<PlazaRoomArgs *>(sHost.manager->args[LOBBY_SUBAPP_PLAZA])->entry = entry;
+    LobbySubAppManager_Start(sHost.manager, LOBBY_SUBAPP_PLAZA);
+    p.process = Process_Create(&kHost, nullptr, HEAP_ID_APPLICATION);
+    if (p.process == nullptr) {
+        return false;
+    }
+    return WaitInPlaza();
+}
+
+s32 RoomPlayer::Screen()
+{
+    if (sHost.manager == nullptr || sHost.manager->process == nullptr) {
+        return -1;
+    }
+    return sHost.manager->current;
+}
+
 PlazaRoomWork *RoomPlayer::Room()
 {
+    if (sHost.manager != nullptr) {
+        return Screen() == LOBBY_SUBAPP_PLAZA ? static_cast<PlazaRoomWork *>(Process_GetData(sHost.manager->process))
+                                              : nullptr;
+    }
     return sHost.room != nullptr ? static_cast<PlazaRoomWork *>(Process_GetData(sHost.room)) : nullptr;
 }
 
@@ -217,6 +262,10 @@ void RoomPlayer::Close()
     if (p.process != nullptr) {
         Process_Free(p.process);
         p.process = nullptr;
+    }
+    if (sHost.manager != nullptr) {
+        LobbySubAppManager_Delete(sHost.manager);
+        sHost.manager = nullptr;
     }
     if (sHost.room != nullptr) {
         Process_End(sHost.room);

@@ -57,6 +57,8 @@ struct RoomPlayer {
     u32 arrivalCell[20];
     // More map cells (row * 35 + column -> cell value) for the next Open().
     std::map<u32, u32> cells;
+    // More message banks for the next Open().
+    std::map<u32, std::vector<u8>> banks;
 
     explicit RoomPlayer(test::PlazaPlayer &player) : p(player)
     {
@@ -70,6 +72,12 @@ struct RoomPlayer {
     // The same from another cell: the own player steps from the entry cell
     // one cell in the entry's direction.
     bool Open(u32 item, const PlazaEntryRecord &entry);
+    // The whole lobby application's screens instead: the sub-application
+    // manager starts the plaza (and whatever the plaza's exits lead to),
+    // with the lobby's upkeep after each frame as the lobby application.
+    bool OpenLobby(u32 item, const PlazaEntryRecord &entry);
+    // The running screen's number while the manager runs, else -1.
+    s32 Screen();
     // Presses and releases a key (keys of the pad or SIM_EXT_KEY_X / _Y).
     bool Press(u16 key);
     PlazaRoomWork *Room();
@@ -80,6 +88,7 @@ struct RoomPlayer {
     // One frame with the keys held.
     bool Frame(u16 held = 0);
     bool Until(const std::function<bool()> &done, int limitMs = 20000);
+    bool WaitInPlaza();
     u32 Cell(PlazaPerson *person);
     void Watch();
     void Close();
