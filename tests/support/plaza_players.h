@@ -85,6 +85,9 @@ struct PlazaPlayersConfig {
     std::map<u32, std::vector<u8>> banks;
     // Creature kind of each player's party (the first when shorter).
     std::vector<u16> kinds { 25 };
+    // Their personality values (the nature is the value mod 25); 6 + the
+    // player's index where not given.
+    std::vector<u32> personalities;
     int timeoutSeconds = 120;
 };
 

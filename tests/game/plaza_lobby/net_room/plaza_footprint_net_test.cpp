@@ -2,9 +2,10 @@
 // process of its own running the lobby's screens through the
 // sub-application manager: the plaza's attraction exit enters the board's
 // sub-room and ends the room with exit code 6, the manager starts the board,
-// each player stamps once and sees the other's stamp and plate, then leaves
-// by the exit button's yes and comes back to the plaza in front of the
-// entrance.
+// each player stamps once and sees the other's stamp and plate; a mover of
+// player 0's drags eleven settling stamps of both into its chain and both
+// boards flash and run a board effect; then each leaves by the exit
+// button's yes and comes back to the plaza in front of the entrance.
 #include "plaza_room_players.h"
 
 #include "game/plaza_footprint/footprint_board.h"
@@ -21,6 +22,7 @@
 #include "support/online_service.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -95,7 +97,40 @@ int Visit(test::PlazaPlayer &p)
     std::fflush(stdout);
     p.Publish(kStep, 1);
     CHECK(p.WaitFor(p.index == 0 ? 1 : 0, kStep, 1, 30000));
-    CHECK(Pause(r, 1000));
+    CHECK(Pause(r, 1500));
+
+    // A chain of ten on both boards: player 0's mover, then eleven stamps
+    // just right of it on its way (five of player 0's, six of player 1's
+    // once the mover has come), all still settling when it sets off.
+    if (p.index == 1) {
+        CHECK(r.Until([&] {
+            for (const FootprintStamp *stamp : board->field.stamps) {
+                if (stamp != nullptr && stamp->record.x == 30 && stamp->record.y == 140) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+    }
+    bool flashed = false;
+    u32 effect = 0;
+    auto watch = [&] {
+        flashed = flashed || board->field.flash.level != 0;
+        effect = board->field.runningEffect != 0 ? board->field.runningEffect : effect;
+    };
+    for (u32 n = 0; n < 6; n++) {
+        CHECK(Touch(r, p.index == 0 && n == 0 ? 30 : 44, 140));
+        watch();
+    }
+    r.Until([&] {
+        watch();
+        return flashed && effect != 0;
+    }, 15000);
+    std::printf("player %d: chain flash %u effect %u\n", p.userId, flashed ? 1u : 0u, effect);
+    std::fflush(stdout);
+    CHECK(r.Until([&] { return board->field.runningEffect == 0; }, 10000));
+    p.Publish(kStep, 2);
+    CHECK(p.WaitFor(p.index == 0 ? 1 : 0, kStep, 2, 30000));
 
     // The exit button, yes: back to the plaza in front of the entrance.
     CHECK(Touch(r, 220, 170));
@@ -107,18 +142,18 @@ int Visit(test::PlazaPlayer &p)
     std::printf("player %d: back in the plaza at %u,%u\n", p.userId, back & 0xFFFF, back >> 16);
     CHECK(back != entrance);
     CHECK(LobbyClient_IsSubRoomLeft() == 1);
-    p.Publish(kStep, 2);
-    CHECK(p.WaitFor(p.index == 0 ? 1 : 0, kStep, 2, 30000));
+    p.Publish(kStep, 3);
+    CHECK(p.WaitFor(p.index == 0 ? 1 : 0, kStep, 3, 30000));
     // The other is back in this plaza too, wandering at home.
     CHECK(r.Until([&] { return r.Wandering(r.otherSlot); }, 30000));
     std::printf("player %d: sees the other back\n", p.userId);
-    p.Publish(kStep, 3);
-    CHECK(p.WaitFor(p.index == 0 ? 1 : 0, kStep, 3, 30000));
+    p.Publish(kStep, 4);
+    CHECK(p.WaitFor(p.index == 0 ? 1 : 0, kStep, 4, 30000));
     r.Close();
     return 0;
 }
 
-TEST(PlazaFootprintNet, TwoPlayersWalkIntoBoardAStampSeeEachOthersStampAndComeBack)
+TEST(PlazaFootprintNet, TwoPlayersWalkIntoBoardAStampSeeBothStampsAndPlatesFlashOnAChainAndComeBack)
 {
     const test::PlazaPlayersPorts ports { 30160, 30161, 30162 };
     test::OnlineService service(test::PlazaServiceArgs(ports));
@@ -127,6 +162,9 @@ TEST(PlazaFootprintNet, TwoPlayersWalkIntoBoardAStampSeeEachOthersStampAndComeBa
     config.ports = ports;
     config.userIds = { kUsers[0], kUsers[1] };
     config.kinds = { 25, 133 };
+    // Player 0's stamps zigzag right once settled (nature 6), player 1's
+    // grow where they stand (nature 8).
+    config.personalities = { 6, 8 };
     config.timeoutSeconds = 180;
     const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, Visit);
     room_net::PrintPlayerLines(players);
@@ -140,6 +178,13 @@ TEST(PlazaFootprintNet, TwoPlayersWalkIntoBoardAStampSeeEachOthersStampAndComeBa
         EXPECT_NE(r.output.find(own + ": stamps 2, " + kinds + ", players 2"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(own + ": back in the plaza at 27,8"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(own + ": sees the other back"), std::string::npos) << r.output;
+        // The flash and then an effect (1-10) on each board.
+        const std::string flash = own + ": chain flash 1 effect ";
+        const size_t chain = r.output.find(flash);
+        ASSERT_NE(chain, std::string::npos) << r.output;
+        const int effect = std::atoi(r.output.c_str() + chain + flash.size());
+        EXPECT_GE(effect, 1) << r.output;
+        EXPECT_LE(effect, 10) << r.output;
     }
 }
 
