@@ -136,6 +136,9 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
         }
     }
     TempDir dir;
+    if (config.prepare) {
+        config.prepare(index);
+    }
     if (!StartStack(config.ports, index)) {
         std::printf("player %d: the host stack did not start\n", p.userId);
         return 1;

@@ -89,6 +89,9 @@ struct PlazaPlayersConfig {
     // player's index where not given.
     std::vector<u32> personalities;
     int timeoutSeconds = 120;
+    // Run first in each child (with the player's index), before the host
+    // stack starts: a window that must open before the heaps are made.
+    std::function<void(u32)> prepare;
 };
 
 // Runs body in one process per user id and returns each child's result.

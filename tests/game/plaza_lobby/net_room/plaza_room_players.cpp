@@ -13,7 +13,14 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "reg/reg_input.h"
+#include "game/graphics/display.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
+#include "sim/g3/sim_renderer.h"
 #include "support/archive_builder.h"
+#include "support/game_frame.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
 #include "support/plaza_room_data.h"
 
 #include <string>
@@ -70,9 +77,15 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     test::PlazaRoomDataOptions options;
     options.lowerScreen = true;
     options.banks = banks;
-    std::vector<test::Codes> names(LOBBY_UNKNOWN_NAME_ENTRY + 1, test::GameText("Someone"));
-    for (u32 i = 0; i < names.size(); i++) {
-        options.raw[LOBBY_UNKNOWN_NAME_BANK][i] = names[i];
+    // The profile page's labels and a player whose name cannot be shown.
+    options.named[673] = { { 44, "ID No." }, { 45, "Name" }, { 46, "Home" }, { 48, "Recent activity" },
+        { 55, "Somewhere far away" }, { 63, "Touch to use your item" } };
+    options.named[LOBBY_UNKNOWN_NAME_BANK][LOBBY_UNKNOWN_NAME_ENTRY] = "Someone";
+    for (u32 entry : { 49u, 50u }) {
+        test::Codes codes = test::Placeholder(0);
+        const test::Codes end = test::GameText("");
+        codes.insert(codes.end(), end.begin(), end.end());
+        options.raw[673][entry] = codes;
     }
     // Two cells a home, one above the other: wandering walks its home only.
     for (u32 slot = 0; slot < 20; slot++) {
@@ -89,7 +102,23 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     test::WritePlazaRoomData(options);
 }
 
+void LoadFonts()
+{
+    Display_SetMainOnTop(1);
+    TextPrinter_ResetSlots();
+    Font_InitManager();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+}
+
 } // namespace
+
+void OpenWindow()
+{
+    test::ResetGeometry();
+    test::OpenCaptureWindow();
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+}
 
 bool RoomPlayer::Open(u32 item)
 {
@@ -104,6 +133,9 @@ bool RoomPlayer::Press(u16 key)
 bool RoomPlayer::Open(u32 item, const PlazaEntryRecord &entry)
 {
     WriteData(cells, banks);
+    if (window) {
+        LoadFonts();
+    }
     LobbySystem_SetItem(p.lobby, item);
     args = PlazaRoomArgs {};
     args.save = p.save;
@@ -149,6 +181,9 @@ bool RoomPlayer::WaitInPlaza()
 bool RoomPlayer::OpenLobby(u32 item, const PlazaEntryRecord &entry)
 {
     WriteData(cells, banks);
+    if (window) {
+        LoadFonts();
+    }
     LobbySystem_SetItem(p.lobby, item);
     sHost.lobby = p.lobby;
     sHost.manager = LobbySubAppManager_Create(1, p.save, &sEntryTime, p.lobby, LOBBY_SYSTEM_HEAP_ID);
@@ -227,6 +262,18 @@ bool RoomPlayer::Until(const std::function<bool()> &done, int limitMs)
         Watch();
         return done();
     }, limitMs);
+}
+
+int RoomPlayer::Golden(const char *testSource, const char *name, int settle)
+{
+    auto frame = [this] {
+        LobbyClient_Update();
+        test::RunGameFrameWith([this] { return p.process != nullptr ? Process_Run(p.process) : 1; });
+    };
+    for (int i = 0; i < settle; i++) {
+        frame();
+    }
+    return test::CompareEachCompositorWithGolden(frame, testSource, name);
 }
 
 void RoomPlayer::Watch()

@@ -59,6 +59,9 @@ struct RoomPlayer {
     std::map<u32, u32> cells;
     // More message banks for the next Open().
     std::map<u32, std::vector<u8>> banks;
+    // Loads the fonts at the next Open(), for Golden() (the window itself
+    // opens before the harness's stack: OpenWindow).
+    bool window = false;
 
     explicit RoomPlayer(test::PlazaPlayer &player) : p(player)
     {
@@ -91,8 +94,16 @@ struct RoomPlayer {
     bool WaitInPlaza();
     u32 Cell(PlazaPerson *person);
     void Watch();
+    // Some frames in the window's game loop, then the next one composed by
+    // both compositors against the golden of that name beside the test
+    // source (golden/); as CompareEachCompositorWithGolden.
+    int Golden(const char *testSource, const char *name, int settle = 8);
     void Close();
 };
+
+// The real window, for PlazaPlayersConfig::prepare of a player whose
+// screens are compared with goldens.
+void OpenWindow();
 
 // Prints the players' own lines ("player ...") of a run for the log.
 void PrintPlayerLines(const std::vector<test::ChildResult> &players);

@@ -43,6 +43,8 @@ int SeeArriveAndWander(RoomPlayer &r)
 int Visit(test::PlazaPlayer &p)
 {
     RoomPlayer r(p);
+    // A's screens are pictures: the window opens with the fonts.
+    r.window = p.index == 0;
     CHECK(r.Open(kItem));
     const u32 other = p.index == 0 ? 1 : 0;
     CHECK(SeeArriveAndWander(r) == 0);
@@ -115,6 +117,7 @@ int Visit(test::PlazaPlayer &p)
     CHECK(r.Until([&] { return PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_PROFILE; }, 5000));
     CHECK(r.Cell(r.Own()) == CellOf(room_net::kOwnColumn, room_net::kOwnRow));
     std::printf("player %d: shows the other's profile\n", p.userId);
+    CHECK(r.Golden(__FILE__, "plaza_net_visitor_profile.png") == 0);
     p.Publish(kStep, 4);
 
     // B leaves the lobby: it rises away and the profile gives way.
@@ -142,6 +145,11 @@ TEST(PlazaVisitorsNet, TwoPlayersSeeEachOtherArriveWanderUseAnItemStandAtTheCloc
     config.ports = ports;
     config.userIds = { kUsers[0], kUsers[1] };
     config.timeoutSeconds = 180;
+    config.prepare = [](u32 index) {
+        if (index == 0) {
+            room_net::OpenWindow();
+        }
+    };
     const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, Visit);
     room_net::PrintPlayerLines(players);
     ASSERT_EQ(players.size(), 2u);
