@@ -2,14 +2,16 @@
 // service's schedule locks the room a second after it opens and prepares
 // the finale two seconds later. A walks onto a boarding cell, a ride picks
 // it up, B sees A fly onto its seat and ride along, and A leaves the plaza
-// through the exit at the end of the run.
+// at the end of the run through the exit screen, which ends its lobby.
 #include "plaza_room_players.h"
 
+#include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_rides.h"
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/plaza_lobby/timetable/lobby_timetable.h"
@@ -69,11 +71,13 @@ int Ride(RoomPlayer &r)
     CHECK(r.Until([&] { return LobbySystem_GetOwnProfile(p.lobby)->status == kRiding; }, 60000));
     std::printf("player %d: rides\n", p.userId);
     p.Publish(kStep, 2);
-    // Ridden to the end: the room ends through the exit with code 0.
-    const bool running = r.Until([&] { return false; }, 90000);
-    CHECK(!running && r.Room() == nullptr);
-    CHECK(r.args.exitCode == 0);
+    // Ridden to the end: the plaza ends with code 0 into the exit screen,
+    // which ends the lobby's screens.
+    CHECK(r.Until([&] { return r.Screen() == LOBBY_SUBAPP_LEAVE; }, 90000));
     std::printf("player %d: left the plaza at the end of the ride\n", p.userId);
+    const bool running = r.Until([&] { return false; }, 30000);
+    CHECK(!running && p.process == nullptr);
+    std::printf("player %d: the exit screen ended the lobby\n", p.userId);
     p.Publish(kStep, 3);
     CHECK(p.WaitFor(1, kStep, 3, 30000));
     return 0;
@@ -114,7 +118,7 @@ int Finale(test::PlazaPlayer &p)
     RoomPlayer r(p);
     r.cells[(room_net::kOwnRow + 1) * PLAZA_MAP_WIDTH + room_net::kOwnColumn] =
         room_net::MapCell(0, kBoardingAttribute, 0);
-    CHECK(r.Open(11));
+    CHECK(r.OpenLobby(11, { room_net::kOwnColumn, static_cast<u16>(room_net::kOwnRow - 1), GRID_DIR_DOWN, 3, 0 }));
     CHECK(LobbySystem_IsFinaleOn(p.lobby) == 0);
     const int result = p.index == 0 ? Ride(r) : Watch(r);
     r.Close();
@@ -141,6 +145,7 @@ TEST(PlazaRideNet, APlayerRidesOutOnTheFinaleWhileTheOtherSeesItOnItsSeat)
     }
     EXPECT_NE(players[0].output.find("rides"), std::string::npos) << players[0].output;
     EXPECT_NE(players[0].output.find("left the plaza at the end of the ride"), std::string::npos) << players[0].output;
+    EXPECT_NE(players[0].output.find("the exit screen ended the lobby"), std::string::npos) << players[0].output;
     EXPECT_NE(players[1].output.find("sees the other on its seat"), std::string::npos) << players[1].output;
     EXPECT_NE(players[1].output.find("the other is gone"), std::string::npos) << players[1].output;
 }
