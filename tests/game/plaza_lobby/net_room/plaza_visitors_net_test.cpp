@@ -1,7 +1,8 @@
 // Two players in one plaza, each a process of its own running the real
 // plaza room over the lobby service: each sees the other drop in from above
-// and wander; B touches its item button and A sees B's effect play; B goes
-// to the world clock and A sees B stand at its spot; A walks against B and
+// and wander; B touches its item button and A sees B's effect play; B walks
+// into the world clock (the lobby's screens run under the sub-application
+// manager) and A sees B stand at its spot; A walks against B and
 // B's profile comes up on A's touch screen; B leaves and A sees it rise
 // away.
 #include "plaza_room_players.h"
@@ -11,6 +12,9 @@
 #include "game/plaza_lobby/plaza/plaza_lower_screen.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
+#include "game/plaza_lobby/plaza/plaza_map.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "reg/reg_input.h"
 #include "support/online_service.h"
@@ -26,6 +30,7 @@ using room_net::RoomPlayer;
 constexpr u32 kStep = 0; // board slot: the last step a player reached
 const s32 kUsers[2] = { 720, 721 };
 constexpr u32 kItem = 11;
+constexpr u32 kWorldClockEntrance = 22;
 
 // Drop in from above, then wander off the home cell.
 int SeeArriveAndWander(RoomPlayer &r)
@@ -45,7 +50,10 @@ int Visit(test::PlazaPlayer &p)
     RoomPlayer r(p);
     // A's screens are pictures: the window opens with the fonts.
     r.window = p.index == 0;
-    CHECK(r.Open(kItem));
+    // The world clock's entrance right below the entry cell.
+    r.cells[(room_net::kOwnRow + 1) * PLAZA_MAP_WIDTH + room_net::kOwnColumn] =
+        room_net::MapCell(0, kWorldClockEntrance, 0);
+    CHECK(r.OpenLobby(kItem, { room_net::kOwnColumn, static_cast<u16>(room_net::kOwnRow - 1), GRID_DIR_DOWN, 3, 0 }));
     const u32 other = p.index == 0 ? 1 : 0;
     CHECK(SeeArriveAndWander(r) == 0);
     p.Publish(kStep, 1);
@@ -87,9 +95,15 @@ int Visit(test::PlazaPlayer &p)
         p.Publish(kStep, 2);
     }
 
-    // B enters the world clock: A sees it stand at the clock's spot.
+    // B walks into the world clock: A sees it stand at the clock's spot.
     if (p.index == 1) {
-        LobbySystem_SetStatus(p.lobby, 7);
+        const u32 entrance = CellOf(room_net::kOwnColumn, room_net::kOwnRow + 1);
+        for (int i = 0; i < 120 && r.Screen() == LOBBY_SUBAPP_PLAZA && r.Cell(r.Own()) != entrance; i++) {
+            CHECK(r.Frame(SIM_KEY_DOWN));
+        }
+        CHECK(r.Until([&] { return r.Screen() == LOBBY_SUBAPP_WORLD_CLOCK; }, 10000));
+        CHECK(LobbySystem_GetOwnProfile(p.lobby)->status == 7);
+        std::printf("player %d: walked into the world clock\n", p.userId);
         p.Publish(kStep, 3);
         CHECK(p.WaitFor(other, kStep, 4, 40000));
         r.Close();
@@ -162,6 +176,7 @@ TEST(PlazaVisitorsNet, TwoPlayersSeeEachOtherArriveWanderUseAnItemStandAtTheCloc
         EXPECT_NE(r.output.find(own + ": the other wanders"), std::string::npos) << r.output;
     }
     EXPECT_NE(players[1].output.find("used its item"), std::string::npos) << players[1].output;
+    EXPECT_NE(players[1].output.find("walked into the world clock"), std::string::npos) << players[1].output;
     const std::string &a = players[0].output;
     EXPECT_NE(a.find("saw the other's item effect"), std::string::npos) << a;
     EXPECT_NE(a.find("the other stands at the world clock facing 3"), std::string::npos) << a;
