@@ -19,6 +19,7 @@
 #include "support/online_service.h"
 #include "support/temp_dir.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -94,17 +95,28 @@ int Watch(RoomPlayer &r)
     // Up and away, then on its seat as the ride moves.
     FixedVec3 at {};
     FixedVec3 model {};
-    const bool seated = r.Until([&] {
-        if (r.Other() == nullptr || r.Routine(r.otherSlot) != &PlazaVisitor_Ride) {
-            return true;
-        }
+    auto onSeat = [&] {
         PlazaRide_GetSeatPos(r.Room(), static_cast<u32>(seat), &at);
         PlazaPerson_GetModelPos(r.Other(), &model);
-        return model.x == at.x && model.z == at.z && model.y >= at.y && model.y <= at.y + (6 << 12);
+        // The rider trails its ride by a frame: within a frame's travel.
+        return std::abs(model.x - at.x) <= (4 << 12) && std::abs(model.z - at.z) <= (4 << 12) && model.y >= at.y
+            && model.y <= at.y + (6 << 12);
+    };
+    const bool seated = r.Until([&] {
+        return r.Other() == nullptr || r.Routine(r.otherSlot) != &PlazaVisitor_Ride || onSeat();
     }, 90000) && r.Routine(r.otherSlot) == &PlazaVisitor_Ride;
     std::printf("player %d: seat at %d %d %d, the other at %d %d %d, A's step %d\n", p.userId, at.x, at.y, at.z,
         model.x, model.y, model.z, p.board->value[0][kStep].load());
     CHECK(seated);
+    // Still riding on A's own screen, and carried along on B's.
+    CHECK(p.board->value[0][kStep].load() == 2);
+    const s32 from = model.x;
+    for (int i = 0; i < 30; i++) {
+        CHECK(r.Frame());
+        CHECK(r.Other() != nullptr && onSeat());
+    }
+    std::printf("player %d: the seat carried the other %d units\n", p.userId, (from - model.x) >> 12);
+    CHECK(model.x != from);
     std::printf("player %d: sees the other on its seat\n", p.userId);
     CHECK(p.WaitFor(0, kStep, 3, 120000));
     CHECK(r.Until([&] { return r.Other() == nullptr && r.Routine(r.otherSlot) == &PlazaVisitor_Watch; }, 30000));
