@@ -752,7 +752,7 @@ u32 StepDescent(PlazaItemEffect *e)
 
 // A balloon's pose shows its two frames in turn, every ninth step: the
 // next is chosen by the frame its part's shared animation was last drawn
-// with, so balloons of one part keep in step whichever piece drew last.
+// with, so balloons of one part keep in step whichever of them drew last.
 void StepPoseTimers(PlazaItemEffect *e)
 {
     for (u32 i = 0; i < e->balloons && i < 3; i++) {
@@ -760,16 +760,17 @@ void StepPoseTimers(PlazaItemEffect *e)
             e->poseWaits[i]--;
             continue;
         }
-        Piece &piece = e->pieces[i];
-        const s32 last = piece.part >= 0 ? PlazaEffectGraphics_GetLastFrame(e->graphics, static_cast<u32>(piece.part)) : 0;
+        auto &balloon = e->pieces[i];
+        const s32 last
+            = balloon.part >= 0 ? PlazaEffectGraphics_GetLastFrame(e->graphics, static_cast<u32>(balloon.part)) : 0;
         const s32 pose = Units(e->poses[i] * 2);
         if (last == pose) {
-            piece.frames[0] = pose + kOne;
+            balloon.frames[0] = pose + kOne;
         } else if (e->poses[i] == kPoseGone) {
-            piece.shown = 0;
-            piece.frames[0] = last;
+            balloon.shown = 0;
+            balloon.frames[0] = last;
         } else {
-            piece.frames[0] = pose;
+            balloon.frames[0] = pose;
         }
         e->poseWaits[i] = 8;
     }
@@ -1157,12 +1158,12 @@ u32 PlazaItemEffects_Draw(PlazaItemEffects *effects)
     return drawn;
 }
 
-s32 PlazaItemEffects_GetPieceFrame(const PlazaItemEffects *effects, u32 slot, u32 piece)
+s32 PlazaItemEffects_GetShownFrame(const PlazaItemEffects *effects, u32 slot, u32 index)
 {
-    if (effects == nullptr || slot >= PLAZA_ITEM_EFFECT_SLOTS || piece >= PLAZA_ITEM_EFFECT_PIECES) {
+    if (effects == nullptr || slot >= PLAZA_ITEM_EFFECT_SLOTS || index >= PLAZA_ITEM_EFFECT_PIECES) {
         return -1;
     }
-    return effects->slots[slot].pieces[piece].frames[0];
+    return effects->slots[slot].pieces[index].frames[0];
 }
 
 u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 piece, FixedVec3 *position)

@@ -939,8 +939,8 @@ TEST_F(PlazaEffectFamiliesTest, ABalloonsPoseShowsItsTwoFramesInTurnByItsPartsLa
         std::vector<s32> second;
         for (u32 step = 0; step < 20; step++) {
             PlazaItemEffects_Update(effects);
-            first.push_back(PlazaItemEffects_GetPieceFrame(effects, kOwn, 0) / 4096);
-            second.push_back(PlazaItemEffects_GetPieceFrame(effects, kOwn, 1) / 4096);
+            first.push_back(PlazaItemEffects_GetShownFrame(effects, kOwn, 0) / 4096);
+            second.push_back(PlazaItemEffects_GetShownFrame(effects, kOwn, 1) / 4096);
             if (c.drawn) {
                 PlazaItemEffects_Draw(effects);
             }
@@ -951,7 +951,7 @@ TEST_F(PlazaEffectFamiliesTest, ABalloonsPoseShowsItsTwoFramesInTurnByItsPartsLa
             PlazaItemEffects_Update(effects);
         }
     }
-    EXPECT_EQ(PlazaItemEffects_GetPieceFrame(effects, PLAZA_ITEM_EFFECT_SLOTS, 0), -1);
+    EXPECT_EQ(PlazaItemEffects_GetShownFrame(effects, PLAZA_ITEM_EFFECT_SLOTS, 0), -1);
 }
 
 } // namespace
