@@ -12,6 +12,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/memory/sys_task.h"
 #include "reg/reg_input.h"
 #include "game/graphics/display.h"
 #include "game/system/text/font.h"
@@ -45,11 +46,20 @@ s32 HostInit(Process *, u32 *)
     return 1;
 }
 
+// The text printers' list, twice as the main loop runs it: a message
+// printed at a text speed never ends without it.
+void RunPrinters()
+{
+    SysTask_RunList(SysTask_GetPrintList());
+    SysTask_RunList(SysTask_GetPrintList());
+}
+
 s32 HostMain(Process *, u32 *)
 {
     if (sHost.manager != nullptr) {
         const u32 done = LobbySubAppManager_Update(sHost.manager);
         LobbySystem_Update(sHost.lobby);
+        RunPrinters();
         return done != 0 ? 1 : 0;
     }
     if (sHost.room == nullptr) {
@@ -57,6 +67,7 @@ s32 HostMain(Process *, u32 *)
     }
     const s32 done = Process_Run(sHost.room);
     LobbySystem_Update(sHost.lobby);
+    RunPrinters();
     if (done != 0) {
         Process_Free(sHost.room);
         sHost.room = nullptr;
@@ -81,6 +92,9 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     options.named[673] = { { 44, "ID No." }, { 45, "Name" }, { 46, "Home" }, { 48, "Recent activity" },
         { 55, "Somewhere far away" }, { 63, "Touch to use your item" } };
     options.named[LOBBY_UNKNOWN_NAME_BANK][LOBBY_UNKNOWN_NAME_ENTRY] = "Someone";
+    // The talk's lines that the pictures show.
+    options.named[662] = { { 32, "Hello!" }, { 40, "Nice to meet you." }, { 46, "What shall we do?" },
+        { 515, "Compare items" }, { 516, "Ask a question" }, { 517, "Say goodbye" } };
     for (u32 entry : { 49u, 50u }) {
         test::Codes codes = test::Placeholder(0);
         const test::Codes end = test::GameText("");

@@ -2,7 +2,8 @@
 // plaza room over the lobby service: A faces B and presses A; they greet,
 // compare items and A takes B's (B's plaza shows A holding it), A asks a
 // question, both answer alike and A ends the talk; both players walk free
-// again.
+// again and B's news board holds the pair and the item. A's screens at the
+// choice menu are a picture: A prints in the real window at text speed.
 #include "plaza_room_players.h"
 
 #include "game/plaza_lobby/grid_world/grid_world.h"
@@ -97,6 +98,8 @@ int Ask(RoomPlayer &r)
     const std::string greeted = Messages();
     std::printf("player %d: greeted: %s\n", p.userId, greeted.c_str());
     CHECK(LobbySystem_GetOwnProfile(p.lobby)->status == LOBBY_STATUS_TALKING);
+    CHECK(r.Golden(__FILE__, "plaza_net_talk_menu.png") == 0);
+    CHECK(PlazaCalls_IsMenuOpen() != 0);
 
     // Compare the items and take the other's.
     CHECK(Choose(r, 0));
@@ -170,6 +173,7 @@ int Answer(RoomPlayer &r)
 int Talk(test::PlazaPlayer &p)
 {
     RoomPlayer r(p);
+    r.window = p.index == 0;
     CHECK(r.Open(p.index == 0 ? kItemA : kItemB, kEntry));
     CHECK(r.Cell(r.Own()) == CellOf(kEntry.column - 1, kEntry.row));
     CHECK(r.otherSlot == 1);
@@ -187,6 +191,11 @@ TEST(PlazaTalkNet, AAsksBTheyGreetATakesBsItemBothAnswerAQuestionAlikeAndAEndsIt
     config.ports = ports;
     config.userIds = { kUsers[0], kUsers[1] };
     config.timeoutSeconds = 240;
+    config.prepare = [](u32 index) {
+        if (index == 0) {
+            room_net::OpenWindow();
+        }
+    };
     const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, Talk);
     room_net::PrintPlayerLines(players);
     ASSERT_EQ(players.size(), 2u);
