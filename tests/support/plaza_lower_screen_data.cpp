@@ -260,8 +260,9 @@ void AddPlazaLowerScreenMembers(std::vector<std::vector<u8>> &m)
         Put(m, item, PictureTiles(6, 7));
         Put(m, 27 + item, Screen(PictureScreen(0)));
     }
+    // A seat shows apart from an item: navy or dark red, outlined in yellow.
     for (u32 seat = 0; seat < 3; seat++) {
-        Put(m, 93 + seat, PictureTiles(static_cast<u8>(6 + seat % 2), 2));
+        Put(m, 93 + seat, PictureTiles(static_cast<u8>(seat % 2 == 0 ? 2 : 7), 4));
         Put(m, 96 + 2 * seat, Screen(PictureScreen(0)));
         Put(m, 97 + 2 * seat, Screen(PictureScreen(0)));
     }

@@ -136,6 +136,9 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
         }
     }
     TempDir dir;
+    if (config.prepare) {
+        config.prepare(index);
+    }
     if (!StartStack(config.ports, index)) {
         std::printf("player %d: the host stack did not start\n", p.userId);
         return 1;
@@ -145,7 +148,7 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
         return 1;
     }
     const u16 kind = config.kinds.empty() ? 25 : config.kinds[index < config.kinds.size() ? index : 0];
-    AddParty(p.save, kind, 6 + index);
+    AddParty(p.save, kind, index < config.personalities.size() ? config.personalities[index] : 6 + index);
     // The lobby system opens the message archive even without a bank of its own.
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), config.banks);
     SysTask_InitSystemLists();

@@ -85,7 +85,13 @@ struct PlazaPlayersConfig {
     std::map<u32, std::vector<u8>> banks;
     // Creature kind of each player's party (the first when shorter).
     std::vector<u16> kinds { 25 };
+    // Their personality values (the nature is the value mod 25); 6 + the
+    // player's index where not given.
+    std::vector<u32> personalities;
     int timeoutSeconds = 120;
+    // Run first in each child (with the player's index), before the host
+    // stack starts: a window that must open before the heaps are made.
+    std::function<void(u32)> prepare;
 };
 
 // Runs body in one process per user id and returns each child's result.

@@ -100,6 +100,9 @@ std::map<u32, std::vector<u8>> Banks(const PlazaRoomDataOptions &options)
         }
         banks[bank] = BuildMessageBank(entries, 0x1000 + bank);
     }
+    for (const auto &[bank, bytes] : options.banks) {
+        banks[bank] = bytes;
+    }
     return banks;
 }
 

@@ -23,6 +23,7 @@ struct PlazaRoomDataOptions {
     std::map<u32, u32> cells; // row * 35 + column -> cell value
     bool figures = true;
     bool lowerScreen = false; // the touch screen's and the item effects' art (support/plaza_lower_screen_data.h)
+    std::map<u32, std::vector<u8>> banks; // more whole banks (id -> bank file) beside the room's
 };
 
 void WritePlazaRoomData(const PlazaRoomDataOptions &options = {});

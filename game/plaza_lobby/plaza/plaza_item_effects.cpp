@@ -93,6 +93,7 @@ struct PlazaItemEffect {
     u8 own;
     u16 counter;
     u8 poses[3];
+    u8 poseWaits[3];
     s32 keptHeight;
     PlazaCamera *camera;
     const PlazaEffectGraphics *graphics;
@@ -561,6 +562,7 @@ PlazaWave &LiftWave(PlazaItemEffect *e)
 void SetPose(PlazaItemEffect *e, u32 balloon, u8 pose)
 {
     e->poses[balloon] = pose;
+    e->poseWaits[balloon] = 0;
     e->pieces[balloon].frames[0] = Units(pose * 2);
     if (pose == kPoseGone) {
         e->pieces[balloon].shown = 0;
@@ -748,9 +750,36 @@ u32 StepDescent(PlazaItemEffect *e)
     }
 }
 
+// A balloon's pose shows its two frames in turn, every ninth step: the
+// next is chosen by the frame its part's shared animation was last drawn
+// with, so balloons of one part keep in step whichever of them drew last.
+void StepPoseTimers(PlazaItemEffect *e)
+{
+    for (u32 i = 0; i < e->balloons && i < 3; i++) {
+        if (e->poseWaits[i] != 0) {
+            e->poseWaits[i]--;
+            continue;
+        }
+        auto &balloon = e->pieces[i];
+        const s32 last
+            = balloon.part >= 0 ? PlazaEffectGraphics_GetLastFrame(e->graphics, static_cast<u32>(balloon.part)) : 0;
+        const s32 pose = Units(e->poses[i] * 2);
+        if (last == pose) {
+            balloon.frames[0] = pose + kOne;
+        } else if (e->poses[i] == kPoseGone) {
+            balloon.shown = 0;
+            balloon.frames[0] = last;
+        } else {
+            balloon.frames[0] = pose;
+        }
+        e->poseWaits[i] = 8;
+    }
+}
+
 u32 StepLift(PlazaItemEffect *e)
 {
     e->frame++;
+    StepPoseTimers(e);
     if (e->phase == 0) {
         return StepRise(e);
     }
@@ -1127,6 +1156,14 @@ u32 PlazaItemEffects_Draw(PlazaItemEffects *effects)
         }
     }
     return drawn;
+}
+
+s32 PlazaItemEffects_GetShownFrame(const PlazaItemEffects *effects, u32 slot, u32 index)
+{
+    if (effects == nullptr || slot >= PLAZA_ITEM_EFFECT_SLOTS || index >= PLAZA_ITEM_EFFECT_PIECES) {
+        return -1;
+    }
+    return effects->slots[slot].pieces[index].frames[0];
 }
 
 u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 piece, FixedVec3 *position)

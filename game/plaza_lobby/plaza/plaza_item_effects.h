@@ -42,6 +42,9 @@ PlazaEffectGraphics *PlazaItemEffects_GetGraphics(const PlazaItemEffects *effect
 u32 PlazaItemEffects_Draw(PlazaItemEffects *effects);
 // 1 when the slot's piece is shown, with its position; for the tests.
 u32 PlazaItemEffects_GetPiece(const PlazaItemEffects *effects, u32 slot, u32 piece, FixedVec3 *position);
+// The frame of the slot's shown model number index, its animation A; -1
+// outside the tables. For the tests.
+s32 PlazaItemEffects_GetShownFrame(const PlazaItemEffects *effects, u32 slot, u32 index);
 
 // The room's effects (made in its init step, freed in its exit step); the
 // graphics on the work heap.

@@ -306,8 +306,9 @@ int Walk()
     failures += Golden("plaza_information_menu.png");
 
     // The finale: the own player on a boarding cell, picked up by the
-    // first ride.
+    // first ride, the touch screen showing its seat in the procession.
     test::PlazaRoomDataOptions ride = Texts();
+    ride.lowerScreen = true;
     ride.cells[kRow * PLAZA_MAP_WIDTH + kColumn] = Cell(0, 34, 0);
     gLobby->events.flags |= 0x10;
     Open(ride, PlazaEntryRecord { kColumn, kRow - 1, GRID_DIR_DOWN, 3, 0 });
@@ -320,6 +321,13 @@ int Walk()
     }
     if (!RunUntil([] { return PlazaRoom_IsTouchLocked(Room()) == 0; }, 60)) {
         return 18;
+    }
+    if (!RunUntil([] {
+            const PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(Room());
+            return PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_PROCESSION
+                && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE;
+        }, 120)) {
+        return 19;
     }
     failures += Golden("plaza_riding.png", 30);
     if (gRoom != nullptr) {

@@ -900,4 +900,58 @@ TEST_F(PlazaEffectFamiliesTest, ShownPiecesAreDrawnOnlyWithGraphics)
     EXPECT_EQ(PlazaItemEffects_Draw(effects), 0u);
 }
 
+TEST_F(PlazaEffectFamiliesTest, ABalloonsPoseShowsItsTwoFramesInTurnByItsPartsLastDrawnFrame)
+{
+    // Item 26: three balloons in poses 0, 2 and 1 (parts 16-18, whose
+    // animations are two frames long here).
+    struct Case {
+        const char *what;
+        bool drawn;
+        // Balloon 0's and 1's frames (in units) over the first 20 rising steps.
+        std::vector<s32> first;
+        std::vector<s32> second;
+    };
+    std::vector<s32> alternating0;
+    std::vector<s32> alternating2;
+    for (u32 step = 0; step < 20; step++) {
+        // Checked at steps 0, 9 and 18. Pose 0: the record's frame 0 is the
+        // pose's, so the next (1), then back. Pose 2: nothing of part 17 drawn
+        // yet at step 0, so it stays at 4; at 9 the drawn 4 gives 5; then 4.
+        const u32 turn = step / 9;
+        alternating0.push_back(turn % 2 == 0 ? 1 : 0);
+        alternating2.push_back(turn % 2 == 0 ? 4 : 5);
+    }
+    const Case cases[] = {
+        { "drawn every step", true, alternating0, alternating2 },
+        // Never drawn: the record still holds frame 0, pose 0's own.
+        { "never drawn", false, std::vector<s32>(20, 1), std::vector<s32>(20, 4) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The record is shared and outlives an effect: a fresh one per case.
+        PlazaItemEffects_SetGraphics(effects, nullptr);
+        PlazaEffectGraphics_Delete(graphics);
+        graphics = PlazaEffectGraphics_Create(HEAP_ID_APPLICATION);
+        ASSERT_NE(graphics, nullptr);
+        PlazaItemEffects_SetGraphics(effects, graphics);
+        PlazaItemEffects_Start(effects, kOwn, 26);
+        std::vector<s32> first;
+        std::vector<s32> second;
+        for (u32 step = 0; step < 20; step++) {
+            PlazaItemEffects_Update(effects);
+            first.push_back(PlazaItemEffects_GetShownFrame(effects, kOwn, 0) / 4096);
+            second.push_back(PlazaItemEffects_GetShownFrame(effects, kOwn, 1) / 4096);
+            if (c.drawn) {
+                PlazaItemEffects_Draw(effects);
+            }
+        }
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        while (PlazaItemEffects_IsFree(effects, kOwn) == 0) {
+            PlazaItemEffects_Update(effects);
+        }
+    }
+    EXPECT_EQ(PlazaItemEffects_GetShownFrame(effects, PLAZA_ITEM_EFFECT_SLOTS, 0), -1);
+}
+
 } // namespace
