@@ -38,9 +38,7 @@
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
-#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "oam_manager/oam_manager.h"
 
 #include <cstring>
 #include <iterator>

@@ -9,7 +9,6 @@
 #include "game/graphics/palette/palette_color.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/char_transfer.h"
-#include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -22,7 +21,6 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
-#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
@@ -32,9 +30,7 @@
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
-#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "oam_manager/oam_manager.h"
 
 #include <cstring>
 #include <initializer_list>

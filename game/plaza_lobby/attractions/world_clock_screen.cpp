@@ -19,9 +19,6 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/graphics/sprites/char_transfer.h"
-#include "game/graphics/sprites/global_oam.h"
-#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/link/wireless_icon.h"
@@ -49,9 +46,7 @@
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
-#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "oam_manager/oam_manager.h"
 #include "vram_transfer/vram_transfer_manager.h"
 
 #include <cstring>
