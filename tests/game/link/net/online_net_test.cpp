@@ -386,7 +386,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
         const u32 idle = SentOver(30);
         u32 round = 0;
         auto queue = [&round] {
-            const u8 data[2] = { 1, static_cast<u8>(round++) };
+            const u8 data[3] = { 1, static_cast<u8>(round), static_cast<u8>(round >> 8) };
+            round++;
             Comm_SendFixedSizeCommand(kTagged, data);
         };
         const u32 every = SentOver(30, queue);
