@@ -955,7 +955,9 @@ s32 WorldClock_Init(Process *process, u32 *)
     }
     auto *table = static_cast<WorldClockPlaceTable *>(Heap_AllocFromHead(kHeap, sizeof(WorldClockPlaceTable)));
     if (table == nullptr) {
-        AttractionFrame_End(process, kHeap);
+        // Nothing of the display's is set up yet.
+        Process_FreeData(process);
+        Heap_Destroy(kHeap);
         return 1;
     }
     auto *args = static_cast<LobbyWorldClockArgs *>(Process_GetArgs(process));
