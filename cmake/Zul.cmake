@@ -169,7 +169,7 @@ endfunction()
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
@@ -211,6 +211,19 @@ function(zul_test name)
       TEST_FILTER "${ARG_NET_FILTER}" PROPERTIES ${properties})
     return()
   endif()
+  # LONG_FILTER (a gtest filter) with LONG_PORT: cases of minutes, on a port
+  # of their own and labelled "long" beside the program's labels. A plain
+  # ctest run, as tools/test makes, runs them too; -LE long leaves them out
+  # of a quick one.
+  set(long_out "")
+  if(ARG_LONG_FILTER AND ARG_NET_PORT AND ARG_LONG_PORT)
+    set(long_out ":${ARG_LONG_FILTER}")
+    set(long_properties ${properties} LABELS long)
+    list(TRANSFORM long_properties REPLACE "^udp_port_${ARG_NET_PORT}$" "udp_port_${ARG_LONG_PORT}")
+    list(TRANSFORM long_properties REPLACE "^ZUL_NET_PORT=${ARG_NET_PORT}$" "ZUL_NET_PORT=${ARG_LONG_PORT}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ARG_LONG_FILTER}" PROPERTIES ${long_properties})
+  endif()
   # SPLIT_FILTER (a gtest filter) with SPLIT_PORT puts those cases on a
   # second port, so that one program's long chain of turns becomes two.
   if(ARG_SPLIT_FILTER AND ARG_NET_PORT AND ARG_SPLIT_PORT)
@@ -218,9 +231,12 @@ function(zul_test name)
     list(TRANSFORM split_properties REPLACE "^udp_port_${ARG_NET_PORT}$" "udp_port_${ARG_SPLIT_PORT}")
     list(TRANSFORM split_properties REPLACE "^ZUL_NET_PORT=${ARG_NET_PORT}$" "ZUL_NET_PORT=${ARG_SPLIT_PORT}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      TEST_FILTER "-${ARG_SPLIT_FILTER}" PROPERTIES ${properties})
+      TEST_FILTER "-${ARG_SPLIT_FILTER}${long_out}" PROPERTIES ${properties})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_FILTER "${ARG_SPLIT_FILTER}" PROPERTIES ${split_properties})
+  elseif(long_out)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-${ARG_LONG_FILTER}" PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES ${properties})
@@ -264,7 +280,7 @@ endfunction()
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -299,6 +315,9 @@ function(zul_test_module name)
   set(split "")
   if(ARG_SPLIT_FILTER)
     set(split SPLIT_FILTER ${ARG_SPLIT_FILTER} SPLIT_PORT ${ARG_SPLIT_PORT})
+  endif()
+  if(ARG_LONG_FILTER)
+    list(APPEND split LONG_FILTER ${ARG_LONG_FILTER} LONG_PORT ${ARG_LONG_PORT})
   endif()
   zul_test(${name} ${threads} ${timeout} ${lock} ${port} ${cost} ${split} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()

@@ -1,6 +1,7 @@
 // The questionnaire board's screen: set-up, the frame step and the two
 // variants' state machines.
 #include "game/plaza_lobby/attractions/lobby_board.h"
+#include "game/plaza_lobby/attractions/attraction_frame.h"
 
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/bg/window.h"
@@ -37,11 +38,10 @@
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
-#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "oam_manager/oam_manager.h"
 
 #include <cstring>
+#include <iterator>
 #include <initializer_list>
 
 namespace {
@@ -227,36 +227,15 @@ void VBlank(void *data)
 
 void SetUpSprites(LobbyBoardWork *w)
 {
-    OamManager_ResetAll();
-    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, kHeap);
-    const CharTransferTemplate chars { static_cast<s32>(kSprites), 0x8000, 0x4000, kHeap };
-    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
-    PlttTransfer_Init(static_cast<s32>(kSprites), kHeap);
-    CharTransfer_ResetAll();
-    PlttTransfer_ResetAll();
+    AttractionFrame_InitSpriteTransfers(kSprites, 0x8000, 0x4000, kHeap);
     SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, G2D_MAPPING_1D_32K);
     SpriteRenderer_ReservePalettes14And15(SPRITE_SCREEN_MAIN);
-    // A sprite list needs the default animation file.
-    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
-        return;
-    }
-    const SpriteSetCounts counts { { kSprites, kSprites, kSprites, kSprites, 0, 0 } };
-    if (SpriteSet_Init(&w->sprites, &counts, kSprites, kHeap)) {
-        w->spritesMade = 1;
-    } else {
-        SpriteSet_Free(&w->sprites);
-    }
+    w->spritesMade = AttractionFrame_MakeSpriteSet(&w->sprites, kSprites, kHeap) ? 1 : 0;
 }
 
 void FreeSprites(LobbyBoardWork *w)
 {
-    if (w->spritesMade != 0) {
-        SpriteSet_Free(&w->sprites);
-        w->spritesMade = 0;
-    }
-    CharTransfer_Free();
-    PlttTransfer_Free();
-    GlobalOam_Free();
+    AttractionFrame_FreeSprites(&w->sprites, &w->spritesMade);
 }
 
 // The answer board's cursor, hidden; null without sprites or its art.
@@ -1118,37 +1097,35 @@ constexpr VariantSteps kVariants[2] = {
     { ResultsBoard_Init, ResultsBoard_Main, ResultsBoard_Exit },
 };
 
-enum FrameState : u32 {
-    FRAME_WIPE_IN = 0,
-    FRAME_WAIT_WIPE_IN = 1,
-    FRAME_RUN = 2,
-    FRAME_WIPE_OUT = 3,
-    FRAME_WAIT_WIPE_OUT = 4,
-};
+constexpr u32 kWipeOut = 3;
+
+// The variant's own wipes run it on; otherwise a closing lobby or a lost
+// connection ends the board first.
+bool RunFrame(void *work)
+{
+    auto *w = static_cast<LobbyBoardWork *>(work);
+    if (ScreenWipe_IsDone() && AttractionFrame_IsLobbyGone(w->args->lobby)) {
+        return true;
+    }
+    return kVariants[w->variant].main(w) != 0;
+}
+
+const AttractionFrame kFrame = { kHeap, kWipeOut, RunFrame };
 
 } // namespace
 
 s32 LobbyBoard_Init(Process *process, u32 *)
 {
-    process->data = nullptr;
-    auto *args = static_cast<LobbyVariantArgs *>(Process_GetArgs(process));
-    if (args == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, LOBBY_BOARD_HEAP_SIZE) == 0) {
-        return 1;
-    }
-    auto *w = static_cast<LobbyBoardWork *>(Process_AllocData(process, sizeof(LobbyBoardWork), kHeap));
+    auto *w = static_cast<LobbyBoardWork *>(
+        AttractionFrame_Begin(process, kHeap, LOBBY_BOARD_HEAP_SIZE, sizeof(LobbyBoardWork)));
     if (w == nullptr) {
-        Heap_Destroy(kHeap);
         return 1;
     }
-    std::memset(w, 0, sizeof *w);
+    auto *args = static_cast<LobbyVariantArgs *>(Process_GetArgs(process));
     w->args = args;
     // Variants above 1 cannot be asked for: the results board shows them.
     w->variant = args->variant == 0 ? 0 : 1;
-    VBlank_SetCallback(nullptr, nullptr);
-    HBlank_ClearCallback();
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
-    VramTransfer_Init(32, kHeap);
+    AttractionFrame_ResetDisplay(32, kHeap);
     w->bg = Bg_NewConfig(kHeap);
     if (w->bg != nullptr) {
         SetUpGraphics(w);
@@ -1163,66 +1140,16 @@ s32 LobbyBoard_Init(Process *process, u32 *)
     return 1;
 }
 
-namespace {
-
-s32 FrameStep(LobbyBoardWork *w, u32 *state)
-{
-    switch (*state) {
-    case FRAME_WIPE_IN:
-        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
-            SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        if (w->args->lobby != nullptr) {
-            LobbySystem_SetVolumeMode(w->args->lobby, 1);
-        }
-        *state = FRAME_WAIT_WIPE_IN;
-        return 0;
-    case FRAME_WAIT_WIPE_IN:
-        if (ScreenWipe_IsDone()) {
-            *state = FRAME_RUN;
-        }
-        return 0;
-    case FRAME_RUN:
-        // The variant's own wipes run it on; otherwise a closing lobby or
-        // a lost connection ends the board first.
-        if (ScreenWipe_IsDone()) {
-            LobbySystem *lobby = w->args->lobby;
-            if (lobby != nullptr && LobbySystem_IsClosing(lobby) != 0) {
-                LobbySystem_SetClosedInSubApp(lobby);
-                *state = FRAME_WIPE_OUT;
-                return 0;
-            }
-            if (Lobby_IsConnectionLost() != 0) {
-                *state = FRAME_WIPE_OUT;
-                return 0;
-            }
-        }
-        if (kVariants[w->variant].main(w) != 0) {
-            *state = FRAME_WIPE_OUT;
-        }
-        return 0;
-    case FRAME_WIPE_OUT:
-        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
-            SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        *state = FRAME_WAIT_WIPE_OUT;
-        return 0;
-    default:
-        if (!ScreenWipe_IsDone()) {
-            return 0;
-        }
-        Talk_HideWaitIcon(&w->talk);
-        return 1;
-    }
-}
-
-} // namespace
-
 s32 LobbyBoard_Main(Process *process, u32 *state)
 {
     auto *w = static_cast<LobbyBoardWork *>(Process_GetData(process));
     if (w == nullptr) {
         return 1;
     }
-    const s32 done = FrameStep(w, state);
+    const s32 done = AttractionFrame_Step(kFrame, state, w->args->lobby, w);
+    if (done != 0) {
+        Talk_HideWaitIcon(&w->talk);
+    }
     w->frameState = *state;
     if (w->spritesMade != 0) {
         SpriteList_Update(w->sprites.spriteList);
@@ -1246,16 +1173,8 @@ s32 LobbyBoard_Exit(Process *process, u32 *)
     Talk_Free(&w->talk);
     Texts_Free(&w->texts);
     Display_ShowSubLayers(DISPLAY_LAYER_BG0, 0);
-    if (w->bg != nullptr) {
-        for (const BgTextLayer &row : kLayers) {
-            Bg_FreeTilemapBuffer(w->bg, row.layer);
-        }
-        Heap_Free(w->bg);
-        w->bg = nullptr;
-    }
-    VramTransfer_Free();
-    Process_FreeData(process);
-    Heap_Destroy(kHeap);
+    AttractionFrame_FreeBg(&w->bg, kLayers, static_cast<u32>(std::size(kLayers)));
+    AttractionFrame_End(process, kHeap);
     Sound_StopHandles3To6();
     return 1;
 }

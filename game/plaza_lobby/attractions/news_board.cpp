@@ -1,6 +1,7 @@
 // The news board's application: set-up of both screens, the header
 // windows, the lamps and the frame step around the panels.
 #include "game/plaza_lobby/attractions/news_board.h"
+#include "game/plaza_lobby/attractions/attraction_frame.h"
 
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
@@ -8,7 +9,6 @@
 #include "game/graphics/palette/palette_color.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/char_transfer.h"
-#include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -21,7 +21,6 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
-#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
@@ -31,12 +30,11 @@
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
-#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "oam_manager/oam_manager.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -105,13 +103,7 @@ constexpr u16 kLampDark = 0x000E;
 constexpr u16 kLampLit = 0x0019;
 constexpr u16 kLampFrames = 28;
 
-enum FrameState : u32 {
-    FRAME_WIPE_IN = 0,
-    FRAME_WAIT_WIPE_IN = 1,
-    FRAME_RUN = 2,
-    FRAME_WIPE_OUT = 3,
-    FRAME_WAIT_WIPE_OUT = 4,
-};
+constexpr u32 kWipeOut = 3;
 
 struct NewsBoardWork {
     LobbyNewsBoardArgs *args;
@@ -141,12 +133,7 @@ bool HasMember(u32 member)
 
 void VBlank(void *data)
 {
-    auto *w = static_cast<NewsBoardWork *>(data);
-    if (w->bg != nullptr) {
-        Bg_RunScheduledUpdates(w->bg);
-    }
-    GlobalOam_ApplyAll();
-    VramTransfer_RunAll();
+    AttractionFrame_VBlank(static_cast<NewsBoardWork *>(data)->bg);
 }
 
 // ---- Set-up ----
@@ -184,39 +171,18 @@ void InitBg(NewsBoardWork *w)
 
 void InitSprites(NewsBoardWork *w)
 {
-    OamManager_ResetAll();
-    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, kHeap);
-    const CharTransferTemplate chars { static_cast<s32>(kSprites), 0x18000, 0x4000, kHeap };
-    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
-    PlttTransfer_Init(static_cast<s32>(kSprites), kHeap);
-    CharTransfer_ResetAll();
-    PlttTransfer_ResetAll();
+    AttractionFrame_InitSpriteTransfers(kSprites, 0x18000, 0x4000, kHeap);
     SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, G2D_MAPPING_1D_32K);
     SpriteRenderer_ReservePalettes14And15(SPRITE_SCREEN_MAIN);
     WirelessIcon_Show();
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
-    // A sprite list needs the default animation file.
-    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
-        return;
-    }
-    const SpriteSetCounts counts { { kSprites, kSprites, kSprites, kSprites, 0, 0 } };
-    if (SpriteSet_Init(&w->sprites, &counts, kSprites, kHeap)) {
-        w->spritesMade = 1;
-    } else {
-        SpriteSet_Free(&w->sprites);
-    }
+    w->spritesMade = AttractionFrame_MakeSpriteSet(&w->sprites, kSprites, kHeap) ? 1 : 0;
 }
 
 void FreeSprites(NewsBoardWork *w)
 {
-    if (w->spritesMade != 0) {
-        SpriteSet_Free(&w->sprites);
-        w->spritesMade = 0;
-    }
-    CharTransfer_Free();
-    PlttTransfer_Free();
-    GlobalOam_Free();
+    AttractionFrame_FreeSprites(&w->sprites, &w->spritesMade);
 }
 
 void LoadCellSheet(NewsBoardWork *w)
@@ -334,15 +300,7 @@ LobbyTimeOfDay Clock(const NewsBoardWork *w)
 
 bool ShouldLeave(NewsBoardWork *w)
 {
-    if ((Input_NewKeys() & INPUT_KEY_B) != 0) {
-        return true;
-    }
-    LobbySystem *lobby = w->args->lobby;
-    if (lobby != nullptr && LobbySystem_IsClosing(lobby) != 0) {
-        LobbySystem_SetClosedInSubApp(lobby);
-        return true;
-    }
-    return Lobby_IsConnectionLost() != 0;
+    return (Input_NewKeys() & INPUT_KEY_B) != 0 || AttractionFrame_IsLobbyGone(w->args->lobby);
 }
 
 void RunPanels(NewsBoardWork *w)
@@ -359,38 +317,19 @@ void RunPanels(NewsBoardWork *w)
     }
 }
 
-s32 FrameStep(NewsBoardWork *w, u32 *state)
+// B, a closing lobby or a lost connection ends the board; the panels run
+// otherwise.
+bool RunFrame(void *work)
 {
-    switch (*state) {
-    case FRAME_WIPE_IN:
-        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
-            SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        if (w->args->lobby != nullptr) {
-            LobbySystem_SetVolumeMode(w->args->lobby, 1);
-        }
-        *state = FRAME_WAIT_WIPE_IN;
-        return 0;
-    case FRAME_WAIT_WIPE_IN:
-        if (ScreenWipe_IsDone()) {
-            *state = FRAME_RUN;
-        }
-        return 0;
-    case FRAME_RUN:
-        if (ShouldLeave(w)) {
-            *state = FRAME_WIPE_OUT;
-            return 0;
-        }
-        RunPanels(w);
-        return 0;
-    case FRAME_WIPE_OUT:
-        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
-            SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        *state = FRAME_WAIT_WIPE_OUT;
-        return 0;
-    default:
-        return ScreenWipe_IsDone() ? 1 : 0;
+    auto *w = static_cast<NewsBoardWork *>(work);
+    if (ShouldLeave(w)) {
+        return true;
     }
+    RunPanels(w);
+    return false;
 }
+
+const AttractionFrame kFrame = { kHeap, kWipeOut, RunFrame };
 
 } // namespace
 
@@ -440,25 +379,15 @@ void NewsBoard_StepLamp(NewsBoardLamp *lamp)
 
 s32 NewsBoard_Init(Process *process, u32 *)
 {
-    process->data = nullptr;
-    auto *args = static_cast<LobbyNewsBoardArgs *>(Process_GetArgs(process));
-    if (args == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, NEWS_BOARD_HEAP_SIZE) == 0) {
-        return 1;
-    }
-    auto *w = static_cast<NewsBoardWork *>(Process_AllocData(process, sizeof(NewsBoardWork), kHeap));
+    auto *w = static_cast<NewsBoardWork *>(AttractionFrame_Begin(process, kHeap, NEWS_BOARD_HEAP_SIZE, sizeof(NewsBoardWork)));
     if (w == nullptr) {
-        Heap_Destroy(kHeap);
         return 1;
     }
-    std::memset(w, 0, sizeof *w);
+    auto *args = static_cast<LobbyNewsBoardArgs *>(Process_GetArgs(process));
     w->args = args;
     w->news = static_cast<LobbyNews *>(args->news);
     w->clock = static_cast<const LobbyTimeOfDay *>(args->timeOfDay);
-    VBlank_SetCallback(nullptr, nullptr);
-    HBlank_ClearCallback();
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
-    VramTransfer_Init(48, kHeap);
+    AttractionFrame_ResetDisplay(48, kHeap);
     w->bg = Bg_NewConfig(kHeap);
     if (w->bg != nullptr) {
         InitBg(w);
@@ -487,7 +416,7 @@ s32 NewsBoard_Main(Process *process, u32 *state)
     if (w == nullptr) {
         return 1;
     }
-    const s32 done = FrameStep(w, state);
+    const s32 done = AttractionFrame_Step(kFrame, state, w->args->lobby, w);
     w->state = *state;
     if (done == 0) {
         Draw(w);
@@ -512,16 +441,8 @@ s32 NewsBoard_Exit(Process *process, u32 *)
     HBlank_ClearCallback();
     FreeSprites(w);
     Display_ShowSubLayers(DISPLAY_LAYER_BG0, 0);
-    if (w->bg != nullptr) {
-        for (const BgTextLayer &row : kLayers) {
-            Bg_FreeTilemapBuffer(w->bg, row.layer);
-        }
-        Heap_Free(w->bg);
-        w->bg = nullptr;
-    }
-    VramTransfer_Free();
-    Process_FreeData(process);
-    Heap_Destroy(kHeap);
+    AttractionFrame_FreeBg(&w->bg, kLayers, static_cast<u32>(std::size(kLayers)));
+    AttractionFrame_End(process, kHeap);
     return 1;
 }
 

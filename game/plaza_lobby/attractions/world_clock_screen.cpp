@@ -3,6 +3,7 @@
 // question), the drawing of the globe and its markers, and the panels'
 // drawing on the top screen.
 #include "game/plaza_lobby/attractions/world_clock.h"
+#include "game/plaza_lobby/attractions/attraction_frame.h"
 #include "game/plaza_lobby/attractions/world_clock_panels.h"
 
 #include "fx/fx_mtx.h"
@@ -18,9 +19,6 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/graphics/sprites/char_transfer.h"
-#include "game/graphics/sprites/global_oam.h"
-#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_set.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/link/wireless_icon.h"
@@ -48,12 +46,11 @@
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
-#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "oam_manager/oam_manager.h"
 #include "vram_transfer/vram_transfer_manager.h"
 
 #include <cstring>
+#include <iterator>
 #include <initializer_list>
 
 namespace {
@@ -161,13 +158,8 @@ enum Entry : u32 {
     ENTRY_QUESTION = 5,
 };
 
-enum MainState : u32 {
-    MAIN_WIPE_IN = 0,
-    MAIN_WAIT_WIPE_IN = 1,
-    MAIN_RUN = 2,
-    MAIN_WIPE_OUT = 5,
-    MAIN_WAIT_WIPE_OUT = 6,
-};
+// The frame's wipe out (and 6 its wait), as the view reports it.
+constexpr u32 kWipeOut = 5;
 
 enum ClockState : u16 {
     CLOCK_WATCH = 0,
@@ -248,12 +240,7 @@ bool HasMember(u32 member)
 
 void VBlank(void *data)
 {
-    auto *w = static_cast<WorldClockWork *>(data);
-    if (w->bg != nullptr) {
-        Bg_RunScheduledUpdates(w->bg);
-    }
-    GlobalOam_ApplyAll();
-    VramTransfer_RunAll();
+    AttractionFrame_VBlank(static_cast<WorldClockWork *>(data)->bg);
 }
 
 // ---- Texts ----
@@ -396,39 +383,20 @@ void AddIcons(WorldClockWork *w)
 
 void InitSprites(WorldClockWork *w)
 {
-    OamManager_ResetAll();
-    GlobalOam_Init(0, 126, 0, 31, 0, 126, 0, 31, kHeap);
-    const CharTransferTemplate chars { static_cast<s32>(kSprites), 0x8000, 0x8000, kHeap };
-    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
-    PlttTransfer_Init(static_cast<s32>(kSprites), kHeap);
-    CharTransfer_ResetAll();
-    PlttTransfer_ResetAll();
+    AttractionFrame_InitSpriteTransfers(kSprites, 0x8000, 0x8000, kHeap);
     WirelessIcon_Show();
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
-    // A sprite list needs the default animation file.
-    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
-        return;
+    if (AttractionFrame_MakeSpriteSet(&w->sprites, kSprites, kHeap)) {
+        w->spritesMade = 1;
+        AddIcons(w);
     }
-    const SpriteSetCounts counts { { kSprites, kSprites, kSprites, kSprites, 0, 0 } };
-    if (!SpriteSet_Init(&w->sprites, &counts, kSprites, kHeap)) {
-        SpriteSet_Free(&w->sprites);
-        return;
-    }
-    w->spritesMade = 1;
-    AddIcons(w);
 }
 
 void FreeSprites(WorldClockWork *w)
 {
-    if (w->spritesMade != 0) {
-        SpriteSet_Free(&w->sprites);
-        w->spritesMade = 0;
-    }
     std::memset(w->icons, 0, sizeof w->icons);
-    CharTransfer_Free();
-    PlttTransfer_Free();
-    GlobalOam_Free();
+    AttractionFrame_FreeSprites(&w->sprites, &w->spritesMade);
 }
 
 void HideIcons(void *context)
@@ -934,16 +902,6 @@ void Draw(WorldClockWork *w)
     Render3D_RequestSwapBuffers(0, 1);
 }
 
-bool ShouldEnd(WorldClockWork *w)
-{
-    LobbySystem *lobby = w->args->lobby;
-    if (lobby != nullptr && LobbySystem_IsClosing(lobby) != 0) {
-        LobbySystem_SetClosedInSubApp(lobby);
-        return true;
-    }
-    return Lobby_IsConnectionLost() != 0;
-}
-
 void SetInitialView(WorldClockWork *w)
 {
     if (WorldClock_TurnToPlace(w->table, &w->angles, w->ownCountry, w->ownRegion) != 0) {
@@ -968,67 +926,41 @@ void SetInitialView(WorldClockWork *w)
     }
 }
 
-s32 FrameStep(WorldClockWork *w, u32 *state)
+// The clock's step, its panels, skies and icons; a closing lobby, a lost
+// connection or the clock's end ends the screen.
+bool RunFrame(void *work)
 {
-    switch (*state) {
-    case MAIN_WIPE_IN:
-        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
-            SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        if (w->args->lobby != nullptr) {
-            LobbySystem_SetVolumeMode(w->args->lobby, 1);
-        }
-        *state = MAIN_WAIT_WIPE_IN;
-        return 0;
-    case MAIN_WAIT_WIPE_IN:
-        if (ScreenWipe_IsDone()) {
-            *state = MAIN_RUN;
-        }
-        return 0;
-    case MAIN_RUN:
-        if (w->state < CLOCK_END) {
-            w->state = kClockSteps[w->state](w);
-        }
-        WorldClockPanels_Run(&w->panels);
-        if (w->panels.state == WORLD_CLOCK_PANELS_IDLE) {
-            AnimateSkies(w);
-        }
-        PlaceIcons(w);
-        if (ShouldEnd(w) || w->state == CLOCK_END) {
-            *state = MAIN_WIPE_OUT;
-        }
-        return 0;
-    case MAIN_WIPE_OUT:
-        ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
-            SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        *state = MAIN_WAIT_WIPE_OUT;
-        return 0;
-    default:
-        return ScreenWipe_IsDone() ? 1 : 0;
+    auto *w = static_cast<WorldClockWork *>(work);
+    if (w->state < CLOCK_END) {
+        w->state = kClockSteps[w->state](w);
     }
+    WorldClockPanels_Run(&w->panels);
+    if (w->panels.state == WORLD_CLOCK_PANELS_IDLE) {
+        AnimateSkies(w);
+    }
+    PlaceIcons(w);
+    return AttractionFrame_IsLobbyGone(w->args->lobby) || w->state == CLOCK_END;
 }
+
+const AttractionFrame kFrame = { kHeap, kWipeOut, RunFrame };
 
 } // namespace
 
 s32 WorldClock_Init(Process *process, u32 *)
 {
-    process->data = nullptr;
-    auto *args = static_cast<LobbyWorldClockArgs *>(Process_GetArgs(process));
-    if (args == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, WORLD_CLOCK_HEAP_SIZE) == 0) {
+    auto *w = static_cast<WorldClockWork *>(
+        AttractionFrame_Begin(process, kHeap, WORLD_CLOCK_HEAP_SIZE, sizeof(WorldClockWork)));
+    if (w == nullptr) {
         return 1;
     }
-    auto *w = static_cast<WorldClockWork *>(Process_AllocData(process, sizeof(WorldClockWork), kHeap));
     auto *table = static_cast<WorldClockPlaceTable *>(Heap_AllocFromHead(kHeap, sizeof(WorldClockPlaceTable)));
-    if (w == nullptr || table == nullptr) {
-        if (table != nullptr) {
-            Heap_Free(table);
-        }
-        if (w != nullptr) {
-            Process_FreeData(process);
-        }
+    if (table == nullptr) {
+        // Nothing of the display's is set up yet.
+        Process_FreeData(process);
         Heap_Destroy(kHeap);
         return 1;
     }
-    std::memset(w, 0, sizeof *w);
+    auto *args = static_cast<LobbyWorldClockArgs *>(Process_GetArgs(process));
     w->args = args;
     w->table = table;
     w->flags = 1;
@@ -1040,11 +972,7 @@ s32 WorldClock_Init(Process *process, u32 *)
     const Options *options = args->save != nullptr ? SaveData_GetOptions(args->save) : nullptr;
     w->textDelay = options != nullptr ? Options_GetTextFrameDelay(options) : 1;
     w->frameStyle = static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0);
-    VBlank_SetCallback(nullptr, nullptr);
-    HBlank_ClearCallback();
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
-    VramTransfer_Init(64, kHeap);
+    AttractionFrame_ResetDisplay(64, kHeap);
     w->bg = Bg_NewConfig(kHeap);
     if (w->bg != nullptr) {
         InitBg(w);
@@ -1074,7 +1002,7 @@ s32 WorldClock_Main(Process *process, u32 *state)
     if (w == nullptr) {
         return 1;
     }
-    const s32 done = FrameStep(w, state);
+    const s32 done = AttractionFrame_Step(kFrame, state, w->args->lobby, w);
     w->mainState = *state;
     if (done == 0) {
         Draw(w);
@@ -1107,19 +1035,11 @@ s32 WorldClock_Exit(Process *process, u32 *)
     Free3D(w);
     Texts_Free(w);
     FreeSprites(w);
-    if (w->bg != nullptr) {
-        for (const BgTextLayer &row : kLayers) {
-            Bg_FreeTilemapBuffer(w->bg, row.layer);
-        }
-        Heap_Free(w->bg);
-        w->bg = nullptr;
-    }
+    AttractionFrame_FreeBg(&w->bg, kLayers, static_cast<u32>(std::size(kLayers)));
+    Heap_Free(w->table);
     System_SetTopScreen(0);
     Display_ApplyScreenSwap();
-    VramTransfer_Free();
-    Heap_Free(w->table);
-    Process_FreeData(process);
-    Heap_Destroy(kHeap);
+    AttractionFrame_End(process, kHeap);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr u32 kTimerLimit = 901;
+constexpr u32 kGuideTalking = 7;
 constexpr u32 kMenuRowsMax = 6;
 
 // Bank 662 by the first player's language (row) and the second's.
@@ -219,12 +220,15 @@ void PlazaTalk_SayThen(PlazaTalk &t, u32 entry, s32 next)
     PlazaTalk_WaitMessage(t, next);
 }
 
-void PlazaTalk_GreetByName(PlazaTalk &t)
+void PlazaTalk_GreetByNameThen(PlazaTalk &t, s32 next)
 {
+    PlazaCalls_SetPlayerNameWord(t.room, t.work->partner, 0);
+    PlazaCalls_SetPlayerNameWord(t.room, t.ownSlot, 1);
     const u32 partnerVip = IsVip(t, t.work->partner);
     const u32 ownVip = IsVip(t, t.ownSlot);
     const u32 entry = partnerVip != 0 ? (ownVip != 0 ? 682 : 550) : (ownVip != 0 ? 681 : 41);
     PlazaCalls_PrintMessage(t.room, PLAZA_BANK_662, entry, 0);
+    PlazaTalk_WaitMessage(t, next);
 }
 
 void PlazaTalk_SayHello(PlazaTalk &t, u32 dayPart, const LobbyProfile *first, const LobbyProfile *second)
@@ -234,7 +238,17 @@ void PlazaTalk_SayHello(PlazaTalk &t, u32 dayPart, const LobbyProfile *first, co
     PlazaCalls_PrintMessage(t.room, PLAZA_BANK_662, PlazaTalk_GreetingEntry(LanguageOf(first), LanguageOf(second)), 0);
 }
 
-u32 PlazaTalk_SayDayPart(PlazaTalk &t)
+void PlazaTalk_SayOwnHelloThen(PlazaTalk &t, s32 next)
+{
+    LobbySystem_JournalTalkA(t.lobby, t.work->partner);
+    LobbySystem_CountRecord46(t.lobby);
+    LobbySystem_SetGuideDone(t.lobby, kGuideTalking);
+    PlazaTalk_SayHello(t, t.work->ownDayPart, LobbySystem_GetOwnProfile(t.lobby),
+        LobbySystem_GetProfile(t.lobby, t.work->partner));
+    PlazaTalk_WaitMessage(t, next);
+}
+
+void PlazaTalk_SayDayPartThen(PlazaTalk &t, s32 next)
 {
     static constexpr u8 kEntries[] = { 39, 37, 38 };
     const LobbyProfile *own = LobbySystem_GetOwnProfile(t.lobby);
@@ -242,10 +256,11 @@ u32 PlazaTalk_SayDayPart(PlazaTalk &t)
     if (own == nullptr || theirs == nullptr || LobbyProfile_IsLanguageValid(own) == 0
         || LobbyProfile_IsLanguageValid(theirs) == 0 || t.work->ownDayPart == t.work->partnerDayPart
         || t.work->partnerDayPart >= std::size(kEntries)) {
-        return 0;
+        PlazaEventSlot_SetState(t.slot, next);
+        return;
     }
     PlazaCalls_PrintMessage(t.room, PLAZA_BANK_662, kEntries[t.work->partnerDayPart], 0);
-    return 1;
+    PlazaTalk_WaitMessage(t, next);
 }
 
 u32 PlazaTalk_ItemOf(PlazaTalk &t, u32 own)
@@ -355,6 +370,21 @@ void PlazaTalk_HideWaitIcon(PlazaTalk &t)
     }
 }
 
+bool PlazaTalk_IsOwnTurn(PlazaTalk &t)
+{
+    const u32 state = LobbySystem_GetTalkState(t.lobby);
+    if (state == t.side->ownTurn) {
+        PlazaTalk_HideWaitIcon(t);
+        return true;
+    }
+    if (state == t.side->partnerTurn) {
+        PlazaTalk_WaitPartner(t);
+    } else {
+        PlazaEventSlot_SetState(t.slot, t.side->broken);
+    }
+    return false;
+}
+
 void PlazaTalk_ArmAnswer(PlazaTalk &t, u32 value, u32 talkState)
 {
     PlazaTalkAnswer &a = t.work->deferred;
@@ -412,6 +442,13 @@ void PlazaTalk_Finish(PlazaTalk &t, u32 entry, s32 next)
     PlazaTalk_Say(t, entry);
     t.work->valid = 0;
     PlazaTalk_WaitFrames(t, PLAZA_TALK_END_FRAMES, next);
+}
+
+void PlazaTalk_BreakOff(PlazaTalk &t, s32 next)
+{
+    PlazaTalk_CloseMenu(t);
+    PlazaTalk_Finish(t, 45, next);
+    LobbySystem_AbortTalk(t.lobby);
 }
 
 s32 PlazaTalk_Run(const PlazaTalkSide &side, PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)

@@ -44,13 +44,16 @@ struct PlazaTalkWork {
 struct PlazaTalk;
 using PlazaTalkHandler = s32 (*)(PlazaTalk &t);
 
-// The routine's two waits and broken state, by side.
+// The routine's two waits and broken state, by side, and the talk states
+// that give the turn to it and to the partner.
 struct PlazaTalkSide {
     const PlazaTalkHandler *states;
     u32 count;
     s32 broken;
     s32 frameWait;
     s32 messageWait;
+    u32 ownTurn;
+    u32 partnerTurn;
 };
 
 struct PlazaTalk {
@@ -72,9 +75,18 @@ u32 PlazaTalk_Begin(PlazaTalkWork *work, LobbySystem *lobby, u32 ownSlot, u32 pa
 // The partner's name in word 0, then the entry in its VIP wording.
 void PlazaTalk_Say(PlazaTalk &t, u32 entry);
 void PlazaTalk_SayThen(PlazaTalk &t, u32 entry, s32 next);
-void PlazaTalk_GreetByName(PlazaTalk &t);
 void PlazaTalk_SayHello(PlazaTalk &t, u32 dayPart, const LobbyProfile *first, const LobbyProfile *second);
-u32 PlazaTalk_SayDayPart(PlazaTalk &t);
+// The steps both sides take alike, each going to next once its message is
+// read: the own hello (journalled and counted), the remark on the partner's
+// day part (straight to next where there is none) and the greeting by name.
+void PlazaTalk_SayOwnHelloThen(PlazaTalk &t, s32 next);
+void PlazaTalk_SayDayPartThen(PlazaTalk &t, s32 next);
+void PlazaTalk_GreetByNameThen(PlazaTalk &t, s32 next);
+// The own turn hides the wait icon and gives true; the partner's shows the
+// wait; any other talk state breaks the talk.
+bool PlazaTalk_IsOwnTurn(PlazaTalk &t);
+// The broken talk's message, the lobby told, then next.
+void PlazaTalk_BreakOff(PlazaTalk &t, s32 next);
 // own = 1 for the own item, else the partner's.
 void PlazaTalk_SetItemWord(PlazaTalk &t, u32 word, u32 own);
 u32 PlazaTalk_ItemOf(PlazaTalk &t, u32 own);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr u32 kSoundTalk = 1508;
 constexpr u32 kSoundItem = 1448;
-constexpr u32 kGuideTalking = 7;
 
 enum RequesterState : s32 {
     ASK_START = 0,
@@ -134,16 +133,6 @@ s32 WaitAnswer(PlazaTalk &t)
     return 0;
 }
 
-s32 HelloOwn(PlazaTalk &t)
-{
-    LobbySystem_JournalTalkA(t.lobby, t.work->partner);
-    LobbySystem_CountRecord46(t.lobby);
-    LobbySystem_SetGuideDone(t.lobby, kGuideTalking);
-    PlazaTalk_SayHello(t, t.work->ownDayPart, LobbySystem_GetOwnProfile(t.lobby), Partner(t));
-    PlazaTalk_WaitMessage(t, ASK_HELLO_PARTNER);
-    return 0;
-}
-
 s32 HelloPartner(PlazaTalk &t)
 {
     PlazaTalk_SayHello(t, t.work->partnerDayPart, Partner(t), LobbySystem_GetOwnProfile(t.lobby));
@@ -152,46 +141,11 @@ s32 HelloPartner(PlazaTalk &t)
     return 0;
 }
 
-// The partner's turn: 2 goes on, 3 waits, anything else breaks the talk.
-bool MyTurn(PlazaTalk &t)
-{
-    const u32 state = State(t);
-    if (state == 2) {
-        PlazaTalk_HideWaitIcon(t);
-        return true;
-    }
-    if (state == 3) {
-        PlazaTalk_WaitPartner(t);
-    } else {
-        Go(t, ASK_BROKEN);
-    }
-    return false;
-}
-
 s32 WaitGreeted(PlazaTalk &t)
 {
-    if (MyTurn(t)) {
+    if (PlazaTalk_IsOwnTurn(t)) {
         Go(t, LobbySystem_IsFirstTalk(t.lobby) != 0 ? ASK_DAY_PART : ASK_BY_NAME);
     }
-    return 0;
-}
-
-s32 DayPart(PlazaTalk &t)
-{
-    if (PlazaTalk_SayDayPart(t) != 0) {
-        PlazaTalk_WaitMessage(t, ASK_FIRST_TALK);
-    } else {
-        Go(t, ASK_FIRST_TALK);
-    }
-    return 0;
-}
-
-s32 ByName(PlazaTalk &t)
-{
-    PlazaCalls_SetPlayerNameWord(t.room, t.work->partner, 0);
-    PlazaCalls_SetPlayerNameWord(t.room, t.ownSlot, 1);
-    PlazaTalk_GreetByName(t);
-    PlazaTalk_WaitMessage(t, ASK_WHAT_NOW);
     return 0;
 }
 
@@ -250,7 +204,7 @@ s32 Take(PlazaTalk &t)
 
 s32 WaitItems(PlazaTalk &t)
 {
-    if (MyTurn(t)) {
+    if (PlazaTalk_IsOwnTurn(t)) {
         PlazaTalk_NoteActivity(t);
         Go(t, t.work->sameItems != 0 ? ASK_ENDED : ASK_AGAIN);
     }
@@ -301,7 +255,7 @@ s32 WaitSent(PlazaTalk &t)
 
 s32 WaitPartnerAnswer(PlazaTalk &t)
 {
-    if (MyTurn(t)) {
+    if (PlazaTalk_IsOwnTurn(t)) {
         PlazaTalk_NoteActivity(t);
         Go(t, ASK_PARTNER_ANSWER);
     }
@@ -317,14 +271,6 @@ s32 PartnerAnswer(PlazaTalk &t)
     }
     const u32 theirs = value - PLAZA_TURN_ANSWER_FIRST;
     PlazaTalk_SayThen(t, 236 + theirs, theirs == t.work->answer ? ASK_SAME_ANSWER : ASK_OTHER_ANSWER);
-    return 0;
-}
-
-s32 Broken(PlazaTalk &t)
-{
-    PlazaTalk_CloseMenu(t);
-    PlazaTalk_Finish(t, 45, ASK_END);
-    LobbySystem_AbortTalk(t.lobby);
     return 0;
 }
 
@@ -355,12 +301,12 @@ const PlazaTalkHandler kStates[ASK_STATE_COUNT] = {
     Start,
     Request,
     WaitAnswer,
-    HelloOwn,
+    [](PlazaTalk &t) { return PlazaTalk_SayOwnHelloThen(t, ASK_HELLO_PARTNER), 0; },
     HelloPartner,
     WaitGreeted,
-    DayPart,
+    [](PlazaTalk &t) { return PlazaTalk_SayDayPartThen(t, ASK_FIRST_TALK), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 40, ASK_WHAT_NOW), 0; },
-    ByName,
+    [](PlazaTalk &t) { return PlazaTalk_GreetByNameThen(t, ASK_WHAT_NOW), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 46, ASK_OPEN_CHOICE), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 54, ASK_OPEN_CHOICE), 0; },
     [](PlazaTalk &t) { return PlazaTalk_OpenMenu(t, 3, 515, 0), Go(t, ASK_CHOOSE), 0; },
@@ -384,7 +330,7 @@ const PlazaTalkHandler kStates[ASK_STATE_COUNT] = {
     PartnerAnswer,
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 51, ASK_AGAIN), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 50, ASK_AGAIN), 0; },
-    Broken,
+    [](PlazaTalk &t) { return PlazaTalk_BreakOff(t, ASK_END), 0; },
     [](PlazaTalk &t) { return PlazaTalk_Finish(t, 43, ASK_END), 0; },
     [](PlazaTalk &t) { return PlazaTalk_Finish(t, 42, ASK_END), 0; },
     [](PlazaTalk &t) { return PlazaTalk_Finish(t, 356, ASK_END), 0; },
@@ -393,7 +339,8 @@ const PlazaTalkHandler kStates[ASK_STATE_COUNT] = {
     End,
 };
 
-const PlazaTalkSide kSide = { kStates, ASK_STATE_COUNT, ASK_BROKEN, ASK_FRAME_WAIT, ASK_MESSAGE_WAIT };
+// Talk state 2 is the asker's turn, 3 the partner's.
+const PlazaTalkSide kSide = { kStates, ASK_STATE_COUNT, ASK_BROKEN, ASK_FRAME_WAIT, ASK_MESSAGE_WAIT, 2, 3 };
 
 s32 RequesterStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 {

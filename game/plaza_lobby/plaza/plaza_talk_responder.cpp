@@ -14,7 +14,6 @@ namespace {
 
 constexpr u32 kSoundTalk = 1508;
 constexpr u32 kSoundItem = 1448;
-constexpr u32 kGuideTalking = 7;
 
 enum ResponderState : s32 {
     ANSWER_START = 0,
@@ -98,76 +97,24 @@ s32 WaitPlaced(PlazaTalk &t)
     return 0;
 }
 
-s32 HelloOwn(PlazaTalk &t)
-{
-    LobbySystem_JournalTalkA(t.lobby, t.work->partner);
-    LobbySystem_CountRecord46(t.lobby);
-    LobbySystem_SetGuideDone(t.lobby, kGuideTalking);
-    PlazaTalk_SayHello(t, t.work->ownDayPart, LobbySystem_GetOwnProfile(t.lobby), Partner(t));
-    PlazaTalk_WaitMessage(t, ANSWER_WAIT_GREETED);
-    return 0;
-}
-
-// 3 is the own turn; 2 waits for the partner; anything else breaks.
-bool MyTurn(PlazaTalk &t)
-{
-    const u32 state = LobbySystem_GetTalkState(t.lobby);
-    if (state == 3) {
-        PlazaTalk_HideWaitIcon(t);
-        return true;
-    }
-    if (state == 2) {
-        PlazaTalk_WaitPartner(t);
-    } else {
-        Go(t, ANSWER_BROKEN);
-    }
-    return false;
-}
-
 s32 WaitGreeted(PlazaTalk &t)
 {
-    if (MyTurn(t)) {
+    if (PlazaTalk_IsOwnTurn(t)) {
         LobbySystem_SendTalkTurn(t.lobby, PLAZA_TURN_GREETED);
         Go(t, LobbySystem_IsFirstTalk(t.lobby) != 0 ? ANSWER_DAY_PART : ANSWER_BY_NAME);
     }
     return 0;
 }
 
-s32 DayPart(PlazaTalk &t)
-{
-    if (PlazaTalk_SayDayPart(t) != 0) {
-        PlazaTalk_WaitMessage(t, ANSWER_FIRST_TALK);
-    } else {
-        Go(t, ANSWER_FIRST_TALK);
-    }
-    return 0;
-}
-
-s32 ByName(PlazaTalk &t)
-{
-    PlazaCalls_SetPlayerNameWord(t.room, t.work->partner, 0);
-    PlazaCalls_SetPlayerNameWord(t.room, t.ownSlot, 1);
-    PlazaTalk_GreetByName(t);
-    PlazaTalk_WaitMessage(t, ANSWER_WHAT_NOW);
-    return 0;
-}
-
 s32 WaitChoice(PlazaTalk &t)
 {
-    const u32 state = LobbySystem_GetTalkState(t.lobby);
-    if (state == 0) {
+    if (LobbySystem_GetTalkState(t.lobby) == 0) {
         Go(t, ANSWER_ENDED);
         return 0;
     }
-    if (state == 2) {
-        PlazaTalk_WaitPartner(t);
+    if (!PlazaTalk_IsOwnTurn(t)) {
         return 0;
     }
-    if (state != 3) {
-        Go(t, ANSWER_BROKEN);
-        return 0;
-    }
-    PlazaTalk_HideWaitIcon(t);
     switch (LobbySystem_GetTalkValue(t.lobby)) {
     case PLAZA_TURN_TAKE_ITEM:
         Go(t, ANSWER_GIVE_1);
@@ -216,7 +163,7 @@ s32 SameItems(PlazaTalk &t)
 
 s32 WaitAnswer(PlazaTalk &t)
 {
-    if (MyTurn(t)) {
+    if (PlazaTalk_IsOwnTurn(t)) {
         Go(t, ANSWER_PARTNER_ANSWER);
         CountTalk(t);
     }
@@ -268,14 +215,6 @@ s32 OwnAnswer(PlazaTalk &t)
     return 0;
 }
 
-s32 Broken(PlazaTalk &t)
-{
-    PlazaTalk_CloseMenu(t);
-    PlazaTalk_Finish(t, 45, ANSWER_END);
-    LobbySystem_AbortTalk(t.lobby);
-    return 0;
-}
-
 s32 End(PlazaTalk &t)
 {
     PlazaTalk_LogActivity(t);
@@ -296,11 +235,11 @@ s32 End(PlazaTalk &t)
 const PlazaTalkHandler kStates[ANSWER_STATE_COUNT] = {
     Start,
     WaitPlaced,
-    HelloOwn,
+    [](PlazaTalk &t) { return PlazaTalk_SayOwnHelloThen(t, ANSWER_WAIT_GREETED), 0; },
     WaitGreeted,
-    DayPart,
+    [](PlazaTalk &t) { return PlazaTalk_SayDayPartThen(t, ANSWER_FIRST_TALK), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 40, ANSWER_WHAT_NOW), 0; },
-    ByName,
+    [](PlazaTalk &t) { return PlazaTalk_GreetByNameThen(t, ANSWER_WHAT_NOW), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 47, ANSWER_WAIT_CHOICE), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 53, ANSWER_WAIT_CHOICE), 0; },
     WaitChoice,
@@ -320,7 +259,7 @@ const PlazaTalkHandler kStates[ANSWER_STATE_COUNT] = {
     OwnAnswer,
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 51, ANSWER_AFTER), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 52, ANSWER_AGAIN), 0; },
-    Broken,
+    [](PlazaTalk &t) { return PlazaTalk_BreakOff(t, ANSWER_END), 0; },
     [](PlazaTalk &t) { return PlazaTalk_Finish(t, 43, ANSWER_END), 0; },
     [](PlazaTalk &t) { return PlazaTalk_SayThen(t, 49, ANSWER_ENDED), 0; },
     nullptr,
@@ -328,7 +267,8 @@ const PlazaTalkHandler kStates[ANSWER_STATE_COUNT] = {
     End,
 };
 
-const PlazaTalkSide kSide = { kStates, ANSWER_STATE_COUNT, ANSWER_BROKEN, ANSWER_FRAME_WAIT, ANSWER_MESSAGE_WAIT };
+// Talk state 3 is the asked side's turn, 2 the partner's.
+const PlazaTalkSide kSide = { kStates, ANSWER_STATE_COUNT, ANSWER_BROKEN, ANSWER_FRAME_WAIT, ANSWER_MESSAGE_WAIT, 3, 2 };
 
 s32 ResponderStep(PlazaEventSlot *slot, PlazaRoomWork *room, u32 personSlot)
 {

@@ -27,6 +27,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/text_printer.h"
 #include "support/bag_keys.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_builder.h"
@@ -58,6 +59,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -413,6 +415,10 @@ int RunPlaybackDemonstration()
     // scene's data and save, which the replay reads too.
     test::RecorderFightEnd fought;
     scene.prepare = [&](SaveData *save) {
+        // No text attribute table, as a program starts before its fonts:
+        // the table an earlier case of this process set up (every font
+        // manager start sets it) kept the undrawn fight from ever ending.
+        TextPrinter_SetFontAttributes(nullptr);
         Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
         test::WriteRecorderFightData(30, true);
         fought = test::SaveRecorderFight(save, 0, "Me");
@@ -523,6 +529,23 @@ TEST(RecorderFieldGoldenTest, APlayedVideoShowsItsBattleWithTheEndButtonThatStop
     EXPECT_NE(child.output.find("stopped 1 back 1 result 1 depth 2 label 121, written stopped 1\n"), std::string::npos)
         << child.output;
     EXPECT_NE(child.output.find("replayed 1 result 0, same end 1\n"), std::string::npos) << child.output;
+}
+
+// A facility record case first leaves the font manager started; the played
+// video after it, in the same process, still fights, shows and stops.
+TEST(RecorderFieldGoldenTest, APlayedVideoAfterAFacilityRecordCaseInOneProcessStillPlays)
+{
+    const test::ChildResult child = test::ForkRun([] {
+        execl("/proc/self/exe", "/proc/self/exe",
+            "--gtest_filter=FacilityRecordScreen.SymbolsOfEachStatePointsAndTheSpinInToTheirRestingPoints:"
+            "RecorderFieldGoldenTest.APlayedVideoShowsItsBattleWithTheEndButtonThatStopsIt",
+            static_cast<char *>(nullptr));
+        std::perror("exec");
+        return 127;
+    }, 600);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 2 tests."), std::string::npos) << child.output;
 }
 
 TEST(RecorderFieldGoldenTest, TheBagsRecorderOpensOnTheWalkingFieldAndQuitsBackWithItsTheme)

@@ -61,6 +61,8 @@ namespace {
 
 constexpr u32 kTagged = 22;
 constexpr u32 kRounds = 60;
+// The long relay: the link's 10,000 frames, each with a tagged command.
+constexpr u32 kLongRounds = 10000;
 
 // Commands heard, by sender: how many, and whether they came in order.
 struct Heard {
@@ -70,20 +72,21 @@ struct Heard {
 };
 Heard sHeard;
 
-// Data: the sender's AID, then its round.
+// Data: the sender's AID, then its round (16 bits, little-endian).
 void OnTagged(u32 netId, u32, const void *data, void *)
 {
     const auto *bytes = static_cast<const u8 *>(data);
     if (netId >= COMM_LINK_IDS) {
         return;
     }
+    const u32 round = bytes[1] | static_cast<u32>(bytes[2]) << 8;
     sHeard.wrongSender += bytes[0] != netId;
-    sHeard.outOfOrder += bytes[1] != sHeard.count[netId];
+    sHeard.outOfOrder += round != (sHeard.count[netId] & 0xFFFF);
     sHeard.count[netId]++;
 }
 
 const CommCmdEntry kTable[] = {
-    { OnTagged, CommCmd_Size<2> },
+    { OnTagged, CommCmd_Size<3> },
 };
 
 // The player this process plays (none: ~0), for the club's part of
@@ -193,7 +196,8 @@ int MatchInClub(u32 players, bool peer = false)
 
 // The service and the players side by side; the service ends with the
 // test, once every player's process has ended. Results: the players'.
-std::vector<test::ChildResult> RunWithService(const OnlineRun &run, const std::vector<std::function<int()>> &players)
+std::vector<test::ChildResult> RunWithService(const OnlineRun &run, const std::vector<std::function<int()>> &players,
+    int timeoutSeconds = 240)
 {
     onlinetest::MakeRecords(&sRecords, static_cast<u32>(players.size()));
     auto service = onlinetest::StartLinkService();
@@ -202,7 +206,7 @@ std::vector<test::ChildResult> RunWithService(const OnlineRun &run, const std::v
         return {};
     }
     test::Touch(run.at("server_up"));
-    return test::ForkRunSideBySide(players, 240);
+    return test::ForkRunSideBySide(players, timeoutSeconds);
 }
 
 void ExpectAllExited(const std::vector<test::ChildResult> &results)
@@ -214,24 +218,34 @@ void ExpectAllExited(const std::vector<test::ChildResult> &results)
 }
 
 // Every player sends one tagged command each frame; everyone hears every
-// sender's commands, itself included, in order and from the right AID.
-int ExchangeRounds(const OnlineRun &run, u32 players)
+// sender's commands, itself included, in order and from the right AID. The
+// frames keep the game's pace, at which the link carries a round a frame;
+// unpaced frames bought no speed, and long unpaced runs stalled below the
+// match.
+int ExchangeRounds(const OnlineRun &run, u32 players, u32 rounds)
 {
     const u32 own = Comm_GetCurrentNetId();
     CHECK(Comm_IsRelayMode() == 1);
     u32 sent = 0;
+    u32 frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    // Room for a frame of 40 ms on a loaded machine.
+    const int limitMs = 30000 + static_cast<int>(rounds) * 40;
     const bool heardAll = FramesUntil([&] {
-        if (sent < kRounds) {
-            const u8 data[2] = { static_cast<u8>(own), static_cast<u8>(sent) };
+        frames++;
+        if (sent < rounds) {
+            const u8 data[3] = { static_cast<u8>(own), static_cast<u8>(sent), static_cast<u8>(sent >> 8) };
             sent += Comm_SendFixedSizeCommand(kTagged, data);
         }
         for (u32 aid = 0; aid < players; aid++) {
-            if (sHeard.count[aid] < kRounds) {
+            if (sHeard.count[aid] < rounds) {
                 return false;
             }
         }
         return true;
-    });
+    }, limitMs);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("aid %u: %u rounds in %u frames, %lld ms\n", own, rounds, frames, static_cast<long long>(took.count()));
     if (!heardAll) {
         std::printf("aid %u sent %u heard %u %u %u %u in flight %d %d %d own %d error %u\n", own, sent, sHeard.count[0],
             sHeard.count[1], sHeard.count[2], sHeard.count[3], static_cast<s32>(CommSys_GetFramesInFlight(0)),
@@ -241,6 +255,9 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     CHECK(heardAll);
     CHECK(sHeard.outOfOrder == 0);
     CHECK(sHeard.wrongSender == 0);
+    for (u32 aid = 0; aid < players; aid++) {
+        CHECK(sHeard.count[aid] == rounds);
+    }
     for (u32 aid = players; aid < COMM_LINK_IDS; aid++) {
         CHECK(sHeard.count[aid] == 0);
     }
@@ -251,13 +268,13 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     return 0;
 }
 
-void ExchangeTest(u32 players, bool peer = false)
+void ExchangeTest(u32 players, bool peer = false, u32 rounds = kRounds)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
     for (u32 n = 0; n < players; n++) {
-        bodies.push_back([&run, n, players, peer]() -> int {
+        bodies.push_back([&run, n, players, peer, rounds]() -> int {
             CHECK(run.wait("server_up"));
             CHECK(StartGame(run, n, players) == 0);
             if (int failed = MatchInClub(players, peer)) {
@@ -276,7 +293,7 @@ void ExchangeTest(u32 players, bool peer = false)
                 Comm_SetOnlineTransferMode(0);
                 Comm_SetOnlineTransferMode(1);
             }
-            if (int failed = ExchangeRounds(run, players)) {
+            if (int failed = ExchangeRounds(run, players, rounds)) {
                 return failed;
             }
             test::Touch(run.at("done_" + std::to_string(n)));
@@ -289,7 +306,8 @@ void ExchangeTest(u32 players, bool peer = false)
             return 0;
         });
     }
-    ExpectAllExited(RunWithService(run, bodies));
+    // The long relay's 10,000 frames are nearly three minutes at the game's pace.
+    ExpectAllExited(RunWithService(run, bodies, rounds > kRounds ? 600 : 240));
 }
 
 TEST(OnlineNet, TwoMatchedPlayersHearEachOthersCommandsEveryFrameInRelayMode)
@@ -300,6 +318,19 @@ TEST(OnlineNet, TwoMatchedPlayersHearEachOthersCommandsEveryFrameInRelayMode)
 TEST(OnlineNet, FourMatchedPlayersHearEveryonesCommandsFromTheRightSenders)
 {
     ExchangeTest(4);
+}
+
+// The same relay for 10,000 frames: no command lost, reordered or put under
+// another sender however long the match runs. These take minutes and run
+// under a label of their own (long).
+TEST(OnlineNetLong, TwoMatchedPlayersRelayTaggedCommandsFor10000Frames)
+{
+    ExchangeTest(2, false, kLongRounds);
+}
+
+TEST(OnlineNetLong, FourMatchedPlayersRelayTaggedCommandsFor10000Frames)
+{
+    ExchangeTest(4, false, kLongRounds);
 }
 
 // Service 29: every player's frame goes to every peer, none through a host.
@@ -355,7 +386,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
         const u32 idle = SentOver(30);
         u32 round = 0;
         auto queue = [&round] {
-            const u8 data[2] = { 1, static_cast<u8>(round++) };
+            const u8 data[3] = { 1, static_cast<u8>(round), static_cast<u8>(round >> 8) };
+            round++;
             Comm_SendFixedSizeCommand(kTagged, data);
         };
         const u32 every = SentOver(30, queue);
