@@ -219,6 +219,8 @@ function(zul_test name)
   if(ARG_LONG_FILTER AND ARG_NET_PORT AND ARG_LONG_PORT)
     set(long_out ":${ARG_LONG_FILTER}")
     set(long_properties ${properties} LABELS long)
+    # Minutes of paced frames: started before everything else.
+    list(APPEND long_properties COST 1000)
     list(TRANSFORM long_properties REPLACE "^udp_port_${ARG_NET_PORT}$" "udp_port_${ARG_LONG_PORT}")
     list(TRANSFORM long_properties REPLACE "^ZUL_NET_PORT=${ARG_NET_PORT}$" "ZUL_NET_PORT=${ARG_LONG_PORT}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
