@@ -14,6 +14,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/berry_data.h"
 #include "game/data/records/journal.h"
+#include "game/link/club_room_comm.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/data/link/friend_roster.h"
@@ -70,6 +71,7 @@ constexpr u32 kClubWorkSize = 1188;
 constexpr u32 kPlayers = 3;
 // The berry kind of the club's link: three players.
 constexpr u32 kBerryService = 29;
+constexpr u8 kBerryJoiningCode = 18;
 
 struct ClubPlayer {
     const char *name;
@@ -112,11 +114,19 @@ bool HoldForTheMatch(u32 run)
     if (run == 1) {
         if (!sStarted) {
             sStarted = true;
-            if (CommState_StartOnlineClub(sSave, kClubWorkSize) == nullptr) {
+            auto *status = static_cast<u8 *>(CommState_StartOnlineClub(sSave, kClubWorkSize));
+            if (status == nullptr) {
                 std::printf("the club's link did not start\n");
                 return true;
             }
+            // Each leaves the club's handshake with berry mixing's joining
+            // code as its status, which the room's start compares.
+            status[CLUB_STATUS_CODE] = kBerryJoiningCode;
             CommState_SetOnlineMode(kBerryService);
+            // The club's commands, bare, as the real screen's match start
+            // leaves them: a room that runs earlier sends its voice states,
+            // and a link without the set cannot tell their size.
+            ClubRoomComm_SetTableBare();
             test::Touch(Mark("asked_" + std::to_string(sIndex)));
         }
         if (OnlineMatch_Exists() != 0) {
@@ -339,10 +349,11 @@ protected:
                 roomResult = room->result;
                 syncAtClose = CommTiming_IsSyncReached(CLUB_ROOM_SYNC_CONFIRMED) != 0;
                 if (room->host != 0) {
+                    // Each applicant once, as the host's question about it opens.
                     if (room->state == 5 && room->applicant != lastApplicant && room->applicant < CLUB_ROOM_PLAYERS) {
                         admissions += std::to_string(room->applicant);
+                        lastApplicant = room->applicant;
                     }
-                    lastApplicant = room->applicant;
                     if (CommInfo_GetState(1) == COMM_INFO_ACCEPTED) {
                         test::Touch(Mark("admitted_1"));
                     }
@@ -422,11 +433,7 @@ protected:
     }
 };
 
-// Not yet passing: the host admits B and C and starts, and its room is shot,
-// but right after sync point 13 the host's connection check ends it in 27
-// (a player reported gone) and the guests in 15; run with
-// --gtest_also_run_disabled_tests.
-TEST_F(BerryClubRoomTest, DISABLED_TheHostAdmitsTwoFriendsInTurnAndAllThreeMixAfterTheRoomsStart)
+TEST_F(BerryClubRoomTest, TheHostAdmitsTwoFriendsInTurnAndAllThreeMixAfterTheRoomsStart)
 {
     test::TempDir marks;
     sBase = marks.path();
@@ -460,7 +467,8 @@ TEST_F(BerryClubRoomTest, DISABLED_TheHostAdmitsTwoFriendsInTurnAndAllThreeMixAf
     for (u32 i = 1; i < kPlayers; i++) {
         EXPECT_EQ(ReadFile(sBase + "/result_" + std::to_string(i)), host) << "every case got the host's treat";
     }
-    EXPECT_EQ(host.substr(0, 2), "1 ") << host;
+    // One copy of the treat for each of the three.
+    EXPECT_EQ(host.substr(0, 2), "3 ") << host;
 }
 
 } // namespace
