@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -125,6 +126,13 @@ struct Seen {
     u32 throws = 0;             // own balls thrown
     s32 ownScore = 0;
     u8 ballStates[BALL_TOSS_BALLS] = {};
+    // Balloon pop: every shot that set off (sender, balloon, air, bonus),
+    // and the pick-up signs that rose over another player's seat.
+    std::vector<std::string> shots;
+    std::vector<std::string> signs;
+    bool shotActive[BALLOON_POP_SHOTS] = {};
+    BalloonPopShot lastShots[BALLOON_POP_SHOTS] = {};
+    bool signActive[BALLOON_POP_SIGNS] = {};
 };
 Seen sSeen;
 
@@ -137,7 +145,40 @@ u32 NotePop(void *, u32 balloonNumber)
 void WatchBalloonPop(BalloonPopGame *game, void *)
 {
     game->popLog = NotePop;
+    sSeen.ownLinkId = game->ownId;
     sSeen.playing = game->running != 0 && game->gameOver == 0;
+    // A sign rises with the peer's shot that carries the bonus: the shot
+    // that set off since the last frame names whose seat it stands over.
+    for (u32 i = 0; i < BALLOON_POP_SIGNS; i++) {
+        const BalloonPopPickupSign &sign = game->signs[i];
+        if (sign.active != 0 && !sSeen.signActive[i]) {
+            s32 sender = -1;
+            for (u32 k = 0; k < BALLOON_POP_SHOTS; k++) {
+                const BalloonPopShot &shot = game->shots[k];
+                if (shot.active != 0 && !sSeen.shotActive[k] && shot.bonusKind == sign.kind && shot.sender != game->ownId) {
+                    sender = shot.sender;
+                }
+            }
+            char text[64];
+            std::snprintf(text, sizeof text, "%u/%d/%u", sign.kind, sender,
+                sender < 0 ? 9u : BalloonPop_GetSeat(game, static_cast<u32>(sender)));
+            sSeen.signs.push_back(text);
+        }
+        sSeen.signActive[i] = sign.active != 0;
+    }
+    // A shot is noted as it reaches the balloon: an own shot takes its
+    // bonus on the way, where it passes an item at the own seat.
+    for (u32 i = 0; i < BALLOON_POP_SHOTS; i++) {
+        const BalloonPopShot &shot = game->shots[i];
+        if (shot.active == 0 && sSeen.shotActive[i]) {
+            const BalloonPopShot &last = sSeen.lastShots[i];
+            char text[64];
+            std::snprintf(text, sizeof text, "%u/%u/%d/%u", last.sender, last.balloonNumber, last.amount, last.bonusKind);
+            sSeen.shots.push_back(text);
+        }
+        sSeen.shotActive[i] = shot.active != 0;
+        sSeen.lastShots[i] = shot;
+    }
 }
 
 void WatchBallToss(BallTossGame *game, void *)
@@ -203,8 +244,14 @@ test::StylusScript StylusFor(u32 kind, u32 index)
         }
         break;
     default:
-        // Full presses of the pump, more often for later players.
-        s.Stroke(128, 40, 128, 150, 10).Up(4 + 10 * (3 - i));
+        // Full presses of the pump, more often for later players; player 1
+        // pumps as fast as it can, so that its shots cross the ring in
+        // every rest of the items at its seat.
+        if (index == 1) {
+            s.Stroke(128, 40, 128, 150, 3).Up(2);
+        } else {
+            s.Stroke(128, 40, 128, 150, 10).Up(4 + 10 * (3 - i));
+        }
         break;
     }
     return s.Repeating();
@@ -321,6 +368,17 @@ protected:
             std::printf(" %u", n);
         }
         std::printf("\nthrows %u own score %d", sSeen.throws, sSeen.ownScore);
+        // The shots sorted: each screen takes a peer's shot when its
+        // message arrives, so only the set is shared, not the order.
+        std::sort(sSeen.shots.begin(), sSeen.shots.end());
+        std::printf("\nshots %zu:", sSeen.shots.size());
+        for (const std::string &shot : sSeen.shots) {
+            std::printf(" %s", shot.c_str());
+        }
+        std::printf("\nown link %u signs %zu:", sSeen.ownLinkId, sSeen.signs.size());
+        for (const std::string &sign : sSeen.signs) {
+            std::printf(" %s", sign.c_str());
+        }
         std::printf("\nfalls link %u own %u drops %u %u %u %u\n", sSeen.ownLinkId, sSeen.ownFalls, sSeen.drops[0],
             sSeen.drops[1], sSeen.drops[2], sSeen.drops[3]);
         std::fflush(stdout);
@@ -378,6 +436,7 @@ void ExpectAllPlayed(const std::vector<test::ChildResult> &results, const Case &
         const std::string &out = results[i].output;
         EXPECT_TRUE(results[i].exited && results[i].exitCode == 0) << out;
         EXPECT_NE(out.find(game), std::string::npos) << "player " << i << ":\n" << out;
+        if (std::getenv("DBGOUT")) std::printf("%s\n", out.c_str());
         std::printf("player %u took %s\n  result players %s\n  pops %s\n  throws %s\n  falls %s\n", i,
             LineOf("\n" + out, "took ").c_str(), LineOf("\n" + out, "result players ").c_str(),
             LineOf("\n" + out, "pops ").c_str(), LineOf("\n" + out, "throws ").c_str(),
@@ -446,9 +505,13 @@ INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBallTossTest, testing::ValuesIn(kBallTo
 
 class PlazaGamesBounceTest : public PlazaGamesPlayTest {};
 
-// Bounce: player 0 leaves its figure alone and it falls; every fall of a
-// player drops that player's icon on every other screen, and all end with
-// the same ranking, the steering players ahead of the idle one.
+// Bounce: player 0 leaves its figure alone and it falls; all end with the
+// same ranking, the steering players ahead of the idle one. A fall drops
+// the player's icon on every other screen; with more than one other player
+// a fall while another's drop runs shows only if the player is still down
+// when that one is up again, so there each fall shows at most once and
+// every player who fell shows at least once.
+
 TEST_P(PlazaGamesBounceTest, EveryProcessEndsWithTheSameRankingAndSeesTheOthersFalls)
 {
     const Case &c = GetParam();
@@ -473,8 +536,16 @@ TEST_P(PlazaGamesBounceTest, EveryProcessEndsWithTheSameRankingAndSeesTheOthersF
     EXPECT_GT(falls[0], 0) << results[0].output;
     for (u32 i = 0; i < c.players; i++) {
         for (u32 j = 0; j < c.players; j++) {
-            if (j != i) {
+            if (j == i) {
+                continue;
+            }
+            if (c.players == 2) {
                 EXPECT_EQ(drops[j][link[i]], falls[i])
+                    << "player " << i << "'s falls on player " << j << "'s screen:\n" << results[j].output;
+            } else {
+                EXPECT_LE(drops[j][link[i]], falls[i])
+                    << "player " << i << "'s falls on player " << j << "'s screen:\n" << results[j].output;
+                EXPECT_GE(drops[j][link[i]], falls[i] > 0 ? 1 : 0)
                     << "player " << i << "'s falls on player " << j << "'s screen:\n" << results[j].output;
             }
         }
@@ -519,6 +590,110 @@ const Case kBalloonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBalloonTest, testing::ValuesIn(kBalloonCases),
+    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// One shot as a screen noted it.
+struct Shot {
+    s64 sender, balloon, amount, bonus;
+    bool operator==(const Shot &) const = default;
+};
+
+std::vector<Shot> ShotsOf(const std::string &out)
+{
+    std::vector<Shot> shots;
+    std::string line = LineOf("\n" + out, "shots ");
+    const size_t colon = line.find(':');
+    std::istringstream in(colon == std::string::npos ? std::string() : line.substr(colon + 1));
+    std::string word;
+    while (in >> word) {
+        Shot shot {};
+        if (std::sscanf(word.c_str(), "%lld/%lld/%lld/%lld", &shot.sender, &shot.balloon, &shot.amount, &shot.bonus) == 4) {
+            shots.push_back(shot);
+        }
+    }
+    return shots;
+}
+
+size_t CountOf(const std::vector<Shot> &shots, const Shot &shot)
+{
+    return static_cast<size_t>(std::count(shots.begin(), shots.end(), shot));
+}
+
+// Every shot flies on every screen with the same air and bonus: on the
+// balloons popped in play exactly the same shots everywhere; on the last
+// two (the one the finish pops and the one after it) a screen may lack a
+// peer's last shots (they had not gone out, or came after that screen's
+// end), but shows none its sender did not shoot. A triple item picked up by
+// a player raises the triple sign over that player's seat on every other
+// screen, and its shot carries the tripled air everywhere.
+class PlazaGamesBalloonRingTest : public PlazaGamesPlayTest {};
+
+TEST_P(PlazaGamesBalloonRingTest, BonusItemsShowOverThePickersSeatAndEveryScreenTakesTheSameAir)
+{
+    const Case &c = GetParam();
+    const std::vector<test::ChildResult> results = Run(c);
+    ExpectAllPlayed(results, c);
+    if (HasFailure()) {
+        return;
+    }
+    std::vector<std::vector<Shot>> shots(c.players);
+    std::vector<s64> link(c.players);
+    for (u32 i = 0; i < c.players; i++) {
+        shots[i] = ShotsOf(results[i].output);
+        const std::vector<s64> own = NumbersAfter(LineOf("\n" + results[i].output, "own link "), "");
+        ASSERT_FALSE(own.empty()) << results[i].output;
+        link[i] = own[0];
+    }
+    const s64 popped = static_cast<s64>(NumbersAfter(LineOf("\n" + results[0].output, "pops "), "")[0]);
+    std::vector<Shot> triples;
+    for (u32 i = 0; i < c.players; i++) {
+        for (const Shot &shot : shots[i]) {
+            u32 sender = c.players;
+            for (u32 k = 0; k < c.players; k++) {
+                if (link[k] == shot.sender) {
+                    sender = k;
+                }
+            }
+            ASSERT_LT(sender, c.players) << results[i].output;
+            for (u32 j = 0; j < c.players; j++) {
+                if (shot.balloon + 1 < popped) {
+                    EXPECT_EQ(CountOf(shots[j], shot), CountOf(shots[i], shot))
+                        << "shot " << shot.sender << "/" << shot.balloon << "/" << shot.amount << "/" << shot.bonus
+                        << " on players " << i << " and " << j << ":\n" << results[i].output << results[j].output;
+                }
+            }
+            if (sender != i) {
+                EXPECT_GE(CountOf(shots[sender], shot), CountOf(shots[i], shot)) << results[i].output << results[sender].output;
+            }
+            if (shot.bonus == 3 && sender == i) {
+                triples.push_back(shot);
+            }
+        }
+    }
+    ASSERT_FALSE(triples.empty()) << "nobody picked up the triple item:\n" << results[1].output;
+    for (const Shot &triple : triples) {
+        EXPECT_EQ(triple.amount % 3, 0);
+        for (u32 j = 0; j < c.players; j++) {
+            if (link[j] == triple.sender) {
+                continue;
+            }
+            EXPECT_GE(CountOf(shots[j], triple), 1u) << results[j].output;
+            const std::string signs = LineOf("\n" + results[j].output, "own link ");
+            const std::string wanted = " 3/" + std::to_string(triple.sender) + "/";
+            const size_t at = signs.find(wanted);
+            ASSERT_NE(at, std::string::npos) << "no triple sign on player " << j << ":\n" << results[j].output;
+            // The seat it stands over is the picker's on that screen, never the own one.
+            EXPECT_NE(signs.substr(at + wanted.size(), 1), "0") << results[j].output;
+        }
+    }
+}
+
+const Case kRingCases[] = {
+    { "Two", 15, MINIGAME_BALLOON_POP, 2 },
+    { "Four", 15, MINIGAME_BALLOON_POP, 4 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBalloonRingTest, testing::ValuesIn(kRingCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
