@@ -39,8 +39,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -126,8 +126,8 @@ struct Seen {
     u32 throws = 0;             // own balls thrown
     s32 ownScore = 0;
     u8 ballStates[BALL_TOSS_BALLS] = {};
-    // Balloon pop: every shot that set off (sender, balloon, air, bonus),
-    // and the pick-up signs that rose over another player's seat.
+    // Balloon pop: every shot that reached the balloon (sender, balloon,
+    // air, bonus), and the pick-up signs that rose over another's seat.
     std::vector<std::string> shots;
     std::vector<std::string> signs;
     bool shotActive[BALLOON_POP_SHOTS] = {};
@@ -170,7 +170,11 @@ void WatchBalloonPop(BalloonPopGame *game, void *)
     // bonus on the way, where it passes an item at the own seat.
     for (u32 i = 0; i < BALLOON_POP_SHOTS; i++) {
         const BalloonPopShot &shot = game->shots[i];
-        if (shot.active == 0 && sSeen.shotActive[i]) {
+        // A slot freed and taken again within one frame: the new shot
+        // starts from a seat, more than one step away.
+        const BalloonPopShot &before = sSeen.lastShots[i];
+        const bool jumped = shot.active != 0 && std::abs(shot.x - before.x) + std::abs(shot.y - before.y) > 5;
+        if ((shot.active == 0 || jumped) && sSeen.shotActive[i]) {
             const BalloonPopShot &last = sSeen.lastShots[i];
             char text[64];
             std::snprintf(text, sizeof text, "%u/%u/%d/%u", last.sender, last.balloonNumber, last.amount, last.bonusKind);
@@ -436,7 +440,6 @@ void ExpectAllPlayed(const std::vector<test::ChildResult> &results, const Case &
         const std::string &out = results[i].output;
         EXPECT_TRUE(results[i].exited && results[i].exitCode == 0) << out;
         EXPECT_NE(out.find(game), std::string::npos) << "player " << i << ":\n" << out;
-        if (std::getenv("DBGOUT")) std::printf("%s\n", out.c_str());
         std::printf("player %u took %s\n  result players %s\n  pops %s\n  throws %s\n  falls %s\n", i,
             LineOf("\n" + out, "took ").c_str(), LineOf("\n" + out, "result players ").c_str(),
             LineOf("\n" + out, "pops ").c_str(), LineOf("\n" + out, "throws ").c_str(),
