@@ -657,6 +657,8 @@ MinigameResults *MinigameTool_NewResults(const MinigamePlayerTable *table, const
             r->scores.rank[i] = static_cast<u8>(r->table.count - 1);
         }
     }
+    sProgress.results = r->scores;
+    sProgress.resultPlayers = r->table.count;
     r->kind = static_cast<u8>(kind < 3 ? kind : 0);
     r->heapId = static_cast<u16>(heapId);
     r->message[0] = -1;

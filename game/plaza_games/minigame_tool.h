@@ -243,6 +243,10 @@ struct MinigameProgress {
     u32 votesAsked;
     u32 playAgain;
     u32 ended;
+    // The scores and ranks the last result screen was given, by player
+    // index, and its player count.
+    MinigameScores results;
+    u32 resultPlayers;
 };
 MinigameProgress MinigameTool_GetProgress();
 void MinigameTool_ResetProgress();

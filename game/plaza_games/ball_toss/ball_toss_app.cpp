@@ -28,6 +28,9 @@
 
 namespace {
 
+BallTossWatch sWatch;
+void *sWatchContext;
+
 constexpr u32 HEAP_ID = HEAP_ID_BALL_TOSS;
 constexpr u32 HEAP_SIZE = 0x60000;
 constexpr u32 STAGE_ARCHIVE = 189;
@@ -701,12 +704,21 @@ s32 BallToss_Main(Process *process, u32 *)
     if (app->breakStep != 0 || MinigameTool_CheckLinkBroken(&app->players) != 0) {
         return static_cast<s32>(BreakStep(app));
     }
+    if (sWatch != nullptr && app->game != nullptr) {
+        sWatch(app->game, sWatchContext);
+    }
     app->state = kStates[app->state < APP_ENDED ? app->state : APP_ENDED](app);
     if (app->state == APP_ENDED) {
         FreeScreens(app);
         return 1;
     }
     return 0;
+}
+
+void BallToss_SetWatchForTests(BallTossWatch watch, void *context)
+{
+    sWatch = watch;
+    sWatchContext = context;
 }
 
 s32 BallToss_Exit(Process *process, u32 *state)

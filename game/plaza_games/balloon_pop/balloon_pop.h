@@ -296,6 +296,10 @@ struct BalloonPopLinkOps {
     void *context;
 };
 void BalloonPop_SetLinkOpsForTests(const BalloonPopLinkOps *ops); // null: the link layer
+// Tests of whole games over a real link look at the running game once a
+// frame, before its step (null: nobody).
+using BalloonPopWatch = void (*)(struct BalloonPopGame *game, void *context);
+void BalloonPop_SetWatchForTests(BalloonPopWatch watch, void *context);
 
 inline constexpr u32 BALLOON_POP_PUFF_SIZES = 4;
 inline constexpr u32 BALLOON_POP_PUFF_SLOTS = 8;

@@ -40,6 +40,8 @@ u32 LinkOwnId(void *)
 
 const BalloonPopLinkOps kLinkOps = { LinkSend, LinkStartSync, LinkIsSyncReached, LinkOwnId, nullptr };
 const BalloonPopLinkOps *sLinkOps = &kLinkOps;
+BalloonPopWatch sWatch;
+void *sWatchContext;
 
 u32 HostWait(BalloonPopGame *game)
 {
@@ -307,6 +309,9 @@ s32 GameMain(Process *process, u32 *)
         return 1;
     }
     BalloonPopApp *app = game->app;
+    if (sWatch != nullptr) {
+        sWatch(game, sWatchContext);
+    }
     if (app->linkBroken != 0) {
         if (app->breakStep == 0) {
             ScreenWipe_Abort();
@@ -394,6 +399,12 @@ const ProcessTemplate BalloonPop_GameTemplate = { GameInit, GameMain, GameExit, 
 void BalloonPop_SetLinkOpsForTests(const BalloonPopLinkOps *ops)
 {
     sLinkOps = ops != nullptr ? ops : &kLinkOps;
+}
+
+void BalloonPop_SetWatchForTests(BalloonPopWatch watch, void *context)
+{
+    sWatch = watch;
+    sWatchContext = context;
 }
 
 void BalloonPop_InitGame(BalloonPopGame *game, BalloonPopApp *app, u32 ownId)

@@ -24,6 +24,9 @@ enum : u32 {
     SE_FINISH_LOOP = 1395,
 };
 
+BounceWatch sWatch;
+void *sWatchContext;
+
 enum LinkCheck : s32 {
     LINK_FINE = 0,
     LINK_SHUTTING_DOWN = 1,
@@ -326,6 +329,9 @@ s32 BounceMain(Process *process, u32 *)
     if (app == nullptr || app->countdown == nullptr) {
         return 1;
     }
+    if (sWatch != nullptr) {
+        sWatch(app, sWatchContext);
+    }
     const s32 link = CheckLink(app);
     if (link == LINK_SHUTTING_DOWN) {
         return 0;
@@ -377,6 +383,12 @@ s32 BounceExit(Process *process, u32 *subState)
 }
 
 } // namespace
+
+void Bounce_SetWatchForTests(BounceWatch watch, void *context)
+{
+    sWatch = watch;
+    sWatchContext = context;
+}
 
 BounceTimer *BounceTimer_New(s32 playerCount, void *handles, u32 heapId)
 {

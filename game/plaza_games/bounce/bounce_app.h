@@ -110,3 +110,8 @@ void BounceTimer_Free(BounceTimer *timer);
 u32 BounceScene_SetUp(BounceApp *app);
 void BounceScene_TearDown(BounceApp *app);
 void BounceScene_Draw(BounceApp *app);
+
+// Tests of whole games over a real link look at the running game once a
+// frame, before its step (null: nobody).
+using BounceWatch = void (*)(BounceApp *app, void *context);
+void Bounce_SetWatchForTests(BounceWatch watch, void *context);
