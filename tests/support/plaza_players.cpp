@@ -67,6 +67,7 @@ u64 ClientClock()
 }
 HostClock *sClock = nullptr;
 s64 sNow = kBaseTime;
+const PlazaPlayersOnline *sOnline = nullptr;
 
 bool StartStack(const PlazaPlayersPorts &ports, u32 index)
 {
@@ -77,7 +78,12 @@ bool StartStack(const PlazaPlayersPorts &ports, u32 index)
     SIM_GetOptions()->macAddr[5] = static_cast<u8>(0xB0 + index);
     std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
     SIM_GetOptions()->onlineDnsPort = ports.dns;
-    if (WCM_Init(sManagerWork, sizeof sManagerWork) != WCM_RESULT_DONE) {
+    if (sOnline != nullptr) {
+        // The socket layer comes with the online library's set-up.
+        if (!sOnline->startStack(index)) {
+            return false;
+        }
+    } else if (WCM_Init(sManagerWork, sizeof sManagerWork) != WCM_RESULT_DONE) {
         return false;
     }
     SocStartConfig config {};
@@ -85,7 +91,7 @@ bool StartStack(const PlazaPlayersPorts &ports, u32 index)
     config.release = SocRelease;
     config.resolver1 = htonl(0x7F000002);
     config.resolver2 = htonl(0x7F000003);
-    if (SOC_Startup(&config) != 0) {
+    if (sOnline == nullptr && SOC_Startup(&config) != 0) {
         return false;
     }
     lobbytest::InstallHeap();
@@ -160,6 +166,9 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     if (p.lobby == nullptr) {
         return 1;
     }
+    if (sOnline != nullptr && !sOnline->logIn(p.save, index, static_cast<u32>(config.userIds.size()))) {
+        return 1;
+    }
     LobbyClient_SetUserIdForTests(p.userId);
     std::vector<u8> profile(LOBBY_PROFILE_SIZE, 0);
     std::memcpy(profile.data(), LobbySystem_GetOwnProfile(p.lobby), LOBBY_PROFILE_SIZE);
@@ -187,6 +196,9 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     }
     LobbyClient_Shutdown();
     p.FramesUntil([] { return LobbyClient_GetState() != LOBBY_CLIENT_CONNECTED; }, 2000);
+    if (sOnline != nullptr) {
+        sOnline->logOut(p);
+    }
     return result;
 }
 
@@ -210,6 +222,12 @@ bool PlazaPlayer::Frame()
         TP_PxiCallback(TP_PXI_TAG, 0, 0);
     }
     Input_Update();
+    if (sOnline != nullptr && driveMatch) {
+        const s32 r = sOnline->step();
+        if (r != 0) {
+            matchResult = r;
+        }
+    }
     LobbyClient_Update();
     bool running = true;
     if (process != nullptr && Process_Run(process) != 0) {
@@ -258,8 +276,13 @@ void PlazaPlayer::Publish(u32 slot, s32 value)
 std::vector<ChildResult> RunPlazaPlayers(const PlazaPlayersConfig &config,
     const std::function<int(PlazaPlayer &)> &body)
 {
-    if (config.userIds.empty() || config.userIds.size() > PLAZA_PLAYERS_MAX) {
+    if (config.userIds.empty() || config.userIds.size() > PLAZA_PLAYERS_MAX
+        || (config.online != nullptr && config.userIds.size() > config.online->playersMax)) {
         return {};
+    }
+    sOnline = config.online;
+    if (sOnline != nullptr) {
+        sOnline->prepare(static_cast<u32>(config.userIds.size()));
     }
     void *shared = mmap(nullptr, sizeof(PlazaBoard), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {

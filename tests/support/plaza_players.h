@@ -14,6 +14,12 @@
 // A board in memory shared by all children (mapped before the fork) lets
 // the bodies wait for one another's steps. Every child ends with the test:
 // ForkRunSideBySide kills those that outlive its timeout.
+//
+// With config.online (support/plaza_players_online.h) each player also logs
+// the online match context in before the lobby, so the recruits' peer
+// match is the real one; Frame() steps the match while driveMatch is set (a
+// body that runs the link layer, which steps it itself, clears it), and the
+// harness lets the match go after the body.
 #include "support/fork_run.h"
 #include "zul/types.h"
 
@@ -68,6 +74,10 @@ struct PlazaPlayer {
     u16 touchX = 0;
     u16 touchY = 0;
     u32 frame = 0;
+    // With config.online: Frame() steps the match context while set, and
+    // keeps its last result other than 0 here.
+    bool driveMatch = true;
+    s32 matchResult = 0;
 
     bool Frame();
     // Frames until done() or limitMs of wall time; false on the limit or
@@ -78,6 +88,21 @@ struct PlazaPlayer {
     void Publish(u32 slot, s32 value);
 };
 
+// The match context's part of each player (support/plaza_players_online.h
+// gives the real one), kept out of the harness so that programs without the
+// match need not link it.
+struct PlazaPlayersOnline {
+    // In the parent, before the fork.
+    void (*prepare)(u32 players);
+    // The socket layer and the online library of player index.
+    bool (*startStack)(u32 index);
+    bool (*logIn)(SaveData *save, u32 index, u32 players);
+    // Once a frame while driveMatch; the match's result.
+    s32 (*step)();
+    void (*logOut)(PlazaPlayer &player);
+    u32 playersMax;
+};
+
 struct PlazaPlayersConfig {
     PlazaPlayersPorts ports {};
     std::vector<s32> userIds;
@@ -86,6 +111,8 @@ struct PlazaPlayersConfig {
     // Creature kind of each player's party (the first when shorter).
     std::vector<u16> kinds { 25 };
     int timeoutSeconds = 120;
+    // Each player logs the match context in first (null: no match).
+    const PlazaPlayersOnline *online = nullptr;
 };
 
 // Runs body in one process per user id and returns each child's result.
