@@ -166,16 +166,17 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     if (p.lobby == nullptr) {
         return 1;
     }
-    if (sOnline != nullptr && !sOnline->logIn(p.save, index, static_cast<u32>(config.userIds.size()))) {
-        return 1;
-    }
     LobbyClient_SetUserIdForTests(p.userId);
     std::vector<u8> profile(LOBBY_PROFILE_SIZE, 0);
     std::memcpy(profile.data(), LobbySystem_GetOwnProfile(p.lobby), LOBBY_PROFILE_SIZE);
     if (index != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
-    if (LobbyClient_Start(profile.data()) != 1) {
+    const u32 players = static_cast<u32>(config.userIds.size());
+    if (sOnline != nullptr && !sOnline->logIn(p.save, index, players, profile.data())) {
+        return 1;
+    }
+    if ((sOnline == nullptr || !sOnline->startsLobby) && LobbyClient_Start(profile.data()) != 1) {
         std::printf("player %d: the lobby client did not start\n", p.userId);
         return 1;
     }
@@ -228,7 +229,9 @@ bool PlazaPlayer::Frame()
             matchResult = r;
         }
     }
-    LobbyClient_Update();
+    if (sOnline == nullptr || !sOnline->stepRunsLobby || !driveMatch) {
+        LobbyClient_Update();
+    }
     bool running = true;
     if (process != nullptr && Process_Run(process) != 0) {
         Process_Free(process);

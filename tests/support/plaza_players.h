@@ -96,11 +96,16 @@ struct PlazaPlayersOnline {
     void (*prepare)(u32 players);
     // The socket layer and the online library of player index.
     bool (*startStack)(u32 index);
-    bool (*logIn)(SaveData *save, u32 index, u32 players);
+    // After the lobby system was made; profile: the own lobby profile.
+    bool (*logIn)(SaveData *save, u32 index, u32 players, const u8 *profile);
     // Once a frame while driveMatch; the match's result.
     s32 (*step)();
     void (*logOut)(PlazaPlayer &player);
     u32 playersMax;
+    // logIn starts the lobby client and the step runs it (the link's lobby
+    // states do both).
+    bool stepRunsLobby = false;
+    bool startsLobby = false;
 };
 
 struct PlazaPlayersConfig {

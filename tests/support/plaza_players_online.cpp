@@ -5,11 +5,14 @@
 #endif
 #include "support/plaza_players_online.h"
 
+#include "game/link/comm_state.h"
 #include "game/online/online_match.h"
+#include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/system/memory/heap.h"
 #include "support/online_link_game.h"
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 
@@ -48,7 +51,7 @@ bool StartStack(u32 index)
     return onlinetest::StartOnlineParts(index);
 }
 
-bool LogIn(SaveData *save, u32 index, u32 players)
+bool LogIn(SaveData *save, u32 index, u32 players, const u8 *)
 {
     onlinetest::FillRoster(save, index, players, sRecords);
     OnlineMatch_RegisterLink(&kLink);
@@ -91,11 +94,52 @@ void LogOut(PlazaPlayer &player)
 
 const PlazaPlayersOnline kOnline { Prepare, StartStack, LogIn, Step, LogOut, onlinetest::kMaxPlayers };
 
+// The link hands it to the lobby client's start once logged in.
+u8 sLobbyProfile[LOBBY_PROFILE_SIZE];
+
+bool StartLinkLobby(SaveData *save, u32 index, u32 players, const u8 *profile)
+{
+    onlinetest::FillRoster(save, index, players, sRecords);
+    std::memcpy(sLobbyProfile, profile, sizeof sLobbyProfile);
+    CommState_StartLobby(save, sLobbyProfile);
+    if (CommState_GetState() != CommStateId::LobbyStart) {
+        std::printf("player %u: the link's lobby did not start\n", index);
+        return false;
+    }
+    return true;
+}
+
+s32 StepLink()
+{
+    if (CommState_Exists() != 0) {
+        CommState_Update();
+    }
+    return 0;
+}
+
+void LeaveLinkLobby(PlazaPlayer &player)
+{
+    if (CommState_Exists() == 0) {
+        return;
+    }
+    CommState_LeaveLobby();
+    player.FramesUntil([] { return CommState_Exists() == 0; }, 10000);
+    OnlineMatch_SetLibraryForTests(nullptr);
+}
+
+const PlazaPlayersOnline kLinkOnline { Prepare, StartStack, StartLinkLobby, StepLink, LeaveLinkLobby,
+    onlinetest::kMaxPlayers, true, true };
+
 } // namespace
 
 const PlazaPlayersOnline *PlazaMatchOnline()
 {
     return &kOnline;
+}
+
+const PlazaPlayersOnline *PlazaLinkOnline()
+{
+    return &kLinkOnline;
 }
 
 std::vector<std::string> PlazaMatchServiceArgs()

@@ -14,6 +14,11 @@
 namespace test {
 
 const PlazaPlayersOnline *PlazaMatchOnline();
+// The same through the link's lobby states, as the plaza goes online: each
+// player starts the link's lobby (CommState_StartLobby), whose login and
+// frame step the match context and the lobby client; logging out leaves
+// the lobby through the link.
+const PlazaPlayersOnline *PlazaLinkOnline();
 // For PlazaServiceArgs' extra.
 std::vector<std::string> PlazaMatchServiceArgs();
 
