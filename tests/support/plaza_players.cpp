@@ -18,6 +18,7 @@
 #include "lobby/lobby.h"
 #include "lobby/lobby_internal.h"
 #include "lobby/lobby_web_storage.h"
+#include "reg/reg_input.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
 #include "soc/soc.h"
@@ -68,6 +69,8 @@ u64 ClientClock()
 HostClock *sClock = nullptr;
 s64 sNow = kBaseTime;
 const PlazaPlayersOnline *sOnline = nullptr;
+int sFrameMs = 16;
+u32 sFramesPerSecond = 25;
 
 bool StartStack(const PlazaPlayersPorts &ports, u32 index)
 {
@@ -222,6 +225,7 @@ bool PlazaPlayer::Frame()
         SetTouch(touchX, touchY, touch ? 1 : 0);
         TP_PxiCallback(TP_PXI_TAG, 0, 0);
     }
+    KeypadImage = static_cast<u16>(SIM_KEYPAD_RELEASED & ~(keys & SIM_KEYPAD_RELEASED));
     Input_Update();
     if (sOnline != nullptr && driveMatch) {
         const s32 r = sOnline->step();
@@ -241,12 +245,19 @@ bool PlazaPlayer::Frame()
     ScreenWipe_Update();
     SysTask_RunList(SysTask_GetMainList());
     VBlank_RunCallback();
-    sClientMs += 17;
-    if (++frame % 25 == 0) {
+    sClientMs += static_cast<u64>(sFrameMs) + 1;
+    if (++frame % sFramesPerSecond == 0) {
         sClock->Set(++sNow);
     }
     // About the handheld's pace: a message takes the others a few frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    // A frame's own work counts towards it, so that frames keep time.
+    static auto next = std::chrono::steady_clock::now();
+    next += std::chrono::milliseconds(sFrameMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (next < now) {
+        next = now;
+    }
+    std::this_thread::sleep_until(next);
     return running;
 }
 
@@ -284,6 +295,8 @@ std::vector<ChildResult> RunPlazaPlayers(const PlazaPlayersConfig &config,
         return {};
     }
     sOnline = config.online;
+    sFrameMs = config.frameMs > 0 ? config.frameMs : 16;
+    sFramesPerSecond = config.framesPerSecond > 0 ? config.framesPerSecond : 25;
     if (sOnline != nullptr) {
         sOnline->prepare(static_cast<u32>(config.userIds.size()));
     }

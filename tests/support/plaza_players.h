@@ -8,7 +8,7 @@
 // every other player there and then runs the test's body. Frame() runs one
 // frame in the main loop's order (pen, input, lobby client, the running
 // process if any: the plaza room, the minigame entry or a sub-application,
-// wipes, tasks, V-blank) at the handheld's pace of about 16 ms, and moves
+// wipes, tasks, V-blank) at the handheld's pace of about 16 ms (or config.frameMs), and moves
 // the server clock on a second every 25 frames.
 //
 // A board in memory shared by all children (mapped before the fork) lets
@@ -73,6 +73,8 @@ struct PlazaPlayer {
     bool touch = false;
     u16 touchX = 0;
     u16 touchY = 0;
+    // Keys held at the next frame (SIM_KEY_* bits; 0 none).
+    u16 keys = 0;
     u32 frame = 0;
     // With config.online: Frame() steps the match context while set, and
     // keeps its last result other than 0 here.
@@ -116,6 +118,12 @@ struct PlazaPlayersConfig {
     // Creature kind of each player's party (the first when shorter).
     std::vector<u16> kinds { 25 };
     int timeoutSeconds = 120;
+    // The frame's pace and the server clock's second in frames. The plaza
+    // runs at 30 frames a second: a case whose frame counts must keep time
+    // with the wall clock (the recruit's 60 s beside the match's own
+    // waits) asks for 33 ms and 30.
+    int frameMs = 16;
+    u32 framesPerSecond = 25;
     // Each player logs the match context in first (null: no match).
     const PlazaPlayersOnline *online = nullptr;
 };

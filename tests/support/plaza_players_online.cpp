@@ -5,6 +5,7 @@
 #endif
 #include "support/plaza_players_online.h"
 
+#include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/online/online_match.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
@@ -109,11 +110,10 @@ bool StartLinkLobby(SaveData *save, u32 index, u32 players, const u8 *profile)
     return true;
 }
 
+// The main loop's link update: the states, the frame exchange, the sync points.
 s32 StepLink()
 {
-    if (CommState_Exists() != 0) {
-        CommState_Update();
-    }
+    Comm_Update();
     return 0;
 }
 

@@ -1,0 +1,224 @@
+// Three players, each a plaza room of its own over the link's lobby: each
+// steps on the ball toss entrance and chooses to join; A's step opens the
+// recruit, B's and C's join it. The link's match forms, the entries trade
+// their lobby user ids over the sync points and every room ends with ball
+// toss's exit code and the way back in front of the entrance.
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/online/online_match.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/minigame_entry/plaza_minigame_entry.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_map.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/system/lobby_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "reg/reg_input.h"
+
+#include "support/archive_builder.h"
+#include "support/online_service.h"
+#include "support/plaza_players.h"
+#include "support/plaza_players_online.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#define CHECK(cond)                                                                                           \
+    do {                                                                                                      \
+        if (!(cond)) {                                                                                        \
+            std::printf("failed at line %d: %s (link state %d, match state %u, peers %u, joined %u)\n",        \
+                __LINE__, #cond, static_cast<int>(CommState_GetState()), OnlineMatch_GetState(),              \
+                OnlineMatch_GetConnectionCount(), LobbyClient_GetRecruitJoined(0));                           \
+            std::fflush(stdout);                                                                              \
+            return 1;                                                                                         \
+        }                                                                                                     \
+    } while (0)
+
+namespace {
+
+constexpr u32 kBallToss = 0;
+constexpr u32 kJoined = 0; // board slot: 1 once the player's entry asked for the match
+constexpr u32 kStep = 1;   // board slot: the last step the player reached
+const s32 kUsers[3] = { 730, 731, 732 };
+constexpr u16 kColumn = 12;
+constexpr u16 kRow = 7;
+
+u32 Cell(u32 attribute)
+{
+    return attribute << 1;
+}
+
+bool AllReached(test::PlazaPlayer &p, s32 step, int limitMs = 60000)
+{
+    for (u32 i = 0; i < 3; i++) {
+        if (!p.WaitFor(i, kStep, step, limitMs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PlazaRoomWork *Room(test::PlazaPlayer &p)
+{
+    return p.process != nullptr ? static_cast<PlazaRoomWork *>(Process_GetData(p.process)) : nullptr;
+}
+
+PlazaPerson *Own(test::PlazaPlayer &p)
+{
+    PlazaRoomWork *room = Room(p);
+    return room != nullptr ? PlazaPeople_GetPlayer(PlazaRoom_GetPeople(room)) : nullptr;
+}
+
+u32 Row(test::PlazaPlayer &p)
+{
+    PlazaPerson *own = Own(p);
+    return own != nullptr ? PlazaPerson_GetParam(own, GRID_PARAM_Y) / 16 : 999;
+}
+
+bool HasControl(test::PlazaPlayer &p)
+{
+    PlazaRoomWork *room = Room(p);
+    if (room == nullptr) {
+        return false;
+    }
+    const s32 own = PlazaRoom_GetOwnSlot(room);
+    PlazaEventSlots *slots = PlazaRoom_GetEventSlots(room);
+    return own >= 0 && PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaPlayerControl
+        && PlazaEventSlots_HasSaved(slots, static_cast<u32>(own)) == 0;
+}
+
+// The plaza's map: the player comes back at (12, 7) facing up; the ball
+// toss entrance lies one step up.
+void WriteMap()
+{
+    std::vector<u8> bytes(PLAZA_MAP_WIDTH * PLAZA_MAP_HEIGHT * 4, 0);
+    test::PutU32(bytes, (6 * PLAZA_MAP_WIDTH + kColumn) * 4, Cell(30));
+    test::WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), test::BuildArchive({ bytes }));
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
+}
+
+PlazaRoomArgs sArgs {};
+
+// The road to the match, for a failure's output: link state, match state,
+// peers, joined, recruit state, each time one changes.
+std::string sTrail;
+u32 sLast[9] = { 999, 999, 999, 999, 999, 999, 999, 999, 999 };
+void Watch(test::PlazaPlayer &p)
+{
+    const u32 now[9] = { static_cast<u32>(CommState_GetState()), OnlineMatch_GetState(),
+        OnlineMatch_GetConnectionCount(), LobbyClient_GetRecruitJoined(kBallToss),
+        LobbyClient_GetRecruitState(kBallToss), CommTiming_IsSyncReached(17), CommTiming_IsSyncReached(14),
+        CommInfo_CountAcceptedPlayers(), Comm_GetConnectedCount() };
+    if (std::memcmp(now, sLast, sizeof now) != 0) {
+        std::memcpy(sLast, now, sizeof now);
+        sTrail += " [" + std::to_string(p.frame) + ":";
+        for (u32 v : now) {
+            sTrail += " " + std::to_string(v);
+        }
+        sTrail += "]";
+    }
+}
+
+void PrintTrail(test::PlazaPlayer &p)
+{
+    PlazaShownMessage shown[PLAZA_SHOWN_MESSAGES_KEPT];
+    const u32 count = PlazaCalls_GetShownMessages(shown, PLAZA_SHOWN_MESSAGES_KEPT);
+    std::string messages;
+    for (u32 i = 0; i < count; i++) {
+        messages += " " + std::to_string(shown[i].bank) + ":" + std::to_string(shown[i].entry);
+    }
+    std::printf("player %d: trail%s\nmessages%s\n", p.userId, sTrail.c_str(), messages.c_str());
+    std::fflush(stdout);
+}
+
+int ToTheEntrance(test::PlazaPlayer &p)
+{
+    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000));
+    WriteMap();
+    sArgs = PlazaRoomArgs {};
+    sArgs.save = p.save;
+    sArgs.lobby = p.lobby;
+    sArgs.exitCode = 77;
+    sArgs.entry = { kColumn, kRow, GRID_DIR_UP, 3, 0 };
+    p.process = Process_Create(&PlazaRoom_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+    CHECK(p.process != nullptr);
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    if (p.index != 0) {
+        CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) != 0; }));
+        if (p.index == 2) {
+            CHECK(p.WaitFor(1, kJoined, 1));
+        }
+    }
+    // Up onto the entrance; the join menu comes.
+    p.keys = SIM_KEY_UP;
+    CHECK(p.FramesUntil([&p] { return Row(p) == 6; }, 5000));
+    p.keys = 0;
+    CHECK(p.FramesUntil([] { return PlazaCalls_IsMenuOpen() != 0; }, 5000));
+    p.keys = SIM_KEY_A;
+    p.Frame();
+    p.keys = 0;
+    CHECK(p.FramesUntil([] { return CommState_GetLobbyRoomStep() != 0; }, 5000));
+    CHECK(LobbyClient_GetActiveRecruit() == kBallToss);
+    CHECK(LobbyClient_IsMatching() == (p.index == 0 ? 1u : 0u));
+    std::printf("player %d: asked for the match at the entrance\n", p.userId);
+    std::fflush(stdout);
+    p.Publish(kJoined, 1);
+    // Three of four places: the match forms once its least wait is over;
+    // the entries then trade their ids and the rooms end.
+    // FramesUntil gives false once the room ended: the room is what counts.
+    p.FramesUntil([&p] {
+        Watch(p);
+        return p.process == nullptr;
+    }, 120000);
+    PrintTrail(p);
+    CHECK(p.process == nullptr);
+    u8 members[LOBBY_MINIGAME_POSITIONS] {};
+    LobbySystem_GetMinigameMembers(p.lobby, members);
+    std::printf("player %d: the room ended with %u, back at (%u, %u) facing %u kind %u game %u, room step %u, members %u %u %u %u\n",
+        p.userId, sArgs.exitCode, sArgs.entry.column, sArgs.entry.row, sArgs.entry.direction, sArgs.entry.entryKind,
+        sArgs.entry.attraction, CommState_GetLobbyRoomStep(), members[0], members[1], members[2], members[3]);
+    std::fflush(stdout);
+    CHECK(sArgs.exitCode == 3);
+    p.Publish(kStep, 1);
+    CHECK(AllReached(p, 1));
+    CommState_LeaveLobbyRoom();
+    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000));
+    p.Publish(kStep, 2);
+    CHECK(AllReached(p, 2));
+    return 0;
+}
+
+TEST(PlazaGatheringMatchNet, ThreeRoomsStepOnTheBallTossEntranceAndEndWithItsExitCode)
+{
+    const test::PlazaPlayersPorts ports { 30236, 30237, 30238 };
+    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
+    ASSERT_TRUE(service.Ready());
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds = { kUsers[0], kUsers[1], kUsers[2] };
+    config.online = test::PlazaLinkOnline();
+    config.timeoutSeconds = 280;
+    config.frameMs = 33;
+    config.framesPerSecond = 30;
+    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, ToTheEntrance);
+    ASSERT_EQ(players.size(), 3u);
+    for (u32 i = 0; i < 3; i++) {
+        const test::ChildResult &r = players[i];
+        const std::string own = "player " + std::to_string(kUsers[i]);
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        EXPECT_NE(r.output.find(own + ": the room ended with 3, back at (12, 6) facing 1 kind 2 game 0"),
+            std::string::npos) << r.output;
+    }
+}
+
+} // namespace
