@@ -242,6 +242,9 @@ bool PlazaPlayer::Frame()
         process = nullptr;
         running = false;
     }
+    if (onFrame) {
+        onFrame();
+    }
     ScreenWipe_Update();
     SysTask_RunList(SysTask_GetMainList());
     VBlank_RunCallback();

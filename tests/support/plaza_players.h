@@ -68,6 +68,9 @@ struct PlazaPlayer {
     // Run by Frame() until Process_Run reports its end; then Frame() frees
     // it, clears this and returns false.
     Process *process = nullptr;
+    // Run by Frame() in the process's place, after it (a body that runs a
+    // manager of processes, as the lobby application does).
+    std::function<void()> onFrame;
     PlazaBoard *board = nullptr;
     // Pen state applied at the next frame.
     bool touch = false;

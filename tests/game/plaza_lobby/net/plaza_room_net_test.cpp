@@ -1,8 +1,12 @@
-// Three players, each a plaza room of its own over the link's lobby: each
-// steps on the ball toss entrance and chooses to join; A's step opens the
-// recruit, B's and C's join it. The link's match forms, the entries trade
-// their lobby user ids over the sync points and every room ends with ball
-// toss's exit code and the way back in front of the entrance.
+// Three players, each a lobby application of its own over the link's lobby
+// (the sub-application manager running the plaza room): each steps on the
+// ball toss entrance and chooses to join; A's step opens the recruit, B's
+// and C's join it. The link's match forms, the entries trade their lobby
+// user ids over the sync points, every room ends with ball toss's exit
+// code and the manager starts the minigame (a stand-in here, which sees the
+// link still holding the room). Back in the plaza the arrival from a
+// minigame lets the link go before the player, in front of the entrance,
+// moves again.
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -17,6 +21,7 @@
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -68,9 +73,15 @@ bool AllReached(test::PlazaPlayer &p, s32 step, int limitMs = 60000)
     return true;
 }
 
-PlazaRoomWork *Room(test::PlazaPlayer &p)
+LobbySubAppManager *sManager = nullptr;
+
+// The plaza room while the manager runs it.
+PlazaRoomWork *Room(test::PlazaPlayer &)
 {
-    return p.process != nullptr ? static_cast<PlazaRoomWork *>(Process_GetData(p.process)) : nullptr;
+    if (sManager == nullptr || sManager->process == nullptr || sManager->current != LOBBY_SUBAPP_PLAZA) {
+        return nullptr;
+    }
+    return static_cast<PlazaRoomWork *>(Process_GetData(sManager->process));
 }
 
 PlazaPerson *Own(test::PlazaPlayer &p)
@@ -107,7 +118,23 @@ void WriteMap()
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
 }
 
-PlazaRoomArgs sArgs {};
+// The minigame's place: the link still holds the room while it runs.
+u32 sGameFrames = 0;
+u32 sGameRoomStep = 99;
+s32 GameInit(Process *, u32 *)
+{
+    sGameRoomStep = CommState_GetLobbyRoomStep();
+    return 1;
+}
+s32 GameMain(Process *, u32 *)
+{
+    return ++sGameFrames >= 30 ? 1 : 0;
+}
+s32 GameExit(Process *, u32 *)
+{
+    return 1;
+}
+const ProcessTemplate kGame { GameInit, GameMain, GameExit, -1 };
 
 // The road to the match, for a failure's output: link state, match state,
 // peers, joined, recruit state, each time one changes.
@@ -145,13 +172,23 @@ int ToTheEntrance(test::PlazaPlayer &p)
 {
     CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000));
     WriteMap();
-    sArgs = PlazaRoomArgs {};
-    sArgs.save = p.save;
-    sArgs.lobby = p.lobby;
-    sArgs.exitCode = 77;
-    sArgs.entry = { kColumn, kRow, GRID_DIR_UP, 3, 0 };
-    p.process = Process_Create(&PlazaRoom_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
-    CHECK(p.process != nullptr);
+    static s64 entryTime = 0;
+    sManager = LobbySubAppManager_Create(1, p.save, &entryTime, p.lobby, HEAP_ID_APPLICATION);
+    CHECK(sManager != nullptr);
+    const LobbyAttractionTemplates games { nullptr, &kGame, nullptr, nullptr };
+    LobbySubAppManager_SetAttractions(&games);
+    auto *plaza = static_cast<PlazaRoomArgs *>(sManager->args[LOBBY_SUBAPP_PLAZA]);
+    plaza->exitCode = 77;
+    plaza->entry = { kColumn, kRow, GRID_DIR_UP, 3, 0 };
+    LobbySubAppManager_Start(sManager, LOBBY_SUBAPP_PLAZA);
+    // The lobby application's frame: the manager runs the screen.
+    bool ended = false;
+    bool sawGame = false;
+    p.onFrame = [&] {
+        ended = ended || LobbySubAppManager_Update(sManager) != 0;
+        sawGame = sawGame || sManager->current == LOBBY_SUBAPP_BALL_TOSS;
+        Watch(p);
+    };
     CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
     if (p.index != 0) {
         CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) != 0; }));
@@ -174,31 +211,38 @@ int ToTheEntrance(test::PlazaPlayer &p)
     std::fflush(stdout);
     p.Publish(kJoined, 1);
     // Three of four places: the match forms once its least wait is over;
-    // the entries then trade their ids and the rooms end.
-    // FramesUntil gives false once the room ended: the room is what counts.
-    p.FramesUntil([&p] {
-        Watch(p);
-        return p.process == nullptr;
-    }, 120000);
-    PrintTrail(p);
-    CHECK(p.process == nullptr);
+    // the entries then trade their ids, the rooms end with ball toss's
+    // code and the minigame runs.
+    CHECK(p.FramesUntil([&] { return sawGame; }, 120000) || (PrintTrail(p), false));
+    const u32 code = plaza->exitCode;
+    const PlazaEntryRecord back = plaza->entry;
     u8 members[LOBBY_MINIGAME_POSITIONS] {};
     LobbySystem_GetMinigameMembers(p.lobby, members);
-    std::printf("player %d: the room ended with %u, back at (%u, %u) facing %u kind %u game %u, room step %u, members %u %u %u %u\n",
-        p.userId, sArgs.exitCode, sArgs.entry.column, sArgs.entry.row, sArgs.entry.direction, sArgs.entry.entryKind,
-        sArgs.entry.attraction, CommState_GetLobbyRoomStep(), members[0], members[1], members[2], members[3]);
+    // Back in the plaza: the link is let go before the player moves.
+    CHECK(p.FramesUntil([&] { return HasControl(p); }, 30000) || (PrintTrail(p), false));
+    const u32 linkBack = static_cast<u32>(CommState_GetState());
+    PrintTrail(p);
+    std::printf("player %d: the room ended with %u, back at (%u, %u) facing %u kind %u game %u, members %u %u %u %u\n",
+        p.userId, code, back.column, back.row, back.direction, back.entryKind, back.attraction, members[0], members[1],
+        members[2], members[3]);
+    std::printf("player %d: the game ran in room step %u; back with control at row %u, link %u, recruit %u\n", p.userId,
+        sGameRoomStep, Row(p), linkBack, LobbyClient_GetActiveRecruit());
     std::fflush(stdout);
-    CHECK(sArgs.exitCode == 3);
+    CHECK(code == 3);
+    CHECK(!ended);
+    // The arrival walks the player off the entrance, one step down.
+    CHECK(Row(p) == kRow);
+    CHECK(CommState_GetState() == CommStateId::LobbyReady);
     p.Publish(kStep, 1);
     CHECK(AllReached(p, 1));
-    CommState_LeaveLobbyRoom();
-    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000));
-    p.Publish(kStep, 2);
-    CHECK(AllReached(p, 2));
+    p.onFrame = nullptr;
+    LobbySubAppManager_Delete(sManager);
+    sManager = nullptr;
+    LobbySubAppManager_SetAttractions(nullptr);
     return 0;
 }
 
-TEST(PlazaGatheringMatchNet, ThreeRoomsStepOnTheBallTossEntranceAndEndWithItsExitCode)
+TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInFrontOfIt)
 {
     const test::PlazaPlayersPorts ports { 30236, 30237, 30238 };
     test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
@@ -217,6 +261,8 @@ TEST(PlazaGatheringMatchNet, ThreeRoomsStepOnTheBallTossEntranceAndEndWithItsExi
         const std::string own = "player " + std::to_string(kUsers[i]);
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
         EXPECT_NE(r.output.find(own + ": the room ended with 3, back at (12, 6) facing 1 kind 2 game 0"),
+            std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(own + ": the game ran in room step 2; back with control at row 7, link 75, recruit 3"),
             std::string::npos) << r.output;
     }
 }
