@@ -248,14 +248,14 @@ bool PlazaPlayer::Frame()
     ScreenWipe_Update();
     SysTask_RunList(SysTask_GetMainList());
     VBlank_RunCallback();
-    sClientMs += static_cast<u64>(sFrameMs) + 1;
+    sClientMs += static_cast<u64>(frameMs > 0 ? frameMs : sFrameMs) + 1;
     if (++frame % sFramesPerSecond == 0) {
         sClock->Set(++sNow);
     }
     // About the handheld's pace: a message takes the others a few frames.
     // A frame's own work counts towards it, so that frames keep time.
     static auto next = std::chrono::steady_clock::now();
-    next += std::chrono::milliseconds(sFrameMs);
+    next += std::chrono::milliseconds(frameMs > 0 ? frameMs : sFrameMs);
     const auto now = std::chrono::steady_clock::now();
     if (next < now) {
         next = now;

@@ -76,6 +76,8 @@ struct PlazaPlayer {
     bool touch = false;
     u16 touchX = 0;
     u16 touchY = 0;
+    // This player's frame pace from now on (0: the config's).
+    int frameMs = 0;
     // Keys held at the next frame (SIM_KEY_* bits; 0 none).
     u16 keys = 0;
     u32 frame = 0;

@@ -3,8 +3,8 @@
 // ball toss entrance and chooses to join; A's step opens the recruit, B's
 // and C's join it. The link's match forms, the entries trade their lobby
 // user ids over the sync points, every room ends with ball toss's exit
-// code and the manager starts the minigame (a stand-in here, which sees the
-// link still holding the room). Back in the plaza the arrival from a
+// code and the manager starts ball toss, whose whole cycle the three play
+// over the link's matched room. Back in the plaza the arrival from a
 // minigame lets the link go before the player, in front of the entrance,
 // moves again.
 #include "game/link/comm.h"
@@ -21,6 +21,7 @@
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_games/plaza_games.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/system/files/archive.h"
@@ -118,23 +119,6 @@ void WriteMap()
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
 }
 
-// The minigame's place: the link still holds the room while it runs.
-u32 sGameFrames = 0;
-u32 sGameRoomStep = 99;
-s32 GameInit(Process *, u32 *)
-{
-    sGameRoomStep = CommState_GetLobbyRoomStep();
-    return 1;
-}
-s32 GameMain(Process *, u32 *)
-{
-    return ++sGameFrames >= 30 ? 1 : 0;
-}
-s32 GameExit(Process *, u32 *)
-{
-    return 1;
-}
-const ProcessTemplate kGame { GameInit, GameMain, GameExit, -1 };
 
 // The road to the match, for a failure's output: link state, match state,
 // peers, joined, recruit state, each time one changes.
@@ -168,25 +152,75 @@ void PrintTrail(test::PlazaPlayer &p)
     std::fflush(stdout);
 }
 
-int ToTheEntrance(test::PlazaPlayer &p)
+// Once the link's lobby is ready: the lobby application's manager with
+// ball toss registered, the plaza started with the player below the
+// entrance. Null when it could not start.
+PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p)
 {
-    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000));
+    if (!p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000)) {
+        return nullptr;
+    }
     WriteMap();
     static s64 entryTime = 0;
     sManager = LobbySubAppManager_Create(1, p.save, &entryTime, p.lobby, HEAP_ID_APPLICATION);
-    CHECK(sManager != nullptr);
-    const LobbyAttractionTemplates games { nullptr, &kGame, nullptr, nullptr };
-    LobbySubAppManager_SetAttractions(&games);
+    if (sManager == nullptr) {
+        return nullptr;
+    }
+    static const LobbyAttractionTemplates kGames { nullptr, &BallToss_ProcessTemplate, nullptr, nullptr };
+    LobbySubAppManager_SetAttractions(&kGames);
     auto *plaza = static_cast<PlazaRoomArgs *>(sManager->args[LOBBY_SUBAPP_PLAZA]);
     plaza->exitCode = 77;
     plaza->entry = { kColumn, kRow, GRID_DIR_UP, 3, 0 };
     LobbySubAppManager_Start(sManager, LOBBY_SUBAPP_PLAZA);
+    return plaza;
+}
+
+void CloseLobbyApp(test::PlazaPlayer &p)
+{
+    p.onFrame = nullptr;
+    LobbySubAppManager_Delete(sManager);
+    sManager = nullptr;
+    LobbySubAppManager_SetAttractions(nullptr);
+}
+
+// Up onto the entrance until the join menu is open.
+bool ToTheMenu(test::PlazaPlayer &p)
+{
+    if (!p.FramesUntil([&p] { return HasControl(p); }, 20000)) {
+        return false;
+    }
+    p.keys = SIM_KEY_UP;
+    const bool up = p.FramesUntil([&p] { return Row(p) == 6; }, 5000);
+    p.keys = 0;
+    return up && p.FramesUntil([] { return PlazaCalls_IsMenuOpen() != 0; }, 5000);
+}
+
+void Press(test::PlazaPlayer &p, u16 key)
+{
+    p.keys = key;
+    p.Frame();
+    p.keys = 0;
+    p.Frame();
+}
+
+int ToTheEntrance(test::PlazaPlayer &p)
+{
+    PlazaRoomArgs *plaza = OpenLobbyApp(p);
+    CHECK(plaza != nullptr);
     // The lobby application's frame: the manager runs the screen.
     bool ended = false;
-    bool sawGame = false;
+    u32 gameFrames = 0;
+    // The link's room steps seen while the game ran (bit per step).
+    u32 gameRoomSteps = 0;
     p.onFrame = [&] {
         ended = ended || LobbySubAppManager_Update(sManager) != 0;
-        sawGame = sawGame || sManager->current == LOBBY_SUBAPP_BALL_TOSS;
+        if (sManager->current == LOBBY_SUBAPP_BALL_TOSS) {
+            gameFrames++;
+            gameRoomSteps |= 1u << CommState_GetLobbyRoomStep();
+            // The game keeps the handheld's pace; only the recruit's wait
+            // had to keep time with the match's.
+            p.frameMs = 16;
+        }
         Watch(p);
     };
     CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
@@ -213,11 +247,18 @@ int ToTheEntrance(test::PlazaPlayer &p)
     // Three of four places: the match forms once its least wait is over;
     // the entries then trade their ids, the rooms end with ball toss's
     // code and the minigame runs.
-    CHECK(p.FramesUntil([&] { return sawGame; }, 120000) || (PrintTrail(p), false));
+    CHECK(p.FramesUntil([&] { return gameFrames != 0; }, 120000) || (PrintTrail(p), false));
     const u32 code = plaza->exitCode;
     const PlazaEntryRecord back = plaza->entry;
     u8 members[LOBBY_MINIGAME_POSITIONS] {};
     LobbySystem_GetMinigameMembers(p.lobby, members);
+    std::printf("player %d: ball toss starts\n", p.userId);
+    std::fflush(stdout);
+    CHECK(p.FramesUntil([&] { return sManager->current != LOBBY_SUBAPP_BALL_TOSS; }, 150000) || (PrintTrail(p), false));
+    const auto *game = static_cast<const LobbyMinigameArgs *>(sManager->args[LOBBY_SUBAPP_BALL_TOSS]);
+    std::printf("player %d: ball toss ran %u frames, link broken %d, room steps 0x%x\n", p.userId, gameFrames,
+        game->result, gameRoomSteps);
+    std::fflush(stdout);
     // Back in the plaza: the link is let go before the player moves.
     CHECK(p.FramesUntil([&] { return HasControl(p); }, 30000) || (PrintTrail(p), false));
     const u32 linkBack = static_cast<u32>(CommState_GetState());
@@ -225,8 +266,8 @@ int ToTheEntrance(test::PlazaPlayer &p)
     std::printf("player %d: the room ended with %u, back at (%u, %u) facing %u kind %u game %u, members %u %u %u %u\n",
         p.userId, code, back.column, back.row, back.direction, back.entryKind, back.attraction, members[0], members[1],
         members[2], members[3]);
-    std::printf("player %d: the game ran in room step %u; back with control at row %u, link %u, recruit %u\n", p.userId,
-        sGameRoomStep, Row(p), linkBack, LobbyClient_GetActiveRecruit());
+    std::printf("player %d: back with control at row %u, link %u, recruit %u\n", p.userId, Row(p), linkBack,
+        LobbyClient_GetActiveRecruit());
     std::fflush(stdout);
     CHECK(code == 3);
     CHECK(!ended);
@@ -235,11 +276,91 @@ int ToTheEntrance(test::PlazaPlayer &p)
     CHECK(CommState_GetState() == CommStateId::LobbyReady);
     p.Publish(kStep, 1);
     CHECK(AllReached(p, 1));
-    p.onFrame = nullptr;
-    LobbySubAppManager_Delete(sManager);
-    sManager = nullptr;
-    LobbySubAppManager_SetAttractions(nullptr);
+    CloseLobbyApp(p);
     return 0;
+}
+
+// The shown messages of bank 672 since the last call, in order.
+std::string NewMessages()
+{
+    static u32 seen = 0;
+    PlazaShownMessage shown[PLAZA_SHOWN_MESSAGES_KEPT];
+    const u32 count = PlazaCalls_GetShownMessages(shown, PLAZA_SHOWN_MESSAGES_KEPT);
+    std::string out;
+    for (u32 i = seen; i < count; i++) {
+        out += (out.empty() ? "" : " ") + std::to_string(shown[i].entry);
+    }
+    seen = count;
+    return out;
+}
+
+// Alone in the plaza: declining at the desk (5, nothing said), opening a
+// recruit and cancelling it at the owner's question (6: message 29), then
+// stepping on again within the cool-down (7: message 7). Each ends with the
+// step back and no recruit left behind.
+int DeclineCancelAndCoolDown(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p) != nullptr);
+    p.onFrame = [&p] {
+        LobbySubAppManager_Update(sManager);
+        Watch(p);
+    };
+    NewMessages();
+    CHECK(ToTheMenu(p));
+    Press(p, SIM_KEY_B);
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 10000));
+    std::printf("player %d: declined: messages [%s], row %u, link step %u\n", p.userId, NewMessages().c_str(), Row(p),
+        CommState_GetLobbyRoomStep());
+
+    CHECK(ToTheMenu(p));
+    Press(p, SIM_KEY_A);
+    CHECK(p.FramesUntil([] { return LobbyClient_IsMatching() != 0; }, 5000));
+    // A while into the recruit, the owner asks to cancel and says yes.
+    for (u32 i = 0; i < 60; i++) {
+        p.Frame();
+    }
+    Press(p, SIM_KEY_B);
+    CHECK(p.FramesUntil([] { return PlazaCalls_IsYesNoOpen() != 0; }, 10000));
+    // The question opens on "no".
+    Press(p, SIM_KEY_UP);
+    Press(p, SIM_KEY_A);
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000) || (PrintTrail(p), false));
+    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 20000));
+    std::printf("player %d: cancelled: messages [%s], row %u, recruit %u, cool-down %u\n", p.userId,
+        NewMessages().c_str(), Row(p), LobbyClient_HasRecruit(kBallToss), LobbySystem_IsCooldownRunning(p.lobby));
+
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    p.keys = SIM_KEY_UP;
+    CHECK(p.FramesUntil([&p] { return Row(p) == 6; }, 5000));
+    p.keys = 0;
+    CHECK(p.FramesUntil([&p] { return HasControl(p) && Row(p) == kRow; }, 20000));
+    std::printf("player %d: held back: messages [%s], row %u, recruit %u, link step %u\n", p.userId,
+        NewMessages().c_str(), Row(p), LobbyClient_HasRecruit(kBallToss), CommState_GetLobbyRoomStep());
+    std::fflush(stdout);
+    CloseLobbyApp(p);
+    return 0;
+}
+
+TEST(PlazaGatheringMatchNet, AloneAPlayerDeclinesCancelsAndIsHeldBackByTheCoolDown)
+{
+    const test::PlazaPlayersPorts ports { 30239, 30240, 30241 };
+    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
+    ASSERT_TRUE(service.Ready());
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds = { 740 };
+    config.online = test::PlazaLinkOnline();
+    config.frameMs = 33;
+    config.framesPerSecond = 30;
+    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, DeclineCancelAndCoolDown);
+    ASSERT_EQ(players.size(), 1u);
+    const test::ChildResult &r = players[0];
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    EXPECT_NE(r.output.find("player 740: declined: messages [0], row 7, link step 0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("player 740: cancelled: messages [0 10 26 29], row 7, recruit 0, cool-down 1"),
+        std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("player 740: held back: messages [7], row 7, recruit 0, link step 0"), std::string::npos)
+        << r.output;
 }
 
 TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInFrontOfIt)
@@ -262,8 +383,16 @@ TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInF
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
         EXPECT_NE(r.output.find(own + ": the room ended with 3, back at (12, 6) facing 1 kind 2 game 0"),
             std::string::npos) << r.output;
-        EXPECT_NE(r.output.find(own + ": the game ran in room step 2; back with control at row 7, link 75, recruit 3"),
-            std::string::npos) << r.output;
+        // The whole game in the matched room, none of it broken.
+        EXPECT_NE(r.output.find("link broken 0, room steps 0x4"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(own + ": back with control at row 7, link 75, recruit 3"), std::string::npos)
+            << r.output;
+        for (const char *line : { ": the room ended", ": ball toss ran", ": back with" }) {
+            const size_t at = r.output.find(own + line);
+            if (at != std::string::npos) {
+                std::printf("%s\n", r.output.substr(at, r.output.find('\n', at) - at).c_str());
+            }
+        }
     }
 }
 
