@@ -341,6 +341,57 @@ int DeclineCancelAndCoolDown(test::PlazaPlayer &p)
     return 0;
 }
 
+// Alone at the desk until the recruit's 60 s are out: the last call comes
+// with 11 s left, then the time-out ends it alone (3: message 19), the
+// match let go and the player stepped back.
+int AloneUntilTheTimeOut(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p) != nullptr);
+    u32 lastCallAt = 0;
+    p.onFrame = [&p, &lastCallAt] {
+        LobbySubAppManager_Update(sManager);
+        if (lastCallAt == 0 && LobbyClient_HasRecruit(kBallToss) != 0
+            && LobbyClient_GetRecruitTimeLeft(kBallToss) <= PLAZA_MINIGAME_LAST_CALL_FRAMES) {
+            lastCallAt = LobbyClient_GetRecruitTimeLeft(kBallToss);
+        }
+    };
+    CHECK(ToTheMenu(p));
+    NewMessages();
+    Press(p, SIM_KEY_A);
+    CHECK(p.FramesUntil([] { return LobbyClient_IsMatching() != 0; }, 5000));
+    const u32 start = p.frame;
+    CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) == 0; }, 90000));
+    const u32 frames = p.frame - start;
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 20000));
+    std::printf("player %d: alone: messages [%s] after %u frames, last call at %u, row %u\n", p.userId,
+        NewMessages().c_str(), frames, lastCallAt, Row(p));
+    std::fflush(stdout);
+    // The recruit's 1,800 frames, give or take the server clock's second.
+    CHECK(frames >= 1'740 && frames <= 1'860);
+    CloseLobbyApp(p);
+    return 0;
+}
+
+TEST(PlazaGatheringMatchNet, AloneAtTheTimeOutTheRecruitEndsAfterTheLastCall)
+{
+    const test::PlazaPlayersPorts ports { 30242, 30243, 30244 };
+    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
+    ASSERT_TRUE(service.Ready());
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds = { 741 };
+    config.online = test::PlazaLinkOnline();
+    config.frameMs = 33;
+    config.framesPerSecond = 30;
+    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, AloneUntilTheTimeOut);
+    ASSERT_EQ(players.size(), 1u);
+    const test::ChildResult &r = players[0];
+    EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    EXPECT_NE(r.output.find("player 741: alone: messages [10 11 19] after"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", last call at 330, row 7"), std::string::npos) << r.output;
+}
+
 TEST(PlazaGatheringMatchNet, AloneAPlayerDeclinesCancelsAndIsHeldBackByTheCoolDown)
 {
     const test::PlazaPlayersPorts ports { 30239, 30240, 30241 };
