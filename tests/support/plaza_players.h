@@ -6,20 +6,22 @@
 // lobby system, comes into the main room (player i starts 1.5 s after
 // player 0, so that one makes the room the others find), waits until it sees
 // every other player there and then runs the test's body. Frame() runs one
-// frame in the main loop's order (pen, input, lobby client, the running
-// process if any: the plaza room, the minigame entry or a sub-application,
-// wipes, tasks, V-blank) at the handheld's pace of about 16 ms (or config.frameMs), and moves
-// the server clock on a second every 25 frames.
+// frame in the main loop's order (pen, held keys, input, the online step,
+// lobby client, the running process if any and onFrame: the plaza room, a
+// sub-application manager, wipes, tasks, V-blank) every config.frameMs
+// (16 ms, about the handheld's pace, a frame's own work included), and
+// moves the server clock on a second every config.framesPerSecond frames.
 //
 // A board in memory shared by all children (mapped before the fork) lets
 // the bodies wait for one another's steps. Every child ends with the test:
 // ForkRunSideBySide kills those that outlive its timeout.
 //
-// With config.online (support/plaza_players_online.h) each player also logs
-// the online match context in before the lobby, so the recruits' peer
-// match is the real one; Frame() steps the match while driveMatch is set (a
-// body that runs the link layer, which steps it itself, clears it), and the
-// harness lets the match go after the body.
+// With config.online (support/plaza_players_online.h) each player also
+// goes online: PlazaMatchOnline logs the match context in before the lobby,
+// so that the recruits' peer match is the real one, and steps it each frame
+// while driveMatch is set; PlazaLinkOnline starts the link's lobby states
+// instead, which log in, start the lobby client and run with the main
+// loop's link update each frame. After the body the harness lets it go.
 #include "support/fork_run.h"
 #include "zul/types.h"
 
@@ -95,7 +97,7 @@ struct PlazaPlayer {
     void Publish(u32 slot, s32 value);
 };
 
-// The match context's part of each player (support/plaza_players_online.h
+// The match context's side of each player (support/plaza_players_online.h
 // gives the real one), kept out of the harness so that programs without the
 // match need not link it.
 struct PlazaPlayersOnline {

@@ -1,5 +1,5 @@
 #pragma once
-// The match context's part of the plaza players (support/plaza_players.h):
+// The match context's side of the plaza players (support/plaza_players.h):
 // each player signs in through the scripted sign-in with the access point
 // taken as up (as support/online_link_game.h does), logs the match context
 // in before the lobby and, after the body, disconnects and ends it. The
