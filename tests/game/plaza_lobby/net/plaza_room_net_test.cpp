@@ -6,7 +6,8 @@
 // code and the manager starts ball toss, whose whole cycle the three play
 // over the link's matched room. Back in the plaza the arrival from a
 // minigame lets the link go before the player, in front of the entrance,
-// moves again.
+// moves again. A fourth player, D, comes to the desk after the owner closed
+// the recruit and is turned away as full.
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -55,7 +56,7 @@ namespace {
 constexpr u32 kBallToss = 0;
 constexpr u32 kJoined = 0; // board slot: 1 once the player's entry asked for the match
 constexpr u32 kStep = 1;   // board slot: the last step the player reached
-const s32 kUsers[3] = { 730, 731, 732 };
+const s32 kUsers[4] = { 730, 731, 732, 733 };
 constexpr u16 kColumn = 12;
 constexpr u16 kRow = 7;
 
@@ -64,6 +65,7 @@ u32 Cell(u32 attribute)
     return attribute << 1;
 }
 
+// The three who play.
 bool AllReached(test::PlazaPlayer &p, s32 step, int limitMs = 60000)
 {
     for (u32 i = 0; i < 3; i++) {
@@ -187,12 +189,27 @@ void CloseLobbyApp(test::PlazaPlayer &p)
 bool ToTheMenu(test::PlazaPlayer &p)
 {
     if (!p.FramesUntil([&p] { return HasControl(p); }, 20000)) {
+        PlazaRoomWork *room = Room(p);
+        const s32 own = room != nullptr ? PlazaRoom_GetOwnSlot(room) : -9;
+        const PlazaEventSlots *slots = room != nullptr ? PlazaRoom_GetEventSlots(room) : nullptr;
+        std::printf("player %d: no control: screen %u, room %d, own slot %d, routine %s, saved %u\n", p.userId,
+            sManager != nullptr ? sManager->current : 99u, room != nullptr ? 1 : 0, own,
+            slots == nullptr || own < 0 ? "-"
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaPlayerControl ? "control"
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == nullptr ? "none" : "other",
+            slots != nullptr && own >= 0 ? PlazaEventSlots_HasSaved(slots, static_cast<u32>(own)) : 9u);
         return false;
     }
     p.keys = SIM_KEY_UP;
     const bool up = p.FramesUntil([&p] { return Row(p) == 6; }, 5000);
     p.keys = 0;
-    return up && p.FramesUntil([] { return PlazaCalls_IsMenuOpen() != 0; }, 5000);
+    const bool menu = up && p.FramesUntil([] { return PlazaCalls_IsMenuOpen() != 0; }, 5000);
+    if (!menu) {
+        PlazaPerson *own = Own(p);
+        std::printf("player %d: not at the menu: up %d, at (%u, %u), control %d\n", p.userId, up ? 1 : 0,
+            own != nullptr ? PlazaPerson_GetParam(own, GRID_PARAM_X) / 16 : 999, Row(p), HasControl(p) ? 1 : 0);
+    }
+    return menu;
 }
 
 void Press(test::PlazaPlayer &p, u16 key)
@@ -203,8 +220,49 @@ void Press(test::PlazaPlayer &p, u16 key)
     p.Frame();
 }
 
+std::string NewMessages();
+
+// D comes to the desk once the three are matched and the owner closed the
+// recruit: the desk turns it away as full (1: message 5) and D steps back.
+int LateAtTheDesk(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p) != nullptr);
+    p.onFrame = [&p] {
+        LobbySubAppManager_Update(sManager);
+        Watch(p);
+    };
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    CHECK(p.FramesUntil([] { return LobbyClient_GetRecruitState(kBallToss) == LOBBY_RECRUIT_STATE_CLOSED; }, 120000)
+        || (PrintTrail(p), false));
+    // What the plaza tells D meanwhile (the game's start) is read with A.
+    NewMessages();
+    u32 waited = 0;
+    CHECK(p.FramesUntil([&] {
+        if (++waited % 30 == 0) {
+            p.keys = p.keys == 0 ? SIM_KEY_A : 0;
+        }
+        return HasControl(p) && waited > 60;
+    }, 30000));
+    p.keys = 0;
+    std::printf("player %d: told meanwhile: [%s]\n", p.userId, NewMessages().c_str());
+    CHECK(ToTheMenu(p));
+    Press(p, SIM_KEY_A);
+    CHECK(p.FramesUntil([&p] { return HasControl(p) && Row(p) == kRow; }, 20000));
+    std::printf("player %d: late: messages [%s], row %u, link step %u, recruit %u\n", p.userId, NewMessages().c_str(),
+        Row(p), CommState_GetLobbyRoomStep(), LobbyClient_GetActiveRecruit());
+    std::fflush(stdout);
+    p.Publish(kStep, 1);
+    // Nobody leaves the lobby before the three are back.
+    CHECK(AllReached(p, 1, 200000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
 int ToTheEntrance(test::PlazaPlayer &p)
 {
+    if (p.index == 3) {
+        return LateAtTheDesk(p);
+    }
     PlazaRoomArgs *plaza = OpenLobbyApp(p);
     CHECK(plaza != nullptr);
     // The lobby application's frame: the manager runs the screen.
@@ -421,13 +479,22 @@ TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInF
     ASSERT_TRUE(service.Ready());
     test::PlazaPlayersConfig config;
     config.ports = ports;
-    config.userIds = { kUsers[0], kUsers[1], kUsers[2] };
+    config.userIds = { kUsers[0], kUsers[1], kUsers[2], kUsers[3] };
     config.online = test::PlazaLinkOnline();
     config.timeoutSeconds = 280;
     config.frameMs = 33;
     config.framesPerSecond = 30;
     const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, ToTheEntrance);
-    ASSERT_EQ(players.size(), 3u);
+    ASSERT_EQ(players.size(), 4u);
+    EXPECT_TRUE(players[3].exited && players[3].exitCode == 0) << players[3].output;
+    EXPECT_NE(players[3].output.find("player 733: late: messages [0 5], row 7, link step 0, recruit 3"),
+        std::string::npos) << players[3].output;
+    for (const char *line : { "player 733: told meanwhile", "player 733: late" }) {
+        const size_t at = players[3].output.find(line);
+        if (at != std::string::npos) {
+            std::printf("%s\n", players[3].output.substr(at, players[3].output.find('\n', at) - at).c_str());
+        }
+    }
     for (u32 i = 0; i < 3; i++) {
         const test::ChildResult &r = players[i];
         const std::string own = "player " + std::to_string(kUsers[i]);
