@@ -2257,6 +2257,14 @@ void CommState_LeaveLobbyRoom()
     Set(CommStateId::RoomLeave, 0);
 }
 
+void CommState_PrepareMinigameLink()
+{
+    if (sContext == nullptr || !IsLobby()) {
+        return;
+    }
+    CommState_SetOnlineMode(COMM_SERVICE_LOBBY);
+}
+
 u32 CommState_GetOnlineStep()
 {
     switch (CommState_GetState()) {

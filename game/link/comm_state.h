@@ -237,6 +237,10 @@ void CommState_EndOnline();
 void CommState_LeaveLobby();
 void CommState_JoinLobbyRoom(u32 room);
 void CommState_LeaveLobbyRoom();
+// The matched minigame room's link for the minigame's commands: the lobby's
+// peer-to-peer frames (every player hears every other), before the first
+// sync point. Nothing outside the lobby.
+void CommState_PrepareMinigameLink();
 // Online queries (the first four only while a context exists).
 u32 CommState_GetOnlineStep();
 u32 CommState_GetOnlineFlag();

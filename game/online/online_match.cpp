@@ -59,6 +59,8 @@ struct OnlineMatchContext {
     OnlineMatchFilterFn friendFilter;
     OnlineMatchErrorFn errorCallback;
     char filter[kFilterSize];
+    // The library reads a string key's value each time it reports it.
+    char lobbyKey[kFilterSize];
     u8 friendStates[ONLINE_MATCH_FRIENDS];
     u8 *statusBuffer;
     u32 statusSize;
@@ -720,6 +722,9 @@ u32 OnlineMatch_StartLobbyMatch(const char *keyValue, u32 groupSize, u32 registe
     if (Lib().setMatchOption(0, option) != 0) {
         Debug_AssertFailed();
     }
+    // The caller's key (often a copy on its stack) need not outlive the call.
+    std::snprintf(c->lobbyKey, sizeof c->lobbyKey, "%s", keyValue);
+    keyValue = c->lobbyKey;
     if (Lib().registerStringKey(0, ONLINE_MATCH_LOBBY_KEY, keyValue) == 0) {
         Debug_AssertFailed();
     }

@@ -18,6 +18,7 @@
 #include "lobby/lobby.h"
 #include "lobby/lobby_internal.h"
 #include "lobby/lobby_web_storage.h"
+#include "reg/reg_input.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
 #include "soc/soc.h"
@@ -67,6 +68,9 @@ u64 ClientClock()
 }
 HostClock *sClock = nullptr;
 s64 sNow = kBaseTime;
+const PlazaPlayersOnline *sOnline = nullptr;
+int sFrameMs = 16;
+u32 sFramesPerSecond = 25;
 
 bool StartStack(const PlazaPlayersPorts &ports, u32 index)
 {
@@ -77,7 +81,12 @@ bool StartStack(const PlazaPlayersPorts &ports, u32 index)
     SIM_GetOptions()->macAddr[5] = static_cast<u8>(0xB0 + index);
     std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
     SIM_GetOptions()->onlineDnsPort = ports.dns;
-    if (WCM_Init(sManagerWork, sizeof sManagerWork) != WCM_RESULT_DONE) {
+    if (sOnline != nullptr) {
+        // The socket layer comes with the online library's set-up.
+        if (!sOnline->startStack(index)) {
+            return false;
+        }
+    } else if (WCM_Init(sManagerWork, sizeof sManagerWork) != WCM_RESULT_DONE) {
         return false;
     }
     SocStartConfig config {};
@@ -85,7 +94,7 @@ bool StartStack(const PlazaPlayersPorts &ports, u32 index)
     config.release = SocRelease;
     config.resolver1 = htonl(0x7F000002);
     config.resolver2 = htonl(0x7F000003);
-    if (SOC_Startup(&config) != 0) {
+    if (sOnline == nullptr && SOC_Startup(&config) != 0) {
         return false;
     }
     lobbytest::InstallHeap();
@@ -169,7 +178,11 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     if (index != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
-    if (LobbyClient_Start(profile.data()) != 1) {
+    const u32 players = static_cast<u32>(config.userIds.size());
+    if (sOnline != nullptr && !sOnline->logIn(p.save, index, players, profile.data())) {
+        return 1;
+    }
+    if ((sOnline == nullptr || !sOnline->startsLobby) && LobbyClient_Start(profile.data()) != 1) {
         std::printf("player %d: the lobby client did not start\n", p.userId);
         return 1;
     }
@@ -190,6 +203,9 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     }
     LobbyClient_Shutdown();
     p.FramesUntil([] { return LobbyClient_GetState() != LOBBY_CLIENT_CONNECTED; }, 2000);
+    if (sOnline != nullptr) {
+        sOnline->logOut(p);
+    }
     return result;
 }
 
@@ -212,23 +228,42 @@ bool PlazaPlayer::Frame()
         SetTouch(touchX, touchY, touch ? 1 : 0);
         TP_PxiCallback(TP_PXI_TAG, 0, 0);
     }
+    KeypadImage = static_cast<u16>(SIM_KEYPAD_RELEASED & ~(keys & SIM_KEYPAD_RELEASED));
     Input_Update();
-    LobbyClient_Update();
+    if (sOnline != nullptr && driveMatch) {
+        const s32 r = sOnline->step();
+        if (r != 0) {
+            matchResult = r;
+        }
+    }
+    if (sOnline == nullptr || !sOnline->stepRunsLobby || !driveMatch) {
+        LobbyClient_Update();
+    }
     bool running = true;
     if (process != nullptr && Process_Run(process) != 0) {
         Process_Free(process);
         process = nullptr;
         running = false;
     }
+    if (onFrame) {
+        onFrame();
+    }
     ScreenWipe_Update();
     SysTask_RunList(SysTask_GetMainList());
     VBlank_RunCallback();
-    sClientMs += 17;
-    if (++frame % 25 == 0) {
+    sClientMs += static_cast<u64>(frameMs > 0 ? frameMs : sFrameMs) + 1;
+    if (++frame % sFramesPerSecond == 0) {
         sClock->Set(++sNow);
     }
     // About the handheld's pace: a message takes the others a few frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    // A frame's own work counts towards it, so that frames keep time.
+    static auto next = std::chrono::steady_clock::now();
+    next += std::chrono::milliseconds(frameMs > 0 ? frameMs : sFrameMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (next < now) {
+        next = now;
+    }
+    std::this_thread::sleep_until(next);
     return running;
 }
 
@@ -261,8 +296,15 @@ void PlazaPlayer::Publish(u32 slot, s32 value)
 std::vector<ChildResult> RunPlazaPlayers(const PlazaPlayersConfig &config,
     const std::function<int(PlazaPlayer &)> &body)
 {
-    if (config.userIds.empty() || config.userIds.size() > PLAZA_PLAYERS_MAX) {
+    if (config.userIds.empty() || config.userIds.size() > PLAZA_PLAYERS_MAX
+        || (config.online != nullptr && config.userIds.size() > config.online->playersMax)) {
         return {};
+    }
+    sOnline = config.online;
+    sFrameMs = config.frameMs > 0 ? config.frameMs : 16;
+    sFramesPerSecond = config.framesPerSecond > 0 ? config.framesPerSecond : 25;
+    if (sOnline != nullptr) {
+        sOnline->prepare(static_cast<u32>(config.userIds.size()));
     }
     void *shared = mmap(nullptr, sizeof(PlazaBoard), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {

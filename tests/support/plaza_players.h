@@ -6,14 +6,22 @@
 // lobby system, comes into the main room (player i starts 1.5 s after
 // player 0, so that one makes the room the others find), waits until it sees
 // every other player there and then runs the test's body. Frame() runs one
-// frame in the main loop's order (pen, input, lobby client, the running
-// process if any: the plaza room, the minigame entry or a sub-application,
-// wipes, tasks, V-blank) at the handheld's pace of about 16 ms, and moves
-// the server clock on a second every 25 frames.
+// frame in the main loop's order (pen, held keys, input, the online step,
+// lobby client, the running process if any and onFrame: the plaza room, a
+// sub-application manager, wipes, tasks, V-blank) every config.frameMs
+// (16 ms, about the handheld's pace, a frame's own work included), and
+// moves the server clock on a second every config.framesPerSecond frames.
 //
 // A board in memory shared by all children (mapped before the fork) lets
 // the bodies wait for one another's steps. Every child ends with the test:
 // ForkRunSideBySide kills those that outlive its timeout.
+//
+// With config.online (support/plaza_players_online.h) each player also
+// goes online: PlazaMatchOnline logs the match context in before the lobby,
+// so that the recruits' peer match is the real one, and steps it each frame
+// while driveMatch is set; PlazaLinkOnline starts the link's lobby states
+// instead, which log in, start the lobby client and run with the main
+// loop's link update each frame. After the body the harness lets it go.
 #include "support/fork_run.h"
 #include "zul/types.h"
 
@@ -62,12 +70,23 @@ struct PlazaPlayer {
     // Run by Frame() until Process_Run reports its end; then Frame() frees
     // it, clears this and returns false.
     Process *process = nullptr;
+    // Run by Frame() in the process's place, after it (a body that runs a
+    // manager of processes, as the lobby application does).
+    std::function<void()> onFrame;
     PlazaBoard *board = nullptr;
     // Pen state applied at the next frame.
     bool touch = false;
     u16 touchX = 0;
     u16 touchY = 0;
+    // This player's frame pace from now on (0: the config's).
+    int frameMs = 0;
+    // Keys held at the next frame (SIM_KEY_* bits; 0 none).
+    u16 keys = 0;
     u32 frame = 0;
+    // With config.online: Frame() steps the match context while set, and
+    // keeps its last result other than 0 here.
+    bool driveMatch = true;
+    s32 matchResult = 0;
 
     bool Frame();
     // Frames until done() or limitMs of wall time; false on the limit or
@@ -76,6 +95,26 @@ struct PlazaPlayer {
     // Frames until another player's board value reaches at least value.
     bool WaitFor(u32 player, u32 slot, s32 value, int limitMs = 20000);
     void Publish(u32 slot, s32 value);
+};
+
+// The match context's side of each player (support/plaza_players_online.h
+// gives the real one), kept out of the harness so that programs without the
+// match need not link it.
+struct PlazaPlayersOnline {
+    // In the parent, before the fork.
+    void (*prepare)(u32 players);
+    // The socket layer and the online library of player index.
+    bool (*startStack)(u32 index);
+    // After the lobby system was made; profile: the own lobby profile.
+    bool (*logIn)(SaveData *save, u32 index, u32 players, const u8 *profile);
+    // Once a frame while driveMatch; the match's result.
+    s32 (*step)();
+    void (*logOut)(PlazaPlayer &player);
+    u32 playersMax;
+    // logIn starts the lobby client and the step runs it (the link's lobby
+    // states do both).
+    bool stepRunsLobby = false;
+    bool startsLobby = false;
 };
 
 struct PlazaPlayersConfig {
@@ -92,6 +131,14 @@ struct PlazaPlayersConfig {
     // Run first in each child (with the player's index), before the host
     // stack starts: a window that must open before the heaps are made.
     std::function<void(u32)> prepare;
+    // The frame's pace and the server clock's second in frames. The plaza
+    // runs at 30 frames a second: a case whose frame counts must keep time
+    // with the wall clock (the recruit's 60 s beside the match's own
+    // waits) asks for 33 ms and 30.
+    int frameMs = 16;
+    u32 framesPerSecond = 25;
+    // Each player logs the match context in first (null: no match).
+    const PlazaPlayersOnline *online = nullptr;
 };
 
 // Runs body in one process per user id and returns each child's result.

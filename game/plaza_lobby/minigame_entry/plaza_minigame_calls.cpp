@@ -39,10 +39,6 @@ u32 MatchPhase()
     return CommState_GetLobbyRoomStep();
 }
 
-void PrepareLink()
-{
-}
-
 void SetErrorCheck(u32 on)
 {
     CommState_SetErrorCheck(0, on);
@@ -244,7 +240,7 @@ const PlazaMinigameCalls kBound {
     CommState_IsOnlineWaiting,
     CommState_JoinLobbyRoom,
     CommState_LeaveLobbyRoom,
-    PrepareLink,
+    CommState_PrepareMinigameLink,
     SetErrorCheck,
     Comm_GetConnectedCount,
     Comm_GetCurrentNetId,

@@ -3,9 +3,7 @@
 // lobby system and the room's windows, menus and people, through one table
 // so each can be bound to its owner and tests can play a link of their
 // own. The link's calls, the lobby's, the room's windows and menus are
-// bound where they exist; a room without windows shows nothing. The link's
-// set-up before the player-info exchange and the activity news are
-// stand-ins that do nothing yet.
+// bound where they exist; a room without windows shows nothing.
 //
 // Main thread. Sources: plaza_minigame_calls.cpp.
 #include "zul/types.h"

@@ -57,6 +57,8 @@ struct Fake {
     u32 beginLogins = 0;
     u8 option[8] = {};
     std::vector<std::pair<std::string, std::string>> keys;
+    // Where each key's value stays for the library to read when it reports.
+    std::vector<const char *> keyValues;
     std::string filter;
     u32 anybodySize = 0;
     std::vector<Sent> sent;
@@ -167,6 +169,7 @@ u32 SetOption(u32, const void *value)
 u32 StringKey(u32, const char *name, const char *value)
 {
     f.keys.emplace_back(name, value);
+    f.keyValues.push_back(value);
     return 100;
 }
 u32 Anybody(u8 size, const char *filter, HlxMatchCallback callback, void *, HlxEvaluateFn, void *)
@@ -747,6 +750,21 @@ TEST_F(OnlineMatchTest, LobbyMatchingSendsItsKeyFilterAndTimeOut)
     EXPECT_EQ(OnlineMatch_Update(1), 0);
     EXPECT_EQ(OnlineMatch_Update(0), ONLINE_MATCH_RESULT_CANCELLED);
     EXPECT_EQ(OnlineMatch_GetState(), ONLINE_MATCH_IDLE);
+}
+
+// The library reads the key's value at every report: a key that lived in
+// the caller's buffer (the recruit passes a copy on its stack) still reads
+// as given after the buffer changed.
+TEST_F(OnlineMatchTest, TheLobbyKeyOutlivesTheCallersBuffer)
+{
+    LogIn();
+    char key[20] = "ab12-recruit";
+    ASSERT_EQ(OnlineMatch_StartLobbyMatch(key, 3, 1, 60), 1u);
+    std::memset(key, 'x', sizeof key - 1);
+    ASSERT_EQ(f.keyValues.size(), 2u);
+    EXPECT_NE(f.keyValues[0], key);
+    EXPECT_STREQ(f.keyValues[0], "ab12-recruit");
+    EXPECT_STREQ(f.keyValues[1], "zvq_lobby = 'ab12-recruit'");
 }
 
 TEST_F(OnlineMatchTest, GroupMemoryStaysWhileItHoldsBlocks)
