@@ -260,9 +260,11 @@ bool RoomPlayer::Wandering(s32 slot)
 
 bool RoomPlayer::Frame(u16 held)
 {
-    KeypadImage = static_cast<u16>(SIM_KEYPAD_RELEASED & ~(held & SIM_KEYPAD_RELEASED));
+    // The harness writes the pad from its held keys each frame.
+    p.keys = held;
     *SIM_GetExtKeyImage() = static_cast<u16>(SIM_EXT_KEY_RELEASED & ~(held & (SIM_EXT_KEY_X | SIM_EXT_KEY_Y)));
     const bool running = p.Frame();
+    p.keys = 0;
     KeypadImage = SIM_KEYPAD_RELEASED;
     *SIM_GetExtKeyImage() = SIM_EXT_KEY_RELEASED;
     return running;
