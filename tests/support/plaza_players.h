@@ -88,6 +88,8 @@ struct PlazaPlayersConfig {
     // Their personality values (the nature is the value mod 25); 6 + the
     // player's index where not given.
     std::vector<u32> personalities;
+    // Their trainers' languages (the save's own where not given).
+    std::vector<u32> languages;
     int timeoutSeconds = 120;
     // Run first in each child (with the player's index), before the host
     // stack starts: a window that must open before the heaps are made.

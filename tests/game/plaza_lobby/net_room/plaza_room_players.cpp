@@ -5,6 +5,7 @@
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_talk.h"
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
@@ -83,6 +84,22 @@ s32 HostExit(Process *, u32 *)
 
 const ProcessTemplate kHost = { HostInit, HostMain, HostExit, -1 };
 
+test::Codes Slots(const std::string &before, std::initializer_list<u16> slots, const std::string &between = "")
+{
+    test::Codes codes = test::GameChars(before);
+    for (u16 slot : slots) {
+        if (slot != *slots.begin()) {
+            const test::Codes gap = test::GameChars(between);
+            codes.insert(codes.end(), gap.begin(), gap.end());
+        }
+        const test::Codes placeholder = test::Placeholder(slot);
+        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+    }
+    const test::Codes end = test::GameText("");
+    codes.insert(codes.end(), end.begin(), end.end());
+    return codes;
+}
+
 void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<u8>> &banks)
 {
     test::PlazaRoomDataOptions options;
@@ -95,11 +112,31 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     // The talk's lines that the pictures show.
     options.named[662] = { { 32, "Hello!" }, { 40, "Nice to meet you." }, { 46, "What shall we do?" },
         { 515, "Compare items" }, { 516, "Ask a question" }, { 517, "Say goodbye" } };
+    // Greetings between the two languages the talk's pictures use.
+    // Greetings between the two languages the talk's pictures use: each
+    // joins both languages' words, the same word at every time of day.
+    options.raw[662][11] = Slots("", { 0, 1 }, " and ");
+    options.raw[662][12] = Slots("", { 1, 0 }, " and ");
+    options.named[662][54] = "What else shall we do?";
+    for (u32 part = 0; part < 3; part++) {
+        options.named[663][part] = "Hello";
+        options.named[664][part] = "Salut";
+    }
+    // The questions' topics: a word of their own each, so a picture tells them apart.
+    static const char *const kTopics[PLAZA_TALK_TOPICS] = { "Food", "Music", "Sports", "Weather", "Books",
+        "Games", "Colours", "Seasons", "Pets", "Travel", "Films", "Flowers", "Stars", "Sea", "Hills", "Rivers",
+        "Trains", "Shops", "Songs", "Dances", "Toys", "Clocks", "Hats", "Shoes", "Birds", "Fish", "Trees",
+        "Rocks", "Clouds", "Dreams" };
+    for (u32 topic = 0; topic < PLAZA_TALK_TOPICS; topic++) {
+        options.named[662][519 + topic] = kTopics[topic];
+    }
     for (u32 entry : { 49u, 50u }) {
-        test::Codes codes = test::Placeholder(0);
-        const test::Codes end = test::GameText("");
-        codes.insert(codes.end(), end.begin(), end.end());
-        options.raw[673][entry] = codes;
+        options.raw[673][entry] = Slots("", { 0 });
+    }
+    // A famous guest's profile: its name, then its four passphrase words.
+    options.raw[673][56] = Slots("Words of ", { 0 });
+    for (u16 n = 0; n < 4; n++) {
+        options.raw[673][59 + n] = Slots("", { n });
     }
     // Two cells a home, one above the other: wandering walks its home only.
     for (u32 slot = 0; slot < 20; slot++) {
@@ -114,6 +151,12 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
         options.cells[at] = value;
     }
     test::WritePlazaRoomData(options);
+    // The passphrase words: each a type name of bank 624.
+    std::vector<u8> words(100 * 4);
+    for (u32 n = 0; n < 100; n++) {
+        test::PutU32(words, n * 4, 964 + n % 18);
+    }
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ words }));
 }
 
 void LoadFonts()
