@@ -236,6 +236,15 @@ bool PlazaPlayer::Frame()
     return running;
 }
 
+void PlazaPlayer::Pace()
+{
+    sClientMs += 17;
+    if (++frame % 25 == 0) {
+        sClock->Set(++sNow);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
 bool PlazaPlayer::FramesUntil(const std::function<bool()> &done, int limitMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);

@@ -70,6 +70,9 @@ struct PlazaPlayer {
     u32 frame = 0;
 
     bool Frame();
+    // The pace Frame() keeps (the client's and the game's clocks, the
+    // handheld's frame time), for a frame the caller runs itself.
+    void Pace();
     // Frames until done() or limitMs of wall time; false on the limit or
     // when the process ended first.
     bool FramesUntil(const std::function<bool()> &done, int limitMs = 20000);

@@ -151,12 +151,6 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
         options.cells[at] = value;
     }
     test::WritePlazaRoomData(options);
-    // The passphrase words: each a type name of bank 624.
-    std::vector<u8> words(100 * 4);
-    for (u32 n = 0; n < 100; n++) {
-        test::PutU32(words, n * 4, 964 + n % 18);
-    }
-    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ words }));
 }
 
 void LoadFonts()
@@ -169,6 +163,16 @@ void LoadFonts()
 }
 
 } // namespace
+
+void WritePassphraseWords()
+{
+    // Each word a type name of bank 624.
+    std::vector<u8> words(100 * 4);
+    for (u32 n = 0; n < 100; n++) {
+        test::PutU32(words, n * 4, 964 + n % 18);
+    }
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ words }));
+}
 
 void OpenWindow()
 {
@@ -225,7 +229,7 @@ bool RoomPlayer::WaitInPlaza()
     ownSlot = PlazaRoom_GetOwnSlot(Room());
     p.Publish(kBoardSlot, ownSlot + 1);
     const u32 other = p.index == 0 ? 1 : 0;
-    if (!p.WaitFor(other, kBoardSlot, 1)) {
+    if (waitForOther && !p.WaitFor(other, kBoardSlot, 1)) {
         return false;
     }
     // Slots are each client's own list of the room's users.
@@ -321,16 +325,31 @@ bool RoomPlayer::Until(const std::function<bool()> &done, int limitMs)
     }, limitMs);
 }
 
+void RoomPlayer::DrawnFrame()
+{
+    LobbyClient_Update();
+    test::RunGameFrameWith([this] { return p.process != nullptr ? Process_Run(p.process) : 1; });
+    p.Pace();
+}
+
+bool RoomPlayer::DrawnUntil(const std::function<bool()> &done, int limitFrames)
+{
+    for (int i = 0; i < limitFrames; i++) {
+        DrawnFrame();
+        Watch();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int RoomPlayer::Golden(const char *testSource, const char *name, int settle)
 {
-    auto frame = [this] {
-        LobbyClient_Update();
-        test::RunGameFrameWith([this] { return p.process != nullptr ? Process_Run(p.process) : 1; });
-    };
     for (int i = 0; i < settle; i++) {
-        frame();
+        DrawnFrame();
     }
-    return test::CompareEachCompositorWithGolden(frame, testSource, name);
+    return test::CompareEachCompositorWithGolden([this] { DrawnFrame(); }, testSource, name);
 }
 
 void RoomPlayer::Watch()
