@@ -25,6 +25,7 @@
 #include "support/golden_screenshot.h"
 #include "support/plaza_room_data.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,11 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     options.raw[662][11] = Slots("", { 0, 1 }, " and ");
     options.raw[662][12] = Slots("", { 1, 0 }, " and ");
     options.named[662][54] = "What else shall we do?";
-    for (u32 part = 0; part < 3; part++) {
-        options.named[663][part] = "Hello";
-        options.named[664][part] = "Salut";
+    for (u32 daytime = 0; daytime < 3; daytime++) {
+        options.named[663][daytime] = "Hello";
+        options.named[664][daytime] = "Salut";
     }
-    // The questions' topics: a word of their own each, so a picture tells them apart.
+    // The questions' topics: a word of their own each, told from the others in a picture.
     static const char *const kTopics[PLAZA_TALK_TOPICS] = { "Food", "Music", "Sports", "Weather", "Books",
         "Games", "Colours", "Seasons", "Pets", "Travel", "Films", "Flowers", "Stars", "Sea", "Hills", "Rivers",
         "Trains", "Shops", "Songs", "Dances", "Toys", "Clocks", "Hats", "Shoes", "Birds", "Fish", "Trees",
@@ -132,6 +133,15 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     }
     for (u32 entry : { 49u, 50u }) {
         options.raw[673][entry] = Slots("", { 0 });
+    }
+    // The information desk's greeting and its menu of topics.
+    options.named[673][15] = "Welcome to the information desk.";
+    options.named[673][16] = "What would you like to know?";
+    static const char *const kDeskTopics[] = { "The plaza", "Attractions", "Rides", "Items", "Talking",
+        "The finale", "Visitors", "Never mind" };
+    static constexpr u32 kDeskTopicEntries[] = { 31, 32, 33, 34, 35, 40, 36, 37 };
+    for (u32 i = 0; i < std::size(kDeskTopicEntries); i++) {
+        options.named[673][kDeskTopicEntries[i]] = kDeskTopics[i];
     }
     // A famous guest's profile: its name, then its four passphrase words.
     options.raw[673][56] = Slots("Words of ", { 0 });

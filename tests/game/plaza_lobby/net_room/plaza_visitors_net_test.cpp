@@ -16,6 +16,8 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_desks.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_people_figures.h"
 #include "reg/reg_input.h"
@@ -193,10 +195,12 @@ TEST(PlazaVisitorsNet, TwoPlayersSeeEachOtherArriveWanderUseAnItemStandAtTheCloc
 // B, a famous guest of the lobby web's list, drops in on its home cell
 // right beside A; its home is that one cell on A's map, so B stays put:
 // A's screens show B arriving, A's own item page, B's item effects of
-// three families (piece groups, the launcher, the balloon lift) and B's
-// profile with its phrase when A walks against it.
+// three families (the shapes flying in groups, the launcher, the balloon lift), B's
+// profile with its phrase when A walks against it, and the information
+// desk's menu when A asks at the desk beside it.
 const s32 kFamousUsers[2] = { 722, 723 };
 constexpr u32 kFamousSeed = 0x0B07'0301;
+constexpr u32 kInformationDesk = 37;
 // Both step left onto the cell right of slot 1's home (the other player
 // is slot 1 in each client's list).
 const PlazaEntryRecord kBesideHome { 9, 20, GRID_DIR_LEFT, 3, 0 };
@@ -275,8 +279,10 @@ int WatchFamousVisitor(RoomPlayer &r)
     test::PlazaPlayer &p = r.p;
     r.window = true;
     r.waitForOther = false;
-    // Slot 1's home without its lower cell.
+    // Slot 1's home without its lower cell; the information desk above A.
     r.cells[(room_net::HomeRow(1) + 1) * PLAZA_MAP_WIDTH + room_net::HomeColumn(1)] = 0;
+    r.cells[(room_net::HomeRow(1) - 1) * PLAZA_MAP_WIDTH + room_net::HomeColumn(1) + 1] =
+        room_net::MapCell(0, kInformationDesk, 1);
     CHECK(r.Open(kFamilies[0].item, kBesideHome));
     CHECK(r.Cell(r.Own()) == CellOf(room_net::HomeColumn(1) + 1, room_net::HomeRow(1)));
     CHECK(r.otherSlot == 1);
@@ -328,6 +334,24 @@ int WatchFamousVisitor(RoomPlayer &r)
     CHECK(PlazaLowerScreen_IsPhraseLayout(lower) != 0);
     std::printf("player %d: shows the famous guest's phrase\n", p.userId);
     CHECK(r.Golden(__FILE__, "plaza_net_vip_phrase.png") == 0);
+
+    // The information desk right above A: A turns to it and asks.
+    for (int i = 0; i < 60 && PlazaPerson_GetParam(r.Own(), GRID_PARAM_DIRECTION) != GRID_DIR_UP; i++) {
+        CHECK(r.Press(SIM_KEY_UP));
+    }
+    CHECK(r.Until([&] { return r.Routine(r.ownSlot) == &PlazaPlayerControl
+        && PlazaPerson_GetRoutine(r.Own()) == PLAZA_ROUTINE_PLAYER_KEYS; }, 5000));
+    CHECK(r.Cell(r.Own()) == CellOf(room_net::HomeColumn(1) + 1, room_net::HomeRow(1)));
+    CHECK(r.Press(SIM_KEY_A));
+    CHECK(r.Routine(r.ownSlot) == &PlazaDesk_Information);
+    for (int i = 0; i < 900 && PlazaCalls_IsMenuOpen() == 0; i++) {
+        CHECK(PlazaCalls_IsMessageDone(r.Room()) != 0 ? r.Press(SIM_KEY_A) : r.Frame());
+    }
+    CHECK(PlazaCalls_IsMenuOpen() != 0 && PlazaCalls_GetMenuCount() == 8);
+    std::printf("player %d: the information desk's menu\n", p.userId);
+    CHECK(r.Golden(__FILE__, "plaza_net_info_menu.png") == 0);
+    CHECK(r.Press(SIM_KEY_B));
+    CHECK(r.Until([&] { return r.Routine(r.ownSlot) == &PlazaPlayerControl; }, 20000));
     p.Publish(kStep, 10);
     r.Close();
     return 0;
@@ -339,7 +363,7 @@ int Famous(test::PlazaPlayer &p)
     return p.index == 0 ? WatchFamousVisitor(r) : UseItems(r);
 }
 
-TEST(PlazaVisitorsNet, AFamousGuestDropsInBesideAUsesItemsOfThreeFamiliesAndShowsItsPhrase)
+TEST(PlazaVisitorsNet, AFamousGuestDropsInBesideAUsesItemsOfThreeFamiliesAndShowsItsPhraseThenADeskAnswers)
 {
     test::TempDir dir;
     std::vector<u8> guests(4 + 8, 0);
@@ -373,6 +397,7 @@ TEST(PlazaVisitorsNet, AFamousGuestDropsInBesideAUsesItemsOfThreeFamiliesAndShow
             << players[1].output;
     }
     EXPECT_NE(a.find("shows the famous guest's phrase"), std::string::npos) << a;
+    EXPECT_NE(a.find("the information desk's menu"), std::string::npos) << a;
 }
 
 } // namespace
