@@ -4,6 +4,7 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
+#include "game/system/records/trainer_info.h"
 #include "game/plaza_lobby/system/lobby_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -158,6 +159,9 @@ int RunOne(const PlazaPlayersConfig &config, PlazaBoard *board, u32 index,
     }
     const u16 kind = config.kinds.empty() ? 25 : config.kinds[index < config.kinds.size() ? index : 0];
     AddParty(p.save, kind, index < config.personalities.size() ? config.personalities[index] : 6 + index);
+    if (index < config.languages.size()) {
+        TrainerInfo_SetLanguage(SaveData_GetTrainerInfo(p.save), config.languages[index]);
+    }
     // The lobby system opens the message archive even without a bank of its own.
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), config.banks);
     SysTask_InitSystemLists();
@@ -265,6 +269,15 @@ bool PlazaPlayer::Frame()
     }
     std::this_thread::sleep_until(next);
     return running;
+}
+
+void PlazaPlayer::Pace()
+{
+    sClientMs += 17;
+    if (++frame % 25 == 0) {
+        sClock->Set(++sNow);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 
 bool PlazaPlayer::FramesUntil(const std::function<bool()> &done, int limitMs)

@@ -89,6 +89,9 @@ struct PlazaPlayer {
     s32 matchResult = 0;
 
     bool Frame();
+    // The pace Frame() keeps (the client's and the game's clocks, the
+    // handheld's frame time), for a frame the caller runs itself.
+    void Pace();
     // Frames until done() or limitMs of wall time; false on the limit or
     // when the process ended first.
     bool FramesUntil(const std::function<bool()> &done, int limitMs = 20000);
@@ -127,6 +130,8 @@ struct PlazaPlayersConfig {
     // Their personality values (the nature is the value mod 25); 6 + the
     // player's index where not given.
     std::vector<u32> personalities;
+    // Their trainers' languages (the save's own where not given).
+    std::vector<u32> languages;
     int timeoutSeconds = 120;
     // Run first in each child (with the player's index), before the host
     // stack starts: a window that must open before the heaps are made.

@@ -5,6 +5,7 @@
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_talk.h"
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_system.h"
@@ -24,6 +25,7 @@
 #include "support/golden_screenshot.h"
 #include "support/plaza_room_data.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,22 @@ s32 HostExit(Process *, u32 *)
 
 const ProcessTemplate kHost = { HostInit, HostMain, HostExit, -1 };
 
+test::Codes Slots(const std::string &before, std::initializer_list<u16> slots, const std::string &between = "")
+{
+    test::Codes codes = test::GameChars(before);
+    for (u16 slot : slots) {
+        if (slot != *slots.begin()) {
+            const test::Codes gap = test::GameChars(between);
+            codes.insert(codes.end(), gap.begin(), gap.end());
+        }
+        const test::Codes placeholder = test::Placeholder(slot);
+        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+    }
+    const test::Codes end = test::GameText("");
+    codes.insert(codes.end(), end.begin(), end.end());
+    return codes;
+}
+
 void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<u8>> &banks)
 {
     test::PlazaRoomDataOptions options;
@@ -95,11 +113,40 @@ void WriteData(const std::map<u32, u32> &cells, const std::map<u32, std::vector<
     // The talk's lines that the pictures show.
     options.named[662] = { { 32, "Hello!" }, { 40, "Nice to meet you." }, { 46, "What shall we do?" },
         { 515, "Compare items" }, { 516, "Ask a question" }, { 517, "Say goodbye" } };
+    // Greetings between the two languages the talk's pictures use.
+    // Greetings between the two languages the talk's pictures use: each
+    // joins both languages' words, the same word at every time of day.
+    options.raw[662][11] = Slots("", { 0, 1 }, " and ");
+    options.raw[662][12] = Slots("", { 1, 0 }, " and ");
+    options.named[662][54] = "What else shall we do?";
+    for (u32 daytime = 0; daytime < 3; daytime++) {
+        options.named[663][daytime] = "Hello";
+        options.named[664][daytime] = "Salut";
+    }
+    // The questions' topics: a word of their own each, told from the others in a picture.
+    static const char *const kTopics[PLAZA_TALK_TOPICS] = { "Food", "Music", "Sports", "Weather", "Books",
+        "Games", "Colours", "Seasons", "Pets", "Travel", "Films", "Flowers", "Stars", "Sea", "Hills", "Rivers",
+        "Trains", "Shops", "Songs", "Dances", "Toys", "Clocks", "Hats", "Shoes", "Birds", "Fish", "Trees",
+        "Rocks", "Clouds", "Dreams" };
+    for (u32 topic = 0; topic < PLAZA_TALK_TOPICS; topic++) {
+        options.named[662][519 + topic] = kTopics[topic];
+    }
     for (u32 entry : { 49u, 50u }) {
-        test::Codes codes = test::Placeholder(0);
-        const test::Codes end = test::GameText("");
-        codes.insert(codes.end(), end.begin(), end.end());
-        options.raw[673][entry] = codes;
+        options.raw[673][entry] = Slots("", { 0 });
+    }
+    // The information desk's greeting and its menu of topics.
+    options.named[673][15] = "Welcome to the information desk.";
+    options.named[673][16] = "What would you like to know?";
+    static const char *const kDeskTopics[] = { "The plaza", "Attractions", "Rides", "Items", "Talking",
+        "The finale", "Visitors", "Never mind" };
+    static constexpr u32 kDeskTopicEntries[] = { 31, 32, 33, 34, 35, 40, 36, 37 };
+    for (u32 i = 0; i < std::size(kDeskTopicEntries); i++) {
+        options.named[673][kDeskTopicEntries[i]] = kDeskTopics[i];
+    }
+    // A famous guest's profile: its name, then its four passphrase words.
+    options.raw[673][56] = Slots("Words of ", { 0 });
+    for (u16 n = 0; n < 4; n++) {
+        options.raw[673][59 + n] = Slots("", { n });
     }
     // Two cells a home, one above the other: wandering walks its home only.
     for (u32 slot = 0; slot < 20; slot++) {
@@ -126,6 +173,16 @@ void LoadFonts()
 }
 
 } // namespace
+
+void WritePassphraseWords()
+{
+    // Each word a type name of bank 624.
+    std::vector<u8> words(100 * 4);
+    for (u32 n = 0; n < 100; n++) {
+        test::PutU32(words, n * 4, 964 + n % 18);
+    }
+    test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ words }));
+}
 
 void OpenWindow()
 {
@@ -182,7 +239,7 @@ bool RoomPlayer::WaitInPlaza()
     ownSlot = PlazaRoom_GetOwnSlot(Room());
     p.Publish(kBoardSlot, ownSlot + 1);
     const u32 other = p.index == 0 ? 1 : 0;
-    if (!p.WaitFor(other, kBoardSlot, 1)) {
+    if (waitForOther && !p.WaitFor(other, kBoardSlot, 1)) {
         return false;
     }
     // Slots are each client's own list of the room's users.
@@ -280,16 +337,31 @@ bool RoomPlayer::Until(const std::function<bool()> &done, int limitMs)
     }, limitMs);
 }
 
+void RoomPlayer::DrawnFrame()
+{
+    LobbyClient_Update();
+    test::RunGameFrameWith([this] { return p.process != nullptr ? Process_Run(p.process) : 1; });
+    p.Pace();
+}
+
+bool RoomPlayer::DrawnUntil(const std::function<bool()> &done, int limitFrames)
+{
+    for (int i = 0; i < limitFrames; i++) {
+        DrawnFrame();
+        Watch();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int RoomPlayer::Golden(const char *testSource, const char *name, int settle)
 {
-    auto frame = [this] {
-        LobbyClient_Update();
-        test::RunGameFrameWith([this] { return p.process != nullptr ? Process_Run(p.process) : 1; });
-    };
     for (int i = 0; i < settle; i++) {
-        frame();
+        DrawnFrame();
     }
-    return test::CompareEachCompositorWithGolden(frame, testSource, name);
+    return test::CompareEachCompositorWithGolden([this] { DrawnFrame(); }, testSource, name);
 }
 
 void RoomPlayer::Watch()

@@ -62,6 +62,9 @@ struct RoomPlayer {
     // Loads the fonts at the next Open(), for Golden() (the window itself
     // opens before the harness's stack: OpenWindow).
     bool window = false;
+    // Open() waits for the other player's room as well; without it the other
+    // may open its room later and drop in while this one watches.
+    bool waitForOther = true;
 
     explicit RoomPlayer(test::PlazaPlayer &player) : p(player)
     {
@@ -98,12 +101,21 @@ struct RoomPlayer {
     // both compositors against the golden of that name beside the test
     // source (golden/); as CompareEachCompositorWithGolden.
     int Golden(const char *testSource, const char *name, int settle = 8);
+    // Frames of the window's game loop, each one drawn, until done(): a
+    // short-lived sight is caught on the frame it is drawn in (frames that
+    // are not drawn pile their 3D up into the next drawn one).
+    bool DrawnUntil(const std::function<bool()> &done, int limitFrames);
+    void DrawnFrame();
     void Close();
 };
 
 // The real window, for PlazaPlayersConfig::prepare of a player whose
 // screens are compared with goldens.
 void OpenWindow();
+
+// The passphrase words a famous guest's phrase is made of; the lobby system
+// reads them when it is made (PlazaPlayersConfig::prepare).
+void WritePassphraseWords();
 
 // Prints the players' own lines ("player ...") of a run for the log.
 void PrintPlayerLines(const std::vector<test::ChildResult> &players);

@@ -1,9 +1,11 @@
 // Two players of one plaza talk, each a process of its own running the real
-// plaza room over the lobby service: A faces B and presses A; they greet,
+// plaza room over the lobby service: A faces B and presses A; they greet
+// (their trainers of two languages),
 // compare items and A takes B's (B's plaza shows A holding it), A asks a
 // question, both answer alike and A ends the talk; both players walk free
 // again and B's news board holds the pair and the item. A's screens at the
-// choice menu are a picture: A prints in the real window at text speed.
+// greeting, the choice menu and the question topics are pictures: A prints
+// in the real window at text speed.
 #include "plaza_room_players.h"
 
 #include "game/plaza_lobby/grid_world/grid_world.h"
@@ -15,6 +17,7 @@
 #include "game/plaza_lobby/plaza/plaza_visitors.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/system/numbers/random.h"
 #include "reg/reg_input.h"
 #include "support/online_service.h"
 
@@ -30,6 +33,10 @@ constexpr u32 kStep = 0; // board slot: the last step a player reached
 const s32 kUsers[2] = { 730, 731 };
 constexpr u32 kItemA = 5;
 constexpr u32 kItemB = 20;
+// Trainers of two languages: the greeting joins both.
+constexpr u32 kLanguageA = 2;
+constexpr u32 kLanguageB = 3;
+constexpr u32 kTopicSeed = 4321;
 // Both stand right of slot 1's home, facing it: the other player is slot 1
 // in each client's list.
 const PlazaEntryRecord kEntry { 9, 20, GRID_DIR_LEFT, 3, 0 };
@@ -94,6 +101,13 @@ int Ask(RoomPlayer &r)
     }
     CHECK(asked);
     std::printf("player %d: asks the other to talk\n", p.userId);
+    // The greeting between the two languages: both players' greetings
+    // printed, each joining both languages' words.
+    CHECK(r.Until([&] {
+        const std::string said = Messages();
+        return Has(said, "662/11") && Has(said, "662/12") && PlazaCalls_IsMessageDone(r.Room()) != 0;
+    }));
+    CHECK(r.Golden(__FILE__, "plaza_net_greeting_two_languages.png") == 0);
     CHECK(WaitMenu(r));
     const std::string greeted = Messages();
     std::printf("player %d: greeted: %s\n", p.userId, greeted.c_str());
@@ -110,8 +124,12 @@ int Ask(RoomPlayer &r)
     std::printf("player %d: took item %u\n", p.userId, LobbyProfile_GetItem(LobbySystem_GetOwnProfile(p.lobby)));
 
     // A question: the first topic offered, answered with the second answer.
+    // The topics offered are drawn at random: a fixed seed for the picture.
+    RandomMT_Init(kTopicSeed);
     CHECK(Choose(r, 1));
     CHECK(WaitMenu(r));
+    CHECK(r.Golden(__FILE__, "plaza_net_question_menu.png") == 0);
+    CHECK(PlazaCalls_IsMenuOpen() != 0);
     CHECK(Choose(r, 0));
     CHECK(WaitMenu(r));
     CHECK(Choose(r, 1));
@@ -190,6 +208,7 @@ TEST(PlazaTalkNet, AAsksBTheyGreetATakesBsItemBothAnswerAQuestionAlikeAndAEndsIt
     test::PlazaPlayersConfig config;
     config.ports = ports;
     config.userIds = { kUsers[0], kUsers[1] };
+    config.languages = { kLanguageA, kLanguageB };
     config.timeoutSeconds = 240;
     config.prepare = [](u32 index) {
         if (index == 0) {

@@ -16,11 +16,19 @@
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_profile.h"
 #include "game/plaza_lobby/system/lobby_system.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_desks.h"
+#include "game/plaza_lobby/plaza/plaza_event_slots.h"
+#include "game/plaza_lobby/plaza/plaza_people_figures.h"
 #include "reg/reg_input.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
 #include "support/online_service.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +190,214 @@ TEST(PlazaVisitorsNet, TwoPlayersSeeEachOtherArriveWanderUseAnItemStandAtTheCloc
     EXPECT_NE(a.find("the other stands at the world clock facing 3"), std::string::npos) << a;
     EXPECT_NE(a.find("shows the other's profile"), std::string::npos) << a;
     EXPECT_NE(a.find("the other rose away"), std::string::npos) << a;
+}
+
+// B, a famous guest of the lobby web's list, drops in on its home cell
+// right beside A; its home is that one cell on A's map, so B stays put:
+// A's screens show B arriving, A's own item page, B's item effects of
+// three families (the shapes flying in groups, the launcher, the balloon lift), B's
+// profile with its phrase when A walks against it, and the information
+// desk's menu when A asks at the desk beside it.
+const s32 kFamousUsers[2] = { 722, 723 };
+constexpr u32 kFamousSeed = 0x0B07'0301;
+constexpr u32 kInformationDesk = 37;
+// Both step left onto the cell right of slot 1's home (the other player
+// is slot 1 in each client's list).
+const PlazaEntryRecord kBesideHome { 9, 20, GRID_DIR_LEFT, 3, 0 };
+
+struct FamilyShot {
+    u32 item;
+    const char *golden; // null: no picture
+    int frames; // frames into the effect before its picture
+};
+const FamilyShot kFamilies[] = {
+    { 0, "plaza_net_effect_groups.png", 12 },
+    // The launcher's shot shows for a frame or two only and not on the same
+    // frame from run to run yet: seen start and end, no picture.
+    { 18, nullptr, 0 },
+    { 24, "plaza_net_effect_balloons.png", 60 },
+};
+
+s32 FigureHeight(PlazaPerson *person)
+{
+    FixedVec3 at {};
+    PlazaFigure_GetPos(PlazaPerson_GetFigure(person), &at);
+    return at.y;
+}
+
+// X until the touch screen settles on the page.
+bool ShowOwnPage(RoomPlayer &r, u32 page)
+{
+    PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(r.Room());
+    auto shown = [&] {
+        return PlazaLowerScreen_GetPage(lower) == page && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
+            && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
+    };
+    for (int press = 0; press < 4 && !shown(); press++) {
+        const u32 before = PlazaLowerScreen_GetPage(lower);
+        if (!r.Frame(SIM_EXT_KEY_X)) {
+            return false;
+        }
+        r.Until([&] {
+            return PlazaLowerScreen_GetPage(lower) != before && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
+        }, 5000);
+    }
+    return shown();
+}
+
+int UseItems(RoomPlayer &r)
+{
+    test::PlazaPlayer &p = r.p;
+    CHECK(p.WaitFor(0, room_net::kBoardSlot, 1, 30000));
+    CHECK(r.Open(kFamilies[0].item, kBesideHome));
+    CHECK(ShowOwnPage(r, PLAZA_LOWER_PAGE_ITEM));
+    for (u32 n = 0; n < std::size(kFamilies); n++) {
+        LobbySystem_SetItem(p.lobby, kFamilies[n].item);
+        // A has B's new item in its profile and the previous effect over.
+        CHECK(p.WaitFor(0, kStep, 1 + static_cast<s32>(n), 40000));
+        CHECK(r.Until([&] {
+            return PlazaRoom_IsItemEffectIdle(r.Room(), r.ownSlot) != 0
+                && PlazaLowerScreen_GetButtonLook(PlazaRoom_GetLowerScreen(r.Room())) == PLAZA_LOWER_BUTTON_NORMAL;
+        }, 20000));
+        const u32 started = PlazaRoom_GetItemEffectsStarted();
+        p.touchX = 128;
+        p.touchY = 96;
+        p.touch = true;
+        const bool used = r.Until([&] { return PlazaRoom_GetItemEffectsStarted() == started + 1; }, 5000);
+        p.touch = false;
+        CHECK(used);
+        std::printf("player %d: used item %u\n", p.userId, kFamilies[n].item);
+        std::fflush(stdout);
+    }
+    CHECK(p.WaitFor(0, kStep, 10, 60000));
+    r.Close();
+    return 0;
+}
+
+int WatchFamousVisitor(RoomPlayer &r)
+{
+    test::PlazaPlayer &p = r.p;
+    r.window = true;
+    r.waitForOther = false;
+    // Slot 1's home without its lower cell; the information desk above A.
+    r.cells[(room_net::HomeRow(1) + 1) * PLAZA_MAP_WIDTH + room_net::HomeColumn(1)] = 0;
+    r.cells[(room_net::HomeRow(1) - 1) * PLAZA_MAP_WIDTH + room_net::HomeColumn(1) + 1] =
+        room_net::MapCell(0, kInformationDesk, 1);
+    CHECK(r.Open(kFamilies[0].item, kBesideHome));
+    CHECK(r.Cell(r.Own()) == CellOf(room_net::HomeColumn(1) + 1, room_net::HomeRow(1)));
+    CHECK(r.otherSlot == 1);
+    // Low above its cell on the way down: the figure still falling.
+    CHECK(r.Until([&] {
+        return r.Other() != nullptr && PlazaPerson_GetRoutine(r.Other()) == PLAZA_ROUTINE_ARRIVE
+            && FigureHeight(r.Other()) < 160 * FX_ONE;
+    }, 30000));
+    std::printf("player %d: the other drops in at %d\n", p.userId, FigureHeight(r.Other()) / FX_ONE);
+    CHECK(r.Golden(__FILE__, "plaza_net_visitor_arriving.png", 3) == 0);
+    CHECK(r.Until([&] { return r.Routine(r.otherSlot) == &PlazaVisitor_Present
+        && PlazaPerson_GetRoutine(r.Other()) != PLAZA_ROUTINE_ARRIVE; }, 20000));
+    CHECK(r.Cell(r.Other()) == CellOf(room_net::HomeColumn(1), room_net::HomeRow(1)));
+
+    CHECK(ShowOwnPage(r, PLAZA_LOWER_PAGE_ITEM));
+    CHECK(r.Golden(__FILE__, "plaza_net_own_item_page.png") == 0);
+
+    const LobbyProfile *other = LobbySystem_GetProfile(p.lobby, static_cast<u32>(r.otherSlot));
+    CHECK(other != nullptr);
+    for (u32 n = 0; n < std::size(kFamilies); n++) {
+        CHECK(r.Until([&] { return LobbyProfile_GetItem(other) == kFamilies[n].item; }, 20000));
+        const u32 started = PlazaRoom_GetItemEffectsStarted();
+        // Every frame drawn from here: the effect's first frames are pictures.
+        CHECK(r.DrawnUntil([] { return true; }, 2));
+        p.Publish(kStep, 1 + static_cast<s32>(n));
+        CHECK(r.DrawnUntil([&] { return PlazaRoom_GetItemEffectsStarted() == started + 1; }, 3000));
+        CHECK(r.Routine(r.otherSlot) == &PlazaItemUse);
+        if (kFamilies[n].golden != nullptr) {
+            CHECK(r.Golden(__FILE__, kFamilies[n].golden, kFamilies[n].frames) == 0);
+        }
+        CHECK(r.Until([&] {
+            return r.Routine(r.otherSlot) != &PlazaItemUse && PlazaRoom_IsItemEffectIdle(r.Room(), r.otherSlot) != 0;
+        }, 20000));
+        std::printf("player %d: saw item %u\n", p.userId, kFamilies[n].item);
+    }
+    // B stayed on its one home cell: A walks against it.
+    CHECK(r.Cell(r.Other()) == CellOf(room_net::HomeColumn(1), room_net::HomeRow(1)));
+    PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(r.Room());
+    bool shown = false;
+    for (int i = 0; i < 240 && !shown; i++) {
+        CHECK(r.Frame(SIM_KEY_LEFT));
+        shown = PlazaRoom_GetProfileSlot(r.Room()) == r.otherSlot && PlazaRoom_IsProfilePageOn(r.Room()) != 0;
+    }
+    CHECK(shown);
+    CHECK(r.Until([&] {
+        return PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_PROFILE
+            && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE;
+    }, 5000));
+    CHECK(PlazaLowerScreen_IsPhraseLayout(lower) != 0);
+    std::printf("player %d: shows the famous guest's phrase\n", p.userId);
+    CHECK(r.Golden(__FILE__, "plaza_net_vip_phrase.png") == 0);
+
+    // The information desk right above A: A turns to it and asks.
+    for (int i = 0; i < 60 && PlazaPerson_GetParam(r.Own(), GRID_PARAM_DIRECTION) != GRID_DIR_UP; i++) {
+        CHECK(r.Press(SIM_KEY_UP));
+    }
+    CHECK(r.Until([&] { return r.Routine(r.ownSlot) == &PlazaPlayerControl
+        && PlazaPerson_GetRoutine(r.Own()) == PLAZA_ROUTINE_PLAYER_KEYS; }, 5000));
+    CHECK(r.Cell(r.Own()) == CellOf(room_net::HomeColumn(1) + 1, room_net::HomeRow(1)));
+    CHECK(r.Press(SIM_KEY_A));
+    CHECK(r.Routine(r.ownSlot) == &PlazaDesk_Information);
+    for (int i = 0; i < 900 && PlazaCalls_IsMenuOpen() == 0; i++) {
+        CHECK(PlazaCalls_IsMessageDone(r.Room()) != 0 ? r.Press(SIM_KEY_A) : r.Frame());
+    }
+    CHECK(PlazaCalls_IsMenuOpen() != 0 && PlazaCalls_GetMenuCount() == 8);
+    std::printf("player %d: the information desk's menu\n", p.userId);
+    CHECK(r.Golden(__FILE__, "plaza_net_info_menu.png") == 0);
+    CHECK(r.Press(SIM_KEY_B));
+    CHECK(r.Until([&] { return r.Routine(r.ownSlot) == &PlazaPlayerControl; }, 20000));
+    p.Publish(kStep, 10);
+    r.Close();
+    return 0;
+}
+
+int Famous(test::PlazaPlayer &p)
+{
+    RoomPlayer r(p);
+    return p.index == 0 ? WatchFamousVisitor(r) : UseItems(r);
+}
+
+TEST(PlazaVisitorsNet, AFamousGuestDropsInBesideAUsesItemsOfThreeFamiliesAndShowsItsPhraseThenADeskAnswers)
+{
+    test::TempDir dir;
+    std::vector<u8> guests(4 + 8, 0);
+    test::PutU32(guests, 4, static_cast<u32>(kFamousUsers[1]));
+    test::PutU32(guests, 8, kFamousSeed);
+    const std::string list = dir.file("guests.bin");
+    test::WriteFile(list, std::string(guests.begin(), guests.end()));
+    const test::PlazaPlayersPorts ports { 30380, 30381, 30382 };
+    test::OnlineService service(test::PlazaServiceArgs(ports, { "--lobby-web-reply", "getVIP=" + list }));
+    ASSERT_TRUE(service.Ready());
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds = { kFamousUsers[0], kFamousUsers[1] };
+    config.timeoutSeconds = 180;
+    config.prepare = [](u32 index) {
+        if (index == 0) {
+            room_net::OpenWindow();
+            room_net::WritePassphraseWords();
+        }
+    };
+    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, Famous);
+    room_net::PrintPlayerLines(players);
+    ASSERT_EQ(players.size(), 2u);
+    for (const test::ChildResult &r : players) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+    const std::string &a = players[0].output;
+    for (const FamilyShot &shot : kFamilies) {
+        EXPECT_NE(a.find("saw item " + std::to_string(shot.item)), std::string::npos) << a;
+        EXPECT_NE(players[1].output.find("used item " + std::to_string(shot.item)), std::string::npos)
+            << players[1].output;
+    }
+    EXPECT_NE(a.find("shows the famous guest's phrase"), std::string::npos) << a;
+    EXPECT_NE(a.find("the information desk's menu"), std::string::npos) << a;
 }
 
 } // namespace
