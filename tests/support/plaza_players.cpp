@@ -255,29 +255,26 @@ bool PlazaPlayer::Frame()
     ScreenWipe_Update();
     SysTask_RunList(SysTask_GetMainList());
     VBlank_RunCallback();
-    sClientMs += static_cast<u64>(frameMs > 0 ? frameMs : sFrameMs) + 1;
+    Pace();
+    return running;
+}
+
+void PlazaPlayer::Pace()
+{
+    const int ms = frameMs > 0 ? frameMs : sFrameMs;
+    sClientMs += static_cast<u64>(ms) + 1;
     if (++frame % sFramesPerSecond == 0) {
         sClock->Set(++sNow);
     }
     // About the handheld's pace: a message takes the others a few frames.
     // A frame's own work counts towards it, so that frames keep time.
     static auto next = std::chrono::steady_clock::now();
-    next += std::chrono::milliseconds(frameMs > 0 ? frameMs : sFrameMs);
+    next += std::chrono::milliseconds(ms);
     const auto now = std::chrono::steady_clock::now();
     if (next < now) {
         next = now;
     }
     std::this_thread::sleep_until(next);
-    return running;
-}
-
-void PlazaPlayer::Pace()
-{
-    sClientMs += 17;
-    if (++frame % 25 == 0) {
-        sClock->Set(++sNow);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 
 bool PlazaPlayer::FramesUntil(const std::function<bool()> &done, int limitMs)
