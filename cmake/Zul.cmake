@@ -169,7 +169,7 @@ endfunction()
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT;EXTRA_FILTER;EXTRA_PORT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
@@ -225,6 +225,16 @@ function(zul_test name)
     list(TRANSFORM long_properties REPLACE "^ZUL_NET_PORT=${ARG_NET_PORT}$" "ZUL_NET_PORT=${ARG_LONG_PORT}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       TEST_FILTER "${ARG_LONG_FILTER}" PROPERTIES ${long_properties})
+  endif()
+  # EXTRA_FILTER with EXTRA_PORT (beside SPLIT_FILTER): a further set of
+  # cases on a port of its own.
+  if(ARG_EXTRA_FILTER AND ARG_SPLIT_FILTER AND ARG_NET_PORT AND ARG_EXTRA_PORT)
+    set(extra_properties ${properties})
+    list(TRANSFORM extra_properties REPLACE "^udp_port_${ARG_NET_PORT}$" "udp_port_${ARG_EXTRA_PORT}")
+    list(TRANSFORM extra_properties REPLACE "^ZUL_NET_PORT=${ARG_NET_PORT}$" "ZUL_NET_PORT=${ARG_EXTRA_PORT}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ARG_EXTRA_FILTER}" PROPERTIES ${extra_properties})
+    string(APPEND long_out ":${ARG_EXTRA_FILTER}")
   endif()
   # SPLIT_FILTER (a gtest filter) with SPLIT_PORT puts those cases on a
   # second port, so that one program's long chain of turns becomes two.
@@ -282,7 +292,7 @@ endfunction()
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT;EXTRA_FILTER;EXTRA_PORT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -320,6 +330,9 @@ function(zul_test_module name)
   endif()
   if(ARG_LONG_FILTER)
     list(APPEND split LONG_FILTER ${ARG_LONG_FILTER} LONG_PORT ${ARG_LONG_PORT})
+  endif()
+  if(ARG_EXTRA_FILTER)
+    list(APPEND split EXTRA_FILTER ${ARG_EXTRA_FILTER} EXTRA_PORT ${ARG_EXTRA_PORT})
   endif()
   zul_test(${name} ${threads} ${timeout} ${lock} ${port} ${cost} ${split} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()

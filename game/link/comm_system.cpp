@@ -161,6 +161,17 @@ void ApplyLayout()
         IsRelay() ? Comm_GetFrameSlotSize(sSystem->serviceType) : COMM_OWN_FRAME_SIZE);
 }
 
+// An answer takes back one frame counted in flight, never more than were
+// counted: answers that match no frame of one's own (a relay frame while
+// the own frame was skipped, frames forgotten by a reset) would otherwise
+// drive the count below zero and let the sender run that far ahead.
+void Answered(std::atomic<s32> &count)
+{
+    s32 current = count.load(std::memory_order_acquire);
+    while (current > 0 && !count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel)) {
+    }
+}
+
 void ResetBuffers()
 {
     ApplyLayout();
@@ -420,11 +431,22 @@ bool IsSkipFrame()
     return n != 0 && sSystem->frameCounter % n == 0;
 }
 
-void CountSentToPlayers()
+// `skip`: the host's own copy of a relay frame answers its own frame, not
+// one counted for link id 0 (COMM_LINK_IDS: count everybody).
+void CountSentToPlayers(u32 skip = COMM_LINK_IDS)
 {
     for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
-        if (CommSys_IsPlayerConnected(id) != 0) {
+        if (id != skip && CommSys_IsPlayerConnected(id) != 0) {
             sSystem->inFlight[id].fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+}
+
+void UncountSentToPlayers(u32 skip = COMM_LINK_IDS)
+{
+    for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
+        if (id != skip && CommSys_IsPlayerConnected(id) != 0) {
+            sSystem->inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
         }
     }
 }
@@ -480,11 +502,7 @@ void PrepareOwnFrameOnline()
         // Counted before the hand-over: the own copy comes back inside it.
         CountSentToPlayers();
         if (OnlineMatch_SendToAll(frame, size) == 0) {
-            for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
-                if (CommSys_IsPlayerConnected(id) != 0) {
-                    s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
-                }
-            }
+            UncountSentToPlayers();
             return;
         }
         sOwnSendState.store(kSendIdle, std::memory_order_release);
@@ -525,13 +543,9 @@ void PrepareParentFrameOnline()
     if (sParentSendState.load(std::memory_order_acquire) != 2) {
         return;
     }
-    CountSentToPlayers();
+    CountSentToPlayers(0);
     if (OnlineMatch_SendFromParent(frame, COMM_PARENT_FRAME_SIZE) == 0) {
-        for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
-            if (CommSys_IsPlayerConnected(id) != 0) {
-                s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
-            }
-        }
+        UncountSentToPlayers(0);
         return;
     }
     sParentSendState.store(kSendIdle, std::memory_order_release);
@@ -985,7 +999,7 @@ void CommSys_OnParentFrameReceived(u32 aid, const u8 *data, u32 length)
     if (s == nullptr || aid >= COMM_LINK_IDS || (data != nullptr && length < COMM_PARENT_FRAME_SIZE)) {
         return;
     }
-    s->ownInFlight.fetch_sub(1, std::memory_order_acq_rel);
+    Answered(s->ownInFlight);
     if (data == nullptr) {
         return;
     }
@@ -1012,7 +1026,7 @@ void CommSys_OnChildFrameReceived(u32 aid, const u8 *data, u32 length)
         || (data != nullptr && length < OwnFrameSize(s->frames))) {
         return;
     }
-    s->inFlight[aid].fetch_sub(1, std::memory_order_acq_rel);
+    Answered(s->inFlight[aid]);
     if (data == nullptr) {
         return;
     }
@@ -1424,7 +1438,7 @@ void CommSys_OnPeerFrameReceived(u32 aid, const u8 *data, u32 length)
     if (s == nullptr || aid >= COMM_LINK_IDS || (data != nullptr && length < OwnFrameSize(s->frames))) {
         return;
     }
-    s->inFlight[aid].fetch_sub(1, std::memory_order_acq_rel);
+    Answered(s->inFlight[aid]);
     if (data == nullptr) {
         return;
     }

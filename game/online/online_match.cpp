@@ -68,6 +68,8 @@ struct OnlineMatchContext {
     u32 state;
     u8 matchKind;
     u8 sending;
+    // Something came from the group since the last keep-alive.
+    u8 heardSinceKeepAlive;
     u32 groupSize;
     u32 voicePeers;
     u32 heapId;
@@ -178,6 +180,7 @@ void OnReceive(u32 aid, const u8 *data, u32 length)
         return;
     }
     c->linkEstablished = 1;
+    c->heardSinceKeepAlive = 1;
     if (data[0] != kKindGame) {
         if (OnlineMatch_VoiceReceive(aid, data, length) == 0) {
             c->peerVoice = data[1];
@@ -243,6 +246,7 @@ void InstallTransport()
     Lib().setClosedCallback(OnClosed, nullptr);
     Lib().setReceiveTimeoutCallback(OnAidTimeout);
     sContext->sending = 0;
+    sContext->heardSinceKeepAlive = 1;
 }
 
 void RunMatchCallback(s32 value)
@@ -489,13 +493,20 @@ void SendKeepAlive()
     const u32 own = 1u << Lib().getMyAid();
     if ((Lib().filterAidBitmap(Lib().getConnectedAidBitmap(), c->sendBuffer, ONLINE_MATCH_HEADER_SIZE) & ~own) == 0) {
         c->sending = 0;
+    } else {
+        c->heardSinceKeepAlive = 0;
     }
     std::memset(c->silence, 0, sizeof c->silence);
 }
 
+// Silence counts frames, and frames may run far faster than the game's
+// pace: a keep-alive every 120 of them would fill the transport's buffer
+// and the game's messages would wait behind hundreds of keep-alives. One
+// keep-alive per answer from the group paces them by the round trip; the
+// receive time-out is many round trips long.
 bool CanSendKeepAlive()
 {
-    return OnlineMatch_CanSend() != 0;
+    return sContext->heardSinceKeepAlive != 0 && OnlineMatch_CanSend() != 0;
 }
 
 s32 CommonStep()

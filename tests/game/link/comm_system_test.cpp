@@ -366,6 +366,26 @@ TEST_F(CommSystemTest, WithoutParentFramesAChildStopsAtFourFramesInFlight)
     seam_->SetSilent(0, false);
 }
 
+// Answers that match no frame of the child's (the radio's loss events, a
+// parent frame after a reset) free no room: the child still runs at most
+// four frames ahead of the parent.
+TEST_F(CommSystemTest, AnswersBeyondTheFramesSentLeaveTheChildNoMoreThanFourAhead)
+{
+    Link(1, 1);
+    seam_->SetSilent(0, true);
+    seam_->Frames(20);
+    ASSERT_EQ(CommSys_GetOwnFramesInFlight(), 4u);
+    for (u32 i = 0; i < 10; i++) {
+        CommSys_OnParentFrameReceived(0, nullptr, 0);
+    }
+    EXPECT_EQ(CommSys_GetOwnFramesInFlight(), 0u) << "never below none";
+    const u32 before = seam_->SentFrames();
+    seam_->Frames(20);
+    EXPECT_EQ(seam_->SentFrames() - before, 4u);
+    EXPECT_EQ(CommSys_GetOwnFramesInFlight(), 4u);
+    seam_->SetSilent(0, false);
+}
+
 // Under load the radio may drop a hand-over's completion or a frame: the
 // send state would wait for ever, or both flow counts stand above the limit
 // and neither side sends again. The link must stall only for a while, then

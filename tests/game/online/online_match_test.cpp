@@ -630,6 +630,12 @@ TEST_F(OnlineMatchTest, KeepAlivesGoAfter120IdleFrames)
     for (u32 frame = 0; frame < 121; frame++) {
         OnlineMatch_Update(0);
     }
+    // Frames faster than the transport would queue keep-alives behind each
+    // other: the next waits for an answer from the group.
+    EXPECT_EQ(f.sent.size(), 1u) << "nothing heard since the last";
+    const u8 answer[4] = { 2, 0, 0, 0 };
+    f.receive(1, answer, sizeof answer);
+    OnlineMatch_Update(0);
     EXPECT_EQ(f.sent.size(), 2u);
 }
 

@@ -261,6 +261,15 @@ int ExchangeRounds(const OnlineRun &run, u32 players, u32 rounds)
     for (u32 aid = players; aid < COMM_LINK_IDS; aid++) {
         CHECK(sHeard.count[aid] == 0);
     }
+    // Every count of frames in flight stays between none and one past the
+    // limit, the host's count for itself included.
+    const auto inRange = [](u32 count) {
+        return static_cast<s32>(count) >= 0 && count <= COMM_FRAMES_IN_FLIGHT_MAX + 1;
+    };
+    CHECK(inRange(CommSys_GetOwnFramesInFlight()));
+    for (u32 aid = 0; aid < players; aid++) {
+        CHECK(inRange(CommSys_GetFramesInFlight(aid)));
+    }
     test::Touch(run.at("heard_" + std::to_string(own)));
     for (u32 aid = 0; aid < players; aid++) {
         CHECK(run.framesUntilMark("heard_" + std::to_string(aid)));
@@ -268,13 +277,13 @@ int ExchangeRounds(const OnlineRun &run, u32 players, u32 rounds)
     return 0;
 }
 
-void ExchangeTest(u32 players, bool peer = false, u32 rounds = kRounds)
+void ExchangeTest(u32 players, bool peer = false, u32 rounds = kRounds, bool capped = true)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
     for (u32 n = 0; n < players; n++) {
-        bodies.push_back([&run, n, players, peer, rounds]() -> int {
+        bodies.push_back([&run, n, players, peer, rounds, capped]() -> int {
             CHECK(run.wait("server_up"));
             CHECK(StartGame(run, n, players) == 0);
             if (int failed = MatchInClub(players, peer)) {
@@ -293,6 +302,8 @@ void ExchangeTest(u32 players, bool peer = false, u32 rounds = kRounds)
                 Comm_SetOnlineTransferMode(0);
                 Comm_SetOnlineTransferMode(1);
             }
+            // Matched at the game's pace; only the exchange runs unpaced.
+            SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
             if (int failed = ExchangeRounds(run, players, rounds)) {
                 return failed;
             }
@@ -318,6 +329,16 @@ TEST(OnlineNet, TwoMatchedPlayersHearEachOthersCommandsEveryFrameInRelayMode)
 TEST(OnlineNet, FourMatchedPlayersHearEveryonesCommandsFromTheRightSenders)
 {
     ExchangeTest(4);
+}
+
+// Frames that outrun the transport: the round trip is many frames long, so
+// flow control holds the own frames most of the time and the match sees
+// frames of silence. Its keep-alives must not crowd the link's frames out
+// of the transport, and no count may drift: the pair must still hand each
+// other every frame.
+TEST(OnlineNetUnpaced, TwoMatchedPlayersRelay2000RoundsWhoseFramesOutrunTheTransport)
+{
+    ExchangeTest(2, false, 2000, false);
 }
 
 // The same relay for 10,000 frames: no command lost, reordered or put under
