@@ -76,6 +76,51 @@ int AppFrame(test::MinigameScreens &s, Process *process, u32 *ownSync, bool comp
     return ended;
 }
 
+// The application from the plaza's arguments, run until ready() holds (at
+// most 3,000 frames): the game then, or null.
+struct BenchGame {
+    test::MinigameScreens s;
+    MinigameArgs *args = nullptr;
+    Process *process = nullptr;
+    u32 ownSync = 0;
+
+    template <typename Ready> BalloonPopGame *Start(bool layers, Ready ready)
+    {
+        s.Start(test::MinigameToolMembers(), true);
+        test::WriteBalloonPopArchive(layers);
+        if (layers) {
+            test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BalloonPopMessageBanks());
+        }
+        s.Link(0, { "ANN", "BEN", "CAT", "DEE" });
+        test::BalloonPopLoop_Install();
+        args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
+        process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
+        for (u32 i = 0; i < 3000; i++) {
+            BalloonPopGame *game = GameOf(process);
+            if (game != nullptr && ready(*game)) {
+                return game;
+            }
+            AppFrame(s, process, &ownSync, false);
+        }
+        return nullptr;
+    }
+
+    // One composed frame; false once the play has ended.
+    bool Frame(const BalloonPopGame *game)
+    {
+        AppFrame(s, process, &ownSync, true);
+        return GameOf(process) == game;
+    }
+
+    void Stop()
+    {
+        Process_Free(process);
+        test::BalloonPopLoop_Remove();
+        PlazaGames_FreePlazaArgs(args);
+        s.Stop();
+    }
+};
+
 void BurstFrame(benchmark::State &state, SimCompositorKind compositor)
 {
     test::TempDir dir;
@@ -85,22 +130,8 @@ void BurstFrame(benchmark::State &state, SimCompositorKind compositor)
         return;
     }
     SIM_SetCompositor(compositor);
-    test::MinigameScreens s;
-    s.Start(test::MinigameToolMembers(), true);
-    test::WriteBalloonPopArchive();
-    s.Link(0, { "ANN", "BEN", "CAT", "DEE" });
-    test::BalloonPopLoop_Install();
-    MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
-    Process *process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
-    u32 ownSync = 0;
-    BalloonPopGame *game = nullptr;
-    for (u32 i = 0; i < 3000; i++) {
-        game = GameOf(process);
-        if (game != nullptr && game->ring.control.frameCount >= 912) {
-            break;
-        }
-        AppFrame(s, process, &ownSync, false);
-    }
+    BenchGame app;
+    BalloonPopGame *game = app.Start(false, [](const BalloonPopGame &g) { return g.ring.control.frameCount >= 912; });
     if (game == nullptr || game->upperSprites == nullptr) {
         state.SkipWithError("the game did not start");
         return;
@@ -122,8 +153,7 @@ void BurstFrame(benchmark::State &state, SimCompositorKind compositor)
             BalloonPop_ShowPickupSign(game, sender, sender, 20);
         }
         const auto start = std::chrono::steady_clock::now();
-        AppFrame(s, process, &ownSync, true);
-        if (GameOf(process) != game) {
+        if (!app.Frame(game)) {
             state.SkipWithError("the play ended");
             break;
         }
@@ -136,10 +166,7 @@ void BurstFrame(benchmark::State &state, SimCompositorKind compositor)
     }
     test::ReportFramePercentiles(state, micros);
     state.counters["pieces"] = pieces;
-    Process_Free(process);
-    test::BalloonPopLoop_Remove();
-    PlazaGames_FreePlazaArgs(args);
-    s.Stop();
+    app.Stop();
 }
 
 void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
@@ -153,23 +180,8 @@ void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
     test::ResetGeometry();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
     SIM_SetCompositor(compositor);
-    test::MinigameScreens s;
-    s.Start(test::MinigameToolMembers(), true);
-    test::WriteBalloonPopArchive(true);
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::BalloonPopMessageBanks());
-    s.Link(0, { "ANN", "BEN", "CAT", "DEE" });
-    test::BalloonPopLoop_Install();
-    MinigameArgs *args = PlazaGames_NewPlazaArgs(MINIGAME_BALLOON_POP, nullptr, test::kMinigameHeap);
-    Process *process = Process_Create(PlazaGames_GetTemplate(MINIGAME_BALLOON_POP), args, HEAP_ID_APPLICATION);
-    u32 ownSync = 0;
-    BalloonPopGame *game = nullptr;
-    for (u32 i = 0; i < 3000; i++) {
-        game = GameOf(process);
-        if (game != nullptr && game->running != 0 && game->balloonActive != 0) {
-            break;
-        }
-        AppFrame(s, process, &ownSync, false);
-    }
+    BenchGame app;
+    BalloonPopGame *game = app.Start(true, [](const BalloonPopGame &g) { return g.running != 0 && g.balloonActive != 0; });
     if (game == nullptr || game->scene == nullptr || game->running == 0) {
         state.SkipWithError("the game did not start");
         return;
@@ -197,8 +209,7 @@ void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
         const s32 depth = static_cast<s32>(frame++ % 40);
         BalloonPop_UpdatePump(game, 80, 40 + depth, 1, depth == 0 ? 1 : 0);
         const auto start = std::chrono::steady_clock::now();
-        AppFrame(s, process, &ownSync, true);
-        if (GameOf(process) != game) {
+        if (!app.Frame(game)) {
             state.SkipWithError("the play ended");
             break;
         }
@@ -219,10 +230,7 @@ void PumpFrame(benchmark::State &state, SimCompositorKind compositor)
     test::ReportFramePercentiles(state, micros);
     state.counters["shots"] = flying;
     state.counters["puffs"] = puffs;
-    Process_Free(process);
-    test::BalloonPopLoop_Remove();
-    PlazaGames_FreePlazaArgs(args);
-    s.Stop();
+    app.Stop();
 }
 
 void BalloonPopPumpFrameShader(benchmark::State &state)
