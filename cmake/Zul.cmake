@@ -167,7 +167,14 @@ endfunction()
 # shared main (which also serves re-executed children). THREADS marks a
 # program whose code under test runs on more than one host thread: its tests
 # get the label "threads" and the program joins the target zul_thread_tests,
-# the set that tools/test-threads builds and runs under ThreadSanitizer.
+# the set that tools/test-threads builds and runs under ThreadSanitizer. A
+# game or port program (tests/game/, tests/port/) carries the whole game,
+# whose sanitized build would double a cold run's compiling while the game's
+# own code runs on the main thread (the link's receipt on the radio's thread
+# aside, which the link's program checks in the full set): its tests get
+# "threads_game" and join
+# zul_thread_tests_game instead, which tools/test-threads adds when asked
+# (ZUL_TEST_THREADS=all).
 function(zul_test name)
   cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;NET_FILTER;COST;SPLIT_FILTER;SPLIT_PORT;LONG_FILTER;LONG_PORT;EXTRA_FILTER;EXTRA_PORT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -180,8 +187,13 @@ function(zul_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
-  set(properties TIMEOUT ${timeout})
-  if(ARG_THREADS)
+  # The fork helpers end a hung child before this limit, so that its
+  # output still reaches the log.
+  set(properties TIMEOUT ${timeout} ENVIRONMENT_MODIFICATION ZUL_TEST_TIMEOUT=set:${timeout})
+  if(ARG_THREADS AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${CMAKE_SOURCE_DIR}/tests/(game|port)/")
+    list(APPEND properties LABELS threads_game)
+    add_dependencies(zul_thread_tests_game ${name})
+  elseif(ARG_THREADS)
     list(APPEND properties LABELS threads)
     add_dependencies(zul_thread_tests ${name})
   endif()

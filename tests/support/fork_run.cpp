@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
@@ -24,6 +25,56 @@ namespace {
 // budget counts the child's processor time, with a wall-clock cap this many
 // times longer for a child that hangs without working.
 constexpr int kWallRoom = 4;
+// A child killed by the fork's own budget leaves its output and how it
+// stood for the test to print; one still running when CTest's limit
+// (ZUL_TEST_TIMEOUT, seconds) ends the program leaves nothing. The wall cap
+// stops this long before that limit.
+constexpr int kBeforeCtestLimit = 30;
+const timespec kProgramStart = [] {
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}();
+
+// Seconds of wall clock the children may run from now.
+time_t WallBudget(int timeoutSeconds, const timespec &now)
+{
+    time_t budget = static_cast<time_t>(timeoutSeconds) * kWallRoom;
+    if (const char *limit = std::getenv("ZUL_TEST_TIMEOUT")) {
+        const long whole = std::strtol(limit, nullptr, 10);
+        const time_t left = static_cast<time_t>(whole) - (now.tv_sec - kProgramStart.tv_sec) - kBeforeCtestLimit;
+        if (whole > 0 && left < budget) {
+            budget = left > 1 ? left : 1;
+        }
+    }
+    return budget;
+}
+
+// A line on where a child killed for its time stood: each thread's state
+// and the kernel function it waits in.
+std::string DescribeStuck(pid_t pid, double processorSeconds, time_t wallSeconds)
+{
+    std::string text = "\n[fork_run] killed after " + std::to_string(wallSeconds) + " s on the clock, "
+        + std::to_string(static_cast<long>(processorSeconds)) + " s of processor time; threads:";
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/";
+    if (DIR *dir = opendir(task.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') {
+                continue;
+            }
+            const std::string id = entry->d_name;
+            std::ifstream comm(task + id + "/comm");
+            std::ifstream wchan(task + id + "/wchan");
+            std::string name;
+            std::string wait;
+            std::getline(comm, name);
+            std::getline(wchan, wait);
+            text += " " + id + " (" + name + ": " + (wait.empty() || wait == "0" ? "running" : wait) + ")";
+        }
+        closedir(dir);
+    }
+    return text + "\n";
+}
 
 // User and system time of a process so far, in seconds (0 once it is gone).
 double ProcessorSeconds(pid_t pid)
@@ -104,6 +155,7 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
 
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
+    const time_t wallBudget = WallBudget(timeoutSeconds, start);
     char buffer[4096];
     for (;;) {
         std::vector<pollfd> open;
@@ -119,12 +171,14 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
         }
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        bool overBudget = now.tv_sec - start.tv_sec >= static_cast<time_t>(timeoutSeconds) * kWallRoom;
+        const time_t wall = now.tv_sec - start.tv_sec;
+        bool overBudget = wall >= wallBudget;
         for (size_t i : owners) {
             overBudget = overBudget || ProcessorSeconds(pids[i]) >= timeoutSeconds;
         }
         if (overBudget) {
             for (size_t i : owners) {
+                results[i].output += DescribeStuck(pids[i], ProcessorSeconds(pids[i]), wall);
                 kill(pids[i], SIGKILL);
                 close(reads[i]);
                 reads[i] = -1;

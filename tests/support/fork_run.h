@@ -19,8 +19,10 @@ struct ChildResult {
 
 // The child runs body and then exits with its result (0 when it returns 0).
 // A child that has worked timeoutSeconds of processor time, or has run four
-// times that long on the clock, is killed with SIGKILL: a loaded machine
-// slows a child down without ending it.
+// times that long on the clock (but never past CTest's limit for the test,
+// ZUL_TEST_TIMEOUT), is killed with SIGKILL, a line on where its threads
+// stood added to its output: a loaded machine slows a child down without
+// ending it.
 ChildResult ForkRun(const std::function<int()> &body, int timeoutSeconds = 30);
 // Several children at once, one per body, all started before any is waited
 // for; the timeout covers them all.
