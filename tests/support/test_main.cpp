@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
+#include <unistd.h>
 
 // Weak: only programs that link the host's message boxes have it, and only
 // they can show one.
@@ -27,6 +30,37 @@ void AnswerMessageBox(const char *title, const char *text)
         std::abort();
     }
 }
+
+// CTest starts every case of a program in the same directory, many at
+// once: whatever a case writes there without a directory of its own (the
+// port's save.bin, its settings, its log) another case running beside it
+// may read half-written. Each test process works in a directory of its own.
+class PrivateDirectory {
+public:
+    PrivateDirectory()
+    {
+        char pattern[] = "/tmp/zul-test-XXXXXX";
+        if (mkdtemp(pattern) != nullptr && chdir(pattern) == 0) {
+            path_ = pattern;
+            owner_ = getpid();
+        }
+    }
+    ~PrivateDirectory()
+    {
+        // Forked children leave the tree to the process that made it.
+        if (!path_.empty() && getpid() == owner_) {
+            std::error_code ignored;
+            std::filesystem::current_path("/tmp", ignored);
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    PrivateDirectory(const PrivateDirectory &) = delete;
+    PrivateDirectory &operator=(const PrivateDirectory &) = delete;
+
+private:
+    std::string path_;
+    pid_t owner_ = -1;
+};
 
 } // namespace
 
@@ -53,5 +87,6 @@ int main(int argc, char **argv)
         SIM_SetMessageBoxHandler(AnswerMessageBox);
     }
     testing::InitGoogleTest(&argc, argv);
+    const PrivateDirectory directory;
     return RUN_ALL_TESTS();
 }

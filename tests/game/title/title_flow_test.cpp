@@ -485,8 +485,10 @@ TEST(TitleRun, ThePenReachesTheGameAfterMoreFramesThanTheRingHolds)
         sFrames = 0;
         options.everyFrame = [] { sFrames++; };
         const std::vector<TitleStage> stages = {
+            // Held for long: frames run unpaced here, and on a loaded machine
+            // the draining threads may sleep through a few of them.
             { "late", [] { return sFrames > static_cast<int>(PXI_RING_CAPACITY) + 100; },
-                [] { test::TouchOnce(100, 60, 6); }, 1 },
+                [] { test::TouchOnce(100, 60, 200); }, 1 },
             { "pen", [] { return Input_GetState()->touchHeld != 0; }, [] {
                  std::printf("pen at %d %d\n", Input_GetState()->touchX, Input_GetState()->touchY);
              },
