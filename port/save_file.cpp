@@ -151,7 +151,11 @@ u32 SaveBackup_ReadFile(u32 offset, void *buffer, u32 length, SaveBackupCallback
         ok = 1;
     } else {
         FILE *file = std::fopen(SAVE_FILE_PATH, "rb");
-        if (file == nullptr && CreateZeroFile(u64 { offset } + length)) {
+        if (file == nullptr) {
+            // Opened again even when the exclusive create failed: another
+            // process in the same directory may have made the file between
+            // the two calls, and it reads as well as one made here.
+            CreateZeroFile(u64 { offset } + length);
             file = std::fopen(SAVE_FILE_PATH, "rb");
         }
         if (file != nullptr) {
