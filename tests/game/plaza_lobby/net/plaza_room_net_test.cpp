@@ -119,8 +119,8 @@ bool HasControl(test::PlazaPlayer &p)
         && PlazaEventSlots_HasSaved(slots, static_cast<u32>(own)) == 0;
 }
 
-// The plaza's map: the player comes back at (12, 7) facing up; the ball
-// toss entrance lies one step up. Ball toss's booth and counter stand off
+// The plaza's map: the player comes back at (12, 8) facing up and walks on
+// to (12, 7); the ball toss entrance lies one step up. Ball toss's booth and counter stand off
 // the way, over the 3D plaza's synthetic scene.
 constexpr u32 kBoothColumn = 20;
 constexpr u32 kBoothRow = 20;
@@ -239,9 +239,9 @@ void PrintTrail(test::PlazaPlayer &p)
 
 // Once the link's lobby is ready: the lobby application's manager with
 // ball toss registered, the plaza started with the player below the
-// entrance (apart: each two cells below an entrance cell of its own, two
-// columns left of the one before, so that the arrival's step ends below
-// it). Null when it could not start.
+// entrance: two cells below it, as the arrival from a sub-room walks one
+// step on (apart: each below an entrance cell of its own, two columns left
+// of the one before). Null when it could not start.
 PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p, bool apart = false)
 {
     if (!p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000)) {
@@ -258,8 +258,8 @@ PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p, bool apart = false)
     auto *plaza = static_cast<PlazaRoomArgs *>(sManager->args[LOBBY_SUBAPP_PLAZA]);
     plaza->exitCode = 77;
     // The arrival from a sub-room walks one step on as the record faces.
-    plaza->entry = apart ? PlazaEntryRecord { static_cast<u16>(kColumn - 2 * p.index), static_cast<u16>(kRow + 1), GRID_DIR_UP, 3, 0 }
-                         : PlazaEntryRecord { kColumn, kRow, GRID_DIR_UP, 3, 0 };
+    plaza->entry = { static_cast<u16>(apart ? kColumn - 2 * p.index : kColumn), static_cast<u16>(kRow + 1), GRID_DIR_UP,
+        3, 0 };
     LobbySubAppManager_Start(sManager, LOBBY_SUBAPP_PLAZA);
     return plaza;
 }
@@ -502,12 +502,23 @@ int DeclineCancelAndCoolDown(test::PlazaPlayer &p)
 int AloneUntilTheTimeOut(test::PlazaPlayer &p)
 {
     CHECK(OpenLobbyApp(p) != nullptr);
-    u32 lastCallAt = 0;
-    p.onFrame = [&p, &lastCallAt] {
+    // Static: the harness runs frames after a failed check returns.
+    static u32 lastCallAt = 0;
+    // B after the last call, pressed every 20 frames while the recruit
+    // runs, is ignored: no question, the time-out as before.
+    static u32 bPresses = 0;
+    static u32 questions = 0;
+    p.onFrame = [&p] {
         LobbySubAppManager_Update(sManager);
         if (lastCallAt == 0 && LobbyClient_HasRecruit(kBallToss) != 0
             && LobbyClient_GetRecruitTimeLeft(kBallToss) <= PLAZA_MINIGAME_LAST_CALL_FRAMES) {
             lastCallAt = LobbyClient_GetRecruitTimeLeft(kBallToss);
+        }
+        questions += PlazaCalls_IsYesNoOpen();
+        const bool press = lastCallAt != 0 && LobbyClient_HasRecruit(kBallToss) != 0 && p.frame % 20 == 0;
+        bPresses += press ? 1 : 0;
+        if (lastCallAt != 0) {
+            p.keys = press ? SIM_KEY_B : 0;
         }
     };
     CHECK(ToTheMenu(p));
@@ -521,6 +532,7 @@ int AloneUntilTheTimeOut(test::PlazaPlayer &p)
     CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 20000));
     std::printf("player %d: alone: messages [%s] after %u frames, last call at %u, row %u\n", p.userId,
         NewMessages().c_str(), frames, lastCallAt, Row(p));
+    std::printf("player %d: B pressed %u times after the last call, questions %u\n", p.userId, bPresses, questions);
     std::fflush(stdout);
     // The recruit's 1,800 frames, give or take the server clock's second.
     CHECK(frames >= 1'740 && frames <= 1'860);
@@ -706,8 +718,9 @@ TEST(PlazaGatheringMatchNet, APlayerGoneOnceMatchedEndsTheOthersWithAFailureAndA
         EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
         const std::string line = LineOf(r, "player " + std::to_string(kUsers[i]) + ": left by one: messages [");
         std::printf("%s\n", line.c_str());
-        // The wait, the match's word, then the failure; the recruit let go.
-        EXPECT_NE(line.find(" 17], row 7, link step 0, active 3"), std::string::npos) << r.output;
+        // The wait, the match's word ("connected"), then the failure; the
+        // recruit let go.
+        EXPECT_NE(line.find(" 18 17], row 7, link step 0, active 3"), std::string::npos) << r.output;
     }
 }
 
@@ -760,6 +773,15 @@ TEST(PlazaGatheringMatchNet, AloneAtTheTimeOutTheRecruitEndsAfterTheLastCall)
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     EXPECT_NE(r.output.find("player 741: alone: messages [10 11 19] after"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(", last call at 330, row 7"), std::string::npos) << r.output;
+    const size_t at = r.output.find("player 741: B pressed ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    u32 presses = 0;
+    u32 questions = 99;
+    EXPECT_EQ(std::sscanf(r.output.c_str() + at, "player 741: B pressed %u times after the last call, questions %u",
+        &presses, &questions), 2);
+    // About 330 frames of the last call, a press every 20.
+    EXPECT_GE(presses, 10u);
+    EXPECT_EQ(questions, 0u);
 }
 
 TEST(PlazaGatheringMatchNet, AloneAPlayerDeclinesCancelsAndIsHeldBackByTheCoolDown)
