@@ -666,6 +666,60 @@ int ClosedByTheOwner(test::PlazaPlayer &p)
     return 0;
 }
 
+// The start time (server seconds) of ball toss's recruit as this player
+// holds it, -1 for none.
+s64 RecruitStart()
+{
+    LobbyClientWork *w = LobbyClient_GetWork();
+    LobbyRecruitRecord r {};
+    if (w == nullptr || LobbyClient_HasRecruit(kBallToss) == 0
+        || LobbyRecruitRecord_Read(w->recruits[kBallToss].record, &r) == 0) {
+        return -1;
+    }
+    return r.startTime;
+}
+
+// A and B at entrances of their own, each with the join menu open, choose
+// to join in the same frame: neither has seen the other's recruit, so each
+// opens one. The earlier start wins; the later one, or both at an equal
+// start, end their own (4: message 17). One still recruiting cancels at
+// the owner's question.
+int TwoOpenTogether(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p, true) != nullptr);
+    p.onFrame = [&p] {
+        LobbySubAppManager_Update(sManager);
+        Watch(p);
+    };
+    CHECK(ToTheMenu(p));
+    NewMessages();
+    p.Publish(kJoined, 1);
+    CHECK(p.WaitFor(0, kJoined, 1) && p.WaitFor(1, kJoined, 1));
+    Press(p, SIM_KEY_A);
+    CHECK(p.FramesUntil([] { return CommState_GetLobbyRoomStep() != 0; }, 5000));
+    const u32 opened = LobbyClient_IsMatching();
+    const s64 ownStart = RecruitStart();
+    // Each sees the other's record within a few seconds.
+    u32 waited = 0;
+    CHECK(p.FramesUntil([&] { return (HasControl(p) && Row(p) == kRow) || ++waited > 300; }, 60000));
+    const bool ended = HasControl(p) && Row(p) == kRow;
+    const std::string told = NewMessages();
+    if (!ended) {
+        Press(p, SIM_KEY_B);
+        CHECK(p.FramesUntil([] { return PlazaCalls_IsYesNoOpen() != 0; }, 10000));
+        Press(p, SIM_KEY_UP);
+        Press(p, SIM_KEY_A);
+    }
+    CHECK(SteppedBack(p, "after") == 0);
+    std::printf("player %d: together: opened %u, start %lld, ended %d, told [%s]\n", p.userId, opened,
+        static_cast<long long>(ownStart), ended ? 1 : 0, told.c_str());
+    std::fflush(stdout);
+    p.Publish(kJoined, 2);
+    CHECK(p.WaitFor(0, kJoined, 2, 60000) && p.WaitFor(1, kJoined, 2, 60000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
 // The timetable reply of the lobby web: the lock a second in, then event
 // kind 15 (minigames off) at two seconds and the close an hour later.
 std::string MinigamesOffSchedule()
@@ -753,6 +807,39 @@ TEST(PlazaGatheringMatchNet, ARecruitClosedByItsOwnerEndsTheJoinedPlayersEntry)
         const std::string line = LineOf(r, own + ": closed: messages [");
         std::printf("%s\n", line.c_str());
         EXPECT_NE(line.find(" 4], row 7, link step 0, active 3"), std::string::npos) << r.output;
+    }
+}
+
+TEST(PlazaGatheringMatchNet, TwoRecruitsOpenedTogetherTheLaterOrBothAtAnEqualStartEndTheirOwn)
+{
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30439, 30440, 30441 }, 2, TwoOpenTogether);
+    ASSERT_EQ(players.size(), 2u);
+    long long start[2] = { -1, -1 };
+    int ended[2] = { -1, -1 };
+    unsigned opened[2] = { 0, 0 };
+    char told[2][64] = {};
+    for (u32 i = 0; i < 2; i++) {
+        const test::ChildResult &r = players[i];
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        const std::string line = LineOf(r, "player " + std::to_string(kUsers[i]) + ": together: ");
+        std::printf("%s\n", line.c_str());
+        EXPECT_EQ(std::sscanf(line.c_str(), "player %*d: together: opened %u, start %lld, ended %d, told [%63[^]]",
+                      &opened[i], &start[i], &ended[i], told[i]),
+            4)
+            << r.output;
+        EXPECT_EQ(opened[i], 1u) << "each opened its own";
+    }
+    if (start[0] == start[1]) {
+        EXPECT_EQ(ended[0] + ended[1], 2) << "an equal start ends both";
+    } else {
+        const u32 later = start[1] > start[0] ? 1 : 0;
+        EXPECT_EQ(ended[later], 1);
+        EXPECT_EQ(ended[1 - later], 0) << "the earlier recruit stays";
+    }
+    for (u32 i = 0; i < 2; i++) {
+        if (ended[i] == 1) {
+            EXPECT_NE(std::string(told[i]).find("17"), std::string::npos) << told[i];
+        }
     }
 }
 
