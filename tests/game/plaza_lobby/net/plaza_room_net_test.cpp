@@ -7,7 +7,11 @@
 // over the link's matched room. Back in the plaza the arrival from a
 // minigame lets the link go before the player, in front of the entrance,
 // moves again. A fourth player, D, comes to the desk after the owner closed
-// the recruit and is turned away as full.
+// the recruit and is turned away as full. Every screen's ball toss booth
+// and counter follow the recruit, and the owner's news reach the others.
+// The entrance's other ends across processes: a member gone once matched,
+// the minigames turned off by the service's timetable, a recruit closed by
+// its owner, two recruits opened in one frame, B after the last call.
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
