@@ -7,7 +7,11 @@
 // over the link's matched room. Back in the plaza the arrival from a
 // minigame lets the link go before the player, in front of the entrance,
 // moves again. A fourth player, D, comes to the desk after the owner closed
-// the recruit and is turned away as full.
+// the recruit and is turned away as full. Every screen's ball toss booth
+// and counter follow the recruit, and the owner's news reach the others.
+// The entrance's other ends across processes: a member gone once matched,
+// the minigames turned off by the service's timetable, a recruit closed by
+// its owner, two recruits opened in one frame, B after the last call.
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -16,7 +20,11 @@
 #include "game/plaza_lobby/client/lobby_client.h"
 #include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_entry.h"
+#include "game/plaza_lobby/news/lobby_news.h"
+#include "game/plaza_lobby/plaza3d/plaza_map3d.h"
+#include "game/plaza_lobby/plaza3d/plaza_scene3d.h"
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_event_slots.h"
 #include "game/plaza_lobby/plaza/plaza_map.h"
@@ -32,13 +40,17 @@
 
 #include "support/archive_builder.h"
 #include "support/online_service.h"
+#include "support/plaza3d_data.h"
 #include "support/plaza_players.h"
 #include "support/plaza_players_online.h"
+#include "support/temp_dir.h"
 
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <unistd.h>
 
 #define CHECK(cond)                                                                                           \
     do {                                                                                                      \
@@ -111,23 +123,98 @@ bool HasControl(test::PlazaPlayer &p)
         && PlazaEventSlots_HasSaved(slots, static_cast<u32>(own)) == 0;
 }
 
-// The plaza's map: the player comes back at (12, 7) facing up; the ball
-// toss entrance lies one step up.
+// The plaza's map: the player comes back at (12, 8) facing up and walks on
+// to (12, 7); the ball toss entrance lies one step up. Ball toss's booth and counter stand off
+// the way, over the 3D plaza's synthetic scene.
+constexpr u32 kBoothColumn = 20;
+constexpr u32 kBoothRow = 20;
 void WriteMap()
 {
-    std::vector<u8> bytes(PLAZA_MAP_WIDTH * PLAZA_MAP_HEIGHT * 4, 0);
-    test::PutU32(bytes, (6 * PLAZA_MAP_WIDTH + kColumn) * 4, Cell(30));
-    test::WriteDataFile(Archive_GetPath(PLAZA_MAP_ARCHIVE), test::BuildArchive({ bytes }));
+    test::PlazaGrid grid;
+    // Further entrance cells to the left, for players that start apart.
+    for (u32 i = 0; i < 3; i++) {
+        grid.cells[6 * PLAZA_MAP_WIDTH + kColumn - 2 * i] = Cell(30);
+    }
+    grid.Mark(kBoothColumn, kBoothRow, 70);
+    grid.Mark(kBoothColumn + 2, kBoothRow, 73);
+    std::map<u32, std::vector<u32>> lists;
+    for (u32 member = 1; member <= 25; member++) {
+        lists[member] = test::PlazaResourceList();
+    }
+    test::WritePlazaMapArchive(grid, lists);
+    test::WritePlazaSceneArchive();
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_PASSPHRASES), test::BuildArchive({ std::vector<u8>(400, 0) }));
 }
 
+// What ball toss's booth and counter showed on this screen, in order, each
+// change as "recruit state:joined:booth loop:counter frame" (the frame in
+// whole animation frames; the dark half of the recruiting blink left out).
+std::vector<std::string> sDesk;
+// The minigame news the store held: "game:count:start".
+std::set<std::string> sNews;
+void WatchDeskAndNews(test::PlazaPlayer &p)
+{
+    PlazaRoomWork *room = Room(p);
+    if (room != nullptr) {
+        PlazaMap3D *map = PlazaRoom_GetMap3D(room);
+        const PlazaObject3D *booth = PlazaMap3D_GetBooth(map, kBallToss);
+        const PlazaObject3D *counter = PlazaMap3D_GetCounter(map, kBallToss);
+        const u32 state = LobbyClient_GetRecruitState(kBallToss);
+        const s32 frame = counter != nullptr ? PlazaObject3D_GetAnimFrame(counter, 0) / FX_ONE : -1;
+        const std::string now = booth == nullptr || counter == nullptr ? std::string("no desk")
+            : std::to_string(state) + ":" + std::to_string(LobbyClient_GetRecruitJoined(kBallToss)) + ":"
+                + std::to_string(PlazaObject3D_GetAnimAttached(booth, 1)) + ":" + std::to_string(frame);
+        const bool dark = state == LOBBY_RECRUIT_STATE_OPEN && frame == 0;
+        if (!dark && (sDesk.empty() || sDesk.back() != now)) {
+            sDesk.push_back(now);
+        }
+    }
+    const LobbyNews *news = LobbySystem_GetNews(p.lobby);
+    for (const LobbyNewsItem *item = news != nullptr ? news->head.next : nullptr;
+         item != nullptr && item != &news->head; item = item->next) {
+        if (item->type == LOBBY_NEWS_MINIGAME) {
+            sNews.insert(std::to_string(item->valueA) + ":" + std::to_string(item->valueB) + ":"
+                + std::to_string(item->valueC));
+        }
+    }
+}
+
+void PrintDeskAndNews(test::PlazaPlayer &p)
+{
+    std::string desk;
+    for (const std::string &s : sDesk) {
+        desk += " " + s;
+    }
+    std::string news;
+    for (const std::string &s : sNews) {
+        news += " " + s;
+    }
+    std::printf("player %d: desk [%s ]\nplayer %d: news [%s ]\n", p.userId, desk.c_str(), p.userId, news.c_str());
+    std::fflush(stdout);
+}
 
 // The road to the match, for a failure's output: link state, match state,
 // peers, joined, recruit state, each time one changes.
 std::string sTrail;
 u32 sLast[9] = { 999, 999, 999, 999, 999, 999, 999, 999, 999 };
+u32 sEntryFrame = 0;
+u32 sEntryRow = 0;
+std::string sMoves;
+u32 sLastRow = 999;
 void Watch(test::PlazaPlayer &p)
 {
+    WatchDeskAndNews(p);
+    if (Room(p) != nullptr && Row(p) != sLastRow) {
+        sMoves += " " + std::to_string(p.frame) + ":" + std::to_string(Row(p)) + (p.keys != 0 ? "k" : "")
+            + (HasControl(p) ? "c" : "");
+        sLastRow = Row(p);
+    }
+    if (sEntryFrame == 0 && Room(p) != nullptr && PlazaRoom_GetOwnSlot(Room(p)) >= 0
+        && PlazaEventSlots_GetRoutine(PlazaRoom_GetEventSlots(Room(p)), static_cast<u32>(PlazaRoom_GetOwnSlot(Room(p))))
+            == &PlazaMinigameEntry) {
+        sEntryFrame = p.frame;
+        sEntryRow = Row(p);
+    }
     const u32 now[9] = { static_cast<u32>(CommState_GetState()), OnlineMatch_GetState(),
         OnlineMatch_GetConnectionCount(), LobbyClient_GetRecruitJoined(kBallToss),
         LobbyClient_GetRecruitState(kBallToss), CommTiming_IsSyncReached(17), CommTiming_IsSyncReached(14),
@@ -150,14 +237,16 @@ void PrintTrail(test::PlazaPlayer &p)
     for (u32 i = 0; i < count; i++) {
         messages += " " + std::to_string(shown[i].bank) + ":" + std::to_string(shown[i].entry);
     }
-    std::printf("player %d: trail%s\nmessages%s\n", p.userId, sTrail.c_str(), messages.c_str());
+    std::printf("player %d: trail%s\nmessages%s\nrows%s\n", p.userId, sTrail.c_str(), messages.c_str(), sMoves.c_str());
     std::fflush(stdout);
 }
 
 // Once the link's lobby is ready: the lobby application's manager with
 // ball toss registered, the plaza started with the player below the
-// entrance. Null when it could not start.
-PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p)
+// entrance: two cells below it, as the arrival from a sub-room walks one
+// step on (apart: each below an entrance cell of its own, two columns left
+// of the one before). Null when it could not start.
+PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p, bool apart = false)
 {
     if (!p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000)) {
         return nullptr;
@@ -172,7 +261,9 @@ PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p)
     LobbySubAppManager_SetAttractions(&kGames);
     auto *plaza = static_cast<PlazaRoomArgs *>(sManager->args[LOBBY_SUBAPP_PLAZA]);
     plaza->exitCode = 77;
-    plaza->entry = { kColumn, kRow, GRID_DIR_UP, 3, 0 };
+    // The arrival from a sub-room walks one step on as the record faces.
+    plaza->entry = { static_cast<u16>(apart ? kColumn - 2 * p.index : kColumn), static_cast<u16>(kRow + 1), GRID_DIR_UP,
+        3, 0 };
     LobbySubAppManager_Start(sManager, LOBBY_SUBAPP_PLAZA);
     return plaza;
 }
@@ -196,8 +287,16 @@ bool ToTheMenu(test::PlazaPlayer &p)
             sManager != nullptr ? sManager->current : 99u, room != nullptr ? 1 : 0, own,
             slots == nullptr || own < 0 ? "-"
                 : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaPlayerControl ? "control"
-                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == nullptr ? "none" : "other",
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == nullptr ? "none"
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaMinigameEntry ? "entry"
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaExit_Minigame ? "exit"
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaMinigameSign ? "sign"
+                : PlazaEventSlots_GetRoutine(slots, static_cast<u32>(own)) == &PlazaLinkRelease ? "release"
+                : "other",
             slots != nullptr && own >= 0 ? PlazaEventSlots_HasSaved(slots, static_cast<u32>(own)) : 9u);
+        std::printf("player %d: at row %u, entry first seen at frame %u on row %u\n", p.userId, Row(p), sEntryFrame,
+            sEntryRow);
+        PrintTrail(p);
         return false;
     }
     p.keys = SIM_KEY_UP;
@@ -254,6 +353,7 @@ int LateAtTheDesk(test::PlazaPlayer &p)
     p.Publish(kStep, 1);
     // Nobody leaves the lobby before the three are back.
     CHECK(AllReached(p, 1, 200000));
+    PrintDeskAndNews(p);
     CloseLobbyApp(p);
     return 0;
 }
@@ -334,6 +434,7 @@ int ToTheEntrance(test::PlazaPlayer &p)
     CHECK(CommState_GetState() == CommStateId::LobbyReady);
     p.Publish(kStep, 1);
     CHECK(AllReached(p, 1));
+    PrintDeskAndNews(p);
     CloseLobbyApp(p);
     return 0;
 }
@@ -405,12 +506,23 @@ int DeclineCancelAndCoolDown(test::PlazaPlayer &p)
 int AloneUntilTheTimeOut(test::PlazaPlayer &p)
 {
     CHECK(OpenLobbyApp(p) != nullptr);
-    u32 lastCallAt = 0;
-    p.onFrame = [&p, &lastCallAt] {
+    // Static: the harness runs frames after a failed check returns.
+    static u32 lastCallAt = 0;
+    // B after the last call, pressed every 20 frames while the recruit
+    // runs, is ignored: no question, the time-out as before.
+    static u32 bPresses = 0;
+    static u32 questions = 0;
+    p.onFrame = [&p] {
         LobbySubAppManager_Update(sManager);
         if (lastCallAt == 0 && LobbyClient_HasRecruit(kBallToss) != 0
             && LobbyClient_GetRecruitTimeLeft(kBallToss) <= PLAZA_MINIGAME_LAST_CALL_FRAMES) {
             lastCallAt = LobbyClient_GetRecruitTimeLeft(kBallToss);
+        }
+        questions += PlazaCalls_IsYesNoOpen();
+        const bool press = lastCallAt != 0 && LobbyClient_HasRecruit(kBallToss) != 0 && p.frame % 20 == 0;
+        bPresses += press ? 1 : 0;
+        if (lastCallAt != 0) {
+            p.keys = press ? SIM_KEY_B : 0;
         }
     };
     CHECK(ToTheMenu(p));
@@ -424,11 +536,315 @@ int AloneUntilTheTimeOut(test::PlazaPlayer &p)
     CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 20000));
     std::printf("player %d: alone: messages [%s] after %u frames, last call at %u, row %u\n", p.userId,
         NewMessages().c_str(), frames, lastCallAt, Row(p));
+    std::printf("player %d: B pressed %u times after the last call, questions %u\n", p.userId, bPresses, questions);
     std::fflush(stdout);
     // The recruit's 1,800 frames, give or take the server clock's second.
     CHECK(frames >= 1'740 && frames <= 1'860);
     CloseLobbyApp(p);
     return 0;
+}
+
+// Up onto the entrance and A at the join menu: the entry opens or joins
+// the recruit.
+bool JoinAtTheDesk(test::PlazaPlayer &p)
+{
+    if (!ToTheMenu(p)) {
+        return false;
+    }
+    Press(p, SIM_KEY_A);
+    return p.FramesUntil([] { return CommState_GetLobbyRoomStep() != 0; }, 5000);
+}
+
+// Back at the foot of the entrance, walking, the link's lobby kept: what the
+// player was told and where it stands.
+int SteppedBack(test::PlazaPlayer &p, const char *what)
+{
+    CHECK(p.FramesUntil([&p] { return HasControl(p) && Row(p) == kRow; }, 60000) || (PrintTrail(p), false));
+    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000)
+        || (PrintTrail(p), false));
+    std::printf("player %d: %s: messages [%s], row %u, link step %u, active %u\n", p.userId, what,
+        NewMessages().c_str(), Row(p), CommState_GetLobbyRoomStep(), LobbyClient_GetActiveRecruit());
+    std::fflush(stdout);
+    return 0;
+}
+
+// Three at the entrance: A opens, B and C join. C's process ends the frame
+// its match forms, before any sync point: A and B end with the failure
+// (4: message 17) and step back.
+int OneDropsOnceMatched(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p, true) != nullptr);
+    p.onFrame = [&p] {
+        if (p.index == 2 && PlazaMinigame_GetCalls()->matchPhase() == 2) {
+            std::printf("player %d: gone once matched\n", p.userId);
+            std::fflush(stdout);
+            _exit(0);
+        }
+        LobbySubAppManager_Update(sManager);
+        Watch(p);
+    };
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    if (p.index != 0) {
+        CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) != 0; }));
+        if (p.index == 2) {
+            CHECK(p.WaitFor(1, kJoined, 1));
+        }
+    }
+    NewMessages();
+    CHECK(JoinAtTheDesk(p));
+    p.Publish(kJoined, 1);
+    CHECK(p.FramesUntil([] { return PlazaMinigame_GetCalls()->matchPhase() == 2; }, 120000) || (PrintTrail(p), false));
+    CHECK(SteppedBack(p, "left by one") == 0);
+    p.Publish(kStep, 1);
+    CHECK(p.WaitFor(0, kStep, 1, 60000) && p.WaitFor(1, kStep, 1, 60000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
+// The service's timetable turns the minigames off two seconds in: every
+// player stepping on the entrance is refused (2: message 6 with the game's
+// name) without a menu, and the booth and counter stop on every screen.
+int RefusedWhileMinigamesAreOff(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p, true) != nullptr);
+    // Static: the harness runs frames after a failed check returns.
+    static u32 menus = 0;
+    p.onFrame = [&p] {
+        LobbySubAppManager_Update(sManager);
+        menus += PlazaCalls_IsMenuOpen();
+        Watch(p);
+    };
+    CHECK(p.FramesUntil([&p] { return LobbySystem_GetEvent15State(p.lobby) != 0 && HasControl(p); }, 30000));
+    // A frame of the room with the minigames off.
+    p.Frame();
+    NewMessages();
+    p.keys = SIM_KEY_UP;
+    CHECK(p.FramesUntil([&p] { return Row(p) == 6; }, 5000));
+    p.keys = 0;
+    CHECK(SteppedBack(p, "minigames off") == 0);
+    PlazaMap3D *map = PlazaRoom_GetMap3D(Room(p));
+    std::printf("player %d: desk stopped: booth %u, counter %u, menus %u\n", p.userId,
+        PlazaObject3D_GetAnimAttached(PlazaMap3D_GetBooth(map, kBallToss), 0),
+        PlazaObject3D_GetAnimAttached(PlazaMap3D_GetCounter(map, kBallToss), 0), menus);
+    std::fflush(stdout);
+    p.Publish(kStep, 1);
+    CHECK(p.WaitFor(0, kStep, 1, 60000) && p.WaitFor(1, kStep, 1, 60000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
+// A opens the recruit at the entrance and B joins it; once A sees B, A's
+// desk closes it through the lobby library and holds its room a while (its
+// lobby client still running), so B's entry meets the closed recruit
+// before A's ends it: B ends closed by the owner (0: message 4 with the
+// game's name) and steps back; then A's own entry meets it too.
+int ClosedByTheOwner(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p, true) != nullptr);
+    static u32 held = 0;
+    p.onFrame = [&p] {
+        if (held > 0) {
+            held--;
+        } else {
+            LobbySubAppManager_Update(sManager);
+        }
+        Watch(p);
+    };
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    if (p.index == 1) {
+        CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) != 0; }));
+    }
+    NewMessages();
+    CHECK(JoinAtTheDesk(p));
+    if (p.index == 0) {
+        CHECK(p.FramesUntil([] { return LobbyClient_GetRecruitJoined(kBallToss) == 2; }, 30000)
+            || (PrintTrail(p), false));
+        LobbyClient_CloseRecruit();
+        held = 150;
+        CHECK(p.FramesUntil([] { return held == 0; }, 10000));
+    }
+    CHECK(SteppedBack(p, "closed") == 0);
+    p.Publish(kStep, 1);
+    CHECK(p.WaitFor(0, kStep, 1, 60000) && p.WaitFor(1, kStep, 1, 60000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
+// The start time (server seconds) of ball toss's recruit as this player
+// holds it, -1 for none.
+s64 RecruitStart()
+{
+    LobbyClientWork *w = LobbyClient_GetWork();
+    LobbyRecruitRecord r {};
+    if (w == nullptr || LobbyClient_HasRecruit(kBallToss) == 0
+        || LobbyRecruitRecord_Read(w->recruits[kBallToss].record, &r) == 0) {
+        return -1;
+    }
+    return r.startTime;
+}
+
+// A and B at entrances of their own, each with the join menu open, choose
+// to join in the same frame: neither has seen the other's recruit, so each
+// opens one. The earlier start wins; the later one, or both at an equal
+// start, end their own (4: message 17). One still recruiting cancels at
+// the owner's question.
+int TwoOpenTogether(test::PlazaPlayer &p)
+{
+    CHECK(OpenLobbyApp(p, true) != nullptr);
+    p.onFrame = [&p] {
+        LobbySubAppManager_Update(sManager);
+        Watch(p);
+    };
+    CHECK(ToTheMenu(p));
+    NewMessages();
+    p.Publish(kJoined, 1);
+    CHECK(p.WaitFor(0, kJoined, 1) && p.WaitFor(1, kJoined, 1));
+    Press(p, SIM_KEY_A);
+    CHECK(p.FramesUntil([] { return CommState_GetLobbyRoomStep() != 0; }, 5000));
+    const u32 opened = LobbyClient_IsMatching();
+    const s64 ownStart = RecruitStart();
+    // Each sees the other's record within a few seconds.
+    u32 waited = 0;
+    CHECK(p.FramesUntil([&] { return (HasControl(p) && Row(p) == kRow) || ++waited > 300; }, 60000));
+    const bool ended = HasControl(p) && Row(p) == kRow;
+    const std::string told = NewMessages();
+    if (!ended) {
+        Press(p, SIM_KEY_B);
+        CHECK(p.FramesUntil([] { return PlazaCalls_IsYesNoOpen() != 0; }, 10000));
+        Press(p, SIM_KEY_UP);
+        Press(p, SIM_KEY_A);
+    }
+    CHECK(SteppedBack(p, "after") == 0);
+    std::printf("player %d: together: opened %u, start %lld, ended %d, told [%s]\n", p.userId, opened,
+        static_cast<long long>(ownStart), ended ? 1 : 0, told.c_str());
+    std::fflush(stdout);
+    p.Publish(kJoined, 2);
+    CHECK(p.WaitFor(0, kJoined, 2, 60000) && p.WaitFor(1, kJoined, 2, 60000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
+// The timetable reply of the lobby web: the lock a second in, then event
+// kind 15 (minigames off) at two seconds and the close an hour later.
+std::string MinigamesOffSchedule()
+{
+    std::string reply(4, '\0');
+    std::string image(16, '\0');
+    image[0] = 1;
+    image[14] = 2;
+    for (u32 v : { 2u, 15u, 3600u, 19u }) {
+        for (int i = 0; i < 4; i++) {
+            image.push_back(static_cast<char>(v >> (8 * i)));
+        }
+    }
+    return reply + image;
+}
+
+// A child's line beginning with head ("" when it has none).
+std::string LineOf(const test::ChildResult &r, const std::string &head)
+{
+    const size_t at = r.output.find(head);
+    return at == std::string::npos ? std::string() : r.output.substr(at, r.output.find('\n', at) - at);
+}
+
+std::vector<test::ChildResult> RunAtTheEntrance(const test::PlazaPlayersPorts &ports, u32 players,
+    int (*body)(test::PlazaPlayer &), std::vector<std::string> extra = {})
+{
+    std::vector<std::string> args = test::PlazaMatchServiceArgs();
+    args.insert(args.end(), extra.begin(), extra.end());
+    test::OnlineService service(test::PlazaServiceArgs(ports, args));
+    if (!service.Ready()) {
+        return {};
+    }
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds.assign(kUsers, kUsers + players);
+    config.online = test::PlazaLinkOnline();
+    config.timeoutSeconds = 280;
+    config.frameMs = 33;
+    config.framesPerSecond = 30;
+    return test::RunPlazaPlayers(config, body);
+}
+
+TEST(PlazaGatheringMatchNet, APlayerGoneOnceMatchedEndsTheOthersWithAFailureAndAStepBack)
+{
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30430, 30431, 30432 }, 3, OneDropsOnceMatched);
+    ASSERT_EQ(players.size(), 3u);
+    EXPECT_NE(players[2].output.find("player 732: gone once matched"), std::string::npos) << players[2].output;
+    for (u32 i = 0; i < 2; i++) {
+        const test::ChildResult &r = players[i];
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        const std::string line = LineOf(r, "player " + std::to_string(kUsers[i]) + ": left by one: messages [");
+        std::printf("%s\n", line.c_str());
+        // The wait, the match's word ("connected"), then the failure; the
+        // recruit let go.
+        EXPECT_NE(line.find(" 18 17], row 7, link step 0, active 3"), std::string::npos) << r.output;
+    }
+}
+
+TEST(PlazaGatheringMatchNet, WithTheMinigamesOffEveryEntranceRefusesAndTheBoothsStop)
+{
+    test::TempDir dir;
+    const std::string reply = dir.file("schedule.bin");
+    test::WriteFile(reply, MinigamesOffSchedule());
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30433, 30434, 30435 }, 2,
+        RefusedWhileMinigamesAreOff, { "--lobby-web-reply", "getSchedule=" + reply });
+    ASSERT_EQ(players.size(), 2u);
+    for (u32 i = 0; i < 2; i++) {
+        const test::ChildResult &r = players[i];
+        const std::string own = "player " + std::to_string(kUsers[i]);
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        EXPECT_NE(r.output.find(own + ": minigames off: messages [6], row 7, link step 0, active 3"), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find(own + ": desk stopped: booth 0, counter 0, menus 0"), std::string::npos) << r.output;
+    }
+}
+
+TEST(PlazaGatheringMatchNet, ARecruitClosedByItsOwnerEndsTheJoinedPlayersEntry)
+{
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30436, 30437, 30438 }, 2, ClosedByTheOwner);
+    ASSERT_EQ(players.size(), 2u);
+    for (u32 i = 0; i < 2; i++) {
+        const test::ChildResult &r = players[i];
+        const std::string own = "player " + std::to_string(kUsers[i]);
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        const std::string line = LineOf(r, own + ": closed: messages [");
+        std::printf("%s\n", line.c_str());
+        EXPECT_NE(line.find(" 4], row 7, link step 0, active 3"), std::string::npos) << r.output;
+    }
+}
+
+TEST(PlazaGatheringMatchNet, TwoRecruitsOpenedTogetherTheLaterOrBothAtAnEqualStartEndTheirOwn)
+{
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30439, 30440, 30441 }, 2, TwoOpenTogether);
+    ASSERT_EQ(players.size(), 2u);
+    long long start[2] = { -1, -1 };
+    int ended[2] = { -1, -1 };
+    unsigned opened[2] = { 0, 0 };
+    char told[2][64] = {};
+    for (u32 i = 0; i < 2; i++) {
+        const test::ChildResult &r = players[i];
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        const std::string line = LineOf(r, "player " + std::to_string(kUsers[i]) + ": together: ");
+        std::printf("%s\n", line.c_str());
+        EXPECT_EQ(std::sscanf(line.c_str(), "player %*d: together: opened %u, start %lld, ended %d, told [%63[^]]",
+                      &opened[i], &start[i], &ended[i], told[i]),
+            4)
+            << r.output;
+        EXPECT_EQ(opened[i], 1u) << "each opened its own";
+    }
+    if (start[0] == start[1]) {
+        EXPECT_EQ(ended[0] + ended[1], 2) << "an equal start ends both";
+    } else {
+        const u32 later = start[1] > start[0] ? 1 : 0;
+        EXPECT_EQ(ended[later], 1);
+        EXPECT_EQ(ended[1 - later], 0) << "the earlier recruit stays";
+    }
+    for (u32 i = 0; i < 2; i++) {
+        if (ended[i] == 1) {
+            EXPECT_NE(std::string(told[i]).find("17"), std::string::npos) << told[i];
+        }
+    }
 }
 
 TEST(PlazaGatheringMatchNet, AloneAtTheTimeOutTheRecruitEndsAfterTheLastCall)
@@ -448,6 +864,15 @@ TEST(PlazaGatheringMatchNet, AloneAtTheTimeOutTheRecruitEndsAfterTheLastCall)
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
     EXPECT_NE(r.output.find("player 741: alone: messages [10 11 19] after"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(", last call at 330, row 7"), std::string::npos) << r.output;
+    const size_t at = r.output.find("player 741: B pressed ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    u32 presses = 0;
+    u32 questions = 99;
+    EXPECT_EQ(std::sscanf(r.output.c_str() + at, "player 741: B pressed %u times after the last call, questions %u",
+        &presses, &questions), 2);
+    // About 330 frames of the last call, a press every 20.
+    EXPECT_GE(presses, 10u);
+    EXPECT_EQ(questions, 0u);
 }
 
 TEST(PlazaGatheringMatchNet, AloneAPlayerDeclinesCancelsAndIsHeldBackByTheCoolDown)
@@ -489,11 +914,31 @@ TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInF
     EXPECT_TRUE(players[3].exited && players[3].exitCode == 0) << players[3].output;
     EXPECT_NE(players[3].output.find("player 733: late: messages [0 5], row 7, link step 0, recruit 3"),
         std::string::npos) << players[3].output;
-    for (const char *line : { "player 733: told meanwhile", "player 733: late" }) {
+    for (const char *line : { "player 733: told meanwhile", "player 733: late", "player 733: desk", "player 733: news" }) {
         const size_t at = players[3].output.find(line);
         if (at != std::string::npos) {
             std::printf("%s\n", players[3].output.substr(at, players[3].output.find('\n', at) - at).c_str());
         }
+    }
+    // Every screen, the late one's too: ball toss's booth loops and its
+    // counter shows the joined count while the recruit is open (the
+    // others' at least 1 and 3), the closed count (3 + 4) once the owner
+    // closed it, and both are back at rest when it ends. The owner's
+    // announcements reach the other players' news (the sender's own store
+    // gets none back): the recruit with 1, 2 and 3 joined, then the start.
+    for (u32 i = 0; i < 4; i++) {
+        const std::string &out = players[i].output;
+        const std::string own = "player " + std::to_string(kUsers[i]);
+        const std::string desk = LineOf(players[i], own + ": desk [");
+        ASSERT_GE(desk.size(), 10u) << out;
+        size_t from = 0;
+        for (const char *shown : { " 1:1:1:4 ", " 1:3:1:12 ", " 3:3:1:28 " }) {
+            from = desk.find(shown, from);
+            EXPECT_NE(from, std::string::npos) << shown << " in order in " << desk;
+        }
+        EXPECT_EQ(desk.substr(desk.size() - 10), " 0:0:0:0 ]") << desk;
+        EXPECT_NE(out.find(own + (i == 0 ? ": news [ ]" : ": news [ 0:1:0 0:2:0 0:3:0 0:3:1 ]")), std::string::npos)
+            << out;
     }
     for (u32 i = 0; i < 3; i++) {
         const test::ChildResult &r = players[i];
@@ -505,7 +950,7 @@ TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInF
         EXPECT_NE(r.output.find("link broken 0, room steps 0x4"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(own + ": back with control at row 7, link 75, recruit 3"), std::string::npos)
             << r.output;
-        for (const char *line : { ": the room ended", ": ball toss ran", ": back with" }) {
+        for (const char *line : { ": the room ended", ": ball toss ran", ": back with", ": desk", ": news" }) {
             const size_t at = r.output.find(own + line);
             if (at != std::string::npos) {
                 std::printf("%s\n", r.output.substr(at, r.output.find('\n', at) - at).c_str());
