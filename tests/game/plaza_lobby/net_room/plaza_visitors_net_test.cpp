@@ -69,10 +69,14 @@ int Visit(test::PlazaPlayer &p)
 
     // B uses its item through the touch button; A sees the effect play.
     if (p.index == 1) {
-        // Back in the plaza the touch screen shows no page of its own yet:
-        // X shows the own profile, X again the item page with its button.
+        // Back in the plaza the touch screen shows the own item page by
+        // itself; X shows the own profile, X again the item page.
         PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(r.Room());
-        CHECK(PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_NONE);
+        CHECK(r.Until([&] {
+            return PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_ITEM
+                && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
+                && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
+        }, 5000));
         for (u32 page : { PLAZA_LOWER_PAGE_PROFILE, PLAZA_LOWER_PAGE_ITEM }) {
             CHECK(r.Frame(SIM_EXT_KEY_X));
             CHECK(r.Until([&] {
@@ -257,7 +261,8 @@ s32 FigureHeight(PlazaPerson *person)
     return at.y;
 }
 
-// X until the touch screen settles on the page.
+// X until the touch screen settles on the page (a page on its way, as
+// the own item page coming back into the plaza, first comes).
 bool ShowOwnPage(RoomPlayer &r, u32 page)
 {
     PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(r.Room());
@@ -265,6 +270,10 @@ bool ShowOwnPage(RoomPlayer &r, u32 page)
         return PlazaLowerScreen_GetPage(lower) == page && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
             && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
     };
+    r.Until([&] {
+        return PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
+            && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
+    }, 5000);
     for (int press = 0; press < 4 && !shown(); press++) {
         const u32 before = PlazaLowerScreen_GetPage(lower);
         if (!r.Frame(SIM_EXT_KEY_X)) {
