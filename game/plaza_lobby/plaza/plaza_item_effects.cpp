@@ -1235,3 +1235,8 @@ u32 PlazaRoom_GetItemEffectsStarted()
 {
     return sStarted;
 }
+
+const PlazaItemEffects *PlazaRoom_GetItemEffects()
+{
+    return sRoomEffects;
+}

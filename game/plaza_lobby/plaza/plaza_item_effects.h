@@ -58,3 +58,6 @@ void PlazaRoom_StartItemEffect(PlazaRoomWork *room, u32 personSlot);
 u32 PlazaRoom_IsItemEffectIdle(PlazaRoomWork *room, u32 personSlot);
 // Effects started since the program began, for the room's tests.
 u32 PlazaRoom_GetItemEffectsStarted();
+// The open room's effects (null when none), for the room's tests to read
+// an effect's pieces.
+const PlazaItemEffects *PlazaRoom_GetItemEffects();

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr u32 kPageTilemap = 55;
+constexpr u32 kMalePalette = 86;
+constexpr u32 kFemalePalette = 87;
 constexpr u32 kButtonScreens = 56;
 constexpr u32 kItemScreens = 27;
 constexpr u32 kSeatChars = 93;
@@ -42,6 +44,14 @@ void LoadPictureChars(PlazaLowerScreen *s, u32 member)
     if (s->bg != nullptr && PlazaLower_HasMember(s, member)) {
         Graphics_LoadBgTilesFromOpenArchive(s->archive, member, s->bg, PLAZA_LOWER_BG2, kPictureTile, 0, 0, s->heapId);
     }
+}
+
+// A profile page loads its own ground (a famous guest's, or the shown
+// player's gender's); the button pages go back to the own player's.
+void ScheduleOwnPalette(PlazaLowerScreen *s)
+{
+    s->pendingPalette = static_cast<u16>(s->gender == 1 ? kFemalePalette : kMalePalette);
+    s->palettePending = 1;
 }
 
 void PrintLabel(PlazaLowerScreen *s)
@@ -184,6 +194,7 @@ void PlazaLower_OpenItemPage(PlazaLowerScreen *s, u32 item)
         PlazaLower_Report("an item above 26");
         item = 0;
     }
+    ScheduleOwnPalette(s);
     PlazaLower_LoadTilemap(s, kPageTilemap, PLAZA_LOWER_BG0, 0);
     s->board.pageKind = 0;
     s->board.picture = static_cast<u16>(item);
@@ -200,6 +211,7 @@ void PlazaLower_OpenProcessionPage(PlazaLowerScreen *s, u32 seatInRide)
         PlazaLower_CloseItemPage(s);
     }
     const u32 seat = seatInRide < 3 ? seatInRide : 0;
+    ScheduleOwnPalette(s);
     PlazaLower_LoadTilemap(s, kPageTilemap, PLAZA_LOWER_BG0, 0);
     s->board.pageKind = 1;
     s->board.picture = static_cast<u16>(seat);

@@ -321,7 +321,11 @@ PlazaLowerScreen *PlazaLowerScreen_Create(const PlazaLowerScreenSetup *setup)
     PlazaProfile_Create(s);
     PlazaBoard_Create(s);
     if (setup->entryKind != 0) {
+        // Coming back from an attraction: idle at once, no white opening,
+        // but the own item page asked for, so that the touch screen is not
+        // left empty until the player asks for a page.
         s->state = PLAZA_LOWER_IDLE;
+        s->requestedPage = PLAZA_LOWER_PAGE_ITEM;
     } else {
         s->state = PLAZA_LOWER_WAIT_ENABLE;
         Bg_SetBackdropColor(PLAZA_LOWER_BG0, 0);
@@ -428,8 +432,19 @@ void PlazaRoom_ShowProfilePage(PlazaRoomWork *room, u32 slot, u32 mode)
 
 void PlazaRoom_ShowItemPage(PlazaRoomWork *room)
 {
-    if (PlazaLowerScreen *s = Of(room); s != nullptr && s->page != PLAZA_LOWER_PAGE_ITEM) {
+    PlazaLowerScreen *s = Of(room);
+    if (s == nullptr) {
+        return;
+    }
+    if (s->page != PLAZA_LOWER_PAGE_ITEM) {
         s->requestedPage = PLAZA_LOWER_PAGE_ITEM;
+        return;
+    }
+    // The item page shown and another asked for (a profile whose player
+    // has since left, X pressed twice): the request is withdrawn before its
+    // fade begins, or turned back to the item page once it has.
+    if (s->requestedPage != PLAZA_LOWER_PAGE_NONE) {
+        s->requestedPage = s->state == PLAZA_LOWER_IDLE ? u8 { PLAZA_LOWER_PAGE_NONE } : u8 { PLAZA_LOWER_PAGE_ITEM };
     }
 }
 

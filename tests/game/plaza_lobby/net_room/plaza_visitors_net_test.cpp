@@ -69,10 +69,14 @@ int Visit(test::PlazaPlayer &p)
 
     // B uses its item through the touch button; A sees the effect play.
     if (p.index == 1) {
-        // Back in the plaza the touch screen shows no page of its own yet:
-        // X shows the own profile, X again the item page with its button.
+        // Back in the plaza the touch screen shows the own item page by
+        // itself; X shows the own profile, X again the item page.
         PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(r.Room());
-        CHECK(PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_NONE);
+        CHECK(r.Until([&] {
+            return PlazaLowerScreen_GetPage(lower) == PLAZA_LOWER_PAGE_ITEM
+                && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
+                && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
+        }, 5000));
         for (u32 page : { PLAZA_LOWER_PAGE_PROFILE, PLAZA_LOWER_PAGE_ITEM }) {
             CHECK(r.Frame(SIM_EXT_KEY_X));
             CHECK(r.Until([&] {
@@ -205,18 +209,50 @@ constexpr u32 kInformationDesk = 37;
 // is slot 1 in each client's list).
 const PlazaEntryRecord kBesideHome { 9, 20, GRID_DIR_LEFT, 3, 0 };
 
+// The launcher's second step is on A's screen: the next frame releases
+// the shot beside it.
+bool LauncherBeforeRelease(const PlazaItemEffects *effects, u32 slot)
+{
+    return PlazaItemEffects_GetPiece(effects, slot, 0, nullptr) != 0
+        && PlazaItemEffects_GetShownFrame(effects, slot, 0) == 4 * FX_ONE
+        && PlazaItemEffects_GetPiece(effects, slot, 1, nullptr) == 0;
+}
+
 struct FamilyShot {
     u32 item;
     const char *golden; // null: no picture
     int frames; // frames into the effect before its picture
+    // When set, instead of frames: drawn frames until it holds, then the
+    // picture of the next one.
+    bool (*ready)(const PlazaItemEffects *effects, u32 slot);
+    // The visitor is held facing this way before its use (-1: as it stands):
+    // the launcher's pieces stand by the direction.
+    s32 facing;
 };
 const FamilyShot kFamilies[] = {
-    { 0, "plaza_net_effect_groups.png", 12 },
-    // The launcher's shot shows for a frame or two only and not on the same
-    // frame from run to run yet: seen start and end, no picture.
-    { 18, nullptr, 0 },
-    { 24, "plaza_net_effect_balloons.png", 60 },
+    { 0, "plaza_net_effect_groups.png", 12, nullptr, -1 },
+    // The launcher shows for three steps and its shot for a few: the
+    // release, launcher and shot together, away from A.
+    { 18, "plaza_net_effect_launcher.png", 0, LauncherBeforeRelease, GRID_DIR_LEFT },
+    { 24, "plaza_net_effect_balloons.png", 60, nullptr, -1 },
 };
+
+// Stops the other's wandering (its item use sets it going again) and turns
+// it, standing, to the direction.
+bool HoldFacing(RoomPlayer &r, u32 direction)
+{
+    PlazaPerson *other = r.Other();
+    if (other == nullptr) {
+        return false;
+    }
+    PlazaPeople_SetRoutine(PlazaRoom_GetPeople(r.Room()), other, PLAZA_ROUTINE_NONE);
+    GridObject *object = PlazaPerson_GetObject(other);
+    if (!r.Until([&] { return GridObject_GetParam(object, GRID_PARAM_STATUS) == GRID_STATUS_STAND; }, 5000)) {
+        return false;
+    }
+    PlazaPerson_WarpAndFace(other, GridObject_GetPosition(object), direction);
+    return r.Until([&] { return PlazaPerson_GetParam(other, GRID_PARAM_DIRECTION) == direction; }, 2000);
+}
 
 s32 FigureHeight(PlazaPerson *person)
 {
@@ -225,7 +261,8 @@ s32 FigureHeight(PlazaPerson *person)
     return at.y;
 }
 
-// X until the touch screen settles on the page.
+// X until the touch screen settles on the page (a page on its way, as
+// the own item page coming back into the plaza, first comes).
 bool ShowOwnPage(RoomPlayer &r, u32 page)
 {
     PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(r.Room());
@@ -233,6 +270,10 @@ bool ShowOwnPage(RoomPlayer &r, u32 page)
         return PlazaLowerScreen_GetPage(lower) == page && PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
             && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
     };
+    r.Until([&] {
+        return PlazaLowerScreen_GetPendingPage(lower) == PLAZA_LOWER_PAGE_NONE
+            && PlazaLowerScreen_GetState(lower) == PLAZA_LOWER_IDLE;
+    }, 5000);
     for (int press = 0; press < 4 && !shown(); press++) {
         const u32 before = PlazaLowerScreen_GetPage(lower);
         if (!r.Frame(SIM_EXT_KEY_X)) {
@@ -304,13 +345,24 @@ int WatchFamousVisitor(RoomPlayer &r)
     CHECK(other != nullptr);
     for (u32 n = 0; n < std::size(kFamilies); n++) {
         CHECK(r.Until([&] { return LobbyProfile_GetItem(other) == kFamilies[n].item; }, 20000));
+        if (kFamilies[n].facing >= 0) {
+            CHECK(HoldFacing(r, static_cast<u32>(kFamilies[n].facing)));
+        }
         const u32 started = PlazaRoom_GetItemEffectsStarted();
         // Every frame drawn from here: the effect's first frames are pictures.
         CHECK(r.DrawnUntil([] { return true; }, 2));
         p.Publish(kStep, 1 + static_cast<s32>(n));
         CHECK(r.DrawnUntil([&] { return PlazaRoom_GetItemEffectsStarted() == started + 1; }, 3000));
         CHECK(r.Routine(r.otherSlot) == &PlazaItemUse);
-        if (kFamilies[n].golden != nullptr) {
+        const u32 slot = static_cast<u32>(r.otherSlot);
+        if (kFamilies[n].ready != nullptr) {
+            CHECK(r.DrawnUntil([&] { return kFamilies[n].ready(PlazaRoom_GetItemEffects(), slot); }, 30));
+            CHECK(r.Golden(__FILE__, kFamilies[n].golden, 0) == 0);
+            // The frame compared was the release's: launcher and shot.
+            CHECK(PlazaItemEffects_GetPiece(PlazaRoom_GetItemEffects(), slot, 0, nullptr) != 0);
+            CHECK(PlazaItemEffects_GetPiece(PlazaRoom_GetItemEffects(), slot, 1, nullptr) != 0);
+            std::printf("player %d: the launcher fires\n", p.userId);
+        } else if (kFamilies[n].golden != nullptr) {
             CHECK(r.Golden(__FILE__, kFamilies[n].golden, kFamilies[n].frames) == 0);
         }
         CHECK(r.Until([&] {
@@ -396,6 +448,7 @@ TEST(PlazaVisitorsNet, AFamousGuestDropsInBesideAUsesItemsOfThreeFamiliesAndShow
         EXPECT_NE(players[1].output.find("used item " + std::to_string(shot.item)), std::string::npos)
             << players[1].output;
     }
+    EXPECT_NE(a.find("the launcher fires"), std::string::npos) << a;
     EXPECT_NE(a.find("shows the famous guest's phrase"), std::string::npos) << a;
     EXPECT_NE(a.find("the information desk's menu"), std::string::npos) << a;
 }

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -239,6 +240,7 @@ int Walk()
         return 11;
     }
     failures += Golden("plaza_lower_item_page.png");
+    const std::vector<u16> ownGround(PaletteRam_GetSubBg(), PaletteRam_GetSubBg() + 16);
     // A press on the button, held: the pressed face, the picture sunk.
     test::SetTouch(128, 96, 1);
     RoomFrame();
@@ -283,6 +285,20 @@ int Walk()
         return 14;
     }
     failures += Golden("plaza_lower_vip_phrase.png");
+    if (std::vector<u16>(PaletteRam_GetSubBg(), PaletteRam_GetSubBg() + 16) == ownGround) {
+        return 17; // the guest's ground is its own
+    }
+
+    // Back to the own item page after the guest's: the own ground again.
+    PlazaRoom_ShowItemPage(Room());
+    if (!Settle(PLAZA_LOWER_PAGE_ITEM)) {
+        return 18;
+    }
+    if (std::vector<u16>(PaletteRam_GetSubBg(), PaletteRam_GetSubBg() + 16) != ownGround) {
+        std::printf("the item page after a famous guest's keeps the guest's ground\n");
+        failures++;
+    }
+    failures += Golden("plaza_lower_item_page.png");
 
     if (gRoom != nullptr) {
         Process_End(gRoom);

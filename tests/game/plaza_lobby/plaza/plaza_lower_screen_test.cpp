@@ -92,6 +92,10 @@ protected:
         ASSERT_NE(process, nullptr);
         Frame();
         ASSERT_TRUE(RunUntil([&] { return PlazaRoom_IsFading(Room()) == 0; }));
+        // A re-entry's own item page, settled.
+        ASSERT_TRUE(RunUntil([&] {
+            return Idle() && PlazaLowerScreen_GetPendingPage(Lower()) == PLAZA_LOWER_PAGE_NONE;
+        }, 120));
         // As the link's start leaves it: the pen read from the panel's
         // automatic sampling (single samples need the panel's processor).
         Input_SetTouchAutoSampling(1);
@@ -185,19 +189,57 @@ TEST_F(PlazaLowerScreenTest, AFirstEntryStaysBlackUntilEnabledThenFadesThroughWh
     EXPECT_EQ(PlazaLowerScreen_GetButtonLook(Lower()), PLAZA_LOWER_BUTTON_NORMAL);
 }
 
-TEST_F(PlazaLowerScreenTest, ReEnteringIdlesAtOnceAndRequestsAreServedThroughTheFade)
+TEST_F(PlazaLowerScreenTest, ReEnteringIdlesAtOnceThenTheItemPageComesThroughTheBlackFade)
 {
-    Open();
+    process = Process_Create(&PlazaRoom_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    ASSERT_NE(process, nullptr);
+    Input_SetTouchAutoSampling(1);
+    Frame();
+    EXPECT_EQ(State(), PLAZA_LOWER_IDLE) << "no wait for the arrival, no white opening";
     EXPECT_EQ(Page(), PLAZA_LOWER_PAGE_NONE);
-    // The room's frames since init never left the idle state.
-    EXPECT_TRUE(Idle());
-    PlazaRoom_ShowItemPage(Room());
-    EXPECT_EQ(Page(), PLAZA_LOWER_PAGE_NONE) << "not at once";
-    Settle(PLAZA_LOWER_PAGE_ITEM);
-    // The item page shown: asking again is no request.
+    EXPECT_EQ(PlazaLowerScreen_GetPendingPage(Lower()), PLAZA_LOWER_PAGE_ITEM);
+    // Nobody asks: the own item page comes by itself, as any page change.
+    std::vector<u32> states;
+    ASSERT_TRUE(RunUntil([&] {
+        if (states.empty() || states.back() != State()) {
+            states.push_back(State());
+        }
+        return Idle() && Page() == PLAZA_LOWER_PAGE_ITEM && PlazaLowerScreen_GetPendingPage(Lower()) == PLAZA_LOWER_PAGE_NONE;
+    }, 120));
+    EXPECT_EQ(states, (std::vector<u32> { 5, 6, 7, 8, 9, 10, 5 })) << "out to black, the page, in from black";
+
+    // The item page shown: asking again is no request; another page comes
+    // through the fade, not at once.
     PlazaRoom_ShowItemPage(Room());
     Frame();
     EXPECT_TRUE(Idle());
+    PlazaRoom_ShowProfilePage(Room(), kOwn, 0);
+    EXPECT_EQ(Page(), PLAZA_LOWER_PAGE_ITEM) << "not at once";
+    Settle(PLAZA_LOWER_PAGE_PROFILE);
+}
+
+TEST_F(PlazaLowerScreenTest, TheItemPageAskedForWhileAnotherIsPendingWithdrawsIt)
+{
+    Open();
+    ASSERT_EQ(Page(), PLAZA_LOWER_PAGE_ITEM);
+    // Before the fade: nothing happens.
+    PlazaRoom_ShowProfilePage(Room(), kOwn, 0);
+    PlazaRoom_ShowItemPage(Room());
+    EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 0u);
+    Frame();
+    EXPECT_TRUE(Idle());
+    // In the fade: the item page comes back, no profile in between.
+    PlazaRoom_ShowProfilePage(Room(), kOwn, 0);
+    Frame();
+    ASSERT_FALSE(Idle());
+    PlazaRoom_ShowItemPage(Room());
+    EXPECT_EQ(PlazaRoom_IsProfilePageOn(Room()), 0u);
+    bool profileSeen = false;
+    ASSERT_TRUE(RunUntil([&] {
+        profileSeen = profileSeen || Page() == PLAZA_LOWER_PAGE_PROFILE;
+        return Idle() && Page() == PLAZA_LOWER_PAGE_ITEM && PlazaLowerScreen_GetPendingPage(Lower()) == PLAZA_LOWER_PAGE_NONE;
+    }));
+    EXPECT_FALSE(profileSeen);
 }
 
 TEST_F(PlazaLowerScreenTest, TheSameProfileTwiceChangesNothingAndAMissingPhraseAsksAgain)

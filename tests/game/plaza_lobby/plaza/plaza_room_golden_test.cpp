@@ -163,7 +163,7 @@ test::PlazaRoomDataOptions Texts()
     test::PlazaRoomDataOptions data;
     data.named[673] = { { 0, "Welcome to the plaza!" }, { 1, "Walk about and meet people." },
         { 4, "Which type do you like?" }, { 5, "Choose one." }, { 7, "No type" },
-        { 65, "Leave the plaza?" } };
+        { 63, "Touch to use your item" }, { 65, "Leave the plaza?" } };
     data.named[695] = { { 25, "Leave the plaza?" } };
     data.named[672] = { { 20, "It is full. Please wait a while." } };
     data.raw[673][6] = Slot0("");

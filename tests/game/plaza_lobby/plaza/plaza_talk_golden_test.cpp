@@ -169,7 +169,8 @@ test::PlazaRoomDataOptions Texts()
     test::PlazaRoomDataOptions data;
     data.named[673] = { { 15, "Welcome to the information desk." }, { 16, "What would you like to know?" },
         { 31, "The plaza" }, { 32, "Minigames" }, { 33, "The world clock" }, { 34, "The news board" },
-        { 35, "Footprints" }, { 40, "The parade" }, { 36, "Other things" }, { 37, "Nothing, thanks" } };
+        { 35, "Footprints" }, { 40, "The parade" }, { 36, "Other things" }, { 37, "Nothing, thanks" },
+        { 63, "Touch to use your item" } };
     data.named[663] = { { 0, "Good morning" }, { 1, "Hello" }, { 2, "Good evening" } };
     data.named[664] = { { 0, "Bonjour" }, { 1, "Bonjour" }, { 2, "Bonsoir" } };
     data.raw[662][12] = Text({ "", " and ", " to you!" });

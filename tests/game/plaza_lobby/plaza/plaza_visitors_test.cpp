@@ -146,6 +146,14 @@ protected:
         for (int i = 0; i < 40; i++) {
             Frame();
         }
+        // A re-entry's own item page comes through the touch screen's fade.
+        PlazaLowerScreen *lower = PlazaRoom_GetLowerScreen(static_cast<PlazaRoomWork *>(Process_GetData(process)));
+        for (int i = 0; i < 120 && args.entry.entryKind != 0
+             && (PlazaLowerScreen_GetState(lower) != PLAZA_LOWER_IDLE
+                 || PlazaLowerScreen_GetPendingPage(lower) != PLAZA_LOWER_PAGE_NONE);
+             i++) {
+            Frame();
+        }
     }
     // One frame of the visit: the room's step, then the lobby's upkeep.
     void Frame()
