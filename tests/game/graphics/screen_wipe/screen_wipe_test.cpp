@@ -585,11 +585,12 @@ TEST_F(ScreenWipeTest, WindowWritesMadeWhileTheEndOfFrameListIsFullLeaveNoneBehi
     }
 }
 
+namespace {
+
 // The opening fade of a game from black, as the plaza's games start it:
 // both screens end with their windows off whatever the windows were before.
-TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
+void OpenFromBlackOverWindowsLeftOn()
 {
-    test::ClearDisplayRegisters();
     for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
         EngineOf(screen).dispcnt = 7u << 13;
         EngineOf(screen).winout = 0x3F20;
@@ -601,8 +602,6 @@ TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
         EXPECT_EQ(test::Brightness(screen), 0);
     }
 }
-
-namespace {
 
 void CountRun(SysTask *, void *data)
 {
@@ -622,22 +621,19 @@ void CoverThenMakeTheListsAfresh()
 
 } // namespace
 
+TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
+{
+    test::ClearDisplayRegisters();
+    OpenFromBlackOverWindowsLeftOn();
+}
+
 // The writes the old lists took with them must not hold back the next
 // wipe's: the opening fade still ends with the windows off.
 TEST_F(ScreenWipeTest, WritesLostWithTheOldTaskListsHoldBackNoLaterWrite)
 {
     test::ClearDisplayRegisters();
     CoverThenMakeTheListsAfresh();
-    for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
-        EngineOf(screen).dispcnt = 7u << 13;
-        EngineOf(screen).winout = 0x3F20;
-    }
-    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, 27, 27, SCREEN_WIPE_BLACK, 6, 1, kWipeHeap);
-    RunToEnd();
-    for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
-        EXPECT_EQ(test::WindowEnable(screen), 0u) << "screen " << screen;
-        EXPECT_EQ(test::Brightness(screen), 0);
-    }
+    OpenFromBlackOverWindowsLeftOn();
     EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0);
 }
 
