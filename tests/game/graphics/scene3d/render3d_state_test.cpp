@@ -145,12 +145,13 @@ TEST_F(Render3DStateTest, TheSetUpWritesTheChosenValuesAndTheSharedRest)
         u16 priority;
         u16 on;
     };
+    constexpr u16 kSmooth = DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS;
     const Case cases[] = {
-        { { .bg0Priority = 1 }, true, 1, DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS },
-        { { .bg0Priority = 2, .shading = 1 }, true, 2, DISP3DCNT_SHADING | DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS },
+        { { .bg0Priority = 1 }, true, 1, kSmooth },
+        { { .bg0Priority = 2, .shading = 1 }, true, 2, DISP3DCNT_SHADING | kSmooth },
         { { .bg0Priority = 0, .smooth = 0 }, true, 0, 0 },
-        { { .shading = 1 }, true, 3, DISP3DCNT_SHADING | DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS },
-        { { .showBg0 = 0 }, false, 3, DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS },
+        { { .shading = 1 }, true, 3, DISP3DCNT_SHADING | kSmooth },
+        { { .showBg0 = 0 }, false, 3, kSmooth },
     };
     const u16 switches = DISP3DCNT_SHADING | DISP3DCNT_ALPHA_TEST | DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS
         | DISP3DCNT_EDGE_MARKING | DISP3DCNT_FOG_ON;
