@@ -6,7 +6,7 @@
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette/palette_data.h"
-#include "game/graphics/scene3d/render3d_display.h"
+#include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/move_animation/move_anim.h"
@@ -190,16 +190,7 @@ void BattleApp_SlideMessageLayerTask(SysTask *task, void *data)
 
 void BattleApp_Setup3D()
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1 });
 }
 
 void BattleSystem_SetOverlayMode(BattleSystem *system, u8 mode)

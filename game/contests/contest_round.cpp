@@ -1,15 +1,12 @@
 #include "game/contests/contest_round.h"
 
-#include "g3/g3_engine.h"
 #include "game/graphics/bg/window.h"
-#include "game/graphics/display.h"
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/text/text_sprite.h"
 #include "game/graphics/palette/blend_fade.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -237,15 +234,7 @@ void ContestStageSprites_Task(SysTask *, void *data)
 
 void ContestRound_Setup3D()
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    GX_SetShading(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .shading = 1 });
 }
 
 Render3DState *ContestRound_Create3D(u32 heapId)

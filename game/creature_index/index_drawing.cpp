@@ -15,7 +15,6 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/blend_fade.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/sprite3d.h"
@@ -81,14 +80,7 @@ constexpr u32 kFormSpecies[] = { 201, 386, 412, 413, 422, 423, 479, 487, 492 };
 
 void Setup3D()
 {
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .showBg0 = 0 });
 }
 
 int CompressionOf(ArchiveHandle *archive, u32 member)

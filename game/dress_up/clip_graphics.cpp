@@ -8,7 +8,6 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/sprite3d.h"
@@ -56,16 +55,7 @@ constexpr LayerPlace kLayers[] = {
 
 void Setup3D()
 {
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    GX_SetShading(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1, .shading = 1 });
 }
 
 void InitLayers(BgConfig *bg)

@@ -19,7 +19,6 @@
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/sprites/char_transfer.h"
@@ -44,7 +43,6 @@
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
-#include "g3/g3_engine.h"
 #include "gx/gx_display.h"
 #include "soft_sprite/soft_sprite.h"
 #include "tex_vram/tex_vram.h"
@@ -203,16 +201,7 @@ int Compression(ArchiveHandle *archive, u32 member)
 
 void Setup3d()
 {
-    Render3D_SetBg0Priority(0);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 0 });
 }
 
 void LoadTilemap(FacilityBDisplay *d, u8 layer, u32 member)

@@ -16,30 +16,9 @@ Render3DState *sShared;
 // members' reports afresh.
 u32 sLiveStates;
 
-void SetupClearAndViewport()
-{
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-}
-
-// The display set-up of both kinds of state: BG0's priority, and blending
-// with anti-aliasing for the shared one.
-void Setup(u32 bg0Priority, u32 smooth)
-{
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(bg0Priority);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(smooth);
-    GX_SetAntiAlias(smooth);
-    GX_SetEdgeMarking(0);
-    SetupClearAndViewport();
-}
-
 void SetupShared()
 {
-    Setup(1, 1);
+    Render3D_ApplySetup({ .bg0Priority = 1 });
 }
 
 } // namespace
@@ -131,7 +110,25 @@ Render3DState *Render3D_GetShared()
 
 void Render3D_SetupDefault()
 {
-    Setup(0, 0);
+    Render3D_ApplySetup({ .bg0Priority = 0, .smooth = 0 });
+}
+
+void Render3D_ApplySetup(const Render3DSetup &setup)
+{
+    if (setup.showBg0 != 0) {
+        Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
+    }
+    if (setup.bg0Priority != RENDER3D_KEEP_BG0_PRIORITY) {
+        Render3D_SetBg0Priority(setup.bg0Priority);
+    }
+    GX_SetShading(setup.shading);
+    GX_SetAlphaTest(0, 0);
+    GX_SetAlphaBlend(setup.smooth);
+    GX_SetAntiAlias(setup.smooth);
+    GX_SetEdgeMarking(0);
+    GX_SetFog(0, 0, 0, 0);
+    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
+    Render3D_SetViewport(0, 0, 255, 191);
 }
 
 void Render3D_ResetGeometry()

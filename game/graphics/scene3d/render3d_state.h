@@ -19,6 +19,18 @@ struct Render3DState {
 
 using Render3DSetupFunc = void (*)();
 
+inline constexpr u8 RENDER3D_KEEP_BG0_PRIORITY = 0xFF;
+
+// What a screen chooses in the usual 3D display set-up. The rest is the same
+// for all: no alpha test, edge marking or fog, a clear black of alpha 0 at
+// the farthest depth, the whole screen as viewport.
+struct Render3DSetup {
+    u8 bg0Priority = RENDER3D_KEEP_BG0_PRIORITY;  // the keep value leaves it as it is
+    u8 shading = 0;  // 0 toon, 1 highlight
+    u8 smooth = 1;   // alpha blending and anti-aliasing
+    u8 showBg0 = 1;  // 0 leaves BG0's visibility as it is
+};
+
 // Block records of the linked managers per 128 KiB texture slot and per
 // 8 KiB of palette memory.
 inline constexpr u32 RENDER3D_TEX_RECORDS_PER_SLOT = 128;
@@ -33,5 +45,7 @@ Render3DState *Render3D_InitShared(u32 heapId);
 void Render3D_FreeShared();
 Render3DState *Render3D_GetShared();
 void Render3D_SetupDefault();
+// Each step writes a register or bit of its own: one order serves every screen.
+void Render3D_ApplySetup(const Render3DSetup &setup);
 // Waits for the geometry engine and resets it for a new scene.
 void Render3D_ResetGeometry();

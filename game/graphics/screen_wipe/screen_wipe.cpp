@@ -56,7 +56,7 @@ void ClearController()
     std::memset(sWipe.records, 0, sizeof sWipe.records);
     std::memset(&sWipe.slots, 0, sizeof sWipe.slots);
     for (ScreenWindows &w : sWipe.windows.screens) {
-        if (w.queued == 0) {
+        if (!AreWindowWritesQueued(w)) {
             w = {};
         }
     }
@@ -217,7 +217,6 @@ void ScreenWipe_Abort()
     CancelQueuedTasks();
     for (ScreenWindows &w : sWipe.windows.screens) {
         w.pending = 0;
-        w.queued = 0;
     }
     for (u32 screen = 0; screen < 2; screen++) {
         if (sWipe.active[screen] != 0) {

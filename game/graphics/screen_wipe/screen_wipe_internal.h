@@ -36,7 +36,6 @@ struct Rect {
 struct ScreenWindows {
     u32 screen;
     u32 pending; // PENDING_* bits
-    u32 queued;  // the task that writes them is on the end-of-frame list
     u32 enable;
     u8 insideMask[2];
     u8 insideEffect[2];
@@ -148,6 +147,8 @@ void ScheduleWindowEnable(WindowState *state, u32 value, u32 screen);
 void ScheduleWindowInside(WindowState *state, u32 mask, u32 effect, u32 window, u32 screen);
 void ScheduleWindowOutside(WindowState *state, u32 mask, u32 effect, u32 screen);
 void ScheduleWindowRect(WindowState *state, u32 left, u32 top, u32 right, u32 bottom, u32 window, u32 screen);
+// The task that makes the screen's scheduled writes is still due.
+bool AreWindowWritesQueued(const ScreenWindows &w);
 
 // Inside and outside masks (colour-effect flag 0) and the rectangle.
 void SetWindowSetup(WindowState *state, u32 inside, u32 outside, u32 window, u32 screen, u32 left, u32 top,
@@ -166,6 +167,8 @@ void ClearHBlankSlots(HBlankSlots *slots);
 // A task on the end-of-frame list that runs function(data) once and frees
 // block (when not null) afterwards; CancelQueuedTasks drops every one still
 // due, freeing its block. When the list is full the function runs at once.
+// Tasks lost with task lists made afresh are forgotten, their blocks with
+// them (they lived in the heaps reset with the lists).
 using QueuedFunc = void (*)(void *data);
 void QueueTask(QueuedFunc function, void *data, u32 priority, void *block);
 void CancelQueuedTasks();

@@ -54,6 +54,33 @@ struct QueuedTask {
 };
 
 QueuedTask sQueued[SYSTASK_VBLANK_CAPACITY];
+// The task lists' generation the entries were made on.
+u32 sQueuedGeneration;
+
+// Lists made afresh dropped every task of the old ones; removing one by its
+// old handle would remove whatever task now has that record.
+void ForgetTasksOfOldLists()
+{
+    const u32 generation = SysTask_GetSystemListsGeneration();
+    if (generation == sQueuedGeneration) {
+        return;
+    }
+    sQueuedGeneration = generation;
+    for (QueuedTask &entry : sQueued) {
+        entry = {};
+    }
+}
+
+bool IsQueued(QueuedFunc function, const void *data)
+{
+    ForgetTasksOfOldLists();
+    for (const QueuedTask &entry : sQueued) {
+        if (entry.task != nullptr && entry.function == function && entry.data == data) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void RunQueued(SysTask *task, void *data)
 {
@@ -72,7 +99,6 @@ void WritePendingWindows(void *data)
     auto *w = static_cast<ScreenWindows *>(data);
     u32 pending = w->pending;
     w->pending = 0;
-    w->queued = 0;
     if (pending & PENDING_ENABLE) {
         SetWindowEnable(w->enable, w->screen);
     }
@@ -98,15 +124,16 @@ ScreenWindows &Slot(WindowState *state, u32 screen)
 }
 
 // Queued only once the values are stored: when the end-of-frame list is
-// full the task runs at once, and must find them there rather than leave
-// a pending mark that no task will ever write.
+// full the task runs at once, and must find them there. Without a task
+// due, older marks have no writer (their task went with the old lists).
 void MarkPending(ScreenWindows &w, u32 bit)
 {
-    w.pending |= bit;
-    if (w.queued == 0) {
-        w.queued = 1;
-        QueueTask(WritePendingWindows, &w, kWindowWritePriority, nullptr);
+    if (IsQueued(WritePendingWindows, &w)) {
+        w.pending |= bit;
+        return;
     }
+    w.pending = bit;
+    QueueTask(WritePendingWindows, &w, kWindowWritePriority, nullptr);
 }
 
 void NoHBlank(void *)
@@ -173,8 +200,14 @@ void ScheduleSlotChange(const SlotChange &change, u32 heapId)
 
 } // namespace
 
+bool AreWindowWritesQueued(const ScreenWindows &w)
+{
+    return IsQueued(WritePendingWindows, &w);
+}
+
 void QueueTask(QueuedFunc function, void *data, u32 priority, void *block)
 {
+    ForgetTasksOfOldLists();
     for (QueuedTask &entry : sQueued) {
         if (entry.task != nullptr) {
             continue;
@@ -196,6 +229,7 @@ void QueueTask(QueuedFunc function, void *data, u32 priority, void *block)
 
 void CancelQueuedTasks()
 {
+    ForgetTasksOfOldLists();
     for (QueuedTask &entry : sQueued) {
         if (entry.task == nullptr) {
             continue;

@@ -7,7 +7,6 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -106,16 +105,7 @@ int IsCompressed(u32 member)
 
 void Setup3D()
 {
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(0);
+    Render3D_ApplySetup({ .bg0Priority = 0 });
 }
 
 Window *WindowAt(BerryTagScreen *screen, u32 index)

@@ -11,8 +11,6 @@
 #include "game/data/creature/creature_picture.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/graphics/creature/creature_sprite_anim.h"
-#include "game/graphics/display.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -70,16 +68,7 @@ constexpr u32 kCentreRows[4] = { 3, 6, 9, 12 };
 
 void Setup3D()
 {
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(2);
+    Render3D_ApplySetup({ .bg0Priority = 2 });
 }
 
 void CreateManager(SummaryScreen *screen)

@@ -462,10 +462,7 @@ struct BalloonPopPlacement {
     s32 x, y;           // its offsets, pixels
 };
 
-void BalloonPop_ResetWindows();
 void BalloonPop_OpenBg(BalloonPopGame *game);
-// Both screens' windows off and every plane shown in and out of them: the
-// opening wipe's windows stay on after it ends.
 void BalloonPop_CloseBg(BalloonPopGame *game);
 void BalloonPop_LoadBalloonLayer(BalloonPopGame *game, u32 sizeClass);
 void BalloonPop_ClearBalloonLayer(BalloonPopGame *game);

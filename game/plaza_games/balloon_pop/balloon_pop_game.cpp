@@ -323,12 +323,6 @@ s32 GameMain(Process *process, u32 *)
     switch (game->subState) {
     case 0:
         if (ScreenWipe_IsDone()) {
-            // The shared wipe can end with window 0 still on (its write
-            // of the windows is lost when an earlier screen left a write
-            // queued): this screen uses no windows.
-            if (game->bg != nullptr) {
-                BalloonPop_ResetWindows();
-            }
             game->subState++;
         }
         break;

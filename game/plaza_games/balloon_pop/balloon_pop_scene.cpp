@@ -104,16 +104,7 @@ namespace {
 
 void Setup3D()
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
-    GX_SetShading(0);  // toon
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1 });
 }
 
 bool HasMember(u32 archive, u32 member)

@@ -25,7 +25,6 @@
 #include "reg/reg_display.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -217,15 +216,6 @@ void BalloonPop_CopyPlayerColours(const BalloonPopGame *game, u32 set, const u16
     }
 }
 
-void BalloonPop_ResetWindows()
-{
-    for (EngineRegisters *e : { &DisplayRegisters.main, &DisplayRegisters.sub }) {
-        e->dispcnt &= ~(7u << 13);
-        e->winin = 0x3F3F;
-        e->winout = 0x3F3F;
-    }
-}
-
 void BalloonPop_OpenBg(BalloonPopGame *game)
 {
     if (game->bg != nullptr || !Archive_Exists(ARCHIVE_BALLOON)) {
@@ -235,14 +225,13 @@ void BalloonPop_OpenBg(BalloonPopGame *game)
     if (game->bg == nullptr) {
         return;
     }
-    // No windows on either screen; the lower screen's 3D blends over all,
-    // the balloon shows a little of what is behind it.
+    // The lower screen's 3D blends over all, the balloon shows a little
+    // of what is behind it.
     GX_SetBlendAlpha(&DisplayRegisters.main.blend, DISPLAY_LAYER_BG0, 0x3F, 16, 16);
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG3,
         DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 13, 3);
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
-    BalloonPop_ResetWindows();
     // The modes reset the shown layers: the sprites come back on.
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);

@@ -15,7 +15,6 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -154,16 +153,7 @@ void LoadGraphics(EvolutionScene *scene)
 
 void Setup3D()
 {
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1 });
 }
 
 void LiftEmitter(ParticleEmitter *emitter)

@@ -32,6 +32,7 @@ SysTaskList *sMainList;
 SysTaskList *sIrqList;
 SysTaskList *sVBlankList;
 SysTaskList *sPrintList;
+u32 sSystemListsGeneration;
 
 void InitTask(SysTaskList *list, SysTask *task)
 {
@@ -182,6 +183,12 @@ void SysTask_InitSystemLists()
         void *block = Heap_AllocFromArena0(SysTask_GetListSize(capacities[i]), alignof(SysTaskList));
         *lists[i] = SysTask_InitList(capacities[i], block);
     }
+    sSystemListsGeneration++;
+}
+
+u32 SysTask_GetSystemListsGeneration()
+{
+    return sSystemListsGeneration;
 }
 
 SysTaskList *SysTask_GetMainList()

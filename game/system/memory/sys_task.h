@@ -22,6 +22,9 @@ SysTaskList *SysTask_InitList(u16 capacity, void *block);
 void SysTask_InitListHead(SysTaskList *list);
 // The system start-up's four lists, each block from the low end of arena 0.
 void SysTask_InitSystemLists();
+// Counts the makings of the system lists: a task made before the latest
+// is gone with the old lists, and whoever kept its handle must forget it.
+u32 SysTask_GetSystemListsGeneration();
 SysTaskList *SysTask_GetMainList();
 SysTaskList *SysTask_GetIrqList();
 SysTaskList *SysTask_GetVBlankList();

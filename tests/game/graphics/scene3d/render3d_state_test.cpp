@@ -1,6 +1,7 @@
 #include "game/graphics/scene3d/render3d_state.h"
 
 #include "game/graphics/display.h"
+#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/tex_anim_table.h"
 #include "game/system/memory/heap.h"
@@ -131,6 +132,48 @@ TEST_F(Render3DStateTest, AHeapWithoutRoomMakesNoStateAndLeavesTheHooks)
     EXPECT_EQ(Render3D_InitShared(40), nullptr);
     Render3D_FreeShared();
     Heap_Destroy(40);
+}
+
+// The screens' own choices, and what every set-up writes alike, over
+// registers a former screen left: priority 3, every 3D switch on, a red
+// clear and a small viewport.
+TEST_F(Render3DStateTest, TheSetUpWritesTheChosenValuesAndTheSharedRest)
+{
+    struct Case {
+        Render3DSetup setup;
+        bool bg0Shown;
+        u16 priority;
+        u16 on;
+    };
+    constexpr u16 kSmooth = DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS;
+    const Case cases[] = {
+        { { .bg0Priority = 1 }, true, 1, kSmooth },
+        { { .bg0Priority = 2, .shading = 1 }, true, 2, DISP3DCNT_SHADING | kSmooth },
+        { { .bg0Priority = 0, .smooth = 0 }, true, 0, 0 },
+        { { .shading = 1 }, true, 3, DISP3DCNT_SHADING | kSmooth },
+        { { .showBg0 = 0 }, false, 3, kSmooth },
+    };
+    const u16 switches = DISP3DCNT_SHADING | DISP3DCNT_ALPHA_TEST | DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS
+        | DISP3DCNT_EDGE_MARKING | DISP3DCNT_FOG_ON;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "priority " << u32 { c.setup.bg0Priority } << ", shading "
+                                        << u32 { c.setup.shading } << ", smooth " << u32 { c.setup.smooth }
+                                        << ", show " << u32 { c.setup.showBg0 });
+        Display_ResetMainLayers();
+        DisplayRegisters.main.dispcnt = 0;
+        DisplayRegisters.main.bgcnt[0] = 0x0103;
+        DisplayRegisters.disp3dcnt = switches;
+        GeometryRegisters.clear_color = 0x1F;
+        Render3D_SetViewport(8, 8, 16, 16);
+
+        Render3D_ApplySetup(c.setup);
+        EXPECT_EQ((DisplayRegisters.main.dispcnt & DISPCNT_BG0_ON) != 0, c.bg0Shown);
+        EXPECT_EQ(DisplayRegisters.main.bgcnt[0], 0x0100 | c.priority);
+        EXPECT_EQ(DisplayRegisters.disp3dcnt & switches, c.on);
+        EXPECT_EQ(GeometryRegisters.clear_color, 63u << 24);
+        EXPECT_EQ(GeometryRegisters.clear_depth, 0x7FFF);
+        EXPECT_EQ(GeometryViewportImage, 0u | 0u << 8 | 255u << 16 | 191u << 24);
+    }
 }
 
 TEST(Render3DSwapRequest, TheSecondRequestOfAFrameIsTheOneSwapIssued)

@@ -585,11 +585,12 @@ TEST_F(ScreenWipeTest, WindowWritesMadeWhileTheEndOfFrameListIsFullLeaveNoneBehi
     }
 }
 
+namespace {
+
 // The opening fade of a game from black, as the plaza's games start it:
 // both screens end with their windows off whatever the windows were before.
-TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
+void OpenFromBlackOverWindowsLeftOn()
 {
-    test::ClearDisplayRegisters();
     for (u32 screen : { SCREEN_WIPE_MAIN, SCREEN_WIPE_SUB }) {
         EngineOf(screen).dispcnt = 7u << 13;
         EngineOf(screen).winout = 0x3F20;
@@ -600,4 +601,57 @@ TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
         EXPECT_EQ(test::WindowEnable(screen), 0u) << "screen " << screen;
         EXPECT_EQ(test::Brightness(screen), 0);
     }
+}
+
+void CountRun(SysTask *, void *data)
+{
+    ++*static_cast<int *>(data);
+}
+
+// Both screens covered, their window writes queued for an end of frame that
+// never comes: the task lists are made afresh first, as a new session of
+// the program (or each test's set-up) makes them.
+void CoverThenMakeTheListsAfresh()
+{
+    ScreenWipe_SetupColorWindow(SCREEN_WIPE_MAIN, SCREEN_WIPE_BLACK);
+    ScreenWipe_SetupColorWindow(SCREEN_WIPE_SUB, SCREEN_WIPE_BLACK);
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+}
+
+} // namespace
+
+TEST_F(ScreenWipeTest, ARhombusFadeInFromBlackEndsWithTheWindowsOff)
+{
+    test::ClearDisplayRegisters();
+    OpenFromBlackOverWindowsLeftOn();
+}
+
+// The writes the old lists took with them must not hold back the next
+// wipe's: the opening fade still ends with the windows off.
+TEST_F(ScreenWipeTest, WritesLostWithTheOldTaskListsHoldBackNoLaterWrite)
+{
+    test::ClearDisplayRegisters();
+    CoverThenMakeTheListsAfresh();
+    OpenFromBlackOverWindowsLeftOn();
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0);
+}
+
+// Nor may an abort remove, for a task the old lists held, a task of the
+// new lists that now stands in its record.
+TEST_F(ScreenWipeTest, AnAbortAfterTheListsWereMadeAfreshRemovesOnlyItsOwnTasks)
+{
+    test::ClearDisplayRegisters();
+    CoverThenMakeTheListsAfresh();
+    int runs = 0;
+    constexpr int kOthers = 8;
+    for (int i = 0; i < kOthers; i++) {
+        ASSERT_NE(SysTask_CreateOnVBlankList(CountRun, &runs, 5), nullptr);
+    }
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, 16, 16, SCREEN_WIPE_BLACK, 4, 1, kWipeHeap);
+    ScreenWipe_Abort();
+    test::RunEndOfFrame();
+    EXPECT_EQ(runs, kOthers);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), kOthers);
+    EXPECT_EQ(Heap_GetBlockCount(kWipeHeap), baseBlocks);
 }
