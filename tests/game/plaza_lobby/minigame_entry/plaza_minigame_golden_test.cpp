@@ -169,7 +169,7 @@ int Walk()
     data.named[651] = { { 0, "Toss" }, { 1, "Bounce" }, { 2, "Pop" } };
     data.named[672] = { { 1, "Join" }, { 2, "Rules" }, { 3, "Leave" }, { 10, "Waiting for players" },
         { 11, "Last call" }, { 26, "Stop recruiting?" } };
-    data.named[673] = { { 69, "Closed" } };
+    data.named[673] = { { 63, "Touch to use your item" }, { 69, "Closed" } };
     data.raw[672] = { { 0, Text({ { "Play ", 0 }, { "?", -1 } }) }, { 15, Text({ { "", 0 }, { " s", -1 } }) } };
     data.raw[673] = { { 43, Text({ { "The ", 0 }, { " desk", -1 } }) }, { 54, Text({ { "", 0 } }) },
         { 68, Text({ { "In ", 0 }, { "  Free ", 1 } }) } };
