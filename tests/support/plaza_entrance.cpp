@@ -57,7 +57,9 @@ PlazaRoomArgs *PlazaEntrance_Open(PlazaPlayer &p, u32 minigame, const LobbyAttra
     LobbySubAppManager_SetAttractions(games);
     auto *plaza = static_cast<PlazaRoomArgs *>(sManager->args[LOBBY_SUBAPP_PLAZA]);
     plaza->exitCode = 77;
-    plaza->entry = { PLAZA_ENTRANCE_COLUMN, PLAZA_ENTRANCE_ROW, GRID_DIR_UP, 3, 0 };
+    // The arrival from a sub-room walks one step on as the record faces:
+    // from two cells below the entrance to the one in front of it.
+    plaza->entry = { PLAZA_ENTRANCE_COLUMN, static_cast<u16>(PLAZA_ENTRANCE_ROW + 1), GRID_DIR_UP, 3, 0 };
     LobbySubAppManager_Start(sManager, LOBBY_SUBAPP_PLAZA);
     return plaza;
 }

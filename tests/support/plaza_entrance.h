@@ -2,8 +2,8 @@
 // The plaza's road into a minigame for the plaza players' bodies
 // (support/plaza_players.h, online through the link's lobby): the lobby
 // application's sub-application manager runs the plaza room with the
-// player at (12, 7) facing up and the entrance of one minigame a step up
-// at (12, 6); the player walks up onto it, the join menu opens and A
+// player arriving at (12, 7) facing up and the entrance of one minigame a
+// step up at (12, 6); the player walks up onto it, the join menu opens and A
 // answers it (the first to come opens the recruit, later ones join it).
 // The caller runs the manager in the player's onFrame (Update below) and
 // waits for what follows: the match, the room's exit code, the game and

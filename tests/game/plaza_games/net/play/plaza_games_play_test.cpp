@@ -635,6 +635,18 @@ TEST_P(PlazaGamesBounceTest, EveryProcessEndsWithTheSameRankingAndSeesTheOthersF
     const std::vector<s64> scores = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "scores ");
     ASSERT_GE(scores.size(), 4u);
     EXPECT_NE(scores[link[1]], 0) << results[0].output;
+    // The winner's plaza item rose, nobody else's; the result screen's
+    // players are in the order of their link ids.
+    const std::vector<s64> ranks = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "ranks ");
+    ASSERT_GE(ranks.size(), 4u);
+    for (u32 i = 0; i < c.players; i++) {
+        const size_t index = static_cast<size_t>(std::count_if(link.begin(), link.end(), [&](s64 l) { return l < link[i]; }));
+        const bool won = ranks[index] == 0 && scores[index] > 0;
+        const auto [before, after] = ItemOf(results[i].output);
+        ASSERT_TRUE(before >= 0 && before % 3 != 2) << results[i].output;
+        EXPECT_EQ(after, won ? before + 1 : before) << "player " << i << (won ? " won" : " lost") << ":\n"
+                                                    << results[i].output;
+    }
 }
 
 const Case kBounceCases[] = {
@@ -644,6 +656,81 @@ const Case kBounceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Plaza, PlazaGamesBounceTest, testing::ValuesIn(kBounceCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// One pop's burst as a screen saw it.
+struct Burst {
+    s64 number = 0;
+    bool busy = false;
+    s64 total = 0;
+    struct Share {
+        s64 id, seat, air, pieces;
+    };
+    std::vector<Share> shares;
+    s64 stray = 0;
+};
+
+std::vector<Burst> BurstsOf(const std::string &out)
+{
+    std::vector<Burst> bursts;
+    const std::string line = LineOf("\n" + out, "confetti ");
+    const size_t colon = line.find(':');
+    std::istringstream in(colon == std::string::npos ? std::string() : line.substr(colon + 1));
+    std::string word;
+    while (in >> word) {
+        Burst burst;
+        std::replace(word.begin(), word.end(), ':', ' ');
+        std::istringstream parts(word);
+        std::string shares;
+        parts >> burst.number;
+        if (word.find("busy") != std::string::npos) {
+            burst.busy = true;
+            bursts.push_back(burst);
+            continue;
+        }
+        parts >> burst.total >> shares >> burst.stray;
+        std::replace(shares.begin(), shares.end(), ',', ' ');
+        std::replace(shares.begin(), shares.end(), '.', ' ');
+        std::istringstream each(shares);
+        Burst::Share share {};
+        while (each >> share.id >> share.seat >> share.air >> share.pieces) {
+            burst.shares.push_back(share);
+        }
+        bursts.push_back(burst);
+    }
+    return bursts;
+}
+
+// Every pop bursts into confetti in the colours of the seats that brought
+// air, each seat's share of the 36 pieces as its share of the air (whole
+// pieces, a seat without air none), and no piece in another colour; on
+// every screen, where each player's seat differs.
+void ExpectConfettiByAirShare(const std::vector<test::ChildResult> &results, const Case &c)
+{
+    for (u32 i = 0; i < c.players; i++) {
+        const std::string &out = results[i].output;
+        const std::vector<Burst> bursts = BurstsOf(out);
+        EXPECT_EQ(bursts.size(), NumbersAfter(LineOf("\n" + out, "pops "), "")[0]) << out;
+        u32 mixed = 0;
+        for (const Burst &burst : bursts) {
+            if (burst.busy) {
+                continue;
+            }
+            EXPECT_EQ(burst.stray, 0) << "pop " << burst.number << " on player " << i << ":\n" << out;
+            EXPECT_EQ(burst.shares.size(), c.players) << out;
+            s64 left = BALLOON_POP_CONFETTI;
+            u32 colours = 0;
+            for (const Burst::Share &share : burst.shares) {
+                const s64 wanted = burst.total > 0 ? std::min(share.air * BALLOON_POP_CONFETTI / burst.total, left) : 0;
+                left -= wanted;
+                EXPECT_EQ(share.pieces, wanted)
+                    << "pop " << burst.number << ", link " << share.id << " on player " << i << ":\n" << out;
+                colours += share.pieces > 0 ? 1 : 0;
+            }
+            mixed += colours > 1 ? 1 : 0;
+        }
+        EXPECT_GE(mixed, 1u) << "no burst in more than one colour on player " << i << ":\n" << out;
+    }
+}
 
 class PlazaGamesBalloonTest : public PlazaGamesPlayTest {};
 
@@ -663,6 +750,7 @@ TEST_P(PlazaGamesBalloonTest, EveryProcessPopsTheSameBalloonsInOrderAndShowsTheS
     for (u32 i = 1; i < results.size(); i++) {
         EXPECT_EQ(LineOf("\n" + results[i].output, "pops "), pops) << "player " << i << ":\n" << results[i].output;
     }
+    ExpectConfettiByAirShare(results, c);
     // A joint total of 10 or more raises every player's plaza item.
     const std::vector<s64> joint = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "joint ");
     ASSERT_EQ(joint.size(), 1u);
