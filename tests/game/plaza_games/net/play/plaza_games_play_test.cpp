@@ -1,18 +1,18 @@
 // The three plaza games played by two to four real processes, each with
-// its stylus driven by a script: a field opened once, then forked into the
-// players beside the program's match server on 127.0.0.1. The players meet
-// in the online club and its gathering room starts the game on the real
-// link (StartGameFromClub, the one place that knows how a game is
-// reached). During play every process strokes its own pattern; each prints
-// what it saw (the result screen's scores and ranks, balloon pop's pops in
-// order, bounce's falls and the others' icon drops) and the parent compares
-// the processes' accounts.
+// its stylus driven by a script. Each process is a lobby application of
+// its own over the link's lobby (support/plaza_players.h): the plaza room
+// runs through the sub-application manager, the player walks up onto the
+// game's entrance and joins (player 0 opens the recruit, the others join
+// it), the real match forms, the room ends with the game's exit code and
+// the manager starts the game on the matched link (support/plaza_entrance.h
+// is the road there). During play every process strokes its own pattern;
+// back in the plaza, in front of the entrance, each prints what it saw (the
+// result screen's scores and ranks, the own plaza item before and after,
+// balloon pop's pops in order and each pop's confetti, bounce's falls and
+// the others' icon drops) and the parent compares the processes' accounts.
 #include "game/link/comm.h"
-#include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
-#include "game/online/online_club_apps.h"
 #include "game/online/online_match.h"
-#include "game/online_club/online_club_session.h"
 #include "game/plaza_games/ball_toss/ball_toss.h"
 #include "game/plaza_games/ball_toss/ball_toss_app.h"
 #include "game/plaza_games/balloon_pop/balloon_pop.h"
@@ -20,101 +20,70 @@
 #include "game/plaza_games/bounce/bounce_game.h"
 #include "game/plaza_games/minigame_tool.h"
 #include "game/plaza_games/plaza_games.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/client/lobby_recruits.h"
+#include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/subapps/lobby_app_calls.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/system/files/archive.h"
-#include "game/system/input/input.h"
-#include "game/system/save/save_data.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
-#include "support/club_matching_script.h"
-#include "support/fork_run.h"
 #include "support/minigame_tool_archive.h"
-#include "support/net_console.h"
 #include "support/online_link_game.h"
-#include "support/pxi_channel.h"
-#include "support/scene_field.h"
+#include "support/online_service.h"
+#include "support/plaza_entrance.h"
+#include "support/plaza_players.h"
+#include "support/plaza_players_online.h"
 #include "support/signature_pad_data.h"
 #include "support/stylus_script.h"
+#include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdlib>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
+
+#define REQUIRE(cond)                                                                                           \
+    do {                                                                                                      \
+        if (!(cond)) {                                                                                        \
+            std::printf("failed at line %d: %s (link state %d, match state %u, peers %u, screen %u)\n",        \
+                __LINE__, #cond, static_cast<int>(CommState_GetState()), OnlineMatch_GetState(),              \
+                OnlineMatch_GetConnectionCount(),                                                             \
+                test::PlazaEntrance_Manager() != nullptr ? test::PlazaEntrance_Manager()->current : 99u);     \
+            std::fflush(stdout);                                                                              \
+            return 1;                                                                                         \
+        }                                                                                                     \
+    } while (0)
 
 namespace {
 
-using test::ScriptBuilder;
-using test::ScriptOp;
-
-constexpr u16 kAfter = 0x4003;
-constexpr u32 kClubWorkSize = 1188;
 constexpr u32 kBallTossStageArchive = 189;
+constexpr u32 kJoined = 0; // board slot: 1 once the player's entry asked for the match
+constexpr u32 kBack = 1;   // board slot: 1 once back in the plaza
+const s32 kUsers[4] = { 760, 761, 762, 763 };
+// The confetti's colour (its animation) by player count 2-4 and seat.
+const u8 kConfettiColour[3][4] = { { 22, 23 }, { 22, 24, 23 }, { 22, 21, 23, 24 } };
 
-// The club's side of a start: the matching screen's stand-in logs in and
-// holds until every player is matched and accepted; back from the game it
-// ends the link and leaves.
-SaveData *sSave;
-std::string sAskedMark;
-u32 sIndex;
-u32 sPlayers;
-bool sJoining;
-bool sEnding;
-onlinetest::Records sRecords;
-
-bool HoldForTheMatch(u32 run)
-{
-    if (run == 1) {
-        if (CommState_Exists() == 0) {
-            if (CommState_StartOnlineClub(sSave, kClubWorkSize) == nullptr) {
-                std::printf("the club's link did not start\n");
-                return true;
-            }
-            // Two players take the club's two-player mode; more stay in
-            // the group mode.
-            if (sPlayers == 2) {
-                CommState_SetOnlineMode19();
-            }
-            test::Touch(sAskedMark);
-        }
-        if (OnlineMatch_Exists() != 0) {
-            onlinetest::PollFriends();
-        }
-        onlinetest::ClubJoinStep(sIndex, &sJoining);
-        if (CommState_GetState() != CommStateId::Matched || Comm_GetConnectedCount() != sPlayers) {
-            return false;
-        }
-        if (CommInfo_Exists() == 0) {
-            CommInfo_Init(sSave, nullptr);
-            CommInfo_SendOwnInfo();
-            return false;
-        }
-        for (u32 id = 0; id < sPlayers; id++) {
-            if (CommInfo_GetPlayerProfile(id) == nullptr) {
-                return false;
-            }
-        }
-        for (u32 id = 0; id < sPlayers; id++) {
-            CommInfo_Accept(id);
-        }
-        return CommInfo_CountAcceptedPlayers() == sPlayers;
-    }
-    if (CommState_Exists() != 0) {
-        if (!sEnding) {
-            sEnding = true;
-            CommState_EndOnline();
-        }
-        return false;
-    }
-    return true;
-}
+// A pop as this screen saw it: who brought how much air from which seat.
+struct PopAir {
+    bool waiting = false;
+    u32 number = 0;
+    s64 total = 0;
+    u32 row = 0;
+    u32 count = 0;
+    u32 ids[4] = {};
+    u32 seats[4] = {};
+    s64 air[4] = {};
+};
 
 // What one process saw of its game.
 struct Seen {
@@ -133,18 +102,77 @@ struct Seen {
     bool shotActive[BALLOON_POP_SHOTS] = {};
     BalloonPopShot lastShots[BALLOON_POP_SHOTS] = {};
     bool signActive[BALLOON_POP_SIGNS] = {};
+    s32 ownIndex = -1;
+    // Balloon pop: each pop's confetti, "number:total:id.seat.air.pieces,...:stray"
+    // ("number:busy" when the last burst still ran), and the pop whose
+    // pieces are counted at the next look.
+    std::vector<std::string> confetti;
+    PopAir pop;
 };
 Seen sSeen;
 
-u32 NotePop(void *, u32 balloonNumber)
+// The air each present player brought is read before the pop clears it.
+u32 NotePop(void *context, u32 balloonNumber)
 {
     sSeen.pops.push_back(balloonNumber);
+    const auto *game = static_cast<const BalloonPopGame *>(context);
+    if (game->explosion.active != 0) {
+        sSeen.confetti.push_back(std::to_string(balloonNumber) + ":busy");
+        return 0;
+    }
+    PopAir &pop = sSeen.pop;
+    pop = {};
+    pop.waiting = true;
+    pop.number = balloonNumber;
+    pop.total = static_cast<s64>(game->balloon.air) + game->balloon.pending;
+    pop.row = std::clamp<u32>(game->count, 2, 4) - 2;
+    pop.count = std::min<u32>(game->count, 4);
+    for (u32 j = 0; j < pop.count; j++) {
+        pop.ids[j] = game->presentIds[j];
+        pop.seats[j] = BalloonPop_GetSeat(game, pop.ids[j]) & 3;
+        pop.air[j] = game->balloon.airBySeat[pop.seats[j]];
+    }
     return 0;
+}
+
+// The pieces of the burst the last pop started, by colour: each present
+// player's seat colour, and those of no present seat.
+void CountConfetti(const BalloonPopGame *game)
+{
+    PopAir &pop = sSeen.pop;
+    if (!pop.waiting) {
+        return;
+    }
+    pop.waiting = false;
+    u32 pieces[4] = {};
+    u32 stray = 0;
+    for (u32 i = 0; i < BALLOON_POP_CONFETTI; i++) {
+        const BalloonPopMark &mark = game->explosion.pieces[i].mark;
+        if (mark.made == 0) {
+            continue;
+        }
+        bool known = false;
+        for (u32 j = 0; j < pop.count; j++) {
+            if (mark.animation == kConfettiColour[pop.row][pop.seats[j]]) {
+                pieces[j]++;
+                known = true;
+            }
+        }
+        stray += known ? 0 : 1;
+    }
+    std::string text = std::to_string(pop.number) + ":" + std::to_string(pop.total) + ":";
+    for (u32 j = 0; j < pop.count; j++) {
+        text += (j == 0 ? "" : ",") + std::to_string(pop.ids[j]) + "." + std::to_string(pop.seats[j]) + "."
+            + std::to_string(pop.air[j]) + "." + std::to_string(pieces[j]);
+    }
+    sSeen.confetti.push_back(text + ":" + std::to_string(stray));
 }
 
 void WatchBalloonPop(BalloonPopGame *game, void *)
 {
+    CountConfetti(game);
     game->popLog = NotePop;
+    game->popLogContext = game;
     sSeen.ownLinkId = game->ownId;
     sSeen.playing = game->running != 0 && game->gameOver == 0;
     // A sign rises with the peer's shot that carries the bonus: the shot
@@ -194,6 +222,7 @@ void WatchBallToss(BallTossGame *game, void *)
         sSeen.ballStates[i] = game->balls[i].state;
     }
     sSeen.ownScore = game->score;
+    sSeen.ownIndex = game->ownIndex;
     sSeen.playing = game->counting != 0 && game->frame < game->length;
 }
 
@@ -213,7 +242,6 @@ void WatchBounce(BounceApp *app, void *)
 
 struct Case {
     const char *name;
-    u32 choice; // the matching screen's choice: 13-15
     u32 kind;
     u32 players;
 };
@@ -261,163 +289,181 @@ test::StylusScript StylusFor(u32 kind, u32 index)
     return s.Repeating();
 }
 
-class PlazaGamesPlayTest : public test::SceneField, public testing::WithParamInterface<Case> {
-protected:
-    void WriteExtraData() override
-    {
-        test::WriteMinigameToolArchive();
-        test::WriteBattleFrameArchive();
-        test::WriteTouchPanelArchive();
-        // Ball toss's stage table: one stage whose bucket turns a full
-        // round in about four seconds, so that every seat's flicks score.
-        const s32 stage[6] = { 1000, 300, 0, 0, 0, 2500 };
-        std::vector<u8> bytes;
-        for (s32 word : stage) {
-            for (u32 b = 0; b < 4; b++) {
-                bytes.push_back(static_cast<u8>(static_cast<u32>(word) >> (8 * b)));
-            }
+// The games' data beside the plaza's: the toolkit's archive, the frames,
+// the touch panel, the window frames and fonts, the sprites' default
+// animation, and ball toss's stage table with one stage whose
+// bucket turns a full round in about four seconds, so that every seat's
+// flicks score.
+void WriteGameData()
+{
+    test::WriteMinigameToolArchive();
+    test::WriteBattleFrameArchive();
+    test::WriteTouchPanelArchive();
+    test::WriteWindowFrameArchive();
+    test::WriteLetterFontArchive();
+    test::AnimBankDesc anims;
+    anims.sequences.push_back(test::SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    test::WriteDataFile("data/clact_default.NANR", test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)));
+    const s32 stage[6] = { 1000, 300, 0, 0, 0, 2500 };
+    std::vector<u8> bytes;
+    for (s32 word : stage) {
+        for (u32 b = 0; b < 4; b++) {
+            bytes.push_back(static_cast<u8>(static_cast<u32>(word) >> (8 * b)));
         }
-        test::WriteDataFile(Archive_GetPath(kBallTossStageArchive), test::BuildArchive({ bytes }));
     }
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::MinigameToolBanks(); }
+    test::WriteDataFile(Archive_GetPath(kBallTossStageArchive), test::BuildArchive({ bytes }));
+}
 
-    // The way into the game: this process goes online, meets the others in
-    // the club and takes the game the case names from the gathering room;
-    // false when the online parts could not start. The script runs on from
-    // here; the game is on once a launch is noted.
-    bool StartGameFromClub(u32 index, const Case &c)
-    {
-        if (!onlinetest::StartOnlineParts(index)) {
+const LobbyAttractionTemplates kGames { nullptr, &BallToss_ProcessTemplate, &BounceGame_ProcessTemplate,
+    &BalloonPop_ProcessTemplate };
+
+bool AllBack(test::PlazaPlayer &p, u32 players)
+{
+    for (u32 i = 0; i < players; i++) {
+        if (!p.WaitFor(i, kBack, 1, 60000)) {
             return false;
         }
-        onlinetest::StartSoundDriver();
-        onlinetest::FillRoster(save_, index, c.players, sRecords);
-        sIndex = index;
-        sPlayers = c.players;
-        sJoining = false;
-        sEnding = false;
-        sSave = save_;
-        sAskedMark = base_ + "/asked_" + std::to_string(index);
-        test::ClubMatchingScript_Set({ c.choice, ONLINE_CLUB_CHOICE_LEAVE });
-        OnlineClubRoom_SetStandInAnswers({ { 1, 0 } });
-        test::ClubMatchingScript_SetHold(HoldForTheMatch);
-        ScriptManager_Start(fieldSystem_, 100, nullptr);
-        return true;
     }
+    return true;
+}
 
-    // One player's whole run; prints what it saw.
-    int Play(u32 index, const Case &c)
-    {
-        test::StartPxiChannelInChild();
-        Input_Init();
-        MinigameTool_ResetProgress();
-        PlazaGames_ResetLaunches();
-        sSeen = {};
-        BalloonPop_SetWatchForTests(WatchBalloonPop, nullptr);
-        Bounce_SetWatchForTests(WatchBounce, nullptr);
-        BallToss_SetWatchForTests(WatchBallToss, nullptr);
-        if (!StartGameFromClub(index, c)) {
-            std::printf("no socket layer\n");
-            return 1;
+// One player's whole road: the plaza, the entrance, the match, the game
+// with the scripted pen, and back in front of the entrance; prints what
+// it saw.
+int PlayFromTheEntrance(test::PlazaPlayer &p, const Case &c)
+{
+    WriteGameData();
+    onlinetest::StartSoundDriver(true);
+    MinigameTool_ResetProgress();
+    PlazaGames_ResetLaunches();
+    sSeen = {};
+    BalloonPop_SetWatchForTests(WatchBalloonPop, nullptr);
+    Bounce_SetWatchForTests(WatchBounce, nullptr);
+    BallToss_SetWatchForTests(WatchBallToss, nullptr);
+    const s32 itemBefore = LobbyAppCalls_GetOwnItem(p.lobby);
+    PlazaRoomArgs *plaza = test::PlazaEntrance_Open(p, c.kind, &kGames);
+    REQUIRE(plaza != nullptr);
+    LobbySubAppManager *manager = test::PlazaEntrance_Manager();
+    // Whatever way the body ends, the frame hook that holds its locals goes
+    // with the manager (the harness runs frames after the body).
+    struct Closer {
+        test::PlazaPlayer &p;
+        ~Closer() { test::PlazaEntrance_Close(p); }
+    } closer { p };
+    const u32 game = LOBBY_SUBAPP_BALL_TOSS + c.kind;
+    const test::StylusScript stylus = StylusFor(c.kind, p.index);
+    u64 stroke = 0;
+    u32 gameFrames = 0;
+    bool ended = false;
+    p.onFrame = [&] {
+        ended = test::PlazaEntrance_Update() || ended;
+        if (manager->current == game) {
+            gameFrames++;
+            // The game keeps a quicker pace than the recruit, whose
+            // minute had to keep time with the match's own waits.
+            p.frameMs = 8;
         }
-        const test::StylusScript stylus = StylusFor(c.kind, index);
-        u64 stroke = 0;
-        u32 tick = 0;
-        bool inGame = false;
-        const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::seconds(300);
-        while (std::chrono::steady_clock::now() < end
-            && (FieldSystem_HasTask(fieldSystem_) || !FieldSystem_IsMapActive(fieldSystem_))) {
-            inGame = inGame || PlazaGames_GetLastLaunch().launches != 0;
-            const MinigameProgress progress = MinigameTool_GetProgress();
-            // The pen works only in play: the result screen's vote is
-            // answered with the keys.
-            const bool play = inGame && progress.resultPlayers == 0 && sSeen.playing;
-            Input_SetTouchAutoSampling(1);
-            if (play) {
-                stylus.Apply(stroke++);
-            } else {
-                test::StylusUp();
-            }
-            std::vector<SimButton> keys;
-            if (MinigameTool_IsVoteWaiting() != 0 && ++tick % 2 == 0) {
-                keys = { SIM_BUTTON_B };
-            }
-            Comm_Update();
-            Frame(keys);
-            const bool login = CommState_GetState() == CommStateId::OnlineLogin;
-            std::this_thread::sleep_for(std::chrono::milliseconds(login ? 16 : inGame ? 8 : 2));
-        }
-        BalloonPop_SetWatchForTests(nullptr, nullptr);
-        Bounce_SetWatchForTests(nullptr, nullptr);
-        BallToss_SetWatchForTests(nullptr, nullptr);
-        const auto now = std::chrono::steady_clock::now();
-        const MinigameProgress p = MinigameTool_GetProgress();
-        std::printf("took %lld s, stylus frames %llu\n",
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - start).count()),
-            static_cast<unsigned long long>(stroke));
-        std::printf("game kind %u launches %u ended %u after %u\n", PlazaGames_GetLastLaunch().kind,
-            PlazaGames_GetLastLaunch().launches, p.ended, Var(kAfter));
-        std::printf("result players %u scores", p.resultPlayers);
-        for (u32 i = 0; i < 4; i++) {
-            std::printf(" %u", p.results.score[i]);
-        }
-        std::printf(" ranks");
-        for (u32 i = 0; i < 4; i++) {
-            std::printf(" %u", p.results.rank[i]);
-        }
-        std::printf(" joint %u\n", p.results.gameData);
-        std::printf("pops %zu:", sSeen.pops.size());
-        for (u32 n : sSeen.pops) {
-            std::printf(" %u", n);
-        }
-        std::printf("\nthrows %u own score %d", sSeen.throws, sSeen.ownScore);
-        // The shots sorted: each screen takes a peer's shot when its
-        // message arrives, so only the set is shared, not the order.
-        std::sort(sSeen.shots.begin(), sSeen.shots.end());
-        std::printf("\nshots %zu:", sSeen.shots.size());
-        for (const std::string &shot : sSeen.shots) {
-            std::printf(" %s", shot.c_str());
-        }
-        std::printf("\nown link %u signs %zu:", sSeen.ownLinkId, sSeen.signs.size());
-        for (const std::string &sign : sSeen.signs) {
-            std::printf(" %s", sign.c_str());
-        }
-        std::printf("\nfalls link %u own %u drops %u %u %u %u\n", sSeen.ownLinkId, sSeen.ownFalls, sSeen.drops[0],
-            sSeen.drops[1], sSeen.drops[2], sSeen.drops[3]);
-        std::fflush(stdout);
-        return 0;
+        // The pen works only in play, set for the next frame.
+        const bool play = manager->current == game && MinigameTool_GetProgress().resultPlayers == 0 && sSeen.playing;
+        const test::StylusFrame f = play ? stylus.At(stroke++) : test::StylusFrame {};
+        p.touch = f.down;
+        p.touchX = f.x;
+        p.touchY = f.y;
+    };
+    // The arrival in front of the entrance ends before anyone recruits.
+    REQUIRE(p.FramesUntil([] { return test::PlazaEntrance_HasControl(); }, 20000));
+    if (p.index != 0) {
+        REQUIRE(p.FramesUntil([&c] { return LobbyClient_HasRecruit(c.kind) != 0; }, 30000));
+        // One after another, so that each joins a recruit the one before
+        // already joined.
+        REQUIRE(p.WaitFor(p.index - 1, kJoined, 1));
     }
-
-    std::vector<test::ChildResult> Run(const Case &c)
-    {
-        ScriptBuilder b;
-        test::HomeScripts(b);
-        b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
-        Open(b.Build(), { "x" });
-        base_ = dir_.file("marks");
-        std::filesystem::create_directory(base_);
-        onlinetest::MakeRecords(&sRecords, c.players);
-        auto service = onlinetest::StartLinkService();
-        if (!service->Ready()) {
-            ADD_FAILURE() << "the online service did not start";
-            return {};
-        }
-        std::vector<std::function<int()>> bodies;
-        for (u32 i = 0; i < c.players; i++) {
-            bodies.push_back([&, i]() -> int {
-                // Player 0 hosts the match; the others join it.
-                if (i != 0 && !test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000)) {
-                    return 2;
-                }
-                return Play(i, c);
-            });
-        }
-        return test::ForkRunSideBySide(bodies, 360);
+    const auto start = std::chrono::steady_clock::now();
+    REQUIRE(test::PlazaEntrance_Join(p));
+    p.Publish(kJoined, 1);
+    REQUIRE(p.FramesUntil([&] { return gameFrames != 0; }, 120000));
+    const u32 code = plaza->exitCode;
+    const auto gameStart = std::chrono::steady_clock::now();
+    REQUIRE(p.FramesUntil([&] { return manager->current != game; }, 200000));
+    const auto gameEnd = std::chrono::steady_clock::now();
+    REQUIRE(p.FramesUntil([] { return test::PlazaEntrance_HasControl(); }, 30000));
+    const u32 row = test::PlazaEntrance_Row();
+    const s32 itemAfter = LobbyAppCalls_GetOwnItem(p.lobby);
+    BalloonPop_SetWatchForTests(nullptr, nullptr);
+    Bounce_SetWatchForTests(nullptr, nullptr);
+    BallToss_SetWatchForTests(nullptr, nullptr);
+    const MinigameProgress progress = MinigameTool_GetProgress();
+    const PlazaGameLaunch launch = PlazaGames_GetLastLaunch();
+    const auto seconds = [](auto from, auto to) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(to - from).count());
+    };
+    std::printf("took %lld s to the game, %lld s in it (%u frames), stylus frames %llu\n", seconds(start, gameStart),
+        seconds(gameStart, gameEnd), gameFrames, static_cast<unsigned long long>(stroke));
+    std::printf("room code %u back at row %u ended %d\n", code, row, ended ? 1 : 0);
+    std::printf("game kind %u launches %u from plaza %u votes %u\n", launch.kind, launch.launches, launch.fromPlaza,
+        progress.votesAsked);
+    std::printf("item before %d after %d\n", itemBefore, itemAfter);
+    std::printf("result players %u scores", progress.resultPlayers);
+    for (u32 i = 0; i < 4; i++) {
+        std::printf(" %u", progress.results.score[i]);
     }
+    std::printf(" ranks");
+    for (u32 i = 0; i < 4; i++) {
+        std::printf(" %u", progress.results.rank[i]);
+    }
+    std::printf(" joint %u\n", progress.results.gameData);
+    std::printf("pops %zu:", sSeen.pops.size());
+    for (u32 n : sSeen.pops) {
+        std::printf(" %u", n);
+    }
+    std::printf("\nconfetti %zu:", sSeen.confetti.size());
+    for (const std::string &pop : sSeen.confetti) {
+        std::printf(" %s", pop.c_str());
+    }
+    std::printf("\nthrows %u own score %d own index %d", sSeen.throws, sSeen.ownScore, sSeen.ownIndex);
+    // The shots sorted: each screen takes a peer's shot when its message
+    // arrives, so only the set is shared, not the order.
+    std::sort(sSeen.shots.begin(), sSeen.shots.end());
+    std::printf("\nshots %zu:", sSeen.shots.size());
+    for (const std::string &shot : sSeen.shots) {
+        std::printf(" %s", shot.c_str());
+    }
+    std::printf("\nown link %u signs %zu:", sSeen.ownLinkId, sSeen.signs.size());
+    for (const std::string &sign : sSeen.signs) {
+        std::printf(" %s", sign.c_str());
+    }
+    std::printf("\nfalls link %u own %u drops %u %u %u %u\n", sSeen.ownLinkId, sSeen.ownFalls, sSeen.drops[0],
+        sSeen.drops[1], sSeen.drops[2], sSeen.drops[3]);
+    std::fflush(stdout);
+    p.Publish(kBack, 1);
+    // Nobody leaves the lobby before all are back.
+    REQUIRE(AllBack(p, c.players));
+    return 0;
+}
 
-    std::string base_;
-};
+// The parent's side: the service with the lobby's chat and web beside the
+// match's presence, master and NAT negotiation (ports from the case's
+// ZUL_NET_PORT and 30490-30492), and one process per player.
+std::vector<test::ChildResult> PlayAll(const Case &c)
+{
+    const test::PlazaPlayersPorts ports { 30490, 30491, 30492 };
+    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
+    if (!service.Ready()) {
+        ADD_FAILURE() << "the online service did not start";
+        return {};
+    }
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds.assign(kUsers, kUsers + c.players);
+    config.banks = test::MinigameToolBanks();
+    config.online = test::PlazaLinkOnline();
+    config.timeoutSeconds = 300;
+    config.frameMs = 33;
+    config.framesPerSecond = 30;
+    return test::RunPlazaPlayers(config, [&c](test::PlazaPlayer &p) { return PlayFromTheEntrance(p, c); });
+}
+
+class PlazaGamesPlayTest : public testing::TestWithParam<Case> {};
 
 // The line of a process's output that starts with the key, without it.
 std::string LineOf(const std::string &out, const std::string &key)
@@ -430,19 +476,25 @@ std::string LineOf(const std::string &out, const std::string &key)
     return out.substr(from, out.find('\n', from) - from);
 }
 
-// Every process came through its game to the club and back to the field.
+// Every process went from the entrance through its game and came back in
+// front of it.
 void ExpectAllPlayed(const std::vector<test::ChildResult> &results, const Case &c)
 {
     ASSERT_EQ(results.size(), c.players);
     char game[64];
-    std::snprintf(game, sizeof game, "game kind %u launches 1 ended 1 after 1\n", c.kind);
+    std::snprintf(game, sizeof game, "game kind %u launches 1 from plaza 1 votes 0\n", c.kind);
+    char room[64];
+    std::snprintf(room, sizeof room, "room code %u back at row %u ended 0\n", 3 + c.kind, test::PLAZA_ENTRANCE_ROW);
     for (u32 i = 0; i < c.players; i++) {
         const std::string &out = results[i].output;
         EXPECT_TRUE(results[i].exited && results[i].exitCode == 0) << out;
         EXPECT_NE(out.find(game), std::string::npos) << "player " << i << ":\n" << out;
-        std::printf("player %u took %s\n  result players %s\n  pops %s\n  throws %s\n  falls %s\n", i,
-            LineOf("\n" + out, "took ").c_str(), LineOf("\n" + out, "result players ").c_str(),
-            LineOf("\n" + out, "pops ").c_str(), LineOf("\n" + out, "throws ").c_str(),
+        EXPECT_NE(out.find(room), std::string::npos) << "player " << i << ":\n" << out;
+        std::printf("player %u took %s\n  item %s\n  result players %s\n  pops %s\n  confetti %s\n  throws %s\n"
+                    "  falls %s\n",
+            i, LineOf("\n" + out, "took ").c_str(), LineOf("\n" + out, "item ").c_str(),
+            LineOf("\n" + out, "result players ").c_str(), LineOf("\n" + out, "pops ").c_str(),
+            LineOf("\n" + out, "confetti ").c_str(), LineOf("\n" + out, "throws ").c_str(),
             LineOf("\n" + out, "falls ").c_str());
     }
 }
@@ -474,6 +526,15 @@ std::vector<s64> NumbersAfter(const std::string &line, const std::string &key)
     return out;
 }
 
+// The own plaza item before the game and back in the plaza.
+std::pair<s64, s64> ItemOf(const std::string &out)
+{
+    const std::string line = LineOf("\n" + out, "item ");
+    const std::vector<s64> before = NumbersAfter(line, "before ");
+    const std::vector<s64> after = NumbersAfter(line, "after ");
+    return { before.empty() ? -1 : before[0], after.empty() ? -1 : after[0] };
+}
+
 class PlazaGamesBallTossTest : public PlazaGamesPlayTest {};
 
 // Ball toss: the flicks score, every process shows the same scores and
@@ -481,7 +542,7 @@ class PlazaGamesBallTossTest : public PlazaGamesPlayTest {};
 TEST_P(PlazaGamesBallTossTest, EveryProcessEndsWithTheSameRanking)
 {
     const Case &c = GetParam();
-    const std::vector<test::ChildResult> results = Run(c);
+    const std::vector<test::ChildResult> results = PlayAll(c);
     ExpectAllPlayed(results, c);
     if (HasFailure()) {
         return;
@@ -496,14 +557,32 @@ TEST_P(PlazaGamesBallTossTest, EveryProcessEndsWithTheSameRanking)
         EXPECT_NE(std::find(scores.begin(), scores.begin() + c.players, own[0]), scores.begin() + c.players)
             << "player " << i << ":\n" << results[i].output;
     }
+    // The winner's result screen raised its plaza item, which the manager
+    // stored back into its profile; nobody else's rose.
+    const std::vector<s64> ranks = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "ranks ");
+    ASSERT_GE(ranks.size(), 4u);
+    u32 winners = 0;
+    for (u32 i = 0; i < c.players; i++) {
+        const std::vector<s64> index = NumbersAfter(LineOf("\n" + results[i].output, "throws "), "own index ");
+        ASSERT_EQ(index.size(), 1u) << results[i].output;
+        ASSERT_TRUE(index[0] >= 0 && index[0] < static_cast<s64>(c.players)) << results[i].output;
+        const bool won = ranks[static_cast<size_t>(index[0])] == 0 && scores[static_cast<size_t>(index[0])] > 0;
+        const auto [before, after] = ItemOf(results[i].output);
+        // An item at the third of its group would stay: the fixture's is not.
+        ASSERT_TRUE(before >= 0 && before % 3 != 2) << results[i].output;
+        EXPECT_EQ(after, won ? before + 1 : before) << "player " << i << (won ? " won" : " lost") << ":\n"
+                                                    << results[i].output;
+        winners += won ? 1 : 0;
+    }
+    EXPECT_GE(winners, 1u);
 }
 
 const Case kBallTossCases[] = {
-    { "Two", 13, MINIGAME_BALL_TOSS, 2 },
-    { "Four", 13, MINIGAME_BALL_TOSS, 4 },
+    { "Two", MINIGAME_BALL_TOSS, 2 },
+    { "Four", MINIGAME_BALL_TOSS, 4 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBallTossTest, testing::ValuesIn(kBallTossCases),
+INSTANTIATE_TEST_SUITE_P(Plaza, PlazaGamesBallTossTest, testing::ValuesIn(kBallTossCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 class PlazaGamesBounceTest : public PlazaGamesPlayTest {};
@@ -518,7 +597,7 @@ class PlazaGamesBounceTest : public PlazaGamesPlayTest {};
 TEST_P(PlazaGamesBounceTest, EveryProcessEndsWithTheSameRankingAndSeesTheOthersFalls)
 {
     const Case &c = GetParam();
-    const std::vector<test::ChildResult> results = Run(c);
+    const std::vector<test::ChildResult> results = PlayAll(c);
     ExpectAllPlayed(results, c);
     if (HasFailure()) {
         return;
@@ -556,15 +635,102 @@ TEST_P(PlazaGamesBounceTest, EveryProcessEndsWithTheSameRankingAndSeesTheOthersF
     const std::vector<s64> scores = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "scores ");
     ASSERT_GE(scores.size(), 4u);
     EXPECT_NE(scores[link[1]], 0) << results[0].output;
+    // The winner's plaza item rose, nobody else's; the result screen's
+    // players are in the order of their link ids.
+    const std::vector<s64> ranks = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "ranks ");
+    ASSERT_GE(ranks.size(), 4u);
+    for (u32 i = 0; i < c.players; i++) {
+        const size_t index = static_cast<size_t>(std::count_if(link.begin(), link.end(), [&](s64 l) { return l < link[i]; }));
+        const bool won = ranks[index] == 0 && scores[index] > 0;
+        const auto [before, after] = ItemOf(results[i].output);
+        ASSERT_TRUE(before >= 0 && before % 3 != 2) << results[i].output;
+        EXPECT_EQ(after, won ? before + 1 : before) << "player " << i << (won ? " won" : " lost") << ":\n"
+                                                    << results[i].output;
+    }
 }
 
 const Case kBounceCases[] = {
-    { "Two", 14, MINIGAME_BOUNCE, 2 },
-    { "Four", 14, MINIGAME_BOUNCE, 4 },
+    { "Two", MINIGAME_BOUNCE, 2 },
+    { "Four", MINIGAME_BOUNCE, 4 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBounceTest, testing::ValuesIn(kBounceCases),
+INSTANTIATE_TEST_SUITE_P(Plaza, PlazaGamesBounceTest, testing::ValuesIn(kBounceCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// One pop's burst as a screen saw it.
+struct Burst {
+    s64 number = 0;
+    bool busy = false;
+    s64 total = 0;
+    struct Share {
+        s64 id, seat, air, pieces;
+    };
+    std::vector<Share> shares;
+    s64 stray = 0;
+};
+
+std::vector<Burst> BurstsOf(const std::string &out)
+{
+    std::vector<Burst> bursts;
+    const std::string line = LineOf("\n" + out, "confetti ");
+    const size_t colon = line.find(':');
+    std::istringstream in(colon == std::string::npos ? std::string() : line.substr(colon + 1));
+    std::string word;
+    while (in >> word) {
+        Burst burst;
+        std::replace(word.begin(), word.end(), ':', ' ');
+        std::istringstream parts(word);
+        std::string shares;
+        parts >> burst.number;
+        if (word.find("busy") != std::string::npos) {
+            burst.busy = true;
+            bursts.push_back(burst);
+            continue;
+        }
+        parts >> burst.total >> shares >> burst.stray;
+        std::replace(shares.begin(), shares.end(), ',', ' ');
+        std::replace(shares.begin(), shares.end(), '.', ' ');
+        std::istringstream each(shares);
+        Burst::Share share {};
+        while (each >> share.id >> share.seat >> share.air >> share.pieces) {
+            burst.shares.push_back(share);
+        }
+        bursts.push_back(burst);
+    }
+    return bursts;
+}
+
+// Every pop bursts into confetti in the colours of the seats that brought
+// air, each seat's share of the 36 pieces as its share of the air (whole
+// pieces, a seat without air none), and no piece in another colour; on
+// every screen, where each player's seat differs.
+void ExpectConfettiByAirShare(const std::vector<test::ChildResult> &results, const Case &c)
+{
+    for (u32 i = 0; i < c.players; i++) {
+        const std::string &out = results[i].output;
+        const std::vector<Burst> bursts = BurstsOf(out);
+        EXPECT_EQ(bursts.size(), NumbersAfter(LineOf("\n" + out, "pops "), "")[0]) << out;
+        u32 mixed = 0;
+        for (const Burst &burst : bursts) {
+            if (burst.busy) {
+                continue;
+            }
+            EXPECT_EQ(burst.stray, 0) << "pop " << burst.number << " on player " << i << ":\n" << out;
+            EXPECT_EQ(burst.shares.size(), c.players) << out;
+            s64 left = BALLOON_POP_CONFETTI;
+            u32 colours = 0;
+            for (const Burst::Share &share : burst.shares) {
+                const s64 wanted = burst.total > 0 ? std::min(share.air * BALLOON_POP_CONFETTI / burst.total, left) : 0;
+                left -= wanted;
+                EXPECT_EQ(share.pieces, wanted)
+                    << "pop " << burst.number << ", link " << share.id << " on player " << i << ":\n" << out;
+                colours += share.pieces > 0 ? 1 : 0;
+            }
+            mixed += colours > 1 ? 1 : 0;
+        }
+        EXPECT_GE(mixed, 1u) << "no burst in more than one colour on player " << i << ":\n" << out;
+    }
+}
 
 class PlazaGamesBalloonTest : public PlazaGamesPlayTest {};
 
@@ -573,7 +739,7 @@ class PlazaGamesBalloonTest : public PlazaGamesPlayTest {};
 TEST_P(PlazaGamesBalloonTest, EveryProcessPopsTheSameBalloonsInOrderAndShowsTheSameTotal)
 {
     const Case &c = GetParam();
-    const std::vector<test::ChildResult> results = Run(c);
+    const std::vector<test::ChildResult> results = PlayAll(c);
     ExpectAllPlayed(results, c);
     if (HasFailure()) {
         return;
@@ -584,15 +750,24 @@ TEST_P(PlazaGamesBalloonTest, EveryProcessPopsTheSameBalloonsInOrderAndShowsTheS
     for (u32 i = 1; i < results.size(); i++) {
         EXPECT_EQ(LineOf("\n" + results[i].output, "pops "), pops) << "player " << i << ":\n" << results[i].output;
     }
+    ExpectConfettiByAirShare(results, c);
+    // A joint total of 10 or more raises every player's plaza item.
+    const std::vector<s64> joint = NumbersAfter(LineOf("\n" + results[0].output, "result players "), "joint ");
+    ASSERT_EQ(joint.size(), 1u);
+    for (u32 i = 0; i < c.players; i++) {
+        const auto [before, after] = ItemOf(results[i].output);
+        ASSERT_TRUE(before >= 0 && before % 3 != 2) << results[i].output;
+        EXPECT_EQ(after, joint[0] >= 10 ? before + 1 : before) << "player " << i << ":\n" << results[i].output;
+    }
 }
 
 const Case kBalloonCases[] = {
-    { "Two", 15, MINIGAME_BALLOON_POP, 2 },
-    { "Three", 15, MINIGAME_BALLOON_POP, 3 },
-    { "Four", 15, MINIGAME_BALLOON_POP, 4 },
+    { "Two", MINIGAME_BALLOON_POP, 2 },
+    { "Three", MINIGAME_BALLOON_POP, 3 },
+    { "Four", MINIGAME_BALLOON_POP, 4 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBalloonTest, testing::ValuesIn(kBalloonCases),
+INSTANTIATE_TEST_SUITE_P(Plaza, PlazaGamesBalloonTest, testing::ValuesIn(kBalloonCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // One shot as a screen noted it.
@@ -610,7 +785,7 @@ std::vector<Shot> ShotsOf(const std::string &out)
     std::string word;
     while (in >> word) {
         Shot shot {};
-        if (std::sscanf(word.c_str(), "%lld/%lld/%lld/%lld", &shot.sender, &shot.balloon, &shot.amount, &shot.bonus) == 4) {
+        if (std::sscanf(word.c_str(), "%" SCNd64 "/%" SCNd64 "/%" SCNd64 "/%" SCNd64, &shot.sender, &shot.balloon, &shot.amount, &shot.bonus) == 4) {
             shots.push_back(shot);
         }
     }
@@ -634,7 +809,7 @@ class PlazaGamesBalloonRingTest : public PlazaGamesPlayTest {};
 TEST_P(PlazaGamesBalloonRingTest, BonusItemsShowOverThePickersSeatAndEveryScreenTakesTheSameAir)
 {
     const Case &c = GetParam();
-    const std::vector<test::ChildResult> results = Run(c);
+    const std::vector<test::ChildResult> results = PlayAll(c);
     ExpectAllPlayed(results, c);
     if (HasFailure()) {
         return;
@@ -692,11 +867,11 @@ TEST_P(PlazaGamesBalloonRingTest, BonusItemsShowOverThePickersSeatAndEveryScreen
 }
 
 const Case kRingCases[] = {
-    { "Two", 15, MINIGAME_BALLOON_POP, 2 },
-    { "Four", 15, MINIGAME_BALLOON_POP, 4 },
+    { "Two", MINIGAME_BALLOON_POP, 2 },
+    { "Four", MINIGAME_BALLOON_POP, 4 },
 };
 
-INSTANTIATE_TEST_SUITE_P(Club, PlazaGamesBalloonRingTest, testing::ValuesIn(kRingCases),
+INSTANTIATE_TEST_SUITE_P(Plaza, PlazaGamesBalloonRingTest, testing::ValuesIn(kRingCases),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
