@@ -442,11 +442,14 @@ int PlayFromTheEntrance(test::PlazaPlayer &p, const Case &c)
 }
 
 // The parent's side: the service with the lobby's chat and web beside the
-// match's presence, master and NAT negotiation (ports from the case's
-// ZUL_NET_PORT and 30490-30492), and one process per player.
+// match's presence, master and NAT negotiation, all from the case's
+// ZUL_NET_PORT (chat, web and names 30 to 32 above it), and one process per
+// player.
 std::vector<test::ChildResult> PlayAll(const Case &c)
 {
-    const test::PlazaPlayersPorts ports { 30490, 30491, 30492 };
+    const u16 base = static_cast<u16>(onlinetest::kPresence - 1);
+    const test::PlazaPlayersPorts ports { static_cast<u16>(base + 30), static_cast<u16>(base + 31),
+        static_cast<u16>(base + 32) };
     test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
     if (!service.Ready()) {
         ADD_FAILURE() << "the online service did not start";
