@@ -167,8 +167,9 @@ std::string PlazaScript(u32 player)
     s += "touch 220 170 2\nwait footprint-answer\ntouch 220 60 2\nwait footprint-gone\n";
     s += "wait plaza-at " + Cell(column, row) + "\nprint back in the plaza\n";
     // Down onto the door, yes: back on the road.
-    s += "plaza-walk DOWN plaza-yes-no\nprint at the door\npress A\n";
-    s += "limit 36000\nwait field\nprint back on the road\nquit\n";
+    // The door's question stands on no: up to yes.
+    s += "plaza-walk DOWN plaza-yes-no\nprint at the door\nidle 8\npress UP\nidle 8\nwait plaza-yes-no\npress A\n";
+    s += "limit 7200\nwait field\nprint back on the road\nquit\n";
     return s;
 }
 
@@ -216,11 +217,7 @@ std::string LastLine(const std::string &out, const std::string &start)
     return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
 }
 
-// Off for now: both programs join the access point and pass its connection
-// test, but the club's login over HTTPS fails in the program (the leaf's
-// signature does not verify against the anchors, where the same service
-// and files verify in a test process), so neither reaches the plaza yet.
-TEST(PlayPlaza, DISABLED_TwoProgramsWalkFromTheRoadToBoardAStampSeeBothAndFlashOnAChain)
+TEST(PlayPlaza, TwoProgramsWalkFromTheRoadToBoardAStampSeeBothAndFlashOnAChain)
 {
     test::TempDir root;
     test::PlazaOnlineService service(kPorts, root.path(), test::kPlayPlazaVariant, test::kPlayPlazaLayout,
