@@ -150,6 +150,8 @@ bool PlazaSaid(long bank, long entry)
 struct BoardSeen {
     bool flashed;
     u32 effect;
+    u16 kinds[FOOTPRINT_PLAYERS]; // the stamps' kinds, each once
+    u32 kindCount;
 };
 BoardSeen sBoardSeen {};
 
@@ -158,6 +160,18 @@ void WatchBoard()
     const FootprintBoard *board = FootprintBoard_GetRunning();
     if (board == nullptr) {
         return;
+    }
+    for (const FootprintStamp *stamp : board->field.stamps) {
+        if (stamp == nullptr) {
+            continue;
+        }
+        bool known = false;
+        for (u32 i = 0; i < sBoardSeen.kindCount; i++) {
+            known = known || sBoardSeen.kinds[i] == stamp->record.kind;
+        }
+        if (!known && sBoardSeen.kindCount < FOOTPRINT_PLAYERS) {
+            sBoardSeen.kinds[sBoardSeen.kindCount++] = stamp->record.kind;
+        }
     }
     sBoardSeen.flashed = sBoardSeen.flashed || board->field.flash.level != 0;
     if (board->field.runningEffect != 0) {
@@ -184,7 +198,8 @@ u32 BoardPlatesWithStamps(const FootprintBoard *board)
 }
 
 // One line of what the board shows: its stamps, the players in its slots,
-// each plate's last stamp (slot:kind, own first), the flash and effect seen.
+// each plate's last stamp (own first), the kinds of the stamps seen on it,
+// the flash and the effect seen.
 int PrintBoard()
 {
     const FootprintBoard *board = FootprintBoard_GetRunning();
@@ -205,9 +220,13 @@ int PrintBoard()
                 + std::to_string(board->lastKind[slot]);
         }
     }
-    std::printf("board %u: stamps %u, players %u, plates %s, flash %d, effect %u\n", board->board,
+    std::string kinds;
+    for (u32 i = 0; i < sBoardSeen.kindCount; i++) {
+        kinds += (kinds.empty() ? "" : " ") + std::to_string(sBoardSeen.kinds[i]);
+    }
+    std::printf("board %u: stamps %u, players %u, plates %s, kinds seen %s, flash %d, effect %u\n", board->board,
         FootprintBoard_CountStamps(&board->field), BoardPlayers(board), plates.empty() ? "none" : plates.c_str(),
-        sBoardSeen.flashed ? 1 : 0, sBoardSeen.effect);
+        kinds.empty() ? "none" : kinds.c_str(), sBoardSeen.flashed ? 1 : 0, sBoardSeen.effect);
     std::fflush(stdout);
     return 1;
 }

@@ -59,8 +59,9 @@ inline constexpr u16 kPlayPlazaNewsBoardRow = kPlayPlazaDoorRow - 1;
 // The questionnaire counter (attribute 44), above where the walk stops.
 inline constexpr u16 kPlayPlazaQuestionnaireColumn = kPlayPlazaDoorColumn;
 inline constexpr u16 kPlayPlazaQuestionnaireRow = kPlayPlazaDoorRow - 2;
-// Footprint board A's entrance (attribute 6), left of where the walk stops.
-inline constexpr u16 kPlayPlazaBoardAColumn = kPlayPlazaDoorColumn - 1;
+// Footprint board A's entrance (attribute 6), two left of where the walk
+// stops (the first entry's walk passes the cell between).
+inline constexpr u16 kPlayPlazaBoardAColumn = kPlayPlazaDoorColumn - 2;
 inline constexpr u16 kPlayPlazaBoardARow = kPlayPlazaDoorRow - 1;
 // A touch object (marker 25) left of the walk, on a blocked cell.
 inline constexpr u16 kPlayPlazaObjectColumn = kPlayPlazaStartColumn - 3;

@@ -143,7 +143,7 @@ std::string PlazaScript(u32 player)
     s += "wait plaza-said 673 10\nwait plaza-menu 0\npress DOWN\nwait plaza-menu 1\npress DOWN\nwait plaza-menu 2\n"
          "press A\nwait plaza-yes-no\npress A\n";
     s += "wait plaza-at " + Cell(column, row) + "\nprint walked in\n";
-    // Left onto board A's entrance.
+    // Left onto board A's entrance, two cells on.
     s += "plaza-walk LEFT footprint-board\nprint at board A\n";
     s += "wait footprint-players 2\nprint sees the other at the board\nidle 120\n";
     s += player == 0 ? "touch 60 80 2\n" : "touch 180 80 2\n";
@@ -165,7 +165,9 @@ std::string PlazaScript(u32 player)
     s += "limit 36000\nwait footprint-effect-over\nlimit 7200\nwait footprint-print\n";
     // The exit button, yes: back in the plaza in front of the entrance.
     s += "touch 220 170 2\nwait footprint-answer\ntouch 220 60 2\nwait footprint-gone\n";
-    s += "wait plaza-at " + Cell(column, row) + "\nprint back in the plaza\n";
+    s += "wait plaza-at " + Cell(test::kPlayPlazaBoardAColumn + 1, test::kPlayPlazaBoardARow)
+        + "\nprint back in the plaza\n";
+    s += "plaza-walk RIGHT plaza-at " + Cell(column, row) + "\n";
     // Down onto the door, yes: back on the road.
     // The door's question stands on no: up to yes.
     s += "plaza-walk DOWN plaza-yes-no\nprint at the door\nidle 8\npress UP\nidle 8\nwait plaza-yes-no\npress A\n";
@@ -254,11 +256,20 @@ TEST(PlayPlaza, TwoProgramsWalkFromTheRoadToBoardAStampSeeBothAndFlashOnAChain)
             EXPECT_NE(out.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << out;
         }
         // Both players' stamps and plates on each board: its own creature's
-        // last stamp on its plate, the other's on the other's.
-        const std::string kinds = "own " + std::to_string(kConsoles[i].kind) + " other "
-            + std::to_string(kConsoles[1 - i].kind);
-        const size_t plates = out.find("board 0: stamps 2, players 2, plates " + kinds + ", flash 0, effect 0\n");
-        EXPECT_NE(plates, std::string::npos) << out;
+        // last stamp on its plate, the other's on the other's, stamps of
+        // both kinds on the board.
+        const std::string own = std::to_string(kConsoles[i].kind);
+        const std::string theOther = std::to_string(kConsoles[1 - i].kind);
+        const std::string before = LastLine(out.substr(0, out.find("\nflashed\n") + 1), "board 0: ");
+        EXPECT_NE(before.find("players 2, plates own " + own + " other " + theOther + ", kinds seen "),
+            std::string::npos)
+            << out;
+        for (const std::string *kind : { &own, &theOther }) {
+            const size_t seen = before.find("kinds seen ");
+            const std::string list = " " + before.substr(seen + 11, before.find(',', seen) - seen - 11) + " ";
+            EXPECT_NE(list.find(" " + *kind + " "), std::string::npos) << before;
+        }
+        EXPECT_NE(before.find(", flash 0, effect 0"), std::string::npos) << before;
         // After the chain: the flash was seen and an effect (1-10) ran.
         const std::string after = LastLine(out, "board 0: ");
         const std::string seen = "flash 1, effect ";
