@@ -11,6 +11,16 @@
 #include "game/link/room/link_reception.h"
 #include "game/link/union/union_room_visitors.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
+#include "game/online_club/club_match_app.h"
+#include "game/plaza_footprint/footprint_board.h"
+#include "game/plaza_footprint/footprint_field.h"
+#include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/plaza/plaza_control_calls.h"
+#include "game/plaza_lobby/plaza/plaza_people.h"
+#include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/screens/lobby_entry_screen.h"
+#include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
+#include "game/plaza_lobby/system/lobby_app.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -98,6 +108,129 @@ int Direction(const std::string &word)
     return -1;
 }
 
+// The plaza visit the field runs: its sub-application manager, or null.
+const LobbySubAppManager *Lobby()
+{
+    FieldSystem *field = FieldSystem_GetCurrent();
+    Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
+    return child != nullptr ? LobbyApp_GetManager(child) : nullptr;
+}
+
+PlazaPerson *OwnPlazaPerson()
+{
+    const LobbySubAppManager *manager = Lobby();
+    if (manager == nullptr || manager->current != LOBBY_SUBAPP_PLAZA || manager->process == nullptr) {
+        return nullptr;
+    }
+    auto *room = static_cast<PlazaRoomWork *>(Process_GetData(manager->process));
+    PlazaPeople *people = room != nullptr ? PlazaRoom_GetPeople(room) : nullptr;
+    return people != nullptr ? PlazaPeople_GetPlayer(people) : nullptr;
+}
+
+// The plaza room's player walks on its own keys, no menu or question open.
+bool PlazaFree()
+{
+    const PlazaPerson *own = OwnPlazaPerson();
+    return own != nullptr && PlazaPerson_GetRoutine(own) == PLAZA_ROUTINE_PLAYER_KEYS && PlazaCalls_IsMenuOpen() == 0
+        && PlazaCalls_IsYesNoOpen() == 0;
+}
+
+// The room's last message, as bank and entry.
+bool PlazaSaid(long bank, long entry)
+{
+    PlazaShownMessage shown[PLAZA_SHOWN_MESSAGES_KEPT];
+    const u32 count = PlazaCalls_GetShownMessages(shown, PLAZA_SHOWN_MESSAGES_KEPT);
+    static constexpr long kBanks[] = { 672, 673, 695, 662 };
+    return count > 0 && count <= PLAZA_SHOWN_MESSAGES_KEPT && kBanks[shown[count - 1].bank & 3] == bank
+        && shown[count - 1].entry == entry;
+}
+
+// What board A or B saw while the script watched: the flash and an effect
+// pass in a few frames, so they are latched on the per-frame `frame`.
+struct BoardSeen {
+    bool flashed;
+    u32 effect;
+    u16 kinds[FOOTPRINT_PLAYERS]; // the stamps' kinds, each once
+    u32 kindCount;
+};
+BoardSeen sBoardSeen {};
+
+void WatchBoard()
+{
+    const FootprintBoard *board = FootprintBoard_GetRunning();
+    if (board == nullptr) {
+        return;
+    }
+    for (const FootprintStamp *stamp : board->field.stamps) {
+        if (stamp == nullptr) {
+            continue;
+        }
+        bool known = false;
+        for (u32 i = 0; i < sBoardSeen.kindCount; i++) {
+            known = known || sBoardSeen.kinds[i] == stamp->record.kind;
+        }
+        if (!known && sBoardSeen.kindCount < FOOTPRINT_PLAYERS) {
+            sBoardSeen.kinds[sBoardSeen.kindCount++] = stamp->record.kind;
+        }
+    }
+    sBoardSeen.flashed = sBoardSeen.flashed || board->field.flash.level != 0;
+    if (board->field.runningEffect != 0) {
+        sBoardSeen.effect = board->field.runningEffect;
+    }
+}
+
+u32 BoardPlayers(const FootprintBoard *board)
+{
+    u32 players = 0;
+    for (s32 user : board->slotUsers) {
+        players += user >= 0 ? 1 : 0;
+    }
+    return players;
+}
+
+u32 BoardPlatesWithStamps(const FootprintBoard *board)
+{
+    u32 plates = 0;
+    for (u32 slot = 0; slot < FOOTPRINT_PLAYERS; slot++) {
+        plates += board->slotUsers[slot] >= 0 && board->stampShown[slot] != 0 ? 1 : 0;
+    }
+    return plates;
+}
+
+// One line of what the board shows: its stamps, the players in its slots,
+// each plate's last stamp (own first), the kinds of the stamps seen on it,
+// the flash and the effect seen.
+int PrintBoard()
+{
+    const FootprintBoard *board = FootprintBoard_GetRunning();
+    if (board == nullptr) {
+        std::printf("board: none\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    std::string plates;
+    const s32 own = LobbyClient_FindUserInSubRoom(LobbyClient_GetOwnUserId());
+    for (u32 pass = 0; pass < 2; pass++) {
+        for (u32 slot = 0; slot < FOOTPRINT_PLAYERS; slot++) {
+            if ((static_cast<s32>(slot) == own) != (pass == 0) || board->slotUsers[slot] < 0
+                || board->stampShown[slot] == 0) {
+                continue;
+            }
+            plates += (plates.empty() ? "" : " ") + std::string(pass == 0 ? "own " : "other ")
+                + std::to_string(board->lastKind[slot]);
+        }
+    }
+    std::string kinds;
+    for (u32 i = 0; i < sBoardSeen.kindCount; i++) {
+        kinds += (kinds.empty() ? "" : " ") + std::to_string(sBoardSeen.kinds[i]);
+    }
+    std::printf("board %u: stamps %u, players %u, plates %s, kinds seen %s, flash %d, effect %u\n", board->board,
+        FootprintBoard_CountStamps(&board->field), BoardPlayers(board), plates.empty() ? "none" : plates.c_str(),
+        kinds.empty() ? "none" : kinds.c_str(), sBoardSeen.flashed ? 1 : 0, sBoardSeen.effect);
+    std::fflush(stdout);
+    return 1;
+}
+
 // Where the game stands, for a script whose wait never came.
 int Report()
 {
@@ -119,6 +252,17 @@ int Report()
         screen != nullptr ? screen->args->tradeCount : -1,
         reception != nullptr ? static_cast<int>(reception->state) : -1, CommState_Exists(),
         static_cast<unsigned>(CommState_GetState()));
+    const LobbySubAppManager *lobby = Lobby();
+    LobbyScreenView view {};
+    const bool shown = LobbyEntry_GetView(&view) != 0 || LobbyLeave_GetView(&view) != 0;
+    const PlazaPerson *own = OwnPlazaPerson();
+    std::printf("game: lobby %d, club %d, screen %u.%u yes-no %u, menu %u yes-no %u, own %s\n",
+        lobby != nullptr ? static_cast<int>(lobby->current) : -1, ClubMatchApp_GetState(), shown ? view.bank : 0,
+        shown ? view.entry : 0, shown ? view.yesNo : 0, PlazaCalls_IsMenuOpen(), PlazaCalls_IsYesNoOpen(),
+        own == nullptr ? "none" : PlazaPerson_GetRoutine(own) == PLAZA_ROUTINE_PLAYER_KEYS ? "keys" : "busy");
+    if (lobby != nullptr && lobby->current <= LOBBY_SUBAPP_FOOTPRINT_B) {
+        PrintBoard();
+    }
     return 1;
 }
 
@@ -152,6 +296,96 @@ int Answer(const std::vector<std::string> &words)
     }
     if (count == 0 && name == "field") {
         return FieldOpen();
+    }
+    if (count == 0 && name == "frame") {
+        WatchBoard();
+        return 1;
+    }
+    if (count == 0 && name == "plaza") {
+        return PlazaFree();
+    }
+    if (numbers.size() == 2 && name == "plaza-at") {
+        return PlazaFree() && PlazaPerson_IsOnCell(OwnPlazaPerson(), static_cast<u16>(numbers[0]), static_cast<u16>(numbers[1])) != 0;
+    }
+    if (numbers.size() == 1 && name == "plaza-menu") {
+        u32 scroll = 0;
+        u32 row = 0;
+        PlazaCalls_GetMenuPosition(&scroll, &row);
+        return PlazaCalls_IsMenuOpen() != 0 && row == static_cast<u32>(numbers[0]);
+    }
+    if (count == 0 && name == "plaza-yes-no") {
+        return PlazaCalls_IsYesNoOpen();
+    }
+    if (numbers.size() == 2 && name == "plaza-said") {
+        return PlazaSaid(numbers[0], numbers[1]);
+    }
+    if (numbers.size() == 2 && name == "lobby-screen") {
+        LobbyScreenView view {};
+        const bool shown = LobbyEntry_GetView(&view) != 0 || LobbyLeave_GetView(&view) != 0;
+        return shown && view.bank == static_cast<u32>(numbers[0]) && view.entry == static_cast<u32>(numbers[1]);
+    }
+    if (count == 0 && name == "lobby-yes-no") {
+        LobbyScreenView view {};
+        const bool shown = LobbyEntry_GetView(&view) != 0 || LobbyLeave_GetView(&view) != 0;
+        return shown && view.yesNo != 0;
+    }
+    if (numbers.size() == 1 && name == "club") {
+        return ClubMatchApp_GetState() == numbers[0];
+    }
+    if (count == 0 && name == "club-asks") {
+        // The registration's question and its notices, which A answers.
+        const s32 state = ClubMatchApp_GetState();
+        return state == 6 || state == 17;
+    }
+    if (count == 0 && name == "footprint-board") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        return board != nullptr && board->state == FOOTPRINT_STATE_PLAY;
+    }
+    if (numbers.size() == 1 && name == "footprint-stamps") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        return board != nullptr && FootprintBoard_CountStamps(&board->field) >= static_cast<u32>(numbers[0]);
+    }
+    if (numbers.size() == 1 && name == "footprint-players") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        return board != nullptr && board->ownMarkerSlot >= 0 && BoardPlayers(board) >= static_cast<u32>(numbers[0]);
+    }
+    if (numbers.size() == 1 && name == "footprint-plates") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        return board != nullptr && BoardPlatesWithStamps(board) >= static_cast<u32>(numbers[0]);
+    }
+    if (numbers.size() == 2 && name == "footprint-stamp-at") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        if (board == nullptr) {
+            return 0;
+        }
+        for (const FootprintStamp *stamp : board->field.stamps) {
+            if (stamp != nullptr && stamp->record.x == numbers[0] && stamp->record.y == numbers[1]) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (count == 0 && name == "footprint-answer") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        return board != nullptr && board->state == FOOTPRINT_STATE_ANSWER;
+    }
+    if (count == 0 && name == "footprint-flashed") {
+        WatchBoard();
+        return sBoardSeen.flashed;
+    }
+    if (count == 0 && name == "footprint-effect") {
+        WatchBoard();
+        return sBoardSeen.effect != 0;
+    }
+    if (count == 0 && name == "footprint-effect-over") {
+        const FootprintBoard *board = FootprintBoard_GetRunning();
+        return board != nullptr && sBoardSeen.effect != 0 && board->field.runningEffect == 0;
+    }
+    if (count == 0 && name == "footprint-print") {
+        return PrintBoard();
+    }
+    if (count == 0 && name == "footprint-gone") {
+        return FootprintBoard_GetRunning() == nullptr;
     }
     if (numbers.size() == 2 && name == "at") {
         PlayerAvatar *avatar = Avatar(FieldSystem_GetCurrent());

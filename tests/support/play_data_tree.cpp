@@ -28,6 +28,7 @@
 #include "support/recorder_data.h"
 #include "support/index_screen_data.h"
 #include "support/lobby_screen_data.h"
+#include "support/footprint_board_archive.h"
 #include "support/plaza_play_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
@@ -844,6 +845,8 @@ void WritePlayMessages()
     for (auto &[id, bank] : PlayPlazaRoomBanks()) {
         banks.emplace(id, bank);
     }
+    // Footprint board A's name line, exit label and questions.
+    banks.emplace(650, FootprintBoardBank());
     // The counter's friend registration.
     for (auto &[id, bank] : FriendRegistrationBanks()) {
         banks[id] = bank;
@@ -1401,6 +1404,8 @@ void WritePlayDataTreeWithWatch(bool watch)
     std::copy(connect.begin(), connect.end(), club.begin());
     WriteDataFile(Archive_GetPath(kClubArchive), BuildArchive(club));
     WritePlayPlazaFloor();
+    // The footprint board's pictures and 3D board (its paws are the index's).
+    WriteDataFile(Archive_GetPath(kFootprintBoardArchive), BuildArchive(FootprintBoardMembers()));
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells; the battle room's

@@ -166,7 +166,9 @@
 //   kPlayPlazaProfileVar; the club's screen from club_room_data.h), notes whether
 //   the rest since it is over (803: kPlayPlazaRestVar) and counts the
 //   visits (kPlayPlazaVisitVar); the screens' pictures (archive 92) and
-//   banks 653, 674 and 695 (lobby_screen_data.h);
+//   banks 653, 674 and 695 (lobby_screen_data.h); in the plaza room
+//   footprint board A's entrance left of the walk (plaza_play_data.h), the
+//   board's archive 187 and bank 650 (footprint_board_archive.h);
 // - the trainer card's and the options screen's pictures and texts
 //   (trainer_card_data.h, options_screen_data.h);
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present,

@@ -41,7 +41,10 @@ class PlazaOnlineService {
 public:
     // The schedule is the lobby web's timetable image (16-byte header, no
     // events): its bytes 12 and 13 are the plaza's variant and layout.
-    PlazaOnlineService(const PlazaOnlinePorts &ports, const std::string &directory, u8 variant, u8 layout)
+    // More of the service's options (a connection-test page, a longer
+    // lifetime) go after the plaza's.
+    PlazaOnlineService(const PlazaOnlinePorts &ports, const std::string &directory, u8 variant, u8 layout,
+        const std::vector<std::string> &more = {})
         : ports_(ports), files_(ssltest::WriteServiceFiles("127.0.0.1", directory))
     {
         std::string image(4, '\0');
@@ -74,13 +77,15 @@ public:
             std::fclose(f);
         }
         const std::string game = LOBBY_GAME_NAME;
-        service_ = std::make_unique<OnlineService>(std::vector<std::string> { "--auth", std::to_string(ports.auth),
+        std::vector<std::string> args { "--auth", std::to_string(ports.auth),
             "--https", std::to_string(ports.authSecure) + "=" + std::to_string(ports.auth), "--https-chain",
             files_.chain, "--https-key", files_.key, "--presence", std::to_string(ports.presence), "--master",
             std::to_string(ports.master), "--chat", std::to_string(ports.chat), "--chat-game",
             game + "=" + LOBBY_DEFAULT_KEY, "--dns", game + ".chat.test=127.0.0.1", "--dns", "lobby.test=127.0.0.1",
             "--lobby-web", std::to_string(ports.lobbyWeb), "--lobby-web-reply", "getSchedule=" + schedule,
-            "--lobby-web-reply", "getQuestionnaire=" + question });
+            "--lobby-web-reply", "getQuestionnaire=" + question };
+        args.insert(args.end(), more.begin(), more.end());
+        service_ = std::make_unique<OnlineService>(args);
     }
     bool Ready() const { return service_ != nullptr && service_->Ready(); }
 

@@ -59,6 +59,10 @@ inline constexpr u16 kPlayPlazaNewsBoardRow = kPlayPlazaDoorRow - 1;
 // The questionnaire counter (attribute 44), above where the walk stops.
 inline constexpr u16 kPlayPlazaQuestionnaireColumn = kPlayPlazaDoorColumn;
 inline constexpr u16 kPlayPlazaQuestionnaireRow = kPlayPlazaDoorRow - 2;
+// Footprint board A's entrance (attribute 6), two left of where the walk
+// stops (the first entry's walk passes the cell between).
+inline constexpr u16 kPlayPlazaBoardAColumn = kPlayPlazaDoorColumn - 2;
+inline constexpr u16 kPlayPlazaBoardARow = kPlayPlazaDoorRow - 1;
 // A touch object (marker 25) left of the walk, on a blocked cell.
 inline constexpr u16 kPlayPlazaObjectColumn = kPlayPlazaStartColumn - 3;
 inline constexpr u16 kPlayPlazaObjectRow = kPlayPlazaStartRow - 2;
@@ -71,6 +75,7 @@ inline void WritePlayPlazaFloor()
         { { kPlayPlazaObjectColumn, kPlayPlazaObjectRow }, PlayPlazaCell(25, 0, 1) },
         { { kPlayPlazaNewsBoardColumn, kPlayPlazaNewsBoardRow }, PlayPlazaCell(0, 26, 0) },
         { { kPlayPlazaQuestionnaireColumn, kPlayPlazaQuestionnaireRow }, PlayPlazaCell(0, 44, 0) },
+        { { kPlayPlazaBoardAColumn, kPlayPlazaBoardARow }, PlayPlazaCell(0, 6, 0) },
     };
     std::vector<std::vector<u8>> members { PlayPlazaFloorMember(cells) };
     std::vector<u32> bare = PlazaResourceList();

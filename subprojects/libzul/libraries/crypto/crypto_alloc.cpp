@@ -6,6 +6,7 @@ namespace {
 
 CryptoAllocate sAllocate;
 CryptoRelease sRelease;
+thread_local CryptoThreadAllocator tAllocator;
 
 } // namespace
 
@@ -15,8 +16,18 @@ void Crypto_SetAllocator(CryptoAllocate allocate, CryptoRelease release)
     sRelease = release;
 }
 
+CryptoThreadAllocator Crypto_SetThreadAllocator(CryptoThreadAllocator allocator)
+{
+    const CryptoThreadAllocator previous = tAllocator;
+    tAllocator = allocator.allocate != nullptr && allocator.release != nullptr ? allocator : CryptoThreadAllocator {};
+    return previous;
+}
+
 void *Crypto_Alloc(u32 size)
 {
+    if (tAllocator.allocate != nullptr) {
+        return tAllocator.allocate(size);
+    }
     if (sAllocate != nullptr) {
         return sAllocate(size);
     }
@@ -26,6 +37,10 @@ void *Crypto_Alloc(u32 size)
 void Crypto_Free(void *block)
 {
     if (block == nullptr) {
+        return;
+    }
+    if (tAllocator.release != nullptr) {
+        tAllocator.release(block);
         return;
     }
     if (sRelease != nullptr) {

@@ -588,6 +588,9 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineLocalAddress, 0, sizeof o->onlineLocalAddress);
         std::memcpy(o->onlineLocalAddress, value,
             static_cast<size_t>(StoredLength(value, SIM_SERVER_IP_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "LeaseDns") == 0) {
+        std::memset(o->onlineLeaseDns, 0, sizeof o->onlineLeaseDns);
+        std::memcpy(o->onlineLeaseDns, value, static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "WebAddress") == 0) {
         std::memset(o->onlineWebAddress, 0, sizeof o->onlineWebAddress);
         std::memcpy(o->onlineWebAddress, value,
@@ -709,6 +712,7 @@ int SimOptions_Write(const SimOptions *o)
 
     std::fprintf(f, "[Online]\n");
     std::fprintf(f, "LocalAddress=%s\n", o->onlineLocalAddress);
+    std::fprintf(f, "LeaseDns=%s\n", o->onlineLeaseDns);
     std::fprintf(f, "DnsPort=%u\n", static_cast<unsigned>(o->onlineDnsPort));
     std::fprintf(f, "WebAddress=%s\n", o->onlineWebAddress);
     std::fprintf(f, "Anchors=%s\n", o->onlineAnchors);

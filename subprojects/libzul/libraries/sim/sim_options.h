@@ -99,6 +99,10 @@ struct SimOptions {
     // [Online] LocalAddress: the address the IP stack calls its own; empty
     // lets it take the first non-loopback IPv4 interface.
     char onlineLocalAddress[SIM_SERVER_IP_SIZE];
+    // [Online] LeaseDns: the name servers an automatic address's lease
+    // hands out, "A.B.C.D" or "A.B.C.D,E.F.G.H"; empty (the default) gives
+    // none, so only a stored setting's own servers resolve names.
+    char onlineLeaseDns[SIM_ONLINE_ADDRESS_SIZE];
     // [Online] DnsPort: the port the name servers answer on (53; tests use
     // an unprivileged one).
     u16 onlineDnsPort;

@@ -1,5 +1,6 @@
 #include "sim/sim_play_script.h"
 
+#include "reg/reg_input.h"
 #include "sim/sim_input.h"
 #include "sim/sim_options.h"
 #include "sim/sim_shutdown.h"
@@ -159,7 +160,28 @@ bool RunLine(const PlayLine &line)
     if (line.verb == "wait") {
         return Holds(line, line.rest);
     }
-    if (line.verb == "walk" || line.verb == "tap") {
+    if (line.verb == "touch") {
+        std::stringstream words(line.rest);
+        std::string x, y, n;
+        words >> x >> y >> n;
+        const int px = Count(line, x);
+        const int py = Count(line, y);
+        const int frames = Count(line, n);
+        if (px > 255 || py > 191 || frames == 0) {
+            Stop(line, 4, "not a point of the lower screen");
+        }
+        if (sScript.frame < frames) {
+            TouchImage[0] = static_cast<u16>(px);
+            TouchImage[1] = static_cast<u16>(py);
+            TouchImage[2] = 1;
+            TouchImage[3] = 0;
+            return false;
+        }
+        TouchImage[2] = 0;
+        TouchImage[3] = 0;
+        return true;
+    }
+    if (line.verb == "walk" || line.verb == "tap" || line.verb == "plaza-walk") {
         if (!ParseKeys(first, &keys)) {
             Stop(line, 4, "unknown key");
         }
@@ -173,7 +195,9 @@ bool RunLine(const PlayLine &line)
             ReleaseHeld();
             return false;
         }
-        const bool down = line.verb == "walk" ? sScript.condition("field") == 1 : sScript.frame % kTapPeriod == 0;
+        const bool down = line.verb == "walk" ? sScript.condition("field") == 1
+            : line.verb == "plaza-walk"       ? sScript.condition("plaza") == 1
+                                              : sScript.frame % kTapPeriod == 0;
         if (down) {
             Hold(keys);
         }
@@ -235,6 +259,9 @@ void SIM_RunPlayScriptFrame()
     if (!sScript.loaded || sScript.at >= sScript.lines.size()) {
         return;
     }
+    if (sScript.condition != nullptr) {
+        sScript.condition("frame");
+    }
     // A line that ends at once lets the next one start in the same frame.
     while (sScript.at < sScript.lines.size()) {
         const PlayLine &line = sScript.lines[sScript.at];
@@ -248,7 +275,7 @@ void SIM_RunPlayScriptFrame()
         sScript.heldFor = 0;
         const std::string &verb = line.verb;
         if (verb == "press" || verb == "hold" || verb == "idle" || verb == "walk" || verb == "tap"
-            || verb == "wait") {
+            || verb == "wait" || verb == "touch" || verb == "plaza-walk") {
             return;
         }
     }

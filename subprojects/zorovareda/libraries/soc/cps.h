@@ -81,6 +81,7 @@ u32 CPS_GetLocalAddress();                  // local form
 void CPS_SetDnsServers(u32 first, u32 second); // peer form, 0 = none
 void CPS_GetDnsServers(u32 *first, u32 *second);
 void *CPS_Allocate(u32 size); // the configured hook, or null
+u32 CPSi_HasAllocator();
 void CPS_Release(void *pointer);
 
 void CPS_SocAttach(CpsSocket *socket);

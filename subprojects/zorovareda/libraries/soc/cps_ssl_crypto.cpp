@@ -1,6 +1,7 @@
 #include "soc/cps_ssl.h"
 
 #include "crypto/bignum.h"
+#include "crypto/crypto_alloc.h"
 
 #include <vector>
 
@@ -46,6 +47,25 @@ void CPSi_Rc4Crypt(CpsRc4State *state, u8 *buffer, u32 count)
 
 namespace {
 
+// The exponentiations take their numbers from the stack's allocator while
+// it has one: the OS heap they would use otherwise is the game's, and full.
+struct StackMemory {
+    CryptoThreadAllocator previous;
+    bool set;
+    StackMemory() : previous {}, set(CPSi_HasAllocator() != 0)
+    {
+        if (set) {
+            previous = Crypto_SetThreadAllocator({ CPS_Allocate, CPS_Release });
+        }
+    }
+    ~StackMemory()
+    {
+        if (set) {
+            Crypto_SetThreadAllocator(previous);
+        }
+    }
+};
+
 // Owns the three inputs and the result of one exponentiation.
 struct ExpNumbers {
     BigNum r, a, e, m;
@@ -81,6 +101,7 @@ std::vector<u8> LimbsToBytes(const u16 *limbs, u32 n)
 
 int ModExpLimbs(u16 *result, const u16 *base, const u16 *exponent, u32 n, const u16 *modulus, bool mont)
 {
+    const StackMemory memory;
     ExpNumbers x;
     std::vector<u8> b = LimbsToBytes(base, n), e = LimbsToBytes(exponent, n), m = LimbsToBytes(modulus, n);
     x.ctx = BigNumContext_New();
@@ -123,6 +144,7 @@ int CPSi_RsaPublic(u8 *out, const u8 *value, u32 valueLength, const u8 *modulus,
     if (modulusLength == 0 || exponentLength == 0 || valueLength == 0) {
         return 1;
     }
+    const StackMemory memory;
     ExpNumbers x;
     x.ctx = BigNumContext_New();
     if (x.ctx == nullptr || BigNum_FromBytes(value, s32(valueLength), &x.a) == nullptr ||

@@ -336,6 +336,11 @@ void *CPS_Allocate(u32 size)
     return sStack.allocate != nullptr ? sStack.allocate(size) : nullptr;
 }
 
+u32 CPSi_HasAllocator()
+{
+    return sStack.allocate != nullptr && sStack.release != nullptr ? 1 : 0;
+}
+
 void CPS_Release(void *pointer)
 {
     if (sStack.release != nullptr) {

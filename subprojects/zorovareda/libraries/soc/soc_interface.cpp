@@ -2,6 +2,9 @@
 // addresses, resolution and address text (soc.h).
 #include "socl.h"
 
+#include "cps.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
 #include "wcm.h"
 
 #include <arpa/inet.h>
@@ -20,6 +23,25 @@ struct AddressState {
     u32 modeBits; // 1 automatic, 2 configured
 };
 AddressState sAddresses;
+
+// The name servers of an automatic address's lease ([Online] LeaseDns), in
+// network order; false when the option gives none or is not two quads.
+bool LeaseNameServers(u32 *first, u32 *second)
+{
+    char text[SIM_ONLINE_ADDRESS_SIZE];
+    std::memcpy(text, SIM_GetOptions()->onlineLeaseDns, sizeof text);
+    text[sizeof text - 1] = '\0';
+    char *comma = std::strchr(text, ',');
+    if (comma != nullptr) {
+        *comma = '\0';
+    }
+    *first = 0;
+    *second = 0;
+    if (text[0] == '\0' || CPSi_ParseDottedQuad(text, first) == 0) {
+        return false;
+    }
+    return comma == nullptr || CPSi_ParseDottedQuad(comma + 1, second) != 0;
+}
 
 // The caller's allocator behind a size word, so that frees know the size.
 void *(*sUserAllocate)(u32);
@@ -247,6 +269,14 @@ s32 SOC_Startup(const SocStartConfig *config)
         sAddresses.resolver1 = c.resolver1;
         sAddresses.resolver2 = c.resolver2;
         CPS_SetDnsServers(htonl(c.resolver1), htonl(c.resolver2));
+    } else {
+        u32 first = 0;
+        u32 second = 0;
+        if (LeaseNameServers(&first, &second)) {
+            sAddresses.resolver1 = ntohl(first);
+            sAddresses.resolver2 = ntohl(second);
+            CPS_SetDnsServers(first, second);
+        }
     }
     if (sAddresses.firstObtained == 0) {
         sAddresses.firstObtained = sAddresses.own;

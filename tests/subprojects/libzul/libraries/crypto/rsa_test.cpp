@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -370,6 +371,43 @@ TEST_F(RsaTest, DivisionMatchesWideArithmetic)
         BigNum_Free(n);
     }
     BigNumContext_Free(ctx);
+}
+
+} // namespace
+
+namespace {
+
+// A thread's own allocator comes before the installed one, only on that
+// thread and only while it is set; putting the previous back restores it.
+TEST_F(RsaTest, AThreadsOwnAllocatorServesOnlyThatThreadWhileItIsSet)
+{
+    static int own = 0;
+    const CryptoThreadAllocator mine {
+        [](u32 size) {
+            own++;
+            return std::malloc(size);
+        },
+        [](void *block) { std::free(block); },
+    };
+    const CryptoThreadAllocator previous = Crypto_SetThreadAllocator(mine);
+    EXPECT_EQ(previous.allocate, nullptr);
+    void *block = Crypto_Alloc(64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(CountingHeap::calls, 0);
+    // Another thread still takes the installed allocator's memory.
+    std::thread other([] { Crypto_Free(Crypto_Alloc(16)); });
+    other.join();
+    EXPECT_EQ(CountingHeap::calls, 1);
+    Crypto_Free(block);
+    // Half an allocator is none.
+    Crypto_SetThreadAllocator({ mine.allocate, nullptr });
+    Crypto_Free(Crypto_Alloc(8));
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(CountingHeap::calls, 2);
+    Crypto_SetThreadAllocator(previous);
+    Crypto_Free(Crypto_Alloc(8));
+    EXPECT_EQ(CountingHeap::calls, 3);
 }
 
 } // namespace

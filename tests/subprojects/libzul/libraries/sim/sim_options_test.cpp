@@ -95,6 +95,7 @@ const char *const kDefaultFile =
     "\n"
     "[Online]\n"
     "LocalAddress=\n"
+    "LeaseDns=\n"
     "DnsPort=53\n"
     "WebAddress=http://127.0.0.1:43558\n"
     "Anchors=\n"

@@ -19,6 +19,8 @@ namespace {
 int sFrame;
 int sReadyFrom;
 int sGoalFrom;
+int sPlazaFrom = 1'000'000;
+int sFramesAsked;
 bool sReported;
 
 // "ready" and "goal" hold from their frames on, "field" always, "never"
@@ -33,6 +35,13 @@ int Condition(const char *condition)
         return sFrame >= sGoalFrom;
     }
     if (name == "field") {
+        return 1;
+    }
+    if (name == "plaza") {
+        return sFrame >= sPlazaFrom;
+    }
+    if (name == "frame") {
+        sFramesAsked++;
         return 1;
     }
     if (name == "never") {
@@ -104,6 +113,46 @@ TEST(SimPlayScript, StepsPressTheirKeysInTurnAndQuitEndsTheProgram)
     EXPECT_NE(out.find("play script done\n"), std::string::npos) << out;
 }
 
+// The pen held at the point for the frames, then lifted; a walk in the
+// plaza presses only once the game says the player walks on its keys; the
+// game is asked `frame` every frame the script runs.
+TEST(SimPlayScript, TouchHoldsThePenAndAPlazaWalkWaitsForThePlaza)
+{
+    const test::ChildResult child = test::ForkRun([] {
+        test::TempDir dir;
+        std::ofstream(dir.file("play.txt")) << "touch 30 140 3\nplaza-walk RIGHT goal\nquit\n";
+        SIM_ResetHardwareImages();
+        SIM_SetPlayCondition(Condition);
+        sPlazaFrom = 10;
+        sGoalFrom = 20;
+        if (!SIM_LoadPlayScript(dir.file("play.txt"))) {
+            return 8;
+        }
+        for (sFrame = 0; sFrame < 100; sFrame++) {
+            SIM_RunPlayScriptFrame();
+            std::printf("%d:%s%s asked %d\n", sFrame, TouchImage[2] != 0 ? "pen " : "",
+                (KeypadImage & SIM_KEY_RIGHT) == 0 ? "R" : "", sFramesAsked);
+            if (TouchImage[2] != 0) {
+                std::printf("at %u,%u\n", TouchImage[0], TouchImage[1]);
+            }
+            std::fflush(stdout);
+        }
+        return 9;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const std::string &out = child.output;
+    EXPECT_NE(out.find("0:pen  asked 1\nat 30,140\n1:pen  asked 2\nat 30,140\n2:pen  asked 3\nat 30,140\n3: asked 4\n"),
+        std::string::npos)
+        << out;
+    // No RIGHT before the plaza holds (frame 10), some after it.
+    for (int frame = 0; frame < 10; frame++) {
+        EXPECT_EQ(out.find("\n" + std::to_string(frame) + ":R"), std::string::npos) << frame << "\n" << out;
+    }
+    EXPECT_GE(CountHeld(out, 'R'), 3) << out;
+    EXPECT_NE(out.find("play script done\n"), std::string::npos) << out;
+}
+
 TEST(SimPlayScript, AWaitPastItsLimitOrABadLineEndsTheProgramSayingWhichLine)
 {
     struct Case {
@@ -117,6 +166,8 @@ TEST(SimPlayScript, AWaitPastItsLimitOrABadLineEndsTheProgramSayingWhichLine)
         { "press A,Q\n", 4, "unknown key" },
         { "idle soon\n", 4, "not a frame count" },
         { "jump 3\n", 4, "unknown step" },
+        { "touch 300 10 2\n", 4, "not a point of the lower screen" },
+        { "touch 10 10\n", 4, "not a frame count" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.script);
