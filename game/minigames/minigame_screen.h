@@ -16,4 +16,4 @@ struct MinigameLayerPlace {
 void MinigameScreen_InitLayers(BgConfig *bg, const MinigameLayerPlace *places, u32 count, u32 heapId);
 void MinigameScreen_FreeLayers(BgConfig *bg, const MinigameLayerPlace *places, u32 count);
 // For a screen's Render3D set-up: BG0's priority and the clear colour.
-void MinigameScreen_Setup3D(u32 bg0Priority, u16 clearColor);
+void MinigameScreen_Setup3D(u8 bg0Priority, u16 clearColor);
