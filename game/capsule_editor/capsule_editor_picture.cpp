@@ -7,13 +7,11 @@
 #include "game/graphics/creature/creature_sprite_anim.h"
 #include "game/graphics/display.h"
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
-#include "g3/g3_engine.h"
 #include "gx/gx_display.h"
 #include "soft_sprite/soft_sprite.h"
 #include "tex_vram/tex_vram.h"
@@ -38,16 +36,7 @@ constexpr s32 kPictureZ = -640;
 
 void Setup3D()
 {
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1 });
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "game/minigames/minigame_screen.h"
 
-#include "g3/g3_engine.h"
-#include "game/graphics/scene3d/render3d_display.h"
+#include "game/graphics/scene3d/render3d_state.h"
 
 void MinigameScreen_InitLayers(BgConfig *bg, const MinigameLayerPlace *places, u32 count, u32 heapId)
 {
@@ -32,14 +31,7 @@ void MinigameScreen_FreeLayers(BgConfig *bg, const MinigameLayerPlace *places, u
     }
 }
 
-void MinigameScreen_Setup3D(u32 bg0Priority, u16 clearColor)
+void MinigameScreen_Setup3D(u8 bg0Priority, u16 clearColor)
 {
-    Render3D_SetBg0Priority(bg0Priority);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetClearColor(clearColor, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = bg0Priority, .showBg0 = 0, .fogOff = 0, .clearColour = clearColor });
 }

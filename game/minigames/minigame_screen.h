@@ -15,5 +15,6 @@ struct MinigameLayerPlace {
 
 void MinigameScreen_InitLayers(BgConfig *bg, const MinigameLayerPlace *places, u32 count, u32 heapId);
 void MinigameScreen_FreeLayers(BgConfig *bg, const MinigameLayerPlace *places, u32 count);
-// For a screen's Render3D set-up: BG0's priority and the clear colour.
-void MinigameScreen_Setup3D(u32 bg0Priority, u16 clearColor);
+// For a screen's Render3D set-up: BG0's priority and the clear colour; BG0's
+// visibility and the fog switch are left as they are.
+void MinigameScreen_Setup3D(u8 bg0Priority, u16 clearColor);

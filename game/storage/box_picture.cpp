@@ -9,7 +9,6 @@
 #include "game/data/creature/creature_picture.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/storage/storage_box_app.h"
@@ -30,16 +29,7 @@ constexpr u32 kPlaceholderKind = 1;
 
 void Setup3D()
 {
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
+    Render3D_ApplySetup({ .bg0Priority = 1 });
 }
 
 constexpr u32 kShadowMember = 251;

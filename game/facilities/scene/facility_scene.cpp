@@ -9,10 +9,8 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
-#include "g3/g3_engine.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -66,14 +64,7 @@ const u32 kSpriteCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8
 // blending, a clear black of alpha 0.
 void Setup3D()
 {
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .showBg0 = 0 });
 }
 
 u32 Field(u32 scene, u32 field)

@@ -126,8 +126,10 @@ void Render3D_ApplySetup(const Render3DSetup &setup)
     GX_SetAlphaBlend(setup.smooth);
     GX_SetAntiAlias(setup.smooth);
     GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
+    if (setup.fogOff != 0) {
+        GX_SetFog(0, 0, 0, 0);
+    }
+    GX_SetClearColor(setup.clearColour, 0, 0x7FFF, 63, 0);
     Render3D_SetViewport(0, 0, 255, 191);
 }
 

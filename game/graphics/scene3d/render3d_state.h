@@ -22,13 +22,15 @@ using Render3DSetupFunc = void (*)();
 inline constexpr u8 RENDER3D_KEEP_BG0_PRIORITY = 0xFF;
 
 // What a screen chooses in the usual 3D display set-up. The rest is the same
-// for all: no alpha test, edge marking or fog, a clear black of alpha 0 at
-// the farthest depth, the whole screen as viewport.
+// for all: no alpha test or edge marking, a clear colour of alpha 0 at the
+// farthest depth, the whole screen as viewport.
 struct Render3DSetup {
     u8 bg0Priority = RENDER3D_KEEP_BG0_PRIORITY;  // the keep value leaves it as it is
     u8 shading = 0;  // 0 toon, 1 highlight
     u8 smooth = 1;   // alpha blending and anti-aliasing
     u8 showBg0 = 1;  // 0 leaves BG0's visibility as it is
+    u8 fogOff = 1;   // 0 leaves the fog switch as it is
+    u16 clearColour = 0;  // 15-bit, black by default
 };
 
 // Block records of the linked managers per 128 KiB texture slot and per

@@ -7,7 +7,6 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
@@ -22,7 +21,6 @@
 #include "game/system/window/small_ui.h"
 #include "game/system/window/window_frame.h"
 #include "g2d_resource/g2d_records.h"
-#include "g3/g3_engine.h"
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 
@@ -637,14 +635,7 @@ namespace {
 
 void Setup3D()
 {
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .showBg0 = 0 });
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 #include "game/scenes/script_scene_apps.h"
 
 #include "fx/fx_mtx.h"
-#include "g3/g3_engine.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -57,16 +55,7 @@ const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 void Setup3D()
 {
-    GX_SetShading(1);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
+    Render3D_ApplySetup({ .bg0Priority = 1, .shading = 1 });
 }
 
 void ResetDisplay()

@@ -6,7 +6,6 @@
 
 #include "fs/fs_file.h"
 #include "fx/fx_types.h"
-#include "g3/g3_engine.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_anim.h"
@@ -18,7 +17,6 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -140,16 +138,7 @@ void LoadPalette(EggHatchApp *app, u32 archive, u32 member, u32 kind, u32 size, 
 
 void Setup3D()
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
-    GX_SetShading(1);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1, .shading = 1 });
 }
 
 void PlaceAtOrigin(ParticleEmitter *emitter)

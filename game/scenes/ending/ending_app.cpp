@@ -4,7 +4,6 @@
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -23,7 +22,6 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/message_loader.h"
-#include "g3/g3_engine.h"
 #include "gx/gx_display.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
@@ -122,16 +120,7 @@ void InitLayers(BgConfig *bg, const LayerRow *rows, u32 count)
 
 void Setup3d()
 {
-    Display_ShowMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
-    GX_SetShading(1);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1, .shading = 1 });
 }
 
 // Both layouts start from empty character and tilemap memory.

@@ -152,13 +152,17 @@ TEST_F(Render3DStateTest, TheSetUpWritesTheChosenValuesAndTheSharedRest)
         { { .bg0Priority = 0, .smooth = 0 }, true, 0, 0 },
         { { .shading = 1 }, true, 3, DISP3DCNT_SHADING | kSmooth },
         { { .showBg0 = 0 }, false, 3, kSmooth },
+        // The minigames' screens: their own clear colour, the fog left as it is.
+        { { .bg0Priority = 2, .showBg0 = 0, .fogOff = 0, .clearColour = 0x43FF }, false, 2,
+            kSmooth | DISP3DCNT_FOG_ON },
     };
     const u16 switches = DISP3DCNT_SHADING | DISP3DCNT_ALPHA_TEST | DISP3DCNT_ALPHA_BLEND | DISP3DCNT_ANTI_ALIAS
         | DISP3DCNT_EDGE_MARKING | DISP3DCNT_FOG_ON;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "priority " << u32 { c.setup.bg0Priority } << ", shading "
                                         << u32 { c.setup.shading } << ", smooth " << u32 { c.setup.smooth }
-                                        << ", show " << u32 { c.setup.showBg0 });
+                                        << ", show " << u32 { c.setup.showBg0 } << ", fog off "
+                                        << u32 { c.setup.fogOff } << ", clear " << c.setup.clearColour);
         Display_ResetMainLayers();
         DisplayRegisters.main.dispcnt = 0;
         DisplayRegisters.main.bgcnt[0] = 0x0103;
@@ -170,7 +174,7 @@ TEST_F(Render3DStateTest, TheSetUpWritesTheChosenValuesAndTheSharedRest)
         EXPECT_EQ((DisplayRegisters.main.dispcnt & DISPCNT_BG0_ON) != 0, c.bg0Shown);
         EXPECT_EQ(DisplayRegisters.main.bgcnt[0], 0x0100 | c.priority);
         EXPECT_EQ(DisplayRegisters.disp3dcnt & switches, c.on);
-        EXPECT_EQ(GeometryRegisters.clear_color, 63u << 24);
+        EXPECT_EQ(GeometryRegisters.clear_color, c.setup.clearColour | 63u << 24);
         EXPECT_EQ(GeometryRegisters.clear_depth, 0x7FFF);
         EXPECT_EQ(GeometryViewportImage, 0u | 0u << 8 | 255u << 16 | 191u << 24);
     }
