@@ -1,7 +1,5 @@
 #include "game/plaza_footprint/footprint_scene.h"
 
-#include "g3/g3_engine.h"
-#include "game/graphics/display.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
@@ -21,16 +19,7 @@ constexpr u32 POLYGON_ID_AND_ALPHA_BITS = 0x3F000000 | 0x001F0000;
 
 void Setup3D()
 {
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-    Render3D_SetBg0Priority(1);
-    GX_SetShading(1);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0x0000, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_ApplySetup({ .bg0Priority = 1, .shading = 1 });
 }
 
 struct DrawContext {
