@@ -39,10 +39,16 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "reg/reg_input.h"
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_host.h"
 
 #include "support/archive_builder.h"
+#include "support/game_frame.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
 #include "support/message_bank_builder.h"
 #include "support/news_board_data.h"
 #include "support/online_service.h"
@@ -149,6 +155,7 @@ void WriteMap()
         // nobody, as names are kept only when a font prints them).
         test::WriteNewsBoardArchive();
         test::WriteDemoFontArchive();
+        test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
     }
     // Further entrance cells to the left, for players that start apart.
     for (u32 i = 0; i < 3; i++) {
@@ -873,7 +880,7 @@ bool Shown(const std::vector<std::string> &line, const char *what)
 // took it on, or a bounded count of board frames (each item holds line 0
 // for 336); then B leaves the board and the player is back in front of its
 // entrance. Prints the lines.
-int ReadTheBoard(test::PlazaPlayer &p, const char *visit, const char *what)
+int ReadTheBoard(test::PlazaPlayer &p, const char *visit, const char *what, const char *golden = nullptr)
 {
     sBoardFrames = 0;
     sLine0.clear();
@@ -883,6 +890,24 @@ int ReadTheBoard(test::PlazaPlayer &p, const char *visit, const char *what)
     p.keys = 0;
     // The board keeps no wall-clock pace of its own.
     p.frameMs = 16;
+    if (golden != nullptr) {
+        // The item whole on line 0, some 200 frames in.
+        CHECK(p.FramesUntil([what] {
+            NewsBoardView v {};
+            return NewsBoard_GetView(&v) != 0 && v.lineActive[0] != 0 && v.lineCounter[0] >= 200
+                && LineText(v.lineText[0]).find(what) != std::string::npos;
+        }, 30000));
+        const int failures = test::CompareEachCompositorWithGolden([&p] {
+            LobbyClient_Update();
+            test::RunGameFrameWith([] {
+                LobbySubAppManager_Update(sManager);
+                return 0;
+            });
+            p.Pace();
+        }, __FILE__, golden);
+        std::printf("player %d: %s: golden failures %d\n", p.userId, visit, failures);
+        CHECK(failures == 0);
+    }
     CHECK(p.FramesUntil([what] { return Shown(sLine1, what) || sBoardFrames > 3 * 336 + 60; }, 60000));
     p.frameMs = 0;
     std::string line0;
@@ -942,7 +967,13 @@ int ToTheNewsBoard(test::PlazaPlayer &p)
     std::fflush(stdout);
     if (p.index == 1) {
         PrintDeskAndNews(p);
-        CHECK(ReadTheBoard(p, "start", " on with ") == 0);
+        // Past the desk's menus: the board's letters from here on.
+        if (!Font_IsLoaded(1)) {
+            Font_InitManager();
+            Font_Load(0, HEAP_ID_APPLICATION);
+            Font_Load(1, HEAP_ID_APPLICATION);
+        }
+        CHECK(ReadTheBoard(p, "start", " on with ", "plaza_news_board_start.png") == 0);
     }
     p.Publish(kStep, 1);
     CHECK(p.WaitFor(0, kStep, 1, 60000) && p.WaitFor(1, kStep, 1, 60000));
@@ -1064,6 +1095,13 @@ TEST(PlazaGatheringMatchNet, TheNewsBoardsTickerShowsTheRecruitAndTheStartToAPla
     config.ports = ports;
     config.userIds = { kUsers[0], kUsers[1] };
     config.banks = TickerBanks();
+    config.prepare = [](u32 index) {
+        if (index == 1) {
+            test::ResetGeometry();
+            test::OpenCaptureWindow();
+            SIM_SetUpRenderer(SIM_GetRenderProgram());
+        }
+    };
     config.online = test::PlazaLinkOnline();
     config.timeoutSeconds = 280;
     config.frameMs = 33;
