@@ -777,11 +777,11 @@ std::string LineOf(const test::ChildResult &r, const std::string &head)
 // Bank 653 for the ticker: the board's headers and the minigame news, each
 // naming the game, the owner and the places left, or the game and its
 // players; bank 651 names the games.
-test::Codes NewsText(std::initializer_list<test::Codes> parts)
+test::Codes NewsText(std::initializer_list<test::Codes> runs)
 {
     test::Codes text;
-    for (const test::Codes &part : parts) {
-        text.insert(text.end(), part.begin(), part.end());
+    for (const test::Codes &run : runs) {
+        text.insert(text.end(), run.begin(), run.end());
     }
     text.push_back(0xFFFF);
     return text;
