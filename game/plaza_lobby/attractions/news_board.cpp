@@ -461,6 +461,7 @@ u32 NewsBoard_GetView(NewsBoardView *view)
     for (u32 n = 0; n < NEWS_BOARD_LINES; n++) {
         view->lineActive[n] = w->ticker.lines[n].active;
         view->lineCounter[n] = w->ticker.lines[n].counter;
+        view->lineText[n] = w->ticker.lines[n].text;
     }
     for (u32 n = 0; n < NEWS_BOARD_LAMPS; n++) {
         view->lampActive[n] = w->lamps[n].active;

@@ -133,6 +133,8 @@ struct NewsBoardView {
     NewsBoardPlayerPanel panel;
     u8 lineActive[NEWS_BOARD_LINES];
     u16 lineCounter[NEWS_BOARD_LINES];
+    // The lines' own strings: valid until the board's next frame.
+    const String *lineText[NEWS_BOARD_LINES];
     u8 lampActive[NEWS_BOARD_LAMPS];
     u16 lampCounter[NEWS_BOARD_LAMPS];
 };

@@ -656,6 +656,10 @@ TEST_F(NewsBoardApp, TheLockAnArrivalAndAnItemLightAllThreeLampsInOneFrame)
     EXPECT_EQ(v.lampActive[3], 1u);
     EXPECT_EQ(v.lampActive[0], 0u) << "lamp 0 is never lit";
     EXPECT_EQ(v.lineActive[0], 1u);
+    // The view lends line 0's text: the item just taken.
+    ASSERT_NE(v.lineText[0], nullptr);
+    EXPECT_GT(String_GetLength(v.lineText[0]), 0u);
+    EXPECT_EQ(String_GetLength(v.lineText[1]), 0u);
     EXPECT_EQ(v.panel.state, NEWS_BOARD_PANEL_ARRIVAL);
     EXPECT_EQ(v.gauge.waiting, 0u);
 }

@@ -12,12 +12,15 @@
 // The entrance's other ends across processes: a member gone once matched,
 // the minigames turned off by the service's timetable, a recruit closed by
 // its owner, two recruits opened in one frame, B after the last call.
+// And the news board: B, who joined A's recruit, reads its recruit and its
+// start on the board's ticker.
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/online/online_match.h"
 #include "game/plaza_lobby/client/lobby_client.h"
+#include "game/plaza_lobby/attractions/news_board.h"
 #include "game/plaza_lobby/client/lobby_recruits.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/plaza_lobby/minigame_entry/plaza_minigame_calls.h"
@@ -36,9 +39,18 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
 #include "reg/reg_input.h"
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_host.h"
 
 #include "support/archive_builder.h"
+#include "support/game_frame.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/message_bank_builder.h"
+#include "support/news_board_data.h"
 #include "support/online_service.h"
 #include "support/plaza3d_data.h"
 #include "support/plaza_players.h"
@@ -48,9 +60,12 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #define CHECK(cond)                                                                                           \
     do {                                                                                                      \
@@ -128,9 +143,20 @@ bool HasControl(test::PlazaPlayer &p)
 // the way, over the 3D plaza's synthetic scene.
 constexpr u32 kBoothColumn = 20;
 constexpr u32 kBoothRow = 20;
+// The news board's entrance, right of where the arrival stops (its cases).
+constexpr u16 kNewsBoardColumn = kColumn + 1;
+bool sNewsBoardEntrance = false;
 void WriteMap()
 {
     test::PlazaGrid grid;
+    if (sNewsBoardEntrance) {
+        grid.cells[kRow * PLAZA_MAP_WIDTH + kNewsBoardColumn] = Cell(26);
+        // The board's art and letters (no font is loaded: the news name
+        // nobody, as names are kept only when a font prints them).
+        test::WriteNewsBoardArchive();
+        test::WriteDemoFontArchive();
+        test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
+    }
     // Further entrance cells to the left, for players that start apart.
     for (u32 i = 0; i < 3; i++) {
         grid.cells[6 * PLAZA_MAP_WIDTH + kColumn - 2 * i] = Cell(30);
@@ -246,7 +272,8 @@ void PrintTrail(test::PlazaPlayer &p)
 // entrance: two cells below it, as the arrival from a sub-room walks one
 // step on (apart: each below an entrance cell of its own, two columns left
 // of the one before). Null when it could not start.
-PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p, bool apart = false)
+// Without games the minigame's screen ends at once, as one not registered.
+PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p, bool apart = false, bool games = true)
 {
     if (!p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000)) {
         return nullptr;
@@ -258,7 +285,7 @@ PlazaRoomArgs *OpenLobbyApp(test::PlazaPlayer &p, bool apart = false)
         return nullptr;
     }
     static const LobbyAttractionTemplates kGames { nullptr, &BallToss_ProcessTemplate, nullptr, nullptr };
-    LobbySubAppManager_SetAttractions(&kGames);
+    LobbySubAppManager_SetAttractions(games ? &kGames : nullptr);
     auto *plaza = static_cast<PlazaRoomArgs *>(sManager->args[LOBBY_SUBAPP_PLAZA]);
     plaza->exitCode = 77;
     // The arrival from a sub-room walks one step on as the record faces.
@@ -747,6 +774,213 @@ std::string LineOf(const test::ChildResult &r, const std::string &head)
     return at == std::string::npos ? std::string() : r.output.substr(at, r.output.find('\n', at) - at);
 }
 
+// Bank 653 for the ticker: the board's headers and the minigame news, each
+// naming the game, the owner and the places left, or the game and its
+// players; bank 651 names the games.
+test::Codes NewsText(std::initializer_list<test::Codes> runs)
+{
+    test::Codes text;
+    for (const test::Codes &run : runs) {
+        text.insert(text.end(), run.begin(), run.end());
+    }
+    text.push_back(0xFFFF);
+    return text;
+}
+
+std::map<u32, std::vector<u8>> TickerBanks()
+{
+    using test::GameChars;
+    using test::Placeholder;
+    std::vector<test::Codes> texts;
+    for (u32 i = 0; i < 40; i++) {
+        texts.push_back(test::GameText("NEWS " + std::to_string(i)));
+    }
+    texts[0] = test::GameText("PLAZA NEWS");
+    texts[1] = test::GameText("Time");
+    texts[2] = test::GameText("Room");
+    texts[3] = test::GameText("The latest news");
+    texts[5] = NewsText({ Placeholder(0), GameChars(" wanted by "), Placeholder(1), GameChars(" "), Placeholder(2),
+        GameChars(" to go") });
+    texts[19] = NewsText({ Placeholder(0), GameChars(" on with "), Placeholder(1), GameChars(" and "),
+        Placeholder(2) });
+    texts[18] = NewsText({ Placeholder(0), GameChars(" on with three") });
+    texts[6] = NewsText({ Placeholder(0), GameChars(" on with four") });
+    return { { LOBBY_NEWS_BANK, test::BuildMessageBank(texts, LOBBY_NEWS_BANK) },
+        { 651, test::BuildMessageBank({ test::GameText("TOSS"), test::GameText("BOUNCE"), test::GameText("BALLOONS") },
+                   0x651) } };
+}
+
+// A ticker line's letters (other codes as '?').
+std::string LineText(const String *string)
+{
+    std::string text;
+    for (const u16 *c = string != nullptr ? String_GetChars(string) : nullptr; c != nullptr && *c != 0xFFFF; c++) {
+        if (*c >= 299 && *c < 325) {
+            text += static_cast<char>('A' + (*c - 299));
+        } else if (*c >= 325 && *c < 351) {
+            text += static_cast<char>('a' + (*c - 325));
+        } else if (*c >= 289 && *c < 299) {
+            text += static_cast<char>('0' + (*c - 289));
+        } else {
+            text += *c == 478 ? ' ' : '?';
+        }
+    }
+    return text;
+}
+
+// The timetable reply of the lobby web for the board's case: the lock a
+// second in and the close an hour later, so the lobby's own frame keeps the
+// plaza open.
+std::string OpenForAnHourSchedule()
+{
+    std::string reply(4, '\0');
+    std::string image(16, '\0');
+    image[0] = 1;
+    image[14] = 1;
+    for (u32 v : { 3600u, 19u }) {
+        for (int i = 0; i < 4; i++) {
+            image.push_back(static_cast<char>(v >> (8 * i)));
+        }
+    }
+    return reply + image;
+}
+
+// The board's line 0 and line 1, each text as it entered the line with the
+// board frame it entered at.
+u32 sBoardFrames = 0;
+std::vector<std::string> sLine0;
+std::vector<std::string> sLine1;
+void WatchTicker()
+{
+    NewsBoardView view {};
+    if (NewsBoard_GetView(&view) == 0) {
+        return;
+    }
+    sBoardFrames++;
+    // A line starts at counter 0.
+    for (u32 n = 0; n < 2; n++) {
+        if (view.lineActive[n] != 0 && view.lineCounter[n] == 0) {
+            (n == 0 ? sLine0 : sLine1).push_back(std::to_string(sBoardFrames) + ":" + LineText(view.lineText[n]));
+        }
+    }
+}
+
+bool Shown(const std::vector<std::string> &line, const char *what)
+{
+    for (const std::string &s : line) {
+        if (s.find(what) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// From in front of the ball toss entrance, right onto the news board's
+// entrance; the ticker is watched until what appears on line 0 and line 1
+// took it on, or a bounded count of board frames (each item holds line 0
+// for 336); then B leaves the board and the player is back in front of its
+// entrance. Prints the lines.
+int ReadTheBoard(test::PlazaPlayer &p, const char *visit, const char *what, const char *golden = nullptr)
+{
+    sBoardFrames = 0;
+    sLine0.clear();
+    sLine1.clear();
+    p.keys = SIM_KEY_RIGHT;
+    CHECK(p.FramesUntil([] { return sManager->current == LOBBY_SUBAPP_NEWS_BOARD; }, 15000) || (PrintTrail(p), false));
+    p.keys = 0;
+    // The board keeps no wall-clock pace of its own.
+    p.frameMs = 16;
+    if (golden != nullptr) {
+        // The item whole on line 0, some 200 frames in.
+        CHECK(p.FramesUntil([what] {
+            NewsBoardView v {};
+            return NewsBoard_GetView(&v) != 0 && v.lineActive[0] != 0 && v.lineCounter[0] >= 200
+                && LineText(v.lineText[0]).find(what) != std::string::npos;
+        }, 30000));
+        const int failures = test::CompareEachCompositorWithGolden([&p] {
+            LobbyClient_Update();
+            test::RunGameFrameWith([] {
+                LobbySubAppManager_Update(sManager);
+                return 0;
+            });
+            p.Pace();
+        }, __FILE__, golden);
+        std::printf("player %d: %s: golden failures %d\n", p.userId, visit, failures);
+        CHECK(failures == 0);
+    }
+    CHECK(p.FramesUntil([what] { return Shown(sLine1, what) || sBoardFrames > 3 * 336 + 60; }, 60000));
+    p.frameMs = 0;
+    std::string line0;
+    for (const std::string &s : sLine0) {
+        line0 += " [" + s + "]";
+    }
+    std::string line1;
+    for (const std::string &s : sLine1) {
+        line1 += " [" + s + "]";
+    }
+    std::printf("player %d: %s: ticker line 0%s\nplayer %d: %s: ticker line 1%s\n", p.userId, visit, line0.c_str(),
+        p.userId, visit, line1.c_str());
+    Press(p, SIM_KEY_B);
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000) || (PrintTrail(p), false));
+    PlazaPerson *own = Own(p);
+    std::printf("player %d: %s: back from the board at (%u, %u)\n", p.userId, visit,
+        own != nullptr ? PlazaPerson_GetParam(own, GRID_PARAM_X) / 16 : 999, Row(p));
+    std::fflush(stdout);
+    return 0;
+}
+
+// A opens ball toss's recruit. B, in the room, reads it on the news board's
+// ticker first, comes back and joins it; once the recruit's minute is out
+// the two start it, the game's screen ends at once and both come back in
+// front of the entrance with the link let go. B reads the board again: the
+// recruit's news have aged out of the queue (900 frames) and the start
+// names the game and both players. The lobby's own frame runs after the
+// screen's, as in the lobby application.
+int ToTheNewsBoard(test::PlazaPlayer &p)
+{
+    sNewsBoardEntrance = true;
+    PlazaRoomArgs *plaza = OpenLobbyApp(p, false, false);
+    CHECK(plaza != nullptr);
+    static u32 exitCode = 77;
+    p.onFrame = [&p, plaza] {
+        LobbySubAppManager_Update(sManager);
+        LobbySystem_Update(p.lobby);
+        // The room's end at the ball toss entrance (the board's is 2).
+        if (plaza->exitCode == 3) {
+            exitCode = plaza->exitCode;
+        }
+        WatchTicker();
+        Watch(p);
+    };
+    CHECK(p.FramesUntil([&p] { return HasControl(p); }, 20000));
+    if (p.index == 1) {
+        CHECK(p.FramesUntil([] { return LobbyClient_HasRecruit(kBallToss) != 0; }));
+        CHECK(ReadTheBoard(p, "recruit", " wanted by ") == 0);
+        CHECK(p.FramesUntil([&p] { return HasControl(p) && Row(p) == kRow; }, 20000));
+    }
+    CHECK(JoinAtTheDesk(p));
+    CHECK(p.FramesUntil([] { return exitCode != 77; }, 120000) || (PrintTrail(p), false));
+    CHECK(p.FramesUntil([&p] { return HasControl(p) && Row(p) == kRow; }, 30000) || (PrintTrail(p), false));
+    CHECK(p.FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }, 30000));
+    std::printf("player %d: the room ended with %u, back at row %u, link %u\n", p.userId, exitCode, Row(p),
+        static_cast<u32>(CommState_GetState()));
+    std::fflush(stdout);
+    if (p.index == 1) {
+        PrintDeskAndNews(p);
+        // Past the desk's menus: the board's letters from here on.
+        if (!Font_IsLoaded(1)) {
+            Font_InitManager();
+            Font_Load(0, HEAP_ID_APPLICATION);
+            Font_Load(1, HEAP_ID_APPLICATION);
+        }
+        CHECK(ReadTheBoard(p, "start", " on with ", "plaza_news_board_start.png") == 0);
+    }
+    p.Publish(kStep, 1);
+    CHECK(p.WaitFor(0, kStep, 1, 60000) && p.WaitFor(1, kStep, 1, 60000));
+    CloseLobbyApp(p);
+    return 0;
+}
+
 std::vector<test::ChildResult> RunAtTheEntrance(const test::PlazaPlayersPorts &ports, u32 players,
     int (*body)(test::PlazaPlayer &), std::vector<std::string> extra = {})
 {
@@ -844,6 +1078,64 @@ TEST(PlazaGatheringMatchNet, TwoRecruitsOpenedTogetherTheLaterOrBothAtAnEqualSta
         if (ended[i] == 1) {
             EXPECT_NE(std::string(told[i]).find("17"), std::string::npos) << told[i];
         }
+    }
+}
+
+TEST(PlazaGatheringMatchNet, TheNewsBoardsTickerShowsTheRecruitAndTheStartToAPlayerWhoJoined)
+{
+    test::TempDir dir;
+    const std::string reply = dir.file("schedule.bin");
+    test::WriteFile(reply, OpenForAnHourSchedule());
+    const test::PlazaPlayersPorts ports { 30442, 30443, 30444 };
+    std::vector<std::string> args = test::PlazaMatchServiceArgs();
+    args.insert(args.end(), { "--lobby-web-reply", "getSchedule=" + reply });
+    test::OnlineService service(test::PlazaServiceArgs(ports, args));
+    ASSERT_TRUE(service.Ready());
+    test::PlazaPlayersConfig config;
+    config.ports = ports;
+    config.userIds = { kUsers[0], kUsers[1] };
+    config.banks = TickerBanks();
+    config.prepare = [](u32 index) {
+        if (index == 1) {
+            test::ResetGeometry();
+            test::OpenCaptureWindow();
+            SIM_SetUpRenderer(SIM_GetRenderProgram());
+        }
+    };
+    config.online = test::PlazaLinkOnline();
+    config.timeoutSeconds = 280;
+    config.frameMs = 33;
+    config.framesPerSecond = 30;
+    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, ToTheNewsBoard);
+    ASSERT_EQ(players.size(), 2u);
+    for (u32 i = 0; i < 2; i++) {
+        const test::ChildResult &r = players[i];
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+        EXPECT_NE(r.output.find("player " + std::to_string(kUsers[i]) + ": the room ended with 3, back at row 7, link 75"),
+            std::string::npos) << r.output;
+    }
+    const test::ChildResult &b = players[1];
+    for (const char *line : { "player 731: news", "player 731: recruit: ticker line 0", "player 731: recruit: ticker line 1",
+             "player 731: start: ticker line 0", "player 731: start: ticker line 1" }) {
+        std::printf("%s\n", LineOf(b, line).c_str());
+    }
+    // The recruit as it opened: ball toss and three places to go, on line 0
+    // as the board opens and handed down to line 1 after 336 frames. (The
+    // harness loads no font, so the news keep no names.)
+    EXPECT_NE(LineOf(b, "player 731: recruit: ticker line 0").find(":TOSS wanted by  3 to go]"), std::string::npos)
+        << b.output;
+    EXPECT_NE(LineOf(b, "player 731: recruit: ticker line 1").find(":TOSS wanted by  3 to go]"),
+        std::string::npos) << b.output;
+    // After the start only the start is left: ball toss with two (entry 19
+    // of the news bank is the start of two).
+    EXPECT_NE(LineOf(b, "player 731: start: ticker line 0").find(":TOSS on with  and ]"), std::string::npos)
+        << b.output;
+    EXPECT_EQ(LineOf(b, "player 731: start: ticker line 0").find(" wanted by "), std::string::npos) << b.output;
+    EXPECT_NE(LineOf(b, "player 731: start: ticker line 1").find(":TOSS on with  and ]"), std::string::npos)
+        << b.output;
+    for (const char *visit : { "recruit", "start" }) {
+        EXPECT_NE(b.output.find(std::string("player 731: ") + visit + ": back from the board at (12, 7)"),
+            std::string::npos) << b.output;
     }
 }
 
