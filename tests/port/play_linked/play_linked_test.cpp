@@ -23,6 +23,7 @@
 #include "support/fork_run.h"
 #include "support/message_bank_builder.h"
 #include "support/play_data_tree.h"
+#include "support/play_program.h"
 #include "support/program_process.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -31,16 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,19 +56,6 @@ const Console kGuest { "GUEST", "--net-client", 2222, "98e255000301",
 constexpr s32 kStartX = 41;
 constexpr int kTimeoutSeconds = 600;
 
-void WriteText(const std::string &path, const std::string &text)
-{
-    std::ofstream(path) << text;
-}
-
-std::string ReadText(const std::string &path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The console's directory: its options, the play tree and a saved game on
 // the road west of the desks with two creatures of its own.
 void PrepareConsole(const std::string &dir, const Console &console)
@@ -82,7 +64,7 @@ void PrepareConsole(const std::string &dir, const Console &console)
         if (chdir(dir.c_str()) != 0) {
             return 2;
         }
-        WriteText("sim_config.ini",
+        test::WriteFile("sim_config.ini",
             std::string("[General]\nMacAddr=") + console.mac
                 + "\nWindowWidth=256\nWindowHeight=384\nInternalResolutionScale=1\n\n[OSNVRAM]\nOwner_Nickname="
                 + console.name + "\n\n[LAN]\nServerIp=127.0.0.1\n");
@@ -169,40 +151,6 @@ std::string CounterScript(bool host)
         s += ToDesk(test::kPlayCounterJoinDeskX);
     }
     return s + AtTheReception(host) + SaveWhen(test::kPlayCounterVisitVar, 1);
-}
-
-pid_t StartProgram(const std::string &dir, const Console &console)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The program goes with the test, however the test ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (chdir(dir.c_str()) != 0) {
-            _exit(120);
-        }
-        const int out = open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(out, 2);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(ZUL_PROGRAM, "zul", console.role, "--play-script", "play.txt", static_cast<char *>(nullptr));
-        _exit(121);
-    }
-    return pid;
-}
-
-// Waits for the program; kills it past the deadline. Its exit code, or -1.
-int WaitProgram(pid_t pid, std::chrono::steady_clock::time_point deadline)
-{
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct SavedGame {
@@ -292,18 +240,18 @@ void RunBoth(const test::TempDir &root, const std::function<std::string(const Co
     for (const auto &[dir, console] : { std::pair { run->hostDir, &kHost }, std::pair { run->guestDir, &kGuest } }) {
         mkdir(dir.c_str(), 0700);
         PrepareConsole(dir, *console);
-        WriteText(dir + "/play.txt", script(*console, console == &kHost));
+        test::WriteFile(dir + "/play.txt", script(*console, console == &kHost));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-    const pid_t host = StartProgram(run->hostDir, kHost);
+    const pid_t host = test::StartPlayProgram(ZUL_PROGRAM, run->hostDir, { kHost.role });
     // The client looks for its host for 5 s from its start: it starts once
     // the host listens.
     EXPECT_TRUE(test::WaitForOutput(run->hostDir + "/output.txt", "NET: Hosting on port", 30));
-    const pid_t guest = StartProgram(run->guestDir, kGuest);
-    const int hostCode = WaitProgram(host, deadline);
-    const int guestCode = WaitProgram(guest, deadline);
-    run->hostOut = ReadText(run->hostDir + "/output.txt");
-    run->guestOut = ReadText(run->guestDir + "/output.txt");
+    const pid_t guest = test::StartPlayProgram(ZUL_PROGRAM, run->guestDir, { kGuest.role });
+    const int hostCode = test::WaitPlayProgram(host, deadline);
+    const int guestCode = test::WaitPlayProgram(guest, deadline);
+    run->hostOut = test::ReadFile(run->hostDir + "/output.txt");
+    run->guestOut = test::ReadFile(run->guestDir + "/output.txt");
     // Each side's failure is read best beside the other's output.
     ASSERT_EQ(hostCode, 0) << run->hostOut << "\nthe other:\n" << run->guestOut;
     ASSERT_EQ(guestCode, 0) << run->guestOut << "\nthe host:\n" << run->hostOut;

@@ -23,6 +23,7 @@
 #include "support/fork_run.h"
 #include "support/message_bank_builder.h"
 #include "support/play_data_tree.h"
+#include "support/play_program.h"
 #include "support/plaza_online_service.h"
 #include "support/plaza_play_data.h"
 #include "support/save_fixture.h"
@@ -31,16 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -68,19 +63,6 @@ const Console kConsoles[2] = {
     { "BLUE", 2222, "98e255000401", 0x5679, 133, 8 },
 };
 
-void WriteText(const std::string &path, const std::string &text)
-{
-    std::ofstream(path) << text;
-}
-
-std::string ReadText(const std::string &path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The console's directory: its options (the lease's name servers are the
 // service's), its firmware (setting 1 with automatic addresses, an
 // account), the play tree and a saved game on the road with one creature.
@@ -90,7 +72,7 @@ void PrepareConsole(const std::string &dir, const Console &console, const std::s
         if (chdir(dir.c_str()) != 0) {
             return 2;
         }
-        WriteText("sim_config.ini",
+        test::WriteFile("sim_config.ini",
             std::string("[General]\nMacAddr=") + console.mac
                 + "\nWindowWidth=256\nWindowHeight=384\nInternalResolutionScale=1\n\n[OSNVRAM]\nOwner_Nickname="
                 + console.name + "\n\n" + online + "ConnTestUrl=http://127.0.0.1:" + std::to_string(kTestPage)
@@ -175,40 +157,6 @@ std::string PlazaScript(u32 player)
     return s;
 }
 
-pid_t StartProgram(const std::string &dir)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // The program goes with the test, however the test ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (chdir(dir.c_str()) != 0) {
-            _exit(120);
-        }
-        const int out = open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(out, 2);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(ZUL_PROGRAM, "zul", "--play-script", "play.txt", static_cast<char *>(nullptr));
-        _exit(121);
-    }
-    return pid;
-}
-
-// Waits for the program; kills it past the deadline. Its exit code, or -1.
-int WaitProgram(pid_t pid, std::chrono::steady_clock::time_point deadline)
-{
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The line the board printed last that opens with the text, or empty.
 std::string LastLine(const std::string &out, const std::string &start)
 {
@@ -230,21 +178,21 @@ TEST(PlayPlaza, TwoProgramsWalkFromTheRoadToBoardAStampSeeBothAndFlashOnAChain)
         dirs[i] = root.file(kConsoles[i].name);
         mkdir(dirs[i].c_str(), 0700);
         PrepareConsole(dirs[i], kConsoles[i], service.SimConfig());
-        WriteText(dirs[i] + "/play.txt", PlazaScript(i));
+        test::WriteFile(dirs[i] + "/play.txt", PlazaScript(i));
     }
     if (HasFatalFailure()) {
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-    const pid_t first = StartProgram(dirs[0]);
+    const pid_t first = test::StartPlayProgram(ZUL_PROGRAM, dirs[0]);
     // Both land in one room of the plaza's channel when the second comes a
     // little after the first.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const pid_t second = StartProgram(dirs[1]);
-    const int codes[2] = { WaitProgram(first, deadline), WaitProgram(second, deadline) };
+    const pid_t second = test::StartPlayProgram(ZUL_PROGRAM, dirs[1]);
+    const int codes[2] = { test::WaitPlayProgram(first, deadline), test::WaitPlayProgram(second, deadline) };
     std::string outs[2];
     for (u32 i = 0; i < 2; i++) {
-        outs[i] = ReadText(dirs[i] + "/output.txt");
+        outs[i] = test::ReadFile(dirs[i] + "/output.txt");
     }
     for (u32 i = 0; i < 2; i++) {
         const std::string &out = outs[i];

@@ -1,0 +1,56 @@
+#include "support/play_program.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace test {
+
+pid_t StartPlayProgram(const char *program, const std::string &directory, const std::vector<std::string> &roles)
+{
+    // The arguments are made before the fork: the child only calls what is
+    // safe there.
+    std::vector<std::string> words { "zul" };
+    words.insert(words.end(), roles.begin(), roles.end());
+    words.insert(words.end(), { "--play-script", "play.txt" });
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The program goes with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(directory.c_str()) != 0) {
+            _exit(120);
+        }
+        const int out = open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(out, 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(program, argv.data());
+        _exit(121);
+    }
+    return pid;
+}
+
+int WaitPlayProgram(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace test
