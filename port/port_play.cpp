@@ -108,6 +108,12 @@ int Direction(const std::string &word)
     return -1;
 }
 
+// The lobby's entry or leave screen, whichever shows.
+bool LobbyScreen(LobbyScreenView *view)
+{
+    return LobbyEntry_GetView(view) != 0 || LobbyLeave_GetView(view) != 0;
+}
+
 // The plaza visit the field runs: its sub-application manager, or null.
 const LobbySubAppManager *Lobby()
 {
@@ -254,7 +260,7 @@ int Report()
         static_cast<unsigned>(CommState_GetState()));
     const LobbySubAppManager *lobby = Lobby();
     LobbyScreenView view {};
-    const bool shown = LobbyEntry_GetView(&view) != 0 || LobbyLeave_GetView(&view) != 0;
+    const bool shown = LobbyScreen(&view);
     const PlazaPerson *own = OwnPlazaPerson();
     std::printf("game: lobby %d, club %d, screen %u.%u yes-no %u, menu %u yes-no %u, own %s\n",
         lobby != nullptr ? static_cast<int>(lobby->current) : -1, ClubMatchApp_GetState(), shown ? view.bank : 0,
@@ -321,12 +327,12 @@ int Answer(const std::vector<std::string> &words)
     }
     if (numbers.size() == 2 && name == "lobby-screen") {
         LobbyScreenView view {};
-        const bool shown = LobbyEntry_GetView(&view) != 0 || LobbyLeave_GetView(&view) != 0;
+        const bool shown = LobbyScreen(&view);
         return shown && view.bank == static_cast<u32>(numbers[0]) && view.entry == static_cast<u32>(numbers[1]);
     }
     if (count == 0 && name == "lobby-yes-no") {
         LobbyScreenView view {};
-        const bool shown = LobbyEntry_GetView(&view) != 0 || LobbyLeave_GetView(&view) != 0;
+        const bool shown = LobbyScreen(&view);
         return shown && view.yesNo != 0;
     }
     if (numbers.size() == 1 && name == "club") {

@@ -159,14 +159,10 @@ void MovePen(int mouseX, int mouseY)
     u16 x = 0;
     u16 y = 0;
     if (!SIM_MapTouch(sFrame.lowerScreen, mouseX, mouseY, &x, &y)) {
-        TouchImage[2] = 0;
-        TouchImage[3] = 0;
+        SIM_PenUp();
         return;
     }
-    TouchImage[0] = x;
-    TouchImage[1] = y;
-    TouchImage[2] = 1;
-    TouchImage[3] = 0;
+    SIM_PenDown(x, y);
 }
 
 void PresentFrame()
@@ -329,8 +325,7 @@ bool SIM_HandleEvent(const SDL_Event &event)
     // events pushed into the queue, and a poll of it would lift a pen the
     // mouse never put down.
     case SDL_MOUSEBUTTONDOWN:
-        TouchImage[2] = 1;
-        TouchImage[3] = 0;
+        SIM_PenDownInPlace();
         sFrame.mouseHoldsPen = true;
         MovePen(event.button.x, event.button.y);
         break;
@@ -339,8 +334,7 @@ bool SIM_HandleEvent(const SDL_Event &event)
         break;
     case SDL_MOUSEBUTTONUP:
         if (sFrame.mouseHoldsPen) {
-            TouchImage[2] = 0;
-            TouchImage[3] = 0;
+            SIM_PenUp();
         }
         sFrame.mouseHoldsPen = false;
         break;

@@ -24,6 +24,25 @@ Aspect AspectOf(s32 layout)
 
 } // namespace
 
+void SIM_PenDown(u16 x, u16 y)
+{
+    TouchImage[0] = x;
+    TouchImage[1] = y;
+    SIM_PenDownInPlace();
+}
+
+void SIM_PenDownInPlace()
+{
+    TouchImage[2] = 1;
+    TouchImage[3] = 0;
+}
+
+void SIM_PenUp()
+{
+    TouchImage[2] = 0;
+    TouchImage[3] = 0;
+}
+
 void SIM_PressButton(SimButton button)
 {
     switch (button) {

@@ -15,6 +15,12 @@ inline constexpr s32 SIM_JOY_AXIS_NEGATIVE = 0x40000;
 void SIM_PressButton(SimButton button);
 void SIM_ReleaseButton(SimButton button);
 
+// The pen on the touch registers: down at (x, y) of the lower screen, down
+// where it last was, or lifted.
+void SIM_PenDown(u16 x, u16 y);
+void SIM_PenDownInPlace();
+void SIM_PenUp();
+
 // The first button whose binding equals the code, or SIM_BUTTON_COUNT.
 SimButton SIM_FindKeyBinding(const SimOptions *options, s32 keyCode);
 SimButton SIM_FindJoyBinding(const SimOptions *options, s32 joyCode);

@@ -1,6 +1,5 @@
 #include "sim/sim_play_script.h"
 
-#include "reg/reg_input.h"
 #include "sim/sim_input.h"
 #include "sim/sim_options.h"
 #include "sim/sim_shutdown.h"
@@ -171,14 +170,10 @@ bool RunLine(const PlayLine &line)
             Stop(line, 4, "not a point of the lower screen");
         }
         if (sScript.frame < frames) {
-            TouchImage[0] = static_cast<u16>(px);
-            TouchImage[1] = static_cast<u16>(py);
-            TouchImage[2] = 1;
-            TouchImage[3] = 0;
+            SIM_PenDown(static_cast<u16>(px), static_cast<u16>(py));
             return false;
         }
-        TouchImage[2] = 0;
-        TouchImage[3] = 0;
+        SIM_PenUp();
         return true;
     }
     if (line.verb == "walk" || line.verb == "tap" || line.verb == "plaza-walk") {
