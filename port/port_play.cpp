@@ -18,6 +18,7 @@
 #include "game/plaza_lobby/plaza/plaza_control_calls.h"
 #include "game/plaza_lobby/plaza/plaza_people.h"
 #include "game/plaza_lobby/plaza/plaza_room.h"
+#include "game/plaza_lobby/plaza/plaza_room_windows.h"
 #include "game/plaza_lobby/screens/lobby_entry_screen.h"
 #include "game/plaza_lobby/subapps/lobby_subapp_manager.h"
 #include "game/plaza_lobby/system/lobby_app.h"
@@ -146,9 +147,10 @@ bool PlazaSaid(long bank, long entry)
 {
     PlazaShownMessage shown[PLAZA_SHOWN_MESSAGES_KEPT];
     const u32 count = PlazaCalls_GetShownMessages(shown, PLAZA_SHOWN_MESSAGES_KEPT);
-    static constexpr long kBanks[] = { 672, 673, 695, 662 };
-    return count > 0 && count <= PLAZA_SHOWN_MESSAGES_KEPT && kBanks[shown[count - 1].bank & 3] == bank
-        && shown[count - 1].entry == entry;
+    if (count == 0 || count > PLAZA_SHOWN_MESSAGES_KEPT || shown[count - 1].bank >= PLAZA_MESSAGE_BANK_COUNT) {
+        return false;
+    }
+    return PLAZA_MESSAGE_BANKS[shown[count - 1].bank] == bank && shown[count - 1].entry == entry;
 }
 
 // What board A or B saw while the script watched: the flash and an effect

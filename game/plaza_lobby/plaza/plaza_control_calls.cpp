@@ -18,11 +18,9 @@
 #include "game/system/text/string.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
-constexpr u32 kBanks[] = { 672, 673, 695, 662 };
 constexpr u32 kGridWalk = 2;
 
 struct Menu {
@@ -93,9 +91,10 @@ const String *PlazaCalls_GetMessage(PlazaRoomWork *room, u32 bank, u32 entry)
         sText = String_New(256, HEAP_ID_SYSTEM);
     }
     String_Clear(sText);
-    if (bank < std::size(kBanks) && Archive_Exists(ARCHIVE_ID_MESSAGES)
-        && Archive_HasMemberById(ARCHIVE_ID_MESSAGES, kBanks[bank], 4) && entry < MessageLoader_GetCountById(ARCHIVE_ID_MESSAGES, kBanks[bank])) {
-        MessageLoader_GetStringById(ARCHIVE_ID_MESSAGES, kBanks[bank], entry, HEAP_ID_SYSTEM, sText);
+    if (bank < PLAZA_MESSAGE_BANK_COUNT && Archive_Exists(ARCHIVE_ID_MESSAGES)
+        && Archive_HasMemberById(ARCHIVE_ID_MESSAGES, PLAZA_MESSAGE_BANKS[bank], 4)
+        && entry < MessageLoader_GetCountById(ARCHIVE_ID_MESSAGES, PLAZA_MESSAGE_BANKS[bank])) {
+        MessageLoader_GetStringById(ARCHIVE_ID_MESSAGES, PLAZA_MESSAGE_BANKS[bank], entry, HEAP_ID_SYSTEM, sText);
     }
     return sText;
 }
