@@ -1,5 +1,17 @@
 #include "support/play_program.h"
 
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_init.h"
+#include "game/data/storage/party.h"
+#include "game/field/menu/start_menu.h"
+#include "game/field/save/field_save_state.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "support/message_bank_builder.h"
+#include "support/play_data_tree.h"
+#include "support/save_fixture.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -51,6 +63,30 @@ int WaitPlayProgram(pid_t pid, std::chrono::steady_clock::time_point deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool SaveOnTheRoad(s32 x, const RoadParty &road)
+{
+    SaveData *save = StartSaveContainer();
+    *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save))
+        = { static_cast<s32>(kPlayRouteMap), -1, x, kPlayRowZ, 1 };
+    TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    const Codes name = GameText(road.trainerName);
+    for (size_t i = 0; i < name.size() && i <= TRAINER_NAME_LENGTH; i++) {
+        info->name[i] = name[i];
+    }
+    info->id = road.trainerId;
+    Party *party = SaveData_GetParty(save);
+    Party_Init(party);
+    for (size_t i = 0; i < road.kinds.size(); i++) {
+        CreatureRecord creature;
+        Creature_Init(&creature, road.kinds[i], kPlayGiftLevel, 5, 1, road.firstPersonality + static_cast<u32>(i), 1,
+            road.trainerId);
+        Party_AddCreature(party, &creature);
+    }
+    // The start menu lists the party once a first creature is had.
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), START_MENU_VAR_STARTER) = 1;
+    return SaveData_Save(save) == SAVE_RESULT_SUCCESS;
 }
 
 } // namespace test

@@ -12,16 +12,12 @@
 // meets in the union room: the other talks to the host's figure, and each
 // sees the other's trainer card.
 #include "game/data/creature/creature.h"
-#include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
-#include "game/field/save/field_save_state.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/vars/vars_flags.h"
-#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/fork_run.h"
-#include "support/message_bank_builder.h"
 #include "support/play_data_tree.h"
 #include "support/play_program.h"
 #include "support/program_process.h"
@@ -69,25 +65,8 @@ void PrepareConsole(const std::string &dir, const Console &console)
                 + "\nWindowWidth=256\nWindowHeight=384\nInternalResolutionScale=1\n\n[OSNVRAM]\nOwner_Nickname="
                 + console.name + "\n\n[LAN]\nServerIp=127.0.0.1\n");
         test::WritePlayDataTree();
-        SaveData *save = test::StartSaveContainer();
-        *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save))
-            = { static_cast<s32>(test::kPlayRouteMap), -1, kStartX, test::kPlayRowZ, 1 };
-        TrainerInfo *info = SaveData_GetTrainerInfo(save);
-        const test::Codes name = test::GameText(console.name);
-        for (size_t i = 0; i < name.size() && i <= TRAINER_NAME_LENGTH; i++) {
-            info->name[i] = name[i];
-        }
-        info->id = console.trainerId;
-        Party *party = SaveData_GetParty(save);
-        Party_Init(party);
-        for (u32 i = 0; i < 2; i++) {
-            CreatureRecord creature;
-            Creature_Init(&creature, console.kinds[i], test::kPlayGiftLevel, 5, 1, 0x1000 + i, 1, console.trainerId);
-            Party_AddCreature(party, &creature);
-        }
-        // The start menu lists the party once a first creature is had.
-        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), START_MENU_VAR_STARTER) = 1;
-        return SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 3;
+        const test::RoadParty party { console.name, console.trainerId, { console.kinds[0], console.kinds[1] }, 0x1000 };
+        return test::SaveOnTheRoad(kStartX, party) ? 0 : 3;
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
 }

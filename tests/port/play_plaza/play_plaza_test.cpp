@@ -11,22 +11,12 @@
 // leaves the board with the exit button's yes, walks onto the plaza's door,
 // answers yes, is back on the road and quits. Ports 30400-30429. The
 // consoles have accounts already: the connection test then signs nobody up.
-#include "game/data/creature/creature.h"
-#include "game/data/creature/creature_init.h"
-#include "game/data/storage/party.h"
-#include "game/field/menu/start_menu.h"
-#include "game/field/save/field_save_state.h"
-#include "game/scripts/vars/vars_flags.h"
-#include "game/system/records/trainer_info.h"
-#include "game/system/save/save_data.h"
 #include "support/firmware_image.h"
 #include "support/fork_run.h"
-#include "support/message_bank_builder.h"
 #include "support/play_data_tree.h"
 #include "support/play_program.h"
 #include "support/plaza_online_service.h"
 #include "support/plaza_play_data.h"
-#include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,22 +72,8 @@ void PrepareConsole(const std::string &dir, const Console &console, const std::s
         image.SetIdentity({ console.provisionalId, 0, 12, 3 });
         image.Write();
         test::WritePlayDataTree();
-        SaveData *save = test::StartSaveContainer();
-        *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save))
-            = { static_cast<s32>(test::kPlayRouteMap), -1, kStartX, test::kPlayRowZ, 1 };
-        TrainerInfo *info = SaveData_GetTrainerInfo(save);
-        const test::Codes name = test::GameText(console.name);
-        for (size_t i = 0; i < name.size() && i <= TRAINER_NAME_LENGTH; i++) {
-            info->name[i] = name[i];
-        }
-        info->id = console.trainerId;
-        Party *party = SaveData_GetParty(save);
-        Party_Init(party);
-        CreatureRecord creature;
-        Creature_Init(&creature, console.kind, test::kPlayGiftLevel, 5, 1, console.personality, 1, console.trainerId);
-        Party_AddCreature(party, &creature);
-        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), START_MENU_VAR_STARTER) = 1;
-        return SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 3;
+        const test::RoadParty party { console.name, console.trainerId, { console.kind }, console.personality };
+        return test::SaveOnTheRoad(kStartX, party) ? 0 : 3;
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
 }
