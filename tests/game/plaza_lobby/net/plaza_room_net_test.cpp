@@ -65,6 +65,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #define CHECK(cond)                                                                                           \
@@ -981,7 +982,14 @@ int ToTheNewsBoard(test::PlazaPlayer &p)
     return 0;
 }
 
-std::vector<test::ChildResult> RunAtTheEntrance(const test::PlazaPlayersPorts &ports, u32 players,
+// The service beside the match's and one process per user, each running
+// the body (the first players of kUsers unless the users are given).
+std::vector<s32> FirstUsers(u32 count)
+{
+    return std::vector<s32>(kUsers, kUsers + count);
+}
+
+std::vector<test::ChildResult> RunAtTheEntrance(const test::PlazaPlayersPorts &ports, std::vector<s32> users,
     int (*body)(test::PlazaPlayer &), std::vector<std::string> extra = {})
 {
     std::vector<std::string> args = test::PlazaMatchServiceArgs();
@@ -992,7 +1000,7 @@ std::vector<test::ChildResult> RunAtTheEntrance(const test::PlazaPlayersPorts &p
     }
     test::PlazaPlayersConfig config;
     config.ports = ports;
-    config.userIds.assign(kUsers, kUsers + players);
+    config.userIds = std::move(users);
     config.online = test::PlazaLinkOnline();
     config.timeoutSeconds = 280;
     config.frameMs = 33;
@@ -1002,7 +1010,7 @@ std::vector<test::ChildResult> RunAtTheEntrance(const test::PlazaPlayersPorts &p
 
 TEST(PlazaGatheringMatchNet, APlayerGoneOnceMatchedEndsTheOthersWithAFailureAndAStepBack)
 {
-    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30430, 30431, 30432 }, 3, OneDropsOnceMatched);
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30430, 30431, 30432 }, FirstUsers(3), OneDropsOnceMatched);
     ASSERT_EQ(players.size(), 3u);
     EXPECT_NE(players[2].output.find("player 732: gone once matched"), std::string::npos) << players[2].output;
     for (u32 i = 0; i < 2; i++) {
@@ -1021,7 +1029,7 @@ TEST(PlazaGatheringMatchNet, WithTheMinigamesOffEveryEntranceRefusesAndTheBooths
     test::TempDir dir;
     const std::string reply = dir.file("schedule.bin");
     test::WriteFile(reply, MinigamesOffSchedule());
-    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30433, 30434, 30435 }, 2,
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30433, 30434, 30435 }, FirstUsers(2),
         RefusedWhileMinigamesAreOff, { "--lobby-web-reply", "getSchedule=" + reply });
     ASSERT_EQ(players.size(), 2u);
     for (u32 i = 0; i < 2; i++) {
@@ -1036,7 +1044,7 @@ TEST(PlazaGatheringMatchNet, WithTheMinigamesOffEveryEntranceRefusesAndTheBooths
 
 TEST(PlazaGatheringMatchNet, ARecruitClosedByItsOwnerEndsTheJoinedPlayersEntry)
 {
-    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30436, 30437, 30438 }, 2, ClosedByTheOwner);
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30436, 30437, 30438 }, FirstUsers(2), ClosedByTheOwner);
     ASSERT_EQ(players.size(), 2u);
     for (u32 i = 0; i < 2; i++) {
         const test::ChildResult &r = players[i];
@@ -1050,7 +1058,7 @@ TEST(PlazaGatheringMatchNet, ARecruitClosedByItsOwnerEndsTheJoinedPlayersEntry)
 
 TEST(PlazaGatheringMatchNet, TwoRecruitsOpenedTogetherTheLaterOrBothAtAnEqualStartEndTheirOwn)
 {
-    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30439, 30440, 30441 }, 2, TwoOpenTogether);
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30439, 30440, 30441 }, FirstUsers(2), TwoOpenTogether);
     ASSERT_EQ(players.size(), 2u);
     long long start[2] = { -1, -1 };
     int ended[2] = { -1, -1 };
@@ -1141,16 +1149,7 @@ TEST(PlazaGatheringMatchNet, TheNewsBoardsTickerShowsTheRecruitAndTheStartToAPla
 
 TEST(PlazaGatheringMatchNet, AloneAtTheTimeOutTheRecruitEndsAfterTheLastCall)
 {
-    const test::PlazaPlayersPorts ports { 30242, 30243, 30244 };
-    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
-    ASSERT_TRUE(service.Ready());
-    test::PlazaPlayersConfig config;
-    config.ports = ports;
-    config.userIds = { 741 };
-    config.online = test::PlazaLinkOnline();
-    config.frameMs = 33;
-    config.framesPerSecond = 30;
-    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, AloneUntilTheTimeOut);
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30242, 30243, 30244 }, { 741 }, AloneUntilTheTimeOut);
     ASSERT_EQ(players.size(), 1u);
     const test::ChildResult &r = players[0];
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
@@ -1169,16 +1168,8 @@ TEST(PlazaGatheringMatchNet, AloneAtTheTimeOutTheRecruitEndsAfterTheLastCall)
 
 TEST(PlazaGatheringMatchNet, AloneAPlayerDeclinesCancelsAndIsHeldBackByTheCoolDown)
 {
-    const test::PlazaPlayersPorts ports { 30239, 30240, 30241 };
-    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
-    ASSERT_TRUE(service.Ready());
-    test::PlazaPlayersConfig config;
-    config.ports = ports;
-    config.userIds = { 740 };
-    config.online = test::PlazaLinkOnline();
-    config.frameMs = 33;
-    config.framesPerSecond = 30;
-    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, DeclineCancelAndCoolDown);
+    const std::vector<test::ChildResult> players
+        = RunAtTheEntrance({ 30239, 30240, 30241 }, { 740 }, DeclineCancelAndCoolDown);
     ASSERT_EQ(players.size(), 1u);
     const test::ChildResult &r = players[0];
     EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
@@ -1191,17 +1182,7 @@ TEST(PlazaGatheringMatchNet, AloneAPlayerDeclinesCancelsAndIsHeldBackByTheCoolDo
 
 TEST(PlazaGatheringMatchNet, ThreeRoomsGatherAtTheBallTossEntranceAndComeBackInFrontOfIt)
 {
-    const test::PlazaPlayersPorts ports { 30236, 30237, 30238 };
-    test::OnlineService service(test::PlazaServiceArgs(ports, test::PlazaMatchServiceArgs()));
-    ASSERT_TRUE(service.Ready());
-    test::PlazaPlayersConfig config;
-    config.ports = ports;
-    config.userIds = { kUsers[0], kUsers[1], kUsers[2], kUsers[3] };
-    config.online = test::PlazaLinkOnline();
-    config.timeoutSeconds = 280;
-    config.frameMs = 33;
-    config.framesPerSecond = 30;
-    const std::vector<test::ChildResult> players = test::RunPlazaPlayers(config, ToTheEntrance);
+    const std::vector<test::ChildResult> players = RunAtTheEntrance({ 30236, 30237, 30238 }, FirstUsers(4), ToTheEntrance);
     ASSERT_EQ(players.size(), 4u);
     EXPECT_TRUE(players[3].exited && players[3].exitCode == 0) << players[3].output;
     EXPECT_NE(players[3].output.find("player 733: late: messages [0 5], row 7, link step 0, recruit 3"),
